@@ -1,0 +1,80 @@
+#include "common/text.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace quarnex {
+
+std::string AddBackslash(std::string_view text) {
+  std::string out(text);
+  if (out.empty() || out.back() != '\\') out.push_back('\\');
+  return out;
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+std::string IntToStr(std::uint16_t n) { return std::to_string(n); }
+
+std::string LongToStr(std::int32_t n) { return std::to_string(n); }
+
+std::string FormatDate(int year, int month, int day) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%02d", month, day, year - 1900);
+  return buf;
+}
+
+void SortWords(std::vector<std::uint16_t>& array, std::size_t n) {
+  if (n == 0 || array.size() < 2) return;
+  const std::size_t last = std::min(n, array.size() - 1);
+  std::sort(array.begin() + 1, array.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+}
+
+std::int32_t ParseDosInteger(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  bool hex = false;
+  if (i < text.size() && text[i] == '$') {
+    hex = true;
+    ++i;
+  }
+  if (i >= text.size()) return 0;
+  std::uint32_t value = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    std::uint32_t digit = 0;
+    if (c >= '0' && c <= '9') {
+      digit = static_cast<std::uint32_t>(c - '0');
+    } else if (hex && c >= 'a' && c <= 'f') {
+      digit = static_cast<std::uint32_t>(c - 'a' + 10);
+    } else if (hex && c >= 'A' && c <= 'F') {
+      digit = static_cast<std::uint32_t>(c - 'A' + 10);
+    } else {
+      return 0;
+    }
+    const std::uint32_t base = hex ? 16u : 10u;
+    // An overflowing number is not a number the disc can mean: treat as invalid.
+    if (value > (0xFFFFFFFFu - digit) / base) return 0;
+    value = value * base + digit;
+  }
+  if (!hex && value > 0x80000000u) return 0;
+  if (!hex && value == 0x80000000u && !negative) return 0;
+  const auto signedValue = static_cast<std::int32_t>(value);
+  return negative ? static_cast<std::int32_t>(0u - value) : signedValue;
+}
+
+std::string CutText(std::string_view text, std::size_t n) {
+  return std::string(text.substr(0, std::min(n, text.size())));
+}
+
+}  // namespace quarnex

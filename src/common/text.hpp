@@ -1,0 +1,36 @@
+#pragma once
+// Small text routines that every subsystem uses. Texts are byte strings: the
+// catalog's characters are single bytes and are converted only at the Qt edge.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarnex {
+
+// Appends a backslash unless the text already ends with one; "" gives "\".
+std::string AddBackslash(std::string_view text);
+
+// a..z become A..Z; every other byte stays as it is (no locale).
+std::string UpperCase(std::string_view text);
+
+// Decimal text without leading blanks or zeros.
+std::string IntToStr(std::uint16_t n);
+std::string LongToStr(std::int32_t n);
+
+// MM-DD-YY where YY is year - 1900 (2000 gives 100), each part at least two digits.
+std::string FormatDate(int year, int month, int day);
+
+// Sorts entries 1..n of a 1-based array of file numbers ascending; entry 0 is
+// left alone, as the callers keep their arrays 1-based.
+void SortWords(std::vector<std::uint16_t>& array, std::size_t n);
+
+// Reads an integer the way the group file's numbers are read: optional
+// leading blanks, an optional sign, then decimal digits or "$" and hex digits.
+// Anything else after them (a trailing blank too) makes the value 0.
+std::int32_t ParseDosInteger(std::string_view text);
+
+// Cuts a text to at most n characters.
+std::string CutText(std::string_view text, std::size_t n);
+
+}  // namespace quarnex

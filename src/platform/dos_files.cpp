@@ -1,0 +1,177 @@
+#include "platform/dos_files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/drive_map.hpp"
+#include "platform/fatal_io.hpp"
+
+namespace quarnex {
+namespace fs = std::filesystem;
+
+bool FileExists(std::string_view dosPath) {
+  const auto host = Dos().ResolveExisting(dosPath);
+  if (!host) return false;
+  const int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ::close(fd);
+  return regular;
+}
+
+bool DirExists(std::string_view dosPath) {
+  std::string text(dosPath);
+  const bool isDriveRoot = text.size() == 3 && text[1] == ':';
+  if (!isDriveRoot && text.size() > 1 && text.back() == '\\') text.pop_back();
+  DosSystem& dos = Dos();
+  const auto absolute = dos.Absolute(text);
+  if (!absolute) return false;
+  const char savedDrive = dos.CurrentDrive();
+  const std::string savedDir = dos.CurrentDirectoryOf(savedDrive);
+  const bool ok = dos.ChangeDirectory(text, false);
+  if (ok) dos.ResetDriveDirectory(absolute->drive);
+  dos.ChangeDirectory(savedDir, true);
+  return ok;
+}
+
+void SelectDriveOf(std::string_view dosPath) {
+  const auto colon = dosPath.find(':');
+  if (colon == std::string_view::npos || colon == 0) return;
+  Dos().ResetDriveDirectory(dosPath[colon - 1]);
+}
+
+bool DeleteFile(std::string_view dosPath) {
+  const auto host = Dos().ResolveExisting(dosPath);
+  if (!host) return false;
+  return ::unlink(host->c_str()) == 0;
+}
+
+namespace {
+
+int CodeForErrno(int err) {
+  switch (err) {
+    case ENOENT: return kIoFileNotFound;
+    case ENOTDIR: return kIoPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return kIoAccessDenied;
+    default: return kIoDiskRead;
+  }
+}
+
+}  // namespace
+
+DosFile::DosFile(DosFile&& other) noexcept : fd_(other.fd_), dosPath_(std::move(other.dosPath_)) { other.fd_ = -1; }
+
+DosFile& DosFile::operator=(DosFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.fd_;
+    dosPath_ = std::move(other.dosPath_);
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+DosFile::~DosFile() { Close(); }
+
+std::optional<DosFile> DosFile::Open(std::string_view dosPath, Mode mode, int* errorCode) {
+  const bool creating = mode == Mode::CreateTruncate || mode == Mode::Append;
+  const auto host = creating ? Dos().ResolveForCreate(dosPath) : Dos().ResolveExisting(dosPath);
+  if (!host) {
+    if (errorCode != nullptr) *errorCode = creating ? kIoPathNotFound : kIoFileNotFound;
+    return std::nullopt;
+  }
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case Mode::Read: flags |= O_RDONLY; break;
+    case Mode::CreateTruncate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+    case Mode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
+    case Mode::ReadWrite: flags |= O_RDWR; break;
+  }
+  const int fd = ::open(host->c_str(), flags, 0644);
+  if (fd < 0) {
+    if (errorCode != nullptr) *errorCode = CodeForErrno(errno);
+    return std::nullopt;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    if (errorCode != nullptr) *errorCode = kIoAccessDenied;
+    return std::nullopt;
+  }
+  DosFile file;
+  file.fd_ = fd;
+  if (auto absolute = Dos().Absolute(dosPath)) file.dosPath_ = absolute->Text();
+  return file;
+}
+
+std::int64_t DosFile::Size() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+std::int64_t DosFile::ReadSome(std::uint64_t offset, std::span<std::uint8_t> out) const {
+  if (fd_ < 0) return -1;
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<std::int64_t>(done);
+}
+
+bool DosFile::ReadExactly(std::uint64_t offset, std::span<std::uint8_t> out) const {
+  // Offsets from a damaged catalog may be anything; one past what off_t holds is a read error.
+  if (offset > static_cast<std::uint64_t>(INT64_MAX) - out.size()) return false;
+  return ReadSome(offset, out) == static_cast<std::int64_t>(out.size());
+}
+
+bool DosFile::Write(std::span<const std::uint8_t> data) {
+  if (fd_ < 0) return false;
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool DosFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data) {
+  if (fd_ < 0) return false;
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool DosFile::Close() {
+  if (fd_ < 0) return true;
+  const bool ok = ::close(fd_) == 0;
+  fd_ = -1;
+  return ok;
+}
+
+}  // namespace quarnex

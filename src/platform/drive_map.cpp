@@ -1,0 +1,213 @@
+#include "platform/drive_map.hpp"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
+namespace quarnex {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::size_t Slot(char letter) { return static_cast<std::size_t>((letter & ~0x20) - 'A'); }
+
+bool ValidLetter(char letter) { return IsDriveLetter(letter); }
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i];
+    char y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool Exists(const fs::path& p) {
+  struct stat st {};
+  return ::lstat(p.c_str(), &st) == 0;
+}
+
+// Finds the entry of `folder` whose name equals `name` in any letter case.
+// An exact match wins; otherwise the first match in byte order, so that the
+// choice is the same on every run.
+std::optional<std::string> MatchEntry(const fs::path& folder, const std::string& name) {
+  if (Exists(folder / name)) return name;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::vector<std::string> matches;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view entryName(entry->d_name);
+    if (entryName == "." || entryName == "..") continue;
+    if (EqualsNoCase(entryName, name)) matches.emplace_back(entryName);
+  }
+  ::closedir(dir);
+  if (matches.empty()) return std::nullopt;
+  return *std::min_element(matches.begin(), matches.end());
+}
+
+bool IsWithin(const fs::path& candidate, const fs::path& root) {
+  std::error_code ec;
+  const fs::path real = fs::weakly_canonical(candidate, ec);
+  if (ec) return false;
+  auto r = root.begin();
+  auto c = real.begin();
+  for (; r != root.end(); ++r, ++c) {
+    if (r->empty()) continue;  // a trailing separator of the root
+    if (c == real.end() || *c != *r) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+DosSystem::DosSystem() { Reset(); }
+
+void DosSystem::Reset() {
+  for (auto& f : folders_) f.reset();
+  for (auto& c : canonicalFolders_) c.clear();
+  for (auto& d : currentDirs_) d.clear();
+  hostRootLetter_ = 'C';
+  MapDrive(hostRootLetter_, "/");
+  currentDrive_ = hostRootLetter_;
+  std::error_code ec;
+  const fs::path cwd = fs::current_path(ec);
+  if (!ec) {
+    std::vector<std::string> parts;
+    for (const auto& part : cwd.relative_path()) {
+      if (!part.empty()) parts.push_back(part.string());
+    }
+    currentDirs_[Slot(hostRootLetter_)] = parts;
+  }
+}
+
+void DosSystem::MapDrive(char letter, const fs::path& hostFolder) {
+  if (!ValidLetter(letter)) return;
+  std::error_code ec;
+  fs::path absolute = fs::absolute(hostFolder, ec);
+  if (ec) absolute = hostFolder;
+  const std::size_t slot = Slot(letter);
+  folders_[slot] = absolute;
+  fs::path canonical = fs::weakly_canonical(absolute, ec);
+  canonicalFolders_[slot] = ec ? absolute : canonical;
+  currentDirs_[slot].clear();
+}
+
+void DosSystem::UnmapDrive(char letter) {
+  if (!ValidLetter(letter)) return;
+  folders_[Slot(letter)].reset();
+  currentDirs_[Slot(letter)].clear();
+}
+
+std::optional<fs::path> DosSystem::DriveFolder(char letter) const {
+  if (!ValidLetter(letter)) return std::nullopt;
+  return folders_[Slot(letter)];
+}
+
+bool DosSystem::SetCurrentDrive(char letter) {
+  if (!ValidLetter(letter) || !folders_[Slot(letter)]) return false;
+  currentDrive_ = static_cast<char>(letter & ~0x20);
+  return true;
+}
+
+std::string DosSystem::CurrentDirectory() const { return CurrentDirectoryOf(currentDrive_); }
+
+std::string DosSystem::CurrentDirectoryOf(char letter) const {
+  DosPath p;
+  p.drive = static_cast<char>(letter & ~0x20);
+  if (ValidLetter(letter)) p.components = currentDirs_[Slot(letter)];
+  return p.Text();
+}
+
+bool DosSystem::ChangeDirectory(std::string_view dosPath, bool makeDriveCurrent) {
+  const auto path = Absolute(dosPath);
+  if (!path) return false;
+  const auto host = Resolve(*path, false);
+  std::error_code ec;
+  if (!host || !fs::is_directory(*host, ec)) return false;
+  currentDirs_[Slot(path->drive)] = path->components;
+  if (makeDriveCurrent) currentDrive_ = path->drive;
+  return true;
+}
+
+void DosSystem::ResetDriveDirectory(char letter) {
+  if (ValidLetter(letter)) currentDirs_[Slot(letter)].clear();
+}
+
+std::optional<DosPath> DosSystem::Absolute(std::string_view dosPath) const {
+  return MakeAbsoluteDosPath(dosPath, currentDrive_, currentDirs_);
+}
+
+std::optional<fs::path> DosSystem::ResolveExisting(std::string_view dosPath) const {
+  const auto path = Absolute(dosPath);
+  if (!path) return std::nullopt;
+  return Resolve(*path, false);
+}
+
+std::optional<fs::path> DosSystem::ResolveForCreate(std::string_view dosPath) const {
+  const auto path = Absolute(dosPath);
+  if (!path || path->components.empty()) return std::nullopt;
+  return Resolve(*path, true);
+}
+
+std::optional<fs::path> DosSystem::Resolve(const DosPath& path, bool forCreate) const {
+  const std::size_t slot = Slot(path.drive);
+  if (!folders_[slot]) return std::nullopt;
+  fs::path host = *folders_[slot];
+  for (std::size_t i = 0; i < path.components.size(); ++i) {
+    const std::string& component = path.components[i];
+    const bool last = i + 1 == path.components.size();
+    auto match = MatchEntry(host, component);
+    if (!match) {
+      if (!(forCreate && last)) return std::nullopt;
+      match = component;
+    }
+    host /= *match;
+  }
+  // A link on the disc that points out of the mapped folder is not followed.
+  const fs::path& root = canonicalFolders_[slot];
+  if (!IsWithin(forCreate ? host.parent_path() : host, root)) return std::nullopt;
+  return host;
+}
+
+std::string DosSystem::ToDosPath(const fs::path& hostPath) const {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(hostPath, ec).lexically_normal();
+  std::size_t bestSlot = Slot(hostRootLetter_);
+  std::size_t bestDepth = 0;
+  std::vector<std::string> bestRest;
+  for (std::size_t slot = 0; slot < 26; ++slot) {
+    if (!folders_[slot]) continue;
+    const fs::path folder = folders_[slot]->lexically_normal();
+    const fs::path rel = absolute.lexically_relative(folder);
+    if (rel.empty() || *rel.begin() == "..") continue;
+    std::size_t depth = 0;
+    for (const auto& part : folder) {
+      if (!part.empty()) ++depth;
+    }
+    if (depth <= bestDepth) continue;  // the deepest mapped folder names the drive
+    std::vector<std::string> rest;
+    for (const auto& part : rel) {
+      if (!part.empty() && part != ".") rest.push_back(part.string());
+    }
+    bestSlot = slot;
+    bestDepth = depth;
+    bestRest = std::move(rest);
+  }
+  DosPath p;
+  p.drive = static_cast<char>('A' + bestSlot);
+  p.components = std::move(bestRest);
+  return p.Text();
+}
+
+DosSystem& Dos() {
+  static DosSystem system;
+  return system;
+}
+
+}  // namespace quarnex

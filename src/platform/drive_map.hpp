@@ -1,0 +1,68 @@
+#pragma once
+// The DOS personality of the process: which host folder each drive letter
+// stands for, the current drive, and a current directory per drive. Every
+// DOS path the core uses is turned into a host path here, matching each
+// component case-insensitively (discs mounted on Linux often show lower-case
+// names) and never leaving the folder that the drive letter is mapped to.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/dos_path.hpp"
+
+namespace quarnex {
+
+class DosSystem {
+ public:
+  DosSystem();
+
+  // Fresh state: the host root on C:, the current drive C: and its current
+  // directory the host's working directory.
+  void Reset();
+
+  void MapDrive(char letter, const std::filesystem::path& hostFolder);
+  void UnmapDrive(char letter);
+  std::optional<std::filesystem::path> DriveFolder(char letter) const;
+  char HostRootLetter() const { return hostRootLetter_; }
+
+  char CurrentDrive() const { return currentDrive_; }
+  // Fails (false) for a drive that is not mapped.
+  bool SetCurrentDrive(char letter);
+
+  // "C:\WORK\QUARNEX" for the current drive or the given one.
+  std::string CurrentDirectory() const;
+  std::string CurrentDirectoryOf(char letter) const;
+  // Makes the directory current on its drive (and its drive current when
+  // makeDriveCurrent); false when it does not exist.
+  bool ChangeDirectory(std::string_view dosPath, bool makeDriveCurrent = true);
+  // Sets a drive's current directory to its root.
+  void ResetDriveDirectory(char letter);
+
+  std::optional<DosPath> Absolute(std::string_view dosPath) const;
+
+  // The host path of an existing file or folder, or nothing.
+  std::optional<std::filesystem::path> ResolveExisting(std::string_view dosPath) const;
+  // The host path at which a file of this DOS path is to be created: the
+  // folders must exist; the last component takes the case of an existing
+  // entry of that name, or its own.
+  std::optional<std::filesystem::path> ResolveForCreate(std::string_view dosPath) const;
+
+  // The DOS form of a host path: the mapped drive whose folder holds it most
+  // closely, else the host-root letter. Host names keep their case.
+  std::string ToDosPath(const std::filesystem::path& hostPath) const;
+
+ private:
+  std::optional<std::filesystem::path> Resolve(const DosPath& path, bool forCreate) const;
+
+  std::optional<std::filesystem::path> folders_[26];
+  std::filesystem::path canonicalFolders_[26];
+  DriveDirectories currentDirs_;
+  char currentDrive_ = 'C';
+  char hostRootLetter_ = 'C';
+};
+
+// The process's DOS personality.
+DosSystem& Dos();
+
+}  // namespace quarnex
