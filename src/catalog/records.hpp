@@ -1,0 +1,96 @@
+#pragma once
+// The fixed-layout records of the disc's index files, decoded and encoded
+// field by field. Sizes and offsets are those stored on the disc.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace quarnex {
+
+inline constexpr std::size_t kDirRecordSize = 119;
+inline constexpr std::size_t kFileRecordSize = 83;
+inline constexpr std::size_t kRefRecordSize = 54;
+inline constexpr std::size_t kWordEntrySize = 21;
+inline constexpr std::size_t kHyperIndexHeaderSize = 20;
+inline constexpr std::size_t kHyperCacheEntrySize = 17;
+inline constexpr std::size_t kHyperCacheEntries = 1023;
+inline constexpr std::size_t kHyperCacheSize = kHyperCacheEntrySize * kHyperCacheEntries;  // 17391
+inline constexpr std::size_t kDescriptionHeaderSize = 6;  // 4 unused bytes, then the uint16 length
+
+inline constexpr std::size_t kPathLength = 100;
+inline constexpr std::size_t kNameLength = 12;
+inline constexpr std::size_t kShortDescLength = 50;
+inline constexpr std::size_t kWordLength = 12;
+
+// Sort methods: 1 by name, 2 by size, 3 by date.
+inline constexpr int kSortByName = 1;
+inline constexpr int kSortBySize = 2;
+inline constexpr int kSortByDate = 3;
+
+struct DirRecord {
+  std::string Path;                          // "\GAMES\" with both backslashes
+  std::array<std::int32_t, 4> SortListOfs{};     // indexed 1..3; [0] unused
+  std::array<std::uint16_t, 4> SortListCount{};  // indexed 1..3; [0] unused
+};
+
+struct FileRecord {
+  std::uint16_t DirNo = 0;
+  std::string Name;       // NAME.EXT
+  std::string ShortDesc;
+  std::int32_t DateTime = 0;
+  std::int32_t Size = 0;
+  std::uint8_t Unused = 0;  // byte 74, kept so that a record reads back as it was
+  std::int32_t RefNo = 0;
+  std::int32_t DescOfs = 0;
+};
+
+struct HyperIndexHeader {
+  std::int32_t WordTableBase = 0;
+  std::int32_t Unused = 0;
+  std::int32_t RefTableBase = 0;
+  std::int32_t ReportBase = 0;
+  std::int32_t WordCount = 0;
+};
+
+struct WordEntry {
+  std::string Word;
+  std::int32_t PostingsOfs = 0;
+  std::int32_t PostingsCount = 0;
+};
+
+struct RefRecord {
+  std::int32_t FileNo = 0;
+  std::string Name;
+  std::int32_t Size = 0;
+  std::int32_t DateTime = 0;
+  std::int32_t ParentRef = 0;
+  std::int32_t NextRef = 0;
+  std::int32_t FirstChildRef = 0;
+  std::int32_t ReportOfs = 0;
+  std::uint16_t ReportLen = 0;
+};
+
+struct HyperCacheEntry {
+  std::string Word;
+  std::int32_t EntryNo = 0;
+};
+
+// Each Decode reads exactly its record's size from the span, which must hold
+// at least that many bytes; each Encode writes exactly that many.
+DirRecord DecodeDirRecord(std::span<const std::uint8_t> bytes);
+FileRecord DecodeFileRecord(std::span<const std::uint8_t> bytes);
+HyperIndexHeader DecodeHyperIndexHeader(std::span<const std::uint8_t> bytes);
+WordEntry DecodeWordEntry(std::span<const std::uint8_t> bytes);
+RefRecord DecodeRefRecord(std::span<const std::uint8_t> bytes);
+HyperCacheEntry DecodeHyperCacheEntry(std::span<const std::uint8_t> bytes);
+
+void EncodeDirRecord(const DirRecord& r, std::span<std::uint8_t> out);
+void EncodeFileRecord(const FileRecord& r, std::span<std::uint8_t> out);
+void EncodeHyperIndexHeader(const HyperIndexHeader& h, std::span<std::uint8_t> out);
+void EncodeWordEntry(const WordEntry& w, std::span<std::uint8_t> out);
+void EncodeRefRecord(const RefRecord& r, std::span<std::uint8_t> out);
+void EncodeHyperCacheEntry(const HyperCacheEntry& e, std::span<std::uint8_t> out);
+
+}  // namespace quarnex
