@@ -1,0 +1,147 @@
+#pragma once
+// The open catalog: the seven index files located on the CD-ROM drive (or
+// replaced by local copies in the current directory), the directory table,
+// the category tree, the feature switches, the HyperCache, and every read of
+// the catalog through the two record caches.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "catalog/category_tree.hpp"
+#include "catalog/record_cache.hpp"
+#include "catalog/records.hpp"
+#include "common/ui_seam.hpp"
+#include "platform/dos_files.hpp"
+
+namespace quarnex {
+
+struct CatalogFeatures {
+  bool VirusInfo = false;
+  bool HyperSearch = false;
+  bool Zipview = false;
+  bool Read = false;
+  bool Descriptions = false;  // on while 0CDDESC.DAT is open
+};
+
+// The feature value's bits.
+inline constexpr std::int32_t kFeatureVirusInfo = 1;
+inline constexpr std::int32_t kFeatureHyperSearch = 2;
+inline constexpr std::int32_t kFeatureZipview = 4;
+inline constexpr std::int32_t kFeatureRead = 16;
+
+// Seven paths of at most 40 characters, and the drive letter they were built for.
+struct CatalogPaths {
+  static constexpr std::size_t kMaxLength = 40;
+  std::string DirectoryTable;
+  std::string SortIndex;
+  std::string FileTable;
+  std::string HyperIndex;
+  std::string HyperCache;
+  std::string GroupFile;
+  std::string Descriptions;
+  char BuiltFor = 'C';
+
+  // Sets every path to its disc form for the letter ("D:\00INDEX\0CDDIR.DAT", ...).
+  void BuildFor(char letter);
+};
+
+struct CacheCounters {
+  std::int32_t FileHits = 0;
+  std::int32_t FileMisses = 0;
+  std::int32_t RefHits = 0;
+  std::int32_t RefMisses = 0;
+  int FileSlots = 0;
+  int RefSlots = 0;
+};
+
+inline constexpr std::size_t kMaxDirectories = 256;
+inline constexpr std::size_t kMaxPostingsRead = 2048;
+inline constexpr std::size_t kDescriptionBufferSize = 1024;
+
+class CatalogStore {
+ public:
+  // The caches are created with the shell's request of 768 slots (cut to 750).
+  explicit CatalogStore(UiSeam& ui, int requestedCacheSlots = 768);
+
+  // Opens the catalog on the given CD-ROM drive letter; callers test
+  // IsCatalogOpen afterwards. A missing group file ends the program.
+  void OpenCatalog(char driveLetter);
+  void CloseCatalog();
+  bool IsCatalogOpen() const { return open_; }
+  bool IsDiscPresent() const;
+
+  const CatalogPaths& Paths() const { return paths_; }
+  const CatalogFeatures& Features() const { return features_; }
+  const HyperIndexHeader& Header() const { return header_; }
+  const CategoryTree& Categories() const { return categories_; }
+
+  // Directory table and sort index.
+  int DirCount() const { return static_cast<int>(directories_.size()); }
+  // Directory d's record; d outside the table is the fatal I/O error.
+  const DirRecord& Directory(int dirNo) const;
+  std::uint16_t SortListLength(int dirNo, int method) const;
+  // Fills buffer (resized to SortListLength) with the list's file numbers.
+  void ReadSortList(int dirNo, int method, std::vector<std::uint16_t>& buffer);
+
+  // Records through the caches.
+  void ReadFileRecord(std::int32_t fileNo, FileRecord& out);
+  void ReadRefRecord(std::int32_t refNo, RefRecord& out);
+  // Number of 83-byte records in the file table.
+  std::int32_t FileRecordCount() const;
+
+  // HyperIndex tables.
+  void ReadWordEntry(std::int32_t entryNo, WordEntry& out);
+  // Reads min(PostingsCount, 2048) values (none for a count of 0 or less)
+  // into buffer, which must have room for 2048; returns how many were read.
+  std::size_t ReadPostings(const WordEntry& entry, std::span<std::int32_t> buffer);
+  static std::uint16_t ReportLength(const RefRecord& ref) { return ref.ReportLen; }
+  // Reads the report text (ReportLen bytes) of a RefRecord already read.
+  void ReadReport(const RefRecord& ref, std::string& buffer);
+  // How many WordEntries were read from the file so far (lookups count them).
+  std::int64_t WordEntryReads() const { return wordEntryReads_; }
+
+  // The HyperCache, when loaded: entries 1..1023.
+  bool HasHyperCache() const { return !hyperCache_.empty(); }
+  HyperCacheEntry ReadHyperCacheEntry(int entryNo) const;
+
+  // Descriptions.
+  void LoadDescription(const FileRecord& file);
+  std::string NextDescriptionLine(std::uint16_t width);
+
+  CacheCounters Counters() const;
+
+ private:
+  void ReadAt(const DosFile& file, std::uint64_t offset, std::span<std::uint8_t> out) const;
+  bool LoadDirectoryTable();
+  void ApplyLocalCopies();
+
+  UiSeam& ui_;
+  CatalogPaths paths_;
+  CatalogFeatures features_;
+  HyperIndexHeader header_;
+  CategoryTree categories_;
+  std::vector<DirRecord> directories_;
+  std::vector<std::uint8_t> hyperCache_;
+  std::optional<DosFile> hyperIndex_;
+  std::optional<DosFile> fileTable_;
+  std::optional<DosFile> sortIndex_;
+  std::optional<DosFile> descriptions_;
+  bool open_ = false;
+
+  RecordCache fileCache_;
+  RecordCache refCache_;
+  std::int64_t wordEntryReads_ = 0;
+
+  std::array<std::uint8_t, kDescriptionBufferSize> descText_{};
+  std::size_t descLength_ = 0;
+  std::size_t descPos_ = 1;
+};
+
+// Files whose names contain "COMICFR.", "HBARREL." or "JEOPARDY." are left
+// out of every listing and search result.
+bool IsListable(const FileRecord& file);
+
+}  // namespace quarnex

@@ -1,0 +1,43 @@
+#pragma once
+// A least-recently-used cache of fixed-size records: a linear scan of the
+// slot keys, eviction of the smallest age stamp (the first in slot order on
+// a tie, so empty slots fill 1, 2, 3 ...), a clock and hit/miss counters
+// that live from program start to program end.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace quarnex {
+
+class RecordCache {
+ public:
+  static constexpr int kMaxSlots = 750;
+
+  RecordCache(std::size_t recordSize, int requestedSlots);
+
+  // Fills out with record `key`, from a slot or, on a miss, from `load`.
+  using Loader = std::function<void(std::int32_t key, std::span<std::uint8_t> out)>;
+  void Fetch(std::int32_t key, std::span<std::uint8_t> out, const Loader& load);
+
+  int Slots() const { return slots_; }
+  std::int32_t Hits() const { return hits_; }
+  std::int32_t Misses() const { return misses_; }
+  std::int32_t Clock() const { return clock_; }
+  // Slot numbers count from 1; key and age of a slot, for tests and status.
+  std::int32_t SlotKey(int slot) const { return keys_[static_cast<std::size_t>(slot - 1)]; }
+  std::int32_t SlotAge(int slot) const { return ages_[static_cast<std::size_t>(slot - 1)]; }
+
+ private:
+  std::size_t recordSize_;
+  int slots_;
+  std::vector<std::uint8_t> storage_;
+  std::vector<std::int32_t> keys_;
+  std::vector<std::int32_t> ages_;
+  std::int32_t clock_ = 1;
+  std::int32_t hits_ = 0;
+  std::int32_t misses_ = 0;
+};
+
+}  // namespace quarnex
