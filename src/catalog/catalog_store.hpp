@@ -111,11 +111,16 @@ class CatalogStore {
   void LoadDescription(const FileRecord& file);
   std::string NextDescriptionLine(std::uint16_t width);
 
+  // Creates both caches anew (the shell asks for 768 slots at start-up; a
+  // request above 750 is cut to 750).
+  void CreateCaches(int requestedSlots);
   CacheCounters Counters() const;
+  const RecordCache& FileCache() const { return fileCache_; }
+  const RecordCache& RefCache() const { return refCache_; }
 
  private:
   void ReadAt(const DosFile& file, std::uint64_t offset, std::span<std::uint8_t> out) const;
-  bool LoadDirectoryTable();
+  void LoadDirectoryTable();
   void ApplyLocalCopies();
 
   UiSeam& ui_;

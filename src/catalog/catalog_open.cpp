@@ -1,0 +1,136 @@
+// Opening and closing the catalog.
+#include "catalog/catalog_store.hpp"
+#include "common/text.hpp"
+#include "platform/drive_map.hpp"
+#include "platform/fatal_io.hpp"
+
+namespace quarnex {
+namespace {
+
+constexpr const char* kGroupFileMissing =
+    "Group file (0CDDIR.GRP) missing. Wrong CD-ROM letter is set or a required archive (i.e. QUARNCD1.ZIP, "
+    "RAV1.ARO, VI1.REZ, etc) is missing.";
+
+DosFile OpenRequired(const std::string& path) {
+  int error = 0;
+  auto file = DosFile::Open(path, DosFile::Mode::Read, &error);
+  if (!file) RaiseFatalIo(error, path);
+  return std::move(*file);
+}
+
+}  // namespace
+
+CatalogStore::CatalogStore(UiSeam& ui, int requestedCacheSlots)
+    : ui_(ui),
+      fileCache_(kFileRecordSize, requestedCacheSlots),
+      refCache_(kRefRecordSize, requestedCacheSlots) {
+  paths_.BuildFor('C');
+}
+
+bool CatalogStore::IsDiscPresent() const {
+  const std::string letter(1, paths_.BuiltFor);
+  return FileExists(paths_.HyperIndex) || FileExists(letter + ":\\viewers\\dosview\\vpic46.exe") ||
+         FileExists(letter + ":\\slide\\ppds0004\\7.pic");
+}
+
+void CatalogStore::ApplyLocalCopies() {
+  const struct {
+    const char* name;
+    std::string* path;
+  } copies[] = {
+      {"0CDINDEX.DAT", &paths_.FileTable}, {"0CDDIR.DAT", &paths_.DirectoryTable},
+      {"0CDSORT.DAT", &paths_.SortIndex},  {"0HYPERIN.DEX", &paths_.HyperIndex},
+      {"HYPCACHE.DAT", &paths_.HyperCache}, {"0HYPCACH.DAT", &paths_.HyperCache},
+      {"0CDDIR.GRP", &paths_.GroupFile},
+  };
+  for (const auto& copy : copies) {
+    if (FileExists(copy.name)) *copy.path = copy.name;
+  }
+}
+
+void CatalogStore::OpenCatalog(char driveLetter) {
+  features_ = CatalogFeatures{true, true, true, true, true};
+  std::int32_t featureValue = 0;
+  const std::string currentDir = Dos().CurrentDirectory();
+
+  if (driveLetter != paths_.BuiltFor) {
+    CloseCatalog();
+    paths_.BuildFor(driveLetter);
+  }
+  if (!IsDiscPresent()) return;
+  if (open_) return;
+
+  ApplyLocalCopies();
+  const std::string localDescriptions = currentDir + "\\0CDDESC.DAT";
+  if (FileExists(localDescriptions)) paths_.Descriptions = CutText(localDescriptions, CatalogPaths::kMaxLength);
+
+  for (const std::string* required : {&paths_.HyperIndex, &paths_.FileTable, &paths_.SortIndex, &paths_.DirectoryTable}) {
+    if (!FileExists(*required)) return;
+  }
+  if (!FileExists(paths_.GroupFile)) {
+    ShowMessage(ui_, kGroupFileMissing, "File Error");
+    ui_.EndProgram(0);
+  }
+
+  const ProgressId standBy = ui_.OpenProgress("RWSTANDLOAD", "StandBy", "Standby, Opening CD-ROM files...", kMainWindow);
+  hyperIndex_ = OpenRequired(paths_.HyperIndex);
+  fileTable_ = OpenRequired(paths_.FileTable);
+  sortIndex_ = OpenRequired(paths_.SortIndex);
+  std::array<std::uint8_t, kHyperIndexHeaderSize> headerBytes{};
+  ReadAt(*hyperIndex_, 0, headerBytes);
+  header_ = DecodeHyperIndexHeader(headerBytes);
+  LoadDirectoryTable();
+  ui_.CloseProgress(standBy);
+
+  GroupFileContents group = ReadGroupFile(paths_.GroupFile);
+  categories_ = std::move(group.Tree);
+  featureValue = group.FeatureValue;
+  features_.VirusInfo = (featureValue & kFeatureVirusInfo) != 0;
+  features_.HyperSearch = (featureValue & kFeatureHyperSearch) != 0;
+  features_.Zipview = (featureValue & kFeatureZipview) != 0;
+  features_.Read = (featureValue & kFeatureRead) != 0;
+
+  hyperCache_.clear();
+  if (features_.HyperSearch && FileExists(paths_.HyperCache)) {
+    const DosFile cache = OpenRequired(paths_.HyperCache);
+    std::vector<std::uint8_t> bytes(kHyperCacheSize);
+    ReadAt(cache, 0, bytes);
+    hyperCache_ = std::move(bytes);
+  }
+
+  descriptions_.reset();
+  if (features_.Descriptions) {
+    descriptions_ = DosFile::Open(paths_.Descriptions, DosFile::Mode::Read);
+    if (!descriptions_) features_.Descriptions = false;
+  }
+  open_ = true;
+}
+
+void CatalogStore::LoadDirectoryTable() {
+  const DosFile table = OpenRequired(paths_.DirectoryTable);
+  const std::int64_t size = table.Size();
+  std::vector<DirRecord> records;
+  std::array<std::uint8_t, kDirRecordSize> bytes{};
+  // Record 0 must be there; then records follow while the file has bytes
+  // left. A record cut short by the end of the file is a read error. The
+  // table holds 256 directories; records behind them are not loaded.
+  std::uint64_t offset = 0;
+  do {
+    ReadAt(table, offset, bytes);
+    if (records.size() < kMaxDirectories) records.push_back(DecodeDirRecord(bytes));
+    offset += kDirRecordSize;
+  } while (static_cast<std::int64_t>(offset) < size && records.size() < kMaxDirectories);
+  directories_ = std::move(records);
+}
+
+void CatalogStore::CloseCatalog() {
+  if (!open_) return;
+  hyperIndex_.reset();
+  hyperCache_.clear();
+  fileTable_.reset();
+  sortIndex_.reset();
+  descriptions_.reset();
+  open_ = false;
+}
+
+}  // namespace quarnex

@@ -1,0 +1,165 @@
+// Reading the open catalog: the directory table, the sort index, records
+// through the caches, the HyperIndex tables and descriptions.
+#include <algorithm>
+#include <cstring>
+
+#include "catalog/catalog_store.hpp"
+#include "common/bytes.hpp"
+#include "platform/fatal_io.hpp"
+
+namespace quarnex {
+namespace {
+
+// Offsets come from the disc and may be anything; a negative or absurd one
+// is a read past the file, which is the fatal read error.
+std::uint64_t CheckedOffset(std::int64_t offset, const DosFile& file) {
+  if (offset < 0) RaiseFatalIo(kIoDiskRead, file.Path());
+  return static_cast<std::uint64_t>(offset);
+}
+
+const DosFile& Require(const std::optional<DosFile>& file, const std::string& path) {
+  if (!file) RaiseFatalIo(kIoFileNotOpen, path);
+  return *file;
+}
+
+}  // namespace
+
+void CatalogStore::ReadAt(const DosFile& file, std::uint64_t offset, std::span<std::uint8_t> out) const {
+  if (!file.ReadExactly(offset, out)) RaiseFatalIo(kIoDiskRead, file.Path());
+}
+
+const DirRecord& CatalogStore::Directory(int dirNo) const {
+  // A directory number that the table does not hold (a damaged category or
+  // FileRecord) reads as a directory with no path and no files.
+  static const DirRecord kNoDirectory{};
+  if (dirNo < 0 || dirNo >= DirCount()) return kNoDirectory;
+  return directories_[static_cast<std::size_t>(dirNo)];
+}
+
+std::uint16_t CatalogStore::SortListLength(int dirNo, int method) const {
+  if (method < 1 || method > 3) return 0;
+  return Directory(dirNo).SortListCount[static_cast<std::size_t>(method)];
+}
+
+void CatalogStore::ReadSortList(int dirNo, int method, std::vector<std::uint16_t>& buffer) {
+  const std::uint16_t count = SortListLength(dirNo, method);
+  buffer.assign(count, 0);
+  if (count == 0) return;
+  const DosFile& file = Require(sortIndex_, paths_.SortIndex);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count) * 2);
+  ReadAt(file, CheckedOffset(Directory(dirNo).SortListOfs[static_cast<std::size_t>(method)], file), bytes);
+  for (std::size_t i = 0; i < count; ++i) buffer[i] = GetU16(bytes, 2 * i);
+}
+
+void CatalogStore::ReadFileRecord(std::int32_t fileNo, FileRecord& out) {
+  std::array<std::uint8_t, kFileRecordSize> bytes{};
+  fileCache_.Fetch(fileNo, bytes, [this](std::int32_t n, std::span<std::uint8_t> into) {
+    const DosFile& file = Require(fileTable_, paths_.FileTable);
+    ReadAt(file, CheckedOffset(static_cast<std::int64_t>(n) * static_cast<std::int64_t>(kFileRecordSize), file), into);
+  });
+  out = DecodeFileRecord(bytes);
+}
+
+void CatalogStore::ReadRefRecord(std::int32_t refNo, RefRecord& out) {
+  std::array<std::uint8_t, kRefRecordSize> bytes{};
+  refCache_.Fetch(refNo, bytes, [this](std::int32_t k, std::span<std::uint8_t> into) {
+    const DosFile& file = Require(hyperIndex_, paths_.HyperIndex);
+    const std::int64_t offset = static_cast<std::int64_t>(header_.RefTableBase) +
+                                static_cast<std::int64_t>(kRefRecordSize) * static_cast<std::int64_t>(k);
+    ReadAt(file, CheckedOffset(offset, file), into);
+  });
+  out = DecodeRefRecord(bytes);
+}
+
+std::int32_t CatalogStore::FileRecordCount() const {
+  if (!fileTable_) return 0;
+  const std::int64_t size = fileTable_->Size();
+  return size < 0 ? 0 : static_cast<std::int32_t>(size / static_cast<std::int64_t>(kFileRecordSize));
+}
+
+void CatalogStore::ReadWordEntry(std::int32_t entryNo, WordEntry& out) {
+  const DosFile& file = Require(hyperIndex_, paths_.HyperIndex);
+  std::array<std::uint8_t, kWordEntrySize> bytes{};
+  const std::int64_t offset = static_cast<std::int64_t>(header_.WordTableBase) +
+                              static_cast<std::int64_t>(kWordEntrySize) * static_cast<std::int64_t>(entryNo);
+  ++wordEntryReads_;
+  ReadAt(file, CheckedOffset(offset, file), bytes);
+  out = DecodeWordEntry(bytes);
+}
+
+std::size_t CatalogStore::ReadPostings(const WordEntry& entry, std::span<std::int32_t> buffer) {
+  if (entry.PostingsCount <= 0) return 0;
+  const std::size_t count =
+      std::min({static_cast<std::size_t>(entry.PostingsCount), kMaxPostingsRead, buffer.size()});
+  const DosFile& file = Require(hyperIndex_, paths_.HyperIndex);
+  std::vector<std::uint8_t> bytes(count * 4);
+  ReadAt(file, CheckedOffset(entry.PostingsOfs, file), bytes);
+  for (std::size_t i = 0; i < count; ++i) buffer[i] = GetI32(bytes, 4 * i);
+  return count;
+}
+
+void CatalogStore::ReadReport(const RefRecord& ref, std::string& buffer) {
+  buffer.assign(ref.ReportLen, '\0');
+  if (ref.ReportLen == 0) return;
+  const DosFile& file = Require(hyperIndex_, paths_.HyperIndex);
+  const std::int64_t offset = static_cast<std::int64_t>(header_.ReportBase) + static_cast<std::int64_t>(ref.ReportOfs);
+  ReadAt(file, CheckedOffset(offset, file),
+         std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size()));
+}
+
+HyperCacheEntry CatalogStore::ReadHyperCacheEntry(int entryNo) const {
+  if (hyperCache_.empty() || entryNo < 1 || entryNo > static_cast<int>(kHyperCacheEntries)) return {};
+  const std::size_t at = kHyperCacheEntrySize * static_cast<std::size_t>(entryNo - 1);
+  return DecodeHyperCacheEntry(std::span<const std::uint8_t>(hyperCache_).subspan(at, kHyperCacheEntrySize));
+}
+
+void CatalogStore::LoadDescription(const FileRecord& fileRecord) {
+  descText_.fill(0);
+  descPos_ = 1;
+  descLength_ = 0;
+  if (fileRecord.DescOfs == 0 || !features_.Descriptions || !descriptions_) {
+    const std::size_t n = std::min(fileRecord.ShortDesc.size(), descText_.size());
+    std::memcpy(descText_.data(), fileRecord.ShortDesc.data(), n);
+    descLength_ = n;
+    return;
+  }
+  // Description reads fail softly: any error leaves the description empty.
+  if (fileRecord.DescOfs < 0) return;
+  const auto base = static_cast<std::uint64_t>(fileRecord.DescOfs) + 4;
+  std::array<std::uint8_t, 2> lengthBytes{};
+  if (!descriptions_->ReadExactly(base, lengthBytes)) return;
+  const std::size_t length = std::min<std::size_t>(GetU16(lengthBytes, 0), kDescriptionBufferSize);
+  if (!descriptions_->ReadExactly(base + 2, std::span<std::uint8_t>(descText_.data(), length))) {
+    descText_.fill(0);
+    return;
+  }
+  descLength_ = length;
+}
+
+std::string CatalogStore::NextDescriptionLine(std::uint16_t width) {
+  std::string line;
+  if (width == 0) return line;
+  // descPos_ is 1-based, as the description's read position is kept.
+  while (descPos_ <= descLength_) {
+    const std::size_t start = descPos_ - 1;
+    std::size_t end = start + 1;
+    while (end < descLength_ && descText_[end] != ' ' && end - start < width) ++end;
+    const std::size_t pieceLength = end - start;
+    if (line.size() + pieceLength > width) break;
+    line.append(reinterpret_cast<const char*>(descText_.data() + start), pieceLength);
+    descPos_ += pieceLength;
+  }
+  return line;
+}
+
+void CatalogStore::CreateCaches(int requestedSlots) {
+  fileCache_ = RecordCache(kFileRecordSize, requestedSlots);
+  refCache_ = RecordCache(kRefRecordSize, requestedSlots);
+}
+
+CacheCounters CatalogStore::Counters() const {
+  return CacheCounters{fileCache_.Hits(), fileCache_.Misses(), refCache_.Hits(),
+                       refCache_.Misses(), fileCache_.Slots(), refCache_.Slots()};
+}
+
+}  // namespace quarnex
