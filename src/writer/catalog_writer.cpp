@@ -1,0 +1,484 @@
+#include "writer/catalog_writer.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <set>
+#include <system_error>
+
+#include "common/bytes.hpp"
+#include "writer/word_extraction.hpp"
+
+namespace quarnex {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string ToText(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+std::span<std::uint8_t> Grow(Bytes& b, std::size_t n) {
+  const std::size_t at = b.size();
+  b.resize(at + n, 0);
+  return std::span<std::uint8_t>(b.data() + at, n);
+}
+
+void AppendI32(Bytes& b, std::int32_t v) { PutI32(Grow(b, 4), 0, v); }
+void AppendU16(Bytes& b, std::uint16_t v) { PutU16(Grow(b, 2), 0, v); }
+void AppendText(Bytes& b, std::string_view text) { b.insert(b.end(), text.begin(), text.end()); }
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// A reference while the tree is numbered: what it stores and where its words
+// and report come from.
+struct PendingRef {
+  RefRecord Record;
+  const std::string* Report = nullptr;
+};
+
+class IndexBuilder {
+ public:
+  explicit IndexBuilder(const DiscDescription& disc) : disc_(disc) {}
+
+  std::string Build(BuiltIndex& out) {
+    if (std::string e = Validate(); !e.empty()) return e;
+    NumberReferences();
+    CollectWords();
+    if (std::string e = BuildSortIndex(out); !e.empty()) return e;
+    BuildDescriptions(out);
+    if (std::string e = BuildHyperIndex(out); !e.empty()) return e;
+    BuildFileTable(out);
+    BuildGroupFile(out);
+    BuildHyperCache(out);
+    for (const auto& [name, bytes] : disc_.ExtraIndexFiles) out.Files[name] = bytes;
+    for (const auto& name : disc_.OmitFiles) out.Files.erase(name);
+    return "";
+  }
+
+ private:
+  std::string ValidateMember(const MemberSpec& m, const std::string& where) const {
+    if (m.Name.size() > kNameLength) return "member name longer than 12 characters: " + Quoted(where + m.Name);
+    if (m.Report.size() > 0xFFFF) return "virus report longer than 65535 bytes: " + Quoted(where + m.Name);
+    for (const auto& child : m.Members) {
+      if (std::string e = ValidateMember(child, where + m.Name + "/"); !e.empty()) return e;
+    }
+    return "";
+  }
+
+  std::string Validate() const {
+    if (disc_.Files.size() > 65536) return "more than 65536 files";
+    for (const auto& d : disc_.Directories) {
+      if (d.Path.size() > kPathLength) return "directory path longer than 100 characters: " + Quoted(d.Path);
+    }
+    for (const auto& f : disc_.Files) {
+      if (f.Name.size() > kNameLength) return "file name longer than 12 characters: " + Quoted(f.Name);
+      if (f.ShortDesc.size() > kShortDescLength)
+        return "short description longer than 50 characters: " + Quoted(f.Name);
+      if (f.LongDesc.size() > 0xFFFF) return "description longer than 65535 bytes: " + Quoted(f.Name);
+      if (f.Report.size() > 0xFFFF) return "virus report longer than 65535 bytes: " + Quoted(f.Name);
+      for (const auto& m : f.Members) {
+        if (std::string e = ValidateMember(m, f.Name + "/"); !e.empty()) return e;
+      }
+    }
+    return "";
+  }
+
+  void Post(std::string word, std::int32_t ref, std::int32_t fileNo) {
+    if (word.size() > kWordLength) word.resize(kWordLength);
+    if (word.empty()) return;
+    auto& w = words_[word];
+    w.Refs.insert(ref);
+    w.FileNos.insert(fileNo);
+  }
+
+  void PostText(std::string_view text, std::int32_t ref, std::int32_t fileNo) {
+    if (!disc_.ExtractWords) return;
+    for (auto& w : ExtractWords(text)) Post(std::move(w), ref, fileNo);
+  }
+
+  std::int32_t AddRef(std::int32_t fileNo, const std::string& name, std::int32_t size, std::int32_t dateTime,
+                      std::int32_t parent, const std::string& report) {
+    PendingRef p;
+    p.Record.FileNo = fileNo;
+    p.Record.Name = name;
+    p.Record.Size = size;
+    p.Record.DateTime = dateTime;
+    p.Record.ParentRef = parent;
+    p.Report = &report;
+    refs_.push_back(std::move(p));
+    return static_cast<std::int32_t>(refs_.size());
+  }
+
+  // Numbers the members of one archive depth first and links them.
+  void NumberMembers(const std::vector<MemberSpec>& members, std::int32_t parent, std::int32_t fileNo) {
+    std::int32_t previous = 0;
+    for (const auto& m : members) {
+      const std::int32_t k = AddRef(fileNo, m.Name, m.Size, m.DateTime, parent, m.Report);
+      if (previous == 0) {
+        refs_[static_cast<std::size_t>(parent - 1)].Record.FirstChildRef = k;
+      } else {
+        refs_[static_cast<std::size_t>(previous - 1)].Record.NextRef = k;
+      }
+      previous = k;
+      PostText(m.Name, k, fileNo);
+      for (const auto& w : m.ExtraWords) Post(w, k, fileNo);
+      NumberMembers(m.Members, k, fileNo);
+    }
+  }
+
+  void NumberReferences() {
+    fileRef_.assign(disc_.Files.size(), 0);
+    for (std::size_t i = 0; i < disc_.Files.size(); ++i) {
+      const FileSpec& f = disc_.Files[i];
+      if (!f.WithRef) continue;
+      const auto fileNo = static_cast<std::int32_t>(i);
+      const std::int32_t k = AddRef(fileNo, f.Name, f.Size, f.DateTime, 0, f.Report);
+      fileRef_[i] = k;
+      PostText(f.Name, k, fileNo);
+      PostText(f.ShortDesc, k, fileNo);
+      PostText(f.LongDesc, k, fileNo);
+      for (const auto& w : f.ExtraWords) Post(w, k, fileNo);
+      NumberMembers(f.Members, k, fileNo);
+    }
+  }
+
+  struct StoredWord {
+    std::vector<std::int32_t> Postings;
+    std::int32_t Count = 0;
+  };
+
+  void CollectWords() {
+    const double limit = disc_.StopWordShare * static_cast<double>(disc_.Files.size());
+    for (const auto& [word, posted] : words_) {
+      StoredWord s;
+      if (disc_.StopWordShare > 0.0 && static_cast<double>(posted.FileNos.size()) > limit) {
+        s.Count = 0;  // too common to be searched
+      } else {
+        s.Postings.assign(posted.Refs.begin(), posted.Refs.end());
+        s.Count = static_cast<std::int32_t>(s.Postings.size());
+      }
+      table_[word] = std::move(s);
+    }
+    for (const auto& raw : disc_.RawWords) {
+      std::string word = raw.Word.substr(0, std::min(raw.Word.size(), kWordLength));
+      StoredWord s;
+      s.Postings = raw.Postings;
+      s.Count = raw.PostingsCount.value_or(static_cast<std::int32_t>(raw.Postings.size()));
+      table_[word] = std::move(s);
+    }
+  }
+
+  std::string BuildSortIndex(BuiltIndex& out) {
+    Bytes dirs;
+    Bytes sort;
+    for (std::size_t d = 0; d < disc_.Directories.size(); ++d) {
+      const DirSpec& spec = disc_.Directories[d];
+      std::vector<std::uint16_t> members;
+      for (std::size_t i = 0; i < disc_.Files.size(); ++i) {
+        if (disc_.Files[i].DirNo == d) members.push_back(static_cast<std::uint16_t>(i));
+      }
+      DirRecord rec;
+      rec.Path = spec.Path;
+      for (int m = 1; m <= 3; ++m) {
+        std::vector<std::uint16_t> list;
+        if (spec.SortListOverride[m]) {
+          list = *spec.SortListOverride[m];
+        } else {
+          list = members;
+          SortBy(list, m);
+        }
+        if (list.size() > 0xFFFF) return "more than 65535 files in directory " + Quoted(spec.Path);
+        if (sort.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+          return "sort index larger than 2 GB";
+        rec.SortListOfs[static_cast<std::size_t>(m)] = static_cast<std::int32_t>(sort.size());
+        rec.SortListCount[static_cast<std::size_t>(m)] = static_cast<std::uint16_t>(list.size());
+        for (std::uint16_t n : list) AppendU16(sort, n);
+      }
+      EncodeDirRecord(rec, Grow(dirs, kDirRecordSize));
+    }
+    out.Files[kDirTableName] = ToText(dirs);
+    out.Files[kSortIndexName] = ToText(sort);
+    return "";
+  }
+
+  // Ascending by the method's key; equal keys by name, then by file number.
+  void SortBy(std::vector<std::uint16_t>& list, int method) const {
+    const auto& files = disc_.Files;
+    std::stable_sort(list.begin(), list.end(), [&](std::uint16_t a, std::uint16_t b) {
+      const FileSpec& x = files[a];
+      const FileSpec& y = files[b];
+      if (method == kSortBySize && x.Size != y.Size) return x.Size < y.Size;
+      if (method == kSortByDate && x.DateTime != y.DateTime) {
+        // The packed form compares as unsigned: the year is in the top bits.
+        return static_cast<std::uint32_t>(x.DateTime) < static_cast<std::uint32_t>(y.DateTime);
+      }
+      if (x.Name != y.Name) return x.Name < y.Name;
+      return a < b;
+    });
+  }
+
+  void BuildDescriptions(BuiltIndex& out) {
+    Bytes desc;
+    Grow(desc, kDescriptionHeaderSize);  // the empty entry at offset 0
+    descOfs_.assign(disc_.Files.size(), 0);
+    for (std::size_t i = 0; i < disc_.Files.size(); ++i) {
+      const FileSpec& f = disc_.Files[i];
+      if (f.LongDesc.empty()) continue;
+      descOfs_[i] = static_cast<std::int32_t>(desc.size());
+      AppendI32(desc, static_cast<std::int32_t>(i));
+      AppendU16(desc, static_cast<std::uint16_t>(f.LongDesc.size()));
+      AppendText(desc, f.LongDesc);
+    }
+    out.Files[kDescriptionsName] = ToText(desc);
+    out.FileDescOfs = descOfs_;
+  }
+
+  std::string BuildHyperIndex(BuiltIndex& out) {
+    const std::uint64_t wordCount = table_.size();
+    std::uint64_t postingCount = 0;
+    for (const auto& [word, s] : table_) postingCount += s.Postings.size();
+    std::uint64_t reportBytes = 1;
+    for (const auto& r : refs_) reportBytes += r.Report->size();
+
+    const std::uint64_t wordBase = kHyperIndexHeaderSize;
+    const std::uint64_t postingsStart = wordBase + kWordEntrySize * (wordCount + 1);
+    const std::uint64_t refBase = postingsStart + 4 * postingCount;
+    const std::uint64_t reportBase = refBase + kRefRecordSize * (refs_.size() + 1);
+    if (reportBase + reportBytes > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+      return "hyperindex larger than 2 GB";
+
+    Bytes hyper;
+    hyper.reserve(static_cast<std::size_t>(reportBase + reportBytes));
+    HyperIndexHeader h;
+    h.WordTableBase = static_cast<std::int32_t>(wordBase);
+    h.Unused = static_cast<std::int32_t>(postingsStart);
+    h.RefTableBase = static_cast<std::int32_t>(refBase);
+    h.ReportBase = static_cast<std::int32_t>(reportBase);
+    h.WordCount = static_cast<std::int32_t>(wordCount);
+    EncodeHyperIndexHeader(h, Grow(hyper, kHyperIndexHeaderSize));
+    Grow(hyper, kWordEntrySize);  // slot 0: WordEntry numbers start at 1
+
+    std::uint64_t at = postingsStart;
+    for (const auto& [word, s] : table_) {
+      WordEntry e{word, static_cast<std::int32_t>(at), s.Count};
+      EncodeWordEntry(e, Grow(hyper, kWordEntrySize));
+      out.Words.push_back(e);
+      out.Postings.push_back(s.Postings);
+      sortedWords_.push_back(word);
+      at += 4 * s.Postings.size();
+    }
+    for (const auto& [word, s] : table_) {
+      for (std::int32_t v : s.Postings) AppendI32(hyper, v);
+    }
+
+    Grow(hyper, kRefRecordSize);  // slot 0: RefRecord numbers start at 1
+    std::int32_t reportOfs = 1;   // ReportOfs 0 means "no report"
+    for (auto& p : refs_) {
+      if (!p.Report->empty()) {
+        p.Record.ReportOfs = reportOfs;
+        p.Record.ReportLen = static_cast<std::uint16_t>(p.Report->size());
+        reportOfs += static_cast<std::int32_t>(p.Report->size());
+      }
+      EncodeRefRecord(p.Record, Grow(hyper, kRefRecordSize));
+      out.Refs.push_back(p.Record);
+    }
+    Grow(hyper, 1);
+    for (const auto& p : refs_) AppendText(hyper, *p.Report);
+
+    out.Header = h;
+    out.Files[kHyperIndexName] = ToText(hyper);
+    return "";
+  }
+
+  void BuildFileTable(BuiltIndex& out) {
+    Bytes table;
+    table.reserve(kFileRecordSize * disc_.Files.size());
+    out.FileRefNo = fileRef_;
+    for (std::size_t i = 0; i < disc_.Files.size(); ++i) {
+      const FileSpec& f = disc_.Files[i];
+      FileRecord r;
+      r.DirNo = f.DirNo;
+      r.Name = f.Name;
+      r.ShortDesc = f.ShortDesc;
+      r.DateTime = f.DateTime;
+      r.Size = f.Size;
+      r.Unused = f.Unused;
+      r.RefNo = f.RefNoOverride.value_or(fileRef_[i]);
+      r.DescOfs = f.DescOfsOverride.value_or(descOfs_[i]);
+      out.FileRefNo[i] = r.RefNo;
+      out.FileDescOfs[i] = r.DescOfs;
+      EncodeFileRecord(r, Grow(table, kFileRecordSize));
+    }
+    out.Files[kFileTableName] = ToText(table);
+  }
+
+  void BuildGroupFile(BuiltIndex& out) {
+    if (disc_.RawGroupFile) {
+      out.Files[kGroupFileName] = *disc_.RawGroupFile;
+      return;
+    }
+    std::string text;
+    if (disc_.Attrib) text += "ATTRIB " + std::to_string(*disc_.Attrib) + "\r\n";
+    for (const auto& main : disc_.Categories) {
+      text += main.Name + "\r\n";
+      for (const auto& sub : main.Subs) text += "  " + std::to_string(sub.DirNo) + " " + sub.Name + "\r\n";
+    }
+    out.Files[kGroupFileName] = text;
+  }
+
+  void BuildHyperCache(BuiltIndex& out) {
+    if (!disc_.WriteHyperCache) return;
+    if (disc_.RawHyperCache) {
+      out.Files[kHyperCacheName] = *disc_.RawHyperCache;
+      return;
+    }
+    const auto sample = SampleHyperCache(sortedWords_);
+    if (sample.empty()) return;
+    Bytes cache;
+    for (const auto& e : sample) EncodeHyperCacheEntry(e, Grow(cache, kHyperCacheEntrySize));
+    out.Files[kHyperCacheName] = ToText(cache);
+  }
+
+  struct Posted {
+    std::set<std::int32_t> Refs;
+    std::set<std::int32_t> FileNos;
+  };
+
+  const DiscDescription& disc_;
+  std::vector<PendingRef> refs_;
+  std::vector<std::int32_t> fileRef_;
+  std::vector<std::int32_t> descOfs_;
+  std::map<std::string, Posted> words_;      // byte order: std::string compares as unsigned bytes
+  std::map<std::string, StoredWord> table_;
+  std::vector<std::string> sortedWords_;
+};
+
+// A name that stays inside its folder: not empty, not "." or "..", no slash or NUL.
+bool IsSafeComponent(std::string_view c) {
+  return !c.empty() && c != "." && c != ".." && c.find('/') == std::string_view::npos &&
+         c.find('\0') == std::string_view::npos;
+}
+
+// The host folder for a DOS directory path below root, or nothing when a
+// component could lead elsewhere.
+std::optional<std::filesystem::path> HostFolder(const std::filesystem::path& root, std::string_view dosPath) {
+  std::filesystem::path p = root;
+  std::size_t start = 0;
+  while (start < dosPath.size()) {
+    std::size_t end = dosPath.find('\\', start);
+    if (end == std::string_view::npos) end = dosPath.size();
+    const std::string_view part = dosPath.substr(start, end - start);
+    if (!part.empty()) {
+      if (!IsSafeComponent(part)) return std::nullopt;
+      p /= std::string(part);
+    }
+    start = end + 1;
+  }
+  return p;
+}
+
+std::string WriteHostFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return "cannot create " + path.string();
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) return "cannot write " + path.string();
+  return "";
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+std::int32_t BuiltIndex::RefOf(const std::vector<std::string>& names) const {
+  if (names.empty()) return 0;
+  std::int32_t k = 0;
+  for (std::size_t i = 0; i < Refs.size(); ++i) {
+    if (Refs[i].ParentRef == 0 && Refs[i].Name == names[0]) {
+      k = static_cast<std::int32_t>(i + 1);
+      break;
+    }
+  }
+  for (std::size_t level = 1; level < names.size() && k != 0; ++level) {
+    std::int32_t child = Refs[static_cast<std::size_t>(k - 1)].FirstChildRef;
+    while (child != 0 && Refs[static_cast<std::size_t>(child - 1)].Name != names[level])
+      child = Refs[static_cast<std::size_t>(child - 1)].NextRef;
+    k = child;
+  }
+  return k;
+}
+
+std::int32_t BuiltIndex::WordNo(const std::string& word) const {
+  auto it = std::lower_bound(Words.begin(), Words.end(), word,
+                             [](const WordEntry& e, const std::string& w) { return e.Word < w; });
+  if (it == Words.end() || it->Word != word) return 0;
+  return static_cast<std::int32_t>(it - Words.begin() + 1);
+}
+
+std::string BuildIndexFiles(const DiscDescription& disc, BuiltIndex& out) {
+  out = BuiltIndex{};
+  IndexBuilder builder(disc);
+  return builder.Build(out);
+}
+
+std::string WriteIndexFiles(const BuiltIndex& built, const std::filesystem::path& indexDir) {
+  std::error_code ec;
+  std::filesystem::create_directories(indexDir, ec);
+  if (ec) return "cannot create " + indexDir.string() + ": " + ec.message();
+  for (const auto& [name, bytes] : built.Files) {
+    if (!IsSafeComponent(name) || name.find('\\') != std::string::npos) return "bad index file name " + Quoted(name);
+    if (std::string e = WriteHostFile(indexDir / name, bytes); !e.empty()) return e;
+  }
+  return "";
+}
+
+std::string WriteDisc(const DiscDescription& disc, const std::filesystem::path& discRoot, BuiltIndex* built) {
+  BuiltIndex local;
+  BuiltIndex& out = built != nullptr ? *built : local;
+  if (std::string e = BuildIndexFiles(disc, out); !e.empty()) return e;
+  if (std::string e = WriteIndexFiles(out, discRoot / kIndexFolderName); !e.empty()) return e;
+  std::error_code ec;
+  for (const auto& d : disc.Directories) {
+    if (auto folder = HostFolder(discRoot, d.Path)) std::filesystem::create_directories(*folder, ec);
+  }
+  for (const auto& f : disc.Files) {
+    if (!f.Content) continue;
+    if (f.DirNo >= disc.Directories.size()) return "file " + Quoted(f.Name) + " has no directory";
+    auto folder = HostFolder(discRoot, disc.Directories[f.DirNo].Path);
+    if (!folder || !IsSafeComponent(f.Name) || f.Name.find('\\') != std::string::npos)
+      return "file " + Quoted(f.Name) + " would leave the disc folder";
+    std::filesystem::create_directories(*folder, ec);
+    if (ec) return "cannot create " + folder->string() + ": " + ec.message();
+    if (std::string e = WriteHostFile(*folder / f.Name, *f.Content); !e.empty()) return e;
+  }
+  return "";
+}
+
+std::string LowerCaseTree(const std::filesystem::path& root) {
+  std::error_code ec;
+  std::vector<std::filesystem::path> entries;
+  for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    entries.push_back(it->path());
+  }
+  if (ec) return "cannot list " + root.string() + ": " + ec.message();
+  // Deepest first, so that a folder is renamed after everything inside it.
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    return std::distance(a.begin(), a.end()) > std::distance(b.begin(), b.end());
+  });
+  for (const auto& p : entries) {
+    std::string name = p.filename().string();
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), LowerAscii);
+    if (lower == name) continue;
+    const auto target = p.parent_path() / lower;
+    if (std::filesystem::symlink_status(target, ec).type() != std::filesystem::file_type::not_found)
+      return "cannot rename " + p.string() + ": " + target.string() + " exists";
+    std::filesystem::rename(p, target, ec);
+    if (ec) return "cannot rename " + p.string() + ": " + ec.message();
+  }
+  return "";
+}
+
+}  // namespace quarnex
