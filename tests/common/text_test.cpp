@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "common/bytes.hpp"
+#include "common/text.hpp"
+
+namespace quarnex {
+namespace {
+
+TEST(SharedText, AddBackslash) {
+  EXPECT_EQ(AddBackslash(""), "\\");
+  EXPECT_EQ(AddBackslash("C:\\COPY"), "C:\\COPY\\");
+  EXPECT_EQ(AddBackslash("C:\\COPY\\"), "C:\\COPY\\");
+}
+
+TEST(SharedText, UpperCaseTouchesOnlyAtoZ) {
+  EXPECT_EQ(UpperCase("cats or dogs"), "CATS OR DOGS");
+  EXPECT_EQ(UpperCase("\x84mlaut-z{}"), "\x84MLAUT-Z{}");
+}
+
+TEST(SharedText, NumbersWithoutPadding) {
+  EXPECT_EQ(IntToStr(0), "0");
+  EXPECT_EQ(IntToStr(65535), "65535");
+  EXPECT_EQ(LongToStr(-2147483647 - 1), "-2147483648");
+  EXPECT_EQ(LongToStr(1000000), "1000000");
+}
+
+TEST(SharedText, FormatDateUsesYearMinus1900) {
+  EXPECT_EQ(FormatDate(1993, 3, 7), "03-07-93");
+  EXPECT_EQ(FormatDate(2000, 12, 31), "12-31-100");
+  EXPECT_EQ(FormatDate(1980, 1, 1), "01-01-80");
+}
+
+TEST(SharedText, SortWordsSortsEntriesOneToN) {
+  std::vector<std::uint16_t> a{99, 5, 3, 65535, 0, 7};
+  SortWords(a, 4);
+  EXPECT_EQ(a, (std::vector<std::uint16_t>{99, 0, 3, 5, 65535, 7}));
+  std::vector<std::uint16_t> b{1, 2};
+  SortWords(b, 10);  // n past the array stays inside it
+  EXPECT_EQ(b, (std::vector<std::uint16_t>{1, 2}));
+}
+
+TEST(SharedText, ParseDosIntegerCases) {
+  const struct {
+    const char* text;
+    std::int32_t value;
+  } cases[] = {
+      {"22", 22},   {"  23", 23},   {"23 ", 0},     {"-5", -5},   {"+7", 7},      {"$1F", 31},
+      {"$ff", 255}, {"A1", 0},      {"", 0},        {"-", 0},     {"$", 0},       {"12x", 0},
+      {"2147483647", 2147483647}, {"2147483648", 0}, {"-2147483648", -2147483647 - 1}, {"99999999999", 0},
+      {"\t5", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseDosInteger(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(SharedBytes, PascalStringsClampAndPad) {
+  std::vector<std::uint8_t> field(13, 0xEE);
+  PutPascalString(field, 0, 12, "A-NAME-LONGER-THAN-12");
+  EXPECT_EQ(field[0], 12);
+  EXPECT_EQ(GetPascalString(field, 0, 12), "A-NAME-LONGE");
+  PutPascalString(field, 0, 12, "AB");
+  EXPECT_EQ(field[0], 2);
+  EXPECT_EQ(field[3], 0);  // behind the text: zero, not the old bytes
+  field[0] = 200;          // a damaged length byte never reads past the field
+  EXPECT_EQ(GetPascalString(field, 0, 12).size(), 12u);
+}
+
+}  // namespace
+}  // namespace quarnex

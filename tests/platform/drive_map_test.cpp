@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/dos_fixture.hpp"
+#include "platform/dos_path.hpp"
+
+namespace quarnex::test {
+namespace {
+
+namespace fs = std::filesystem;
+using DriveMap = DosFixture;
+
+TEST(DosPathText, MakesAbsolutePathsAndNeverClimbsAboveTheRoot) {
+  DriveDirectories dirs;
+  dirs['D' - 'A'] = {"GAMES"};
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"D:\\GAMES\\PLAY.ZIP", "D:\\GAMES\\PLAY.ZIP"},
+      {"PLAY.ZIP", "D:\\GAMES\\PLAY.ZIP"},
+      {"..\\..\\..\\ETC\\PASSWD", "D:\\ETC\\PASSWD"},
+      {"\\A\\.\\B\\..\\C", "D:\\A\\C"},
+      {"e:x.txt", "E:\\X.txt"},
+      {"D:/UNIX/STYLE", "D:\\UNIX\\STYLE"},
+      {"D:\\", "D:\\"},
+  };
+  for (const auto& c : cases) {
+    auto p = MakeAbsoluteDosPath(c.in, 'D', dirs);
+    ASSERT_TRUE(p) << c.in;
+    // Only the drive letter is normalised; components keep their case.
+    EXPECT_EQ(p->Text(), std::string(c.out) == "E:\\X.txt" ? "E:\\x.txt" : c.out) << c.in;
+  }
+  EXPECT_FALSE(MakeAbsoluteDosPath("1:\\X", 'D', dirs));
+  EXPECT_FALSE(MakeAbsoluteDosPath("A\\B:C", 'D', dirs));
+  EXPECT_FALSE(MakeAbsoluteDosPath(std::string_view("A\0B", 3), 'D', dirs));
+}
+
+TEST_F(DriveMap, ResolvesEveryComponentCaseInsensitively) {
+  const fs::path file = disc.Write("00index/0cddir.dat", "x");
+  const auto host = Dos().ResolveExisting("D:\\00INDEX\\0CDDIR.DAT");
+  ASSERT_TRUE(host);
+  EXPECT_EQ(*host, file);
+  EXPECT_FALSE(Dos().ResolveExisting("D:\\00INDEX\\MISSING.DAT"));
+  EXPECT_FALSE(Dos().ResolveExisting("Q:\\UNMAPPED"));
+}
+
+TEST_F(DriveMap, ExactCaseWinsOverOtherSpellings) {
+  disc.Write("Readme.TXT", "mixed");
+  disc.Write("README.TXT", "upper");
+  EXPECT_EQ(ReadHostFile(*Dos().ResolveExisting("D:\\README.TXT")), "upper");
+  EXPECT_EQ(ReadHostFile(*Dos().ResolveExisting("D:\\Readme.TXT")), "mixed");
+  // Neither spelling given: the same choice every run (the first in byte order).
+  EXPECT_EQ(ReadHostFile(*Dos().ResolveExisting("D:\\readme.txt")), "upper");
+}
+
+TEST_F(DriveMap, NeverLeavesTheMappedFolder) {
+  work.Write("secret.txt", "outside");
+  fs::create_symlink(work.path(), disc.path() / "LINK");
+  EXPECT_FALSE(Dos().ResolveExisting("D:\\LINK\\SECRET.TXT"));
+  EXPECT_FALSE(Dos().ResolveForCreate("D:\\LINK\\NEW.TXT"));
+  // ".." is taken in the DOS text, so it stops at the drive's root.
+  EXPECT_EQ(*Dos().ResolveForCreate("D:\\..\\..\\NEW.TXT"), disc.path() / "NEW.TXT");
+}
+
+TEST_F(DriveMap, ResolveForCreateKeepsAnExistingSpelling) {
+  disc.Write("sub/qrnscout.cfg", "old");
+  EXPECT_EQ(*Dos().ResolveForCreate("D:\\SUB\\QRNSCOUT.CFG"), disc.path() / "sub" / "qrnscout.cfg");
+  EXPECT_EQ(*Dos().ResolveForCreate("D:\\SUB\\NEW.CFG"), disc.path() / "sub" / "NEW.CFG");
+  EXPECT_FALSE(Dos().ResolveForCreate("D:\\NOSUCH\\NEW.CFG"));
+}
+
+TEST_F(DriveMap, CurrentDirectoryPerDrive) {
+  fs::create_directories(disc.path() / "games" / "arcade");
+  ASSERT_TRUE(Dos().ChangeDirectory("D:\\GAMES"));
+  EXPECT_EQ(Dos().CurrentDrive(), 'D');
+  EXPECT_EQ(Dos().CurrentDirectory(), "D:\\GAMES");
+  ASSERT_TRUE(Dos().ChangeDirectory("ARCADE"));
+  EXPECT_EQ(Dos().CurrentDirectory(), "D:\\GAMES\\ARCADE");
+  ASSERT_TRUE(Dos().ChangeDirectory("E:\\", false));
+  EXPECT_EQ(Dos().CurrentDrive(), 'D');
+  EXPECT_FALSE(Dos().ChangeDirectory("D:\\NOPE"));
+  EXPECT_EQ(Dos().CurrentDirectory(), "D:\\GAMES\\ARCADE");
+}
+
+TEST_F(DriveMap, HostPathsGetTheDeepestMappedDrive) {
+  EXPECT_EQ(Dos().ToDosPath(disc.path() / "games" / "x.zip"), "D:\\games\\x.zip");
+  EXPECT_EQ(Dos().ToDosPath(work.path()), "E:\\");
+  // Anything else lies on the host-root drive.
+  const std::string root = Dos().ToDosPath("/usr/bin");
+  EXPECT_EQ(root, "C:\\usr\\bin");
+}
+
+}  // namespace
+}  // namespace quarnex::test
