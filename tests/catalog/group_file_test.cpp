@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "catalog/category_tree.hpp"
+
+namespace quarnex {
+namespace {
+
+TEST(GroupFile, TheCategoryExample) {
+  const GroupFileContents g =
+      ParseGroupFile("GAMES\r\n  12 Arcade\r\n  14 Puzzles\r\nUTILITIES\r\n 3 Disk tools\r\n");
+  ASSERT_EQ(g.Tree.Mains.size(), 2u);
+  EXPECT_EQ(g.Tree.Mains[0].Name, "GAMES");
+  ASSERT_EQ(g.Tree.Mains[0].Subs.size(), 2u);
+  EXPECT_EQ(g.Tree.Mains[0].Subs[1].Name, "Puzzles");
+  EXPECT_EQ(g.Tree.Mains[1].Subs[0].Name, "Disk tools");
+  EXPECT_EQ(g.Tree.Mains[1].Subs[0].DirNo, 3);
+  EXPECT_EQ(g.Tree.CategoryLabel(14), "[GAMES: Puzzles]");
+  EXPECT_EQ(g.Tree.CategoryLabel(99), "Unknown");
+  EXPECT_EQ(g.Tree.FirstCategoryDir(), 12);
+  EXPECT_TRUE(g.Tree.HasCategory(3));
+  EXPECT_FALSE(g.Tree.HasCategory(4));
+  EXPECT_EQ(g.FeatureValue, 0);
+}
+
+TEST(GroupFile, FeatureLines) {
+  const struct {
+    const char* text;
+    std::int32_t value;
+  } cases[] = {
+      {"ATTRIB 22\r\n", 22},       {"attrib 23\r\n", 23},    {"ATTRIB 23 \r\n", 0},
+      {"Attrib 6\r\n", 6},         {"ATTRIB    $13\r\n", 19}, {"ATTRIB 2\r\nATTRIB 4\r\n", 4},
+      {"", 0},
+  };
+  for (const auto& c : cases) {
+    const GroupFileContents g = ParseGroupFile(c.text);
+    EXPECT_EQ(g.FeatureValue, c.value) << c.text;
+    EXPECT_TRUE(g.Tree.Mains.empty()) << c.text;
+  }
+  // Without the blank after the keyword the line is a main category.
+  const GroupFileContents g = ParseGroupFile("ATTRIB23\r\n");
+  EXPECT_EQ(g.FeatureValue, 0);
+  ASSERT_EQ(g.Tree.Mains.size(), 1u);
+  EXPECT_EQ(g.Tree.Mains[0].Name, "ATTRIB23");
+}
+
+TEST(GroupFile, KeywordLinesInAnyCaseMakeNoCategory) {
+  const GroupFileContents g = ParseGroupFile("disk 1\r\nTestFile X\r\nDISK \r\nMAIN\r\n");
+  ASSERT_EQ(g.Tree.Mains.size(), 1u);
+  EXPECT_EQ(g.Tree.Mains[0].Name, "MAIN");
+}
+
+TEST(GroupFile, OddLinesAreReadWithoutFailing) {
+  const std::string longName(300, 'N');
+  const std::string text = "  5 Orphan before any main\r\n"  // skipped: no main category yet
+                           "MAIN  \r\n"                       // trailing blanks stay in the name
+                           "  A1 Not a number\r\n"            // DirNo 0
+                           "  7\r\n"                          // no name: empty
+                           "  300 Wraps\r\n"                  // low eight bits: 44
+                           " " + std::string("9 ") + longName + "\r\n"  // cut to 255 characters
+                           "\tTAB\r\n"                        // a tab is not a blank: a main category
+                           "BIN\x01\xFF\x00X\r\n";
+  const GroupFileContents g = ParseGroupFile(text);
+  ASSERT_EQ(g.Tree.Mains.size(), 3u);
+  EXPECT_EQ(g.Tree.Mains[0].Name, "MAIN  ");
+  const auto& subs = g.Tree.Mains[0].Subs;
+  ASSERT_EQ(subs.size(), 4u);
+  EXPECT_EQ(subs[0].DirNo, 0);
+  EXPECT_EQ(subs[0].Name, "Not a number");
+  EXPECT_EQ(subs[1].DirNo, 7);
+  EXPECT_EQ(subs[1].Name, "");
+  EXPECT_EQ(subs[2].DirNo, 300 & 0xFF);
+  EXPECT_EQ(subs[3].Name.size(), 255u - 3u);
+  EXPECT_EQ(g.Tree.Mains[1].Name, "\tTAB");
+  EXPECT_EQ(g.Tree.Mains[2].Name, std::string("BIN\x01\xFF\x00X", 7));
+  EXPECT_EQ(g.Tree.FirstCategoryDir(), 0);
+  EXPECT_EQ(g.Tree.CategoryLabel(7), "[MAIN  : ]");
+}
+
+TEST(GroupFile, LastMatchingCategoryNamesTheLabel) {
+  const GroupFileContents g = ParseGroupFile("A\r\n 1 First\r\nB\r\n 1 Second\r\n");
+  EXPECT_EQ(g.Tree.CategoryLabel(1), "[B: Second]");
+}
+
+TEST(GroupFile, TreeWithoutSubCategoriesHasNoFirstDirectory) {
+  EXPECT_FALSE(ParseGroupFile("ONLY\r\nMAINS\r\n").Tree.FirstCategoryDir());
+  EXPECT_FALSE(ParseGroupFile("").Tree.FirstCategoryDir());
+}
+
+TEST(GroupFile, LinesEndedByLfOrCrAlone) {
+  const GroupFileContents g = ParseGroupFile("A\n 1 One\rB\r\n 2 Two");
+  ASSERT_EQ(g.Tree.Mains.size(), 2u);
+  EXPECT_EQ(g.Tree.Mains[1].Subs[0].Name, "Two");
+}
+
+}  // namespace
+}  // namespace quarnex
