@@ -111,17 +111,17 @@ TEST_F(OpenCatalog, HypcacheDatAloneIsUsedAndLocalDescriptionsGetAFullPath) {
 
 TEST_F(OpenCatalog, DiscAbsentButLocalHyperIndexCountsAsPresent) {
   WriteTestDisc(SmallDisc());
-  store.OpenCatalog('D');
-  ASSERT_TRUE(store.IsCatalogOpen());
-  EXPECT_TRUE(store.IsDiscPresent());
   CatalogStore other(ui);
   other.OpenCatalog('Q');  // nothing mapped there: stays closed, says nothing
   EXPECT_FALSE(other.IsCatalogOpen());
   EXPECT_FALSE(other.IsDiscPresent());
+
   LocalCopy("0HYPERIN.DEX");
-  other.OpenCatalog('Q');
-  EXPECT_TRUE(other.IsDiscPresent());  // the bare name in the current directory
-  EXPECT_FALSE(other.IsCatalogOpen());  // the other required files are still missing
+  store.OpenCatalog('D');
+  ASSERT_TRUE(store.IsCatalogOpen());
+  EXPECT_EQ(store.Paths().HyperIndex, "0HYPERIN.DEX");
+  Dos().UnmapDrive('D');  // the disc is taken out
+  EXPECT_TRUE(store.IsDiscPresent());  // the bare name in the current directory
   EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -184,8 +184,8 @@ TEST_F(OpenCatalog, ALongCurrentDirectoryCutsTheDescriptionPath) {
   ASSERT_TRUE(Dos().ChangeDirectory("E:\\A-RATHER-LONG-FOLDER\\ANOTHER-LONG-ONE"));
   store.OpenCatalog('D');
   ASSERT_TRUE(store.IsCatalogOpen());
-  EXPECT_EQ(store.Paths().Descriptions, "E:\\A-RATHER-LONG-FOLDER\\ANOTHER-LONG-O");
-  EXPECT_EQ(store.Paths().Descriptions.size(), 40u);
+  const std::string full = "E:\\A-RATHER-LONG-FOLDER\\ANOTHER-LONG-ONE\\0CDDESC.DAT";
+  EXPECT_EQ(store.Paths().Descriptions, full.substr(0, 40));
   EXPECT_FALSE(store.Features().Descriptions);
 }
 

@@ -58,7 +58,7 @@ TEST(GroupFile, OddLinesAreReadWithoutFailing) {
                            "  300 Wraps\r\n"                  // low eight bits: 44
                            " " + std::string("9 ") + longName + "\r\n"  // cut to 255 characters
                            "\tTAB\r\n"                        // a tab is not a blank: a main category
-                           "BIN\x01\xFF\x00X\r\n";
+                           + std::string("BIN\x01\xFF\x00X\r\n", 9);
   const GroupFileContents g = ParseGroupFile(text);
   ASSERT_EQ(g.Tree.Mains.size(), 3u);
   EXPECT_EQ(g.Tree.Mains[0].Name, "MAIN  ");
