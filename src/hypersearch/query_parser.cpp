@@ -1,0 +1,163 @@
+#include "hypersearch/query_parser.hpp"
+
+#include "common/text.hpp"
+#include "hypersearch/word_resolution.hpp"
+
+namespace quarnex {
+namespace {
+
+bool IsWordCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'; }
+bool IsOperator(char c) { return c == '&' || c == '|'; }
+bool IsDelimiter(char c) { return c == ' ' || c == '&' || c == '|' || c == '(' || c == ')'; }
+
+// Besides equal counts, every ")" needs an open "(" before it: ")GAMES(" has
+// nothing to close and would leave the postfix conversion nothing to pop.
+bool ParenthesesBalanced(std::string_view text) {
+  long depth = 0;
+  for (char c : text) {
+    if (c == '(') ++depth;
+    if (c == ')' && --depth < 0) return false;
+  }
+  return depth == 0;
+}
+
+void FinishWord(std::string& word, HyperQuery& query, QueryTranslation& t) {
+  if (word == "AND") {
+    t.TokenText.push_back('&');
+  } else if (word == "OR") {
+    t.TokenText.push_back('|');
+  } else if (word.size() < 4) {
+    t.Error = kWordTooShort;
+  } else {
+    int slot = 0;
+    for (int i = 1; i <= query.WordCount && slot == 0; ++i) {
+      // The slot holds at most 12 characters and is compared with the whole word.
+      if (query.WordSlots[static_cast<std::size_t>(i)].Word == word) slot = i;
+    }
+    if (slot == 0) {
+      if (query.WordCount + 1 > kMaxQueryWords) {
+        t.Error = kTooManyWords;
+      } else {
+        slot = ++query.WordCount;
+        query.WordSlots[static_cast<std::size_t>(slot)].Word = CutText(word, kWordLength);
+      }
+    }
+    if (slot != 0) t.TokenText.push_back(SlotLetter(slot));
+  }
+  word.clear();
+}
+
+void ReadTokens(const std::string& search, HyperQuery& query, QueryTranslation& t) {
+  std::string word;
+  for (std::size_t i = 0; i < search.size() && t.Error.empty(); ++i) {
+    const char c = search[i];
+    if (IsDelimiter(c)) {
+      if (!word.empty()) FinishWord(word, query, t);
+      if (c != ' ' && t.Error.empty()) t.TokenText.push_back(c);
+    } else if (IsWordCharacter(c)) {
+      word.push_back(c);
+    } else {
+      t.Error = kInvalidCharacter;
+    }
+  }
+  // A word cut short by an invalid character is still finished, and its own
+  // error takes the place of the invalid character's.
+  if (!word.empty()) {
+    std::string earlier = std::move(t.Error);
+    t.Error.clear();
+    FinishWord(word, query, t);
+    if (t.Error.empty()) t.Error = std::move(earlier);
+  }
+}
+
+std::string InsertImplicitAnd(const std::string& tokens) {
+  std::string out;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    out.push_back(tokens[i]);
+    if (i + 1 < tokens.size() && IsSlotLetter(tokens[i]) && IsSlotLetter(tokens[i + 1])) out.push_back('&');
+  }
+  return out;
+}
+
+bool OperatorNeighboursValid(const std::string& tokens) {
+  const auto fits = [](char c) { return IsSlotLetter(c) || c == '(' || c == ')'; };
+  // An operator at either end is left to the postfix check.
+  for (std::size_t i = 1; i + 1 < tokens.size(); ++i) {
+    if (IsOperator(tokens[i]) && (!fits(tokens[i - 1]) || !fits(tokens[i + 1]))) return false;
+  }
+  return true;
+}
+
+std::string ToPostfix(const std::string& tokens) {
+  std::string postfix;
+  std::string stack;
+  for (char c : tokens) {
+    if (IsSlotLetter(c)) {
+      postfix.push_back(c);
+    } else if (c == '(') {
+      stack.push_back(c);
+    } else if (c == ')') {
+      while (!stack.empty() && stack.back() != '(') {
+        postfix.push_back(stack.back());
+        stack.pop_back();
+      }
+      if (!stack.empty()) stack.pop_back();
+    } else if (IsOperator(c)) {
+      while (!stack.empty() && stack.back() != '(') {
+        postfix.push_back(stack.back());
+        stack.pop_back();
+      }
+      stack.push_back(c);
+    }
+  }
+  while (!stack.empty()) {
+    postfix.push_back(stack.back());
+    stack.pop_back();
+  }
+  return postfix;
+}
+
+bool PostfixValid(const std::string& postfix) {
+  int depth = 0;
+  for (char c : postfix) {
+    if (IsSlotLetter(c)) {
+      ++depth;
+    } else {
+      if (depth < 2) return false;
+      --depth;
+    }
+  }
+  return depth == 1;
+}
+
+}  // namespace
+
+QueryTranslation TranslateQuery(std::string_view search, HyperQuery& query) {
+  QueryTranslation t;
+  query.Clear();
+  const std::string text = UpperCase(search.substr(0, kMaxSearchLength));
+
+  if (!ParenthesesBalanced(text)) t.Error = kParenthesisNotBalanced;
+  if (t.Error.empty()) ReadTokens(text, query, t);
+  if (t.Error.empty()) {
+    t.TokenText = InsertImplicitAnd(t.TokenText);
+    if (!OperatorNeighboursValid(t.TokenText)) t.Error = kInvalidExpression;
+  }
+  if (t.Error.empty()) {
+    t.Postfix = ToPostfix(t.TokenText);
+    if (!PostfixValid(t.Postfix)) t.Error = kInvalidExpressionRpn;
+  }
+  return t;
+}
+
+std::string ParseQuery(std::string_view search, HyperQuery& query, CatalogStore& store) {
+  QueryTranslation t = TranslateQuery(search, query);
+  if (t.Error.empty()) t.Error = ResolveWords(query, store);
+  if (!t.Error.empty()) {
+    query.ReleaseLists();
+    return "!" + t.Error;
+  }
+  return t.Postfix;
+}
+
+}  // namespace quarnex

@@ -1,0 +1,83 @@
+#include "hypersearch/word_lookup.hpp"
+
+#include <algorithm>
+
+#include "catalog/catalog_store.hpp"
+#include "common/text.hpp"
+
+namespace quarnex {
+
+int CompareIndexWords(std::string_view a, std::string_view b) {
+  // char_traits<char> compares as unsigned bytes.
+  const int c = a.compare(b);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+std::int32_t LookupWord(CatalogStore& store, std::string_view word, WordEntry& entry) {
+  const std::string w = CutText(word, kWordLength);
+  const std::int64_t wordCount = store.Header().WordCount;
+  std::int64_t lo = 1;
+  std::int64_t hi = wordCount;
+
+  if (store.HasHyperCache()) {
+    constexpr int kLast = static_cast<int>(kHyperCacheEntries);
+    int cacheLo = 1;
+    int cacheHi = kLast;
+    int mid = 0;
+    int order = 0;
+    HyperCacheEntry sample;
+    bool found = false;
+    while (cacheLo <= cacheHi && !found) {
+      mid = (cacheLo + cacheHi) / 2;
+      sample = store.ReadHyperCacheEntry(mid);
+      order = CompareIndexWords(w, sample.Word);
+      if (order < 0) {
+        cacheHi = mid - 1;
+      } else if (order > 0) {
+        cacheLo = mid + 1;
+      } else {
+        found = true;
+      }
+    }
+    if (found) {
+      // The sample comes from the disc: its entry number is used only when
+      // that WordEntry really holds the word, else the whole table is searched.
+      const std::int32_t k = sample.EntryNo;
+      if (k >= 1 && k <= wordCount) {
+        WordEntry candidate;
+        store.ReadWordEntry(k, candidate);
+        if (candidate.Word == w) {
+          entry = std::move(candidate);
+          return k;
+        }
+      }
+    } else if (order < 0) {
+      lo = mid == 1 ? 1 : store.ReadHyperCacheEntry(mid - 1).EntryNo;
+      hi = sample.EntryNo;
+    } else {
+      lo = sample.EntryNo;
+      hi = mid == kLast ? wordCount : store.ReadHyperCacheEntry(mid + 1).EntryNo;
+    }
+  }
+
+  // A damaged sample may name entries outside the table; stay inside it.
+  lo = std::max<std::int64_t>(lo, 1);
+  hi = std::min(hi, wordCount);
+  while (lo <= hi) {
+    const auto mid = static_cast<std::int32_t>((lo + hi) / 2);
+    WordEntry candidate;
+    store.ReadWordEntry(mid, candidate);
+    const int order = CompareIndexWords(w, candidate.Word);
+    if (order < 0) {
+      hi = mid - 1;
+    } else if (order > 0) {
+      lo = mid + 1;
+    } else {
+      entry = std::move(candidate);
+      return mid;
+    }
+  }
+  return -1;
+}
+
+}  // namespace quarnex

@@ -1,0 +1,139 @@
+// AND, OR and the list slots, on lists placed in the slots by hand.
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+#include "hypersearch/query_evaluation.hpp"
+#include "hypersearch/query_parser.hpp"
+#include "platform/host_resources.hpp"
+
+namespace quarnex {
+namespace {
+
+using List = std::vector<std::int32_t>;
+
+List Range(std::int32_t first, std::int32_t count, std::int32_t step = 1) {
+  List out;
+  for (std::int32_t i = 0; i < count; ++i) out.push_back(first + i * step);
+  return out;
+}
+
+struct ListCase {
+  const char* name;
+  List x;
+  List y;
+  List expectedAnd;
+  List expectedOr;
+};
+
+TEST(ListOperations, AndIntersectsAndOrMerges) {
+  const ListCase cases[] = {
+      {"disjoint", {1, 3, 5}, {2, 4}, {}, {1, 2, 3, 4, 5}},
+      {"overlap", {1, 2, 3, 7}, {2, 3, 4}, {2, 3}, {1, 2, 3, 4, 7}},
+      {"one empty", {}, {4, 5}, {}, {4, 5}},
+      {"both empty", {}, {}, {}, {}},
+      {"equal", {6, 9}, {6, 9}, {6, 9}, {6, 9}},
+      {"negative numbers compare signed", {-5, 0, 8}, {-5, 8, 100}, {-5, 8}, {-5, 0, 8, 100}},
+      {"duplicates of the shorter list stay", {4, 4}, {1, 4, 9}, {4, 4}, {1, 4, 4, 9}},
+      {"first and last elements", {1, 50}, Range(1, 50), {1, 50}, Range(1, 50)},
+  };
+  for (const ListCase& c : cases) {
+    EXPECT_EQ(AndLists(c.x, c.y), c.expectedAnd) << c.name;
+    EXPECT_EQ(AndLists(c.y, c.x), c.expectedAnd) << c.name;
+    EXPECT_EQ(OrLists(c.x, c.y), c.expectedOr) << c.name;
+  }
+}
+
+TEST(ListOperations, OrOfTwoListsOf1500KeepsThe2048Smallest) {
+  // Even and odd numbers: the union of 3000 is cut to 1..2048.
+  const List x = Range(2, 1500, 2);
+  const List y = Range(1, 1500, 2);
+  const List result = OrLists(x, y);
+  EXPECT_EQ(result, Range(1, 2048));
+  EXPECT_EQ(OrLists(y, x), result);
+}
+
+TEST(ListOperations, AndWalksTheShorterListAndIsCapped) {
+  const List big = Range(1, 3000);
+  EXPECT_EQ(AndLists(big, big).size(), kMaxListLength);
+  EXPECT_EQ(AndLists(big, big), Range(1, 2048));
+}
+
+// A query whose word lists are placed by hand, as the resolution leaves them.
+HyperQuery QueryWithLists(const std::vector<List>& lists) {
+  HyperQuery query;
+  query.Clear();
+  query.WordCount = static_cast<int>(lists.size());
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    ListSlot& slot = query.ListSlots[i + 1];
+    slot.Taken = true;
+    slot.List = lists[i];
+    slot.Count = static_cast<std::int32_t>(lists[i].size());
+  }
+  return query;
+}
+
+TEST(EvaluatePostfix, ResultsTakeTheHighestFreeSlots) {
+  HyperQuery query = QueryWithLists({{1, 2, 3}, {2, 3, 4}, {3, 9}});
+  const PostfixOutcome outcome = EvaluatePostfix(query, "AB&C|");
+  ASSERT_EQ(outcome.Error, "");
+  EXPECT_EQ(outcome.ResultSlot, 31);
+  EXPECT_EQ(query.ListSlots[32].List, (List{2, 3}));
+  EXPECT_EQ(query.ListSlots[31].List, (List{2, 3, 9}));
+  EXPECT_EQ(query.ListSlots[31].Count, 3);
+}
+
+TEST(EvaluatePostfix, AnEmptyResultKeepsItsSlot) {
+  // (W1 AND W2) AND (W3 OR W4) with W1 AND W2 empty.
+  HyperQuery query = QueryWithLists({{1, 2}, {5, 6}, {1}, {2}});
+  const PostfixOutcome outcome = EvaluatePostfix(query, "AB&CD|&");
+  ASSERT_EQ(outcome.Error, "");
+  EXPECT_TRUE(query.ListSlots[32].Taken);
+  EXPECT_EQ(query.ListSlots[32].Count, 0);
+  EXPECT_EQ(query.ListSlots[31].List, (List{1, 2}));  // not written over the empty result
+  EXPECT_EQ(outcome.ResultSlot, 30);
+  EXPECT_EQ(query.ListSlots[30].Count, 0);
+}
+
+std::string ChainOf(int words, char op) {
+  std::string postfix = "A";
+  for (int i = 2; i <= words; ++i) {
+    postfix += SlotLetter(i);
+    postfix += op;
+  }
+  return postfix;
+}
+
+TEST(EvaluatePostfix, SixteenWordsFitAndSeventeenRunOutOfSlots) {
+  for (char op : {'&', '|'}) {
+    std::vector<List> lists16(16, List{7});
+    HyperQuery fits = QueryWithLists(lists16);
+    const PostfixOutcome ok = EvaluatePostfix(fits, ChainOf(16, op));
+    EXPECT_EQ(ok.Error, "") << op;
+    EXPECT_EQ(ok.ResultSlot, 18) << op;  // 15 results in slots 32..18
+
+    std::vector<List> lists17(17, List{7});
+    HyperQuery full = QueryWithLists(lists17);
+    EXPECT_EQ(EvaluatePostfix(full, ChainOf(17, op)).Error, kOutOfIndexPointers) << op;
+  }
+}
+
+TEST(EvaluatePostfix, NoRoomForAResultIsOutOfHeapSpace) {
+  const MemoryBudget saved = CurrentMemoryBudget();
+  HyperQuery query = QueryWithLists({Range(2, 1500, 2), Range(1, 1500, 2)});
+  // Room for a list of 1500 but not for the 2048 of the union.
+  SetMemoryBudget(MemoryBudget{saved.freeMemory, 1500 * 4});
+  const PostfixOutcome outcome = EvaluatePostfix(query, "AB|");
+  SetMemoryBudget(saved);
+  EXPECT_EQ(outcome.Error, kOutOfHeapSpace);
+  // An empty result needs no room.
+  HyperQuery disjoint = QueryWithLists({{1}, {2}});
+  SetMemoryBudget(MemoryBudget{saved.freeMemory, 0});
+  const PostfixOutcome empty = EvaluatePostfix(disjoint, "AB&");
+  SetMemoryBudget(saved);
+  EXPECT_EQ(empty.Error, "");
+}
+
+}  // namespace
+}  // namespace quarnex
