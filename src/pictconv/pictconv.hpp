@@ -1,0 +1,27 @@
+#pragma once
+// The converter's run: PICTCONV <infile> <outfile>, its console lines, the
+// GIF reading and the BMP writing. Always ends with exit code 0.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarnex::pictconv {
+
+// Where the console lines go; the program's console clears the rest of the
+// line on a terminal.
+class Console {
+ public:
+  virtual ~Console() = default;
+  virtual void Write(std::string_view text) = 0;
+  virtual void ClearToEndOfLine() = 0;
+};
+
+inline constexpr std::string_view kBanner = "PICTCONV Version 1.0 - GIF to BMP converter";
+inline constexpr std::string_view kUsage = "Command line example: PICTCONV <infile> <outfile>";
+inline constexpr std::string_view kCannotFindInput = "Cannot find input file.";
+inline constexpr std::string_view kCannotCreateOutput = "Cannot create output file.";
+
+// args: the parameters after the program name (host paths).
+int RunPictconv(const std::vector<std::string>& args, Console& console);
+
+}  // namespace quarnex::pictconv
