@@ -9,7 +9,7 @@
 namespace quarnex::test {
 namespace {
 
-struct Run {
+struct CliRun {
   int code;
   std::string out;
   std::string err;
@@ -17,10 +17,10 @@ struct Run {
 
 class CliCatalog : public DiscFixture {
  protected:
-  Run Cli(std::vector<std::string> args) {
+  CliRun Cli(std::vector<std::string> args) {
     std::ostringstream out, err;
     const int code = cli::RunCli(args, out, err);
-    return Run{code, out.str(), err.str()};
+    return CliRun{code, out.str(), err.str()};
   }
   std::vector<std::string> OnDisc(std::vector<std::string> args) {
     args.insert(args.begin(), {"--disc", disc.path().string()});
@@ -30,7 +30,7 @@ class CliCatalog : public DiscFixture {
 
 TEST_F(CliCatalog, InfoPrintsExactlyFiveLines) {
   WriteTestDisc(SmallDisc(22));
-  const Run r = Cli(OnDisc({"info"}));
+  const CliRun r = Cli(OnDisc({"info"}));
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "directories: 2\nfiles: 3\nwords: " + std::to_string(built.Header.WordCount) +
                        "\nfeatures: HyperSearch Zipview Read Descriptions\nhypercache: yes\n");
@@ -42,7 +42,7 @@ TEST_F(CliCatalog, InfoWithNoFeatures) {
   d.Attrib = std::nullopt;
   d.OmitFiles = {"0CDDESC.DAT"};
   WriteTestDisc(d);
-  const Run r = Cli(OnDisc({"info"}));
+  const CliRun r = Cli(OnDisc({"info"}));
   EXPECT_NE(r.out.find("features: none\nhypercache: no\n"), std::string::npos) << r.out;
 }
 
@@ -50,7 +50,7 @@ TEST_F(CliCatalog, CategoriesListMainsAndSubs) {
   DiscDescription d = SmallDisc();
   d.AddSubCategory(0, "Caf\x82 games");  // CP437 e-acute becomes UTF-8
   WriteTestDisc(d);
-  const Run r = Cli(OnDisc({"categories"}));
+  const CliRun r = Cli(OnDisc({"categories"}));
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, "GAMES\n  0 Arcade\nUTILITIES\n  1 Disk tools\n  0 Caf\xC3\xA9 games\n");
 }
@@ -66,7 +66,7 @@ TEST_F(CliCatalog, PathJoinsLetterDirectoryAndName) {
 TEST_F(CliCatalog, LowerCaseDiscOnTheHost) {
   WriteTestDisc(SmallDisc());
   ASSERT_EQ(LowerCaseTree(disc.path()), "");
-  const Run r = Cli(OnDisc({"path", "1"}));
+  const CliRun r = Cli(OnDisc({"path", "1"}));
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "D:\\GAMES\\BLOCKS.ZIP\n");
 }
@@ -91,25 +91,25 @@ TEST_F(CliCatalog, FailuresAndUsage) {
       {OnDisc({"info", "extra"}), 2, "Usage:"},
   };
   for (const auto& c : cases) {
-    const Run r = Cli(c.args);
+    const CliRun r = Cli(c.args);
     EXPECT_EQ(r.code, c.code) << r.err;
     EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }
-  const Run help = Cli({"--help"});
+  const CliRun help = Cli({"--help"});
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("Usage: quarnex-cli"), std::string::npos);
 }
 
 TEST_F(CliCatalog, EmptyDiscFolderAndMissingGroupFile) {
-  const Run empty = Cli(OnDisc({"info"}));
+  const CliRun empty = Cli(OnDisc({"info"}));
   EXPECT_EQ(empty.code, 1);
   EXPECT_EQ(empty.err, "Unable to open CD-ROM files. Please set CD-ROM letter by using next dialog box.\n");
 
   DiscDescription d = SmallDisc();
   d.OmitFiles = {"0CDDIR.GRP"};
   WriteTestDisc(d);
-  const Run r = Cli(OnDisc({"info"}));
+  const CliRun r = Cli(OnDisc({"info"}));
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("Group file (0CDDIR.GRP) missing."), std::string::npos);
 }
@@ -118,9 +118,9 @@ TEST_F(CliCatalog, ADamagedFileTableGivesTheRunTimeReport) {
   WriteTestDisc(SmallDisc());
   // Record 2 cut in half: reading it is the fatal read error.
   std::filesystem::resize_file(disc.path() / "00INDEX" / "0CDINDEX.DAT", 83 * 2 + 40);
-  const Run r = Cli(OnDisc({"info"}));
+  const CliRun r = Cli(OnDisc({"info"}));
   EXPECT_EQ(r.out.substr(0, 14), "directories: 2");
-  const Run p = Cli(OnDisc({"path", "1"}));
+  const CliRun p = Cli(OnDisc({"path", "1"}));
   EXPECT_EQ(p.code, 0);
   // The record count says 2 whole records, so 2 is refused before any read.
   EXPECT_EQ(Cli(OnDisc({"path", "2"})).code, 1);
