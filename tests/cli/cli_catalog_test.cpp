@@ -73,6 +73,7 @@ TEST_F(CliCatalog, LowerCaseDiscOnTheHost) {
 
 TEST_F(CliCatalog, FailuresAndUsage) {
   WriteTestDisc(SmallDisc());
+  Dos().UnmapDrive('D');  // as in a fresh process: only --disc maps the drive
   const struct {
     std::vector<std::string> args;
     int code;
