@@ -1,0 +1,133 @@
+// ReadFileRecord through the FileCache over a disc of 65,535 files, next to
+// a plain pread of the same 83-byte record from the same file.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "catalog/catalog_store.hpp"
+#include "common/ui_seam.hpp"
+#include "platform/drive_map.hpp"
+#include "writer/catalog_writer.hpp"
+
+namespace quarnex {
+namespace {
+
+constexpr int kFiles = 65535;
+
+class QuietUi : public UiSeam {
+ public:
+  int ShowMessage(const MessageRequest&) override { return kIdOk; }
+  std::optional<std::string> InputLine(const std::string&, const std::string&, const std::string&, WindowId) override {
+    return std::nullopt;
+  }
+  DialogResponse RunDialog(const DialogRequest&) override { return {}; }
+  ProgressId OpenProgress(const std::string&, const std::string&, const std::string&, WindowId) override { return 0; }
+  void SetProgressText(ProgressId, int, const std::string&) override {}
+  void CloseProgress(ProgressId) override {}
+  std::optional<std::string> SaveFileName(const std::string&, const std::string&, WindowId) override {
+    return std::nullopt;
+  }
+  void ShowHelp(int) override {}
+  [[noreturn]] void EndProgram(int code) override { std::exit(code); }
+};
+
+struct BenchDisc {
+  BenchDisc() {
+    root = std::filesystem::temp_directory_path() / ("quarnex-bench-catalog-" + std::to_string(::getpid()));
+    DiscDescription d;
+    for (int dir = 0; dir < 256; ++dir) d.AddDirectory("\\DIR" + std::to_string(dir) + "\\");
+    for (int i = 0; i < kFiles; ++i) {
+      d.AddFile(static_cast<std::uint16_t>(i % 256), "F" + std::to_string(i) + ".ZIP", i, 0x1A000000,
+                "File number " + std::to_string(i));
+    }
+    d.ExtractWords = false;
+    d.WriteHyperCache = false;
+    if (const std::string e = WriteDisc(d, root); !e.empty()) {
+      std::fprintf(stderr, "cannot write the bench disc: %s\n", e.c_str());
+      std::exit(1);
+    }
+    Dos().MapDrive('D', root);
+    store.OpenCatalog('D');
+    if (!store.IsCatalogOpen()) std::exit(1);
+    fd = ::open((root / "00INDEX" / "0CDINDEX.DAT").c_str(), O_RDONLY);
+    std::mt19937 rng(42);
+    std::uniform_int_distribution<int> pick(0, kFiles - 1);
+    for (auto& n : randomOrder) n = pick(rng);
+  }
+  ~BenchDisc() {
+    ::close(fd);
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+  std::filesystem::path root;
+  QuietUi ui;
+  CatalogStore store{ui};
+  int fd = -1;
+  std::array<int, 4096> randomOrder{};
+};
+
+BenchDisc& Disc() {
+  static BenchDisc disc;
+  return disc;
+}
+
+// The browse pattern: one directory's records again and again (mostly hits).
+void CacheSequential(benchmark::State& state) {
+  BenchDisc& d = Disc();
+  FileRecord f;
+  int n = 0;
+  for (auto _ : state) {
+    d.store.ReadFileRecord(n, f);
+    benchmark::DoNotOptimize(f.Size);
+    n = (n + 1) % 500;
+  }
+  state.counters["hit_rate"] = static_cast<double>(d.store.Counters().FileHits) /
+                               static_cast<double>(d.store.Counters().FileHits + d.store.Counters().FileMisses);
+}
+
+void CacheRandom(benchmark::State& state) {
+  BenchDisc& d = Disc();
+  FileRecord f;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    d.store.ReadFileRecord(d.randomOrder[i], f);
+    benchmark::DoNotOptimize(f.Size);
+    i = (i + 1) % d.randomOrder.size();
+  }
+}
+
+void PreadSequential(benchmark::State& state) {
+  BenchDisc& d = Disc();
+  std::array<std::uint8_t, kFileRecordSize> buf{};
+  int n = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(::pread(d.fd, buf.data(), buf.size(), static_cast<off_t>(n) * 83));
+    benchmark::DoNotOptimize(DecodeFileRecord(buf).Size);
+    n = (n + 1) % 500;
+  }
+}
+
+void PreadRandom(benchmark::State& state) {
+  BenchDisc& d = Disc();
+  std::array<std::uint8_t, kFileRecordSize> buf{};
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(::pread(d.fd, buf.data(), buf.size(), static_cast<off_t>(d.randomOrder[i]) * 83));
+    benchmark::DoNotOptimize(DecodeFileRecord(buf).Size);
+    i = (i + 1) % d.randomOrder.size();
+  }
+}
+
+BENCHMARK(CacheSequential)->Name("ReadFileRecord/sequential/quarnex");
+BENCHMARK(PreadSequential)->Name("ReadFileRecord/sequential/reference");
+BENCHMARK(CacheRandom)->Name("ReadFileRecord/random/quarnex");
+BENCHMARK(PreadRandom)->Name("ReadFileRecord/random/reference");
+
+}  // namespace
+}  // namespace quarnex
+
+BENCHMARK_MAIN();
