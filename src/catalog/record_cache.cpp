@@ -10,30 +10,57 @@ RecordCache::RecordCache(std::size_t recordSize, int requestedSlots)
       slots_(std::clamp(requestedSlots, 1, kMaxSlots)),
       storage_(recordSize * static_cast<std::size_t>(kMaxSlots)),
       keys_(static_cast<std::size_t>(slots_), 0),
-      ages_(static_cast<std::size_t>(slots_), 0) {}
+      ages_(static_cast<std::size_t>(slots_), 0),
+      newer_(static_cast<std::size_t>(slots_), -1),
+      older_(static_cast<std::size_t>(slots_), -1) {
+  slotOfKey_.reserve(static_cast<std::size_t>(slots_) * 2);
+}
+
+void RecordCache::Unlink(int slot) {
+  const auto s = static_cast<std::size_t>(slot);
+  if (newer_[s] >= 0) older_[static_cast<std::size_t>(newer_[s])] = older_[s]; else head_ = older_[s];
+  if (older_[s] >= 0) newer_[static_cast<std::size_t>(older_[s])] = newer_[s]; else tail_ = newer_[s];
+  newer_[s] = older_[s] = -1;
+}
+
+void RecordCache::PushFront(int slot) {
+  const auto s = static_cast<std::size_t>(slot);
+  newer_[s] = -1;
+  older_[s] = head_;
+  if (head_ >= 0) newer_[static_cast<std::size_t>(head_)] = slot;
+  head_ = slot;
+  if (tail_ < 0) tail_ = slot;
+}
 
 void RecordCache::Fetch(std::int32_t key, std::span<std::uint8_t> out, const Loader& load) {
-  // A slot that was never filled has age 0 and never matches, so a request
-  // for record 0 on a fresh cache is a miss.
-  for (std::size_t i = 0; i < keys_.size(); ++i) {
-    if (keys_[i] == key && ages_[i] != 0) {
-      ++hits_;
-      ++clock_;
-      ages_[i] = clock_;
-      std::memcpy(out.data(), storage_.data() + i * recordSize_, recordSize_);
-      return;
-    }
+  // Only filled slots are in the index, so a request for record 0 on a
+  // fresh cache is a miss and never a hit on an empty slot.
+  if (const auto it = slotOfKey_.find(key); it != slotOfKey_.end()) {
+    const int slot = it->second;
+    ++hits_;
+    ++clock_;
+    ages_[static_cast<std::size_t>(slot)] = clock_;
+    Unlink(slot);
+    PushFront(slot);
+    std::memcpy(out.data(), storage_.data() + static_cast<std::size_t>(slot) * recordSize_, recordSize_);
+    return;
   }
   ++misses_;
   load(key, out);
-  std::size_t victim = 0;
-  for (std::size_t i = 1; i < ages_.size(); ++i) {
-    if (ages_[i] < ages_[victim]) victim = i;
+  int victim = 0;
+  if (filled_ < slots_) {
+    victim = filled_++;  // empty slots have age 0 and fill in slot order
+  } else {
+    victim = tail_;
+    Unlink(victim);
+    slotOfKey_.erase(keys_[static_cast<std::size_t>(victim)]);
   }
   ++clock_;
-  keys_[victim] = key;
-  ages_[victim] = clock_;
-  std::memcpy(storage_.data() + victim * recordSize_, out.data(), recordSize_);
+  keys_[static_cast<std::size_t>(victim)] = key;
+  ages_[static_cast<std::size_t>(victim)] = clock_;
+  slotOfKey_[key] = victim;
+  PushFront(victim);
+  std::memcpy(storage_.data() + static_cast<std::size_t>(victim) * recordSize_, out.data(), recordSize_);
 }
 
 }  // namespace quarnex

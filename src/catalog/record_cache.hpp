@@ -1,12 +1,16 @@
 #pragma once
-// A least-recently-used cache of fixed-size records: a linear scan of the
-// slot keys, eviction of the smallest age stamp (the first in slot order on
-// a tie, so empty slots fill 1, 2, 3 ...), a clock and hit/miss counters
-// that live from program start to program end.
+// A least-recently-used cache of fixed-size records with a clock and
+// hit/miss counters that live from program start to program end. It behaves
+// exactly like a linear scan of the slot keys with eviction of the smallest
+// age stamp (the first in slot order on a tie, so empty slots fill 1, 2,
+// 3 ...): since every filled slot gets a fresh clock value, the smallest age
+// is the least recently used slot, which a hash index and a recency list
+// find without scanning.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 namespace quarnex {
@@ -35,6 +39,16 @@ class RecordCache {
   std::vector<std::uint8_t> storage_;
   std::vector<std::int32_t> keys_;
   std::vector<std::int32_t> ages_;
+  std::unordered_map<std::int32_t, int> slotOfKey_;
+  // Recency list over slot indexes: head_ most recent, tail_ least recent.
+  std::vector<int> newer_;
+  std::vector<int> older_;
+  int head_ = -1;
+  int tail_ = -1;
+  int filled_ = 0;
+
+  void Unlink(int slot);
+  void PushFront(int slot);
   std::int32_t clock_ = 1;
   std::int32_t hits_ = 0;
   std::int32_t misses_ = 0;

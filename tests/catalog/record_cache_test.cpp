@@ -84,5 +84,56 @@ TEST(RecordCache, EmptySlotsFillInSlotOrder) {
   EXPECT_EQ(cache.SlotAge(3), 0);
 }
 
+// The lookup as first described: scan the keys in slot order, evict the
+// smallest age (first in slot order on a tie). The cache must match it
+// step for step.
+struct ScanModel {
+  explicit ScanModel(int n) : keys(static_cast<std::size_t>(n), 0), ages(static_cast<std::size_t>(n), 0) {}
+  bool Fetch(std::int32_t key) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == key && ages[i] != 0) {
+        ++hits;
+        ages[i] = ++clock;
+        return true;
+      }
+    }
+    ++misses;
+    std::size_t victim = 0;
+    for (std::size_t i = 1; i < ages.size(); ++i) {
+      if (ages[i] < ages[victim]) victim = i;
+    }
+    keys[victim] = key;
+    ages[victim] = ++clock;
+    return false;
+  }
+  std::vector<std::int32_t> keys, ages;
+  std::int32_t clock = 1, hits = 0, misses = 0;
+};
+
+TEST(RecordCache, MatchesTheLinearScanStepByStep) {
+  for (const int slots : {1, 3, 750}) {
+    RecordCache cache(4, slots);
+    ScanModel model(slots);
+    Source src;
+    std::uint32_t seed = 12345;
+    for (int step = 0; step < 20000; ++step) {
+      seed = seed * 1103515245u + 12345u;
+      // Keys drawn from a range a little larger than the cache, 0 included.
+      const auto key = static_cast<std::int32_t>((seed >> 8) % static_cast<std::uint32_t>(slots + slots / 3 + 2));
+      const int readsBefore = src.reads;
+      EXPECT_EQ(Fetch(cache, src, key), key);
+      const bool hit = model.Fetch(key);
+      ASSERT_EQ(src.reads == readsBefore, hit) << "step " << step;
+    }
+    EXPECT_EQ(cache.Hits(), model.hits);
+    EXPECT_EQ(cache.Misses(), model.misses);
+    EXPECT_EQ(cache.Clock(), model.clock);
+    for (int s = 1; s <= slots; ++s) {
+      EXPECT_EQ(cache.SlotKey(s), model.keys[static_cast<std::size_t>(s - 1)]) << "slot " << s;
+      EXPECT_EQ(cache.SlotAge(s), model.ages[static_cast<std::size_t>(s - 1)]) << "slot " << s;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quarnex
