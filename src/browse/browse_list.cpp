@@ -1,0 +1,207 @@
+#include "browse/browse_list.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "common/dos_datetime.hpp"
+#include "common/text.hpp"
+#include "platform/host_resources.hpp"
+#include "shell/settings.hpp"
+
+namespace quarnex {
+namespace {
+
+constexpr std::int64_t kMemoryReserve = 8192;
+constexpr const char* kStandbyCaption = "StandBy";
+constexpr const char* kStandbyText = "Standby, Loading Index Data...";
+
+// The name column is this wide; the path column 19, or 15 for longer paths.
+constexpr std::size_t kNameField = 13;
+constexpr std::size_t kSizeField = 8;
+constexpr std::size_t kPathField = 19;
+constexpr std::size_t kLongPathCut = 15;
+
+void Cut(std::string& line) {
+  if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
+}
+
+void Append(std::string& line, std::string_view text) {
+  line.append(text);
+  Cut(line);
+}
+
+std::int16_t ClampToInt16(long value) {
+  return static_cast<std::int16_t>(std::clamp<long>(value, std::numeric_limits<std::int16_t>::min(),
+                                                    std::numeric_limits<std::int16_t>::max()));
+}
+
+}  // namespace
+
+BrowseList::BrowseList(CatalogStore& store, UiSeam& ui, ListControl& control, DescLineCache& cache, WindowId owner)
+    : store_(store), ui_(ui), control_(control), cache_(cache), owner_(owner) {}
+
+void BrowseList::FreeListing() {
+  recNos_.clear();
+  marks_.clear();
+  hyperHits_.clear();
+}
+
+std::size_t BrowseList::FitInMemory(std::size_t n, std::int64_t bytesPerRecord, const char* caption) {
+  const std::int64_t room = CurrentMemoryBudget().freeMemory - kMemoryReserve;
+  if (static_cast<std::int64_t>(n) * bytesPerRecord <= room) return n;
+  ShowMessage(ui_, kPartialLoadMessage, caption, MessageIcon::None, MessageButtons::Ok, owner_);
+  return room <= 0 ? 0 : std::min(n, static_cast<std::size_t>(room / bytesPerRecord));
+}
+
+void BrowseList::LoadDirectory(int method, int dir, bool ascending) {
+  FreeListing();
+  const std::size_t n = FitInMemory(store_.SortListLength(dir, method), 5, "Browse Error");
+  const ProgressId standby = ui_.OpenProgress("RWSTANDGENI", kStandbyCaption, kStandbyText, owner_);
+  std::vector<std::uint16_t> stored;
+  if (n > 0) store_.ReadSortList(dir, method, stored);
+  stored.resize(std::min(n, stored.size()));
+  if (!ascending) std::reverse(stored.begin(), stored.end());
+  recNos_ = std::move(stored);
+  marks_.assign(recNos_.size(), 0);
+  RebuildLines();
+  SetSelection(0);
+  ui_.CloseProgress(standby);
+}
+
+void BrowseList::LoadRecordSet(std::span<const std::uint16_t> recNos) {
+  FreeListing();
+  const std::size_t n = FitInMemory(recNos.size(), 3, "Error");
+  const ProgressId standby = ui_.OpenProgress("RWSTANDSETI", kStandbyCaption, kStandbyText, owner_);
+  recNos_.assign(recNos.begin(), recNos.begin() + static_cast<std::ptrdiff_t>(n));
+  marks_.assign(recNos_.size(), 0);
+  RebuildLines();
+  SetSelection(0);
+  ui_.CloseProgress(standby);
+}
+
+void BrowseList::ExpandLines() {
+  // A font reporting no width would divide by zero; one pixel per character is the sane reading.
+  const int average = std::max(1, control_.AverageCharWidth());
+  const int chars = control_.ClientWidth() / average - 2;
+  if (recNos_.empty()) return;
+
+  FileRecord rec;
+  descWidth_ = ClampToInt16(static_cast<long>(chars) - 3);
+  descIndent_ = ClampToInt16(static_cast<long>(FormatLine(1, rec, true, false).size()) - 3);
+
+  std::vector<std::uint16_t> newRecNos;
+  std::vector<std::uint8_t> newMarks;
+  newRecNos.reserve(std::min(recNos_.size(), kMaxDisplayLines));
+  newMarks.reserve(newRecNos.capacity());
+  for (std::size_t j = 0; j < recNos_.size() && newRecNos.size() < kMaxDisplayLines; ++j) {
+    if (j > 0 && recNos_[j - 1] == recNos_[j]) continue;
+    store_.ReadFileRecord(recNos_[j], rec);
+    if (!IsListable(rec)) continue;
+    const DescLines lines = DescriptionLines(recNos_[j], descWidth_, descIndent_, rec);
+    for (std::size_t k = 1; k <= lines.Count() && newRecNos.size() < kMaxDisplayLines; ++k) {
+      newRecNos.push_back(recNos_[j]);
+      newMarks.push_back(k == 1 && marks_[j] != 0 ? 1 : 0);
+    }
+  }
+  recNos_ = std::move(newRecNos);
+  marks_ = std::move(newMarks);
+}
+
+void BrowseList::RebuildLines() {
+  ExpandLines();
+  control_.SetRedraw(false);
+  control_.Clear();
+  FileRecord rec;
+  const int count = LineCount();
+  for (int i = 1; i <= count; ++i) {
+    if (i == count) control_.SetRedraw(true);
+    control_.AddLine(FormatLine(i, rec, true, true));
+  }
+  if (count == 0) control_.SetRedraw(true);
+}
+
+int BrowseList::RunStart(int index) const {
+  int first = index;
+  while (first > 1 && RecNo(first - 1) == RecNo(index)) --first;
+  return first;
+}
+
+std::string BrowseList::FormatLine(int index, FileRecord& rec, bool readRecord, bool withDescription) {
+  if (index < 1 || index > LineCount()) return {};
+  const std::uint16_t recNo = RecNo(index);
+  if (readRecord) store_.ReadFileRecord(recNo, rec);
+  const int first = RunStart(index);
+
+  std::string line;
+  if (index > first) {
+    const DescLines lines = DescriptionLines(recNo, descWidth_, descIndent_, rec);
+    const auto k = static_cast<std::size_t>(index - first + 1);
+    if (k <= lines.Count()) {
+      line = "  |";
+      Append(line, lines.Line(k));
+    }
+  } else {
+    const std::size_t dot = rec.Name.find('.');
+    const std::string base = CutText(rec.Name.substr(0, dot), 8);
+    const std::string ext = dot == std::string::npos ? std::string() : CutText(rec.Name.substr(dot + 1), 8);
+    line = " " + base + "." + ext;
+    if (line.size() < kNameField) line.resize(kNameField, ' ');
+    Cut(line);
+
+    const std::uint16_t columns = CurrentSettings().BrowseColumns;
+    if ((columns & kColumnSize) != 0) {
+      const std::string size = LongToStr(rec.Size);
+      Append(line, std::string(size.size() < kSizeField ? kSizeField - size.size() : 0, ' ') + size);
+    }
+    if ((columns & kColumnDate) != 0) {
+      const DosDateTime dt = UnpackDosDateTime(rec.DateTime);
+      Append(line, " " + FormatDate(dt.year, dt.month, dt.day));
+    }
+    if ((columns & kColumnPath) != 0) {
+      std::string path = store_.Directory(rec.DirNo).Path;
+      if (path.size() > kPathField) {
+        path.resize(kLongPathCut);
+      } else {
+        path.resize(kPathField, ' ');
+      }
+      Append(line, " " + path);
+    }
+    if (withDescription) {
+      const DescLines lines = DescriptionLines(recNo, descWidth_, descIndent_, rec);
+      Append(line, " " + lines.Line(1));
+    }
+  }
+  if (!line.empty() && Mark(index) == 1) line[0] = '*';
+  return line;
+}
+
+DescLines BrowseList::DescriptionLines(std::uint16_t recNo, std::int16_t width, std::int16_t indent,
+                                       const FileRecord& rec) {
+  if (const DescLines* cached = cache_.Find(recNo, width, indent)) return *cached;
+
+  // The first line gets the room beside the columns, the others the full
+  // width. Widths go to the reader as unsigned 16-bit numbers, so a negative
+  // room means no wrap at all; a room of exactly 0 is read the same way,
+  // since it would otherwise yield no line and drop the file from the listing.
+  auto readerWidth = [](long w) { return w == 0 ? std::numeric_limits<std::uint16_t>::max() : static_cast<std::uint16_t>(w); };
+  DescLines result;
+  store_.LoadDescription(rec);
+  std::string s = store_.NextDescriptionLine(readerWidth(static_cast<long>(width) - indent));
+  // Past 50 lines the rest of the description is left out.
+  while (!s.empty() && result.Lines.size() < DescLines::kMaxLines) {
+    const std::size_t start = s.find_first_not_of(' ');
+    s.erase(0, start == std::string::npos ? s.size() : start);
+    result.Lines.push_back(CutText(s, DescLines::kMaxLineLength));
+    s = store_.NextDescriptionLine(static_cast<std::uint16_t>(width));
+  }
+  return cache_.Store(recNo, width, indent, std::move(result));
+}
+
+void BrowseList::SetSelection(int index0) {
+  control_.SetSelection(index0);
+  if (selectionChanged_) selectionChanged_(control_.Selection());
+}
+
+void BrowseList::ClearMarks() { std::fill(marks_.begin(), marks_.end(), std::uint8_t{0}); }
+
+}  // namespace quarnex
