@@ -42,6 +42,8 @@ TEST_F(SettingsTest, DriveAndCopyPathComeFromTheProgramDirectory) {
 TEST_F(SettingsTest, UnwritableProgramDirectoryFallsBack) {
   const fs::path home = tmp_.path() / "home" / "me";
   fs::create_directories(home);
+  fs::create_directories(tmp_.path() / "scratch");
+  ScopedEnv tmpdir("TMPDIR", (tmp_.path() / "scratch").string());
   struct Case {
     const char* what;
     std::optional<std::string> comspec;
@@ -54,6 +56,8 @@ TEST_F(SettingsTest, UnwritableProgramDirectoryFallsBack) {
       {"COMSPEC empty", "", home.string(), "E:\\home\\me\\"},
       {"COMSPEC without a drive", "COMMAND.COM", home.string(), "E:\\home\\me\\"},
       {"home with a trailing slash", std::nullopt, home.string() + "/", "E:\\home\\me\\"},
+      {"no home either", std::nullopt, std::nullopt, "E:\\scratch\\"},
+      {"home not a host path", std::nullopt, "home", "E:\\scratch\\"},
   };
   // A folder where the test file would go: the write test fails, even for root.
   fs::create_directory(ProgramHostDir() / "QRNSCOUT.TST");
