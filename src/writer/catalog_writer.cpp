@@ -438,6 +438,10 @@ std::string WriteDisc(const DiscDescription& disc, const std::filesystem::path& 
   BuiltIndex& out = built != nullptr ? *built : local;
   if (std::string e = BuildIndexFiles(disc, out); !e.empty()) return e;
   if (std::string e = WriteIndexFiles(out, discRoot / kIndexFolderName); !e.empty()) return e;
+  return WriteContents(disc, discRoot);
+}
+
+std::string WriteContents(const DiscDescription& disc, const std::filesystem::path& discRoot) {
   std::error_code ec;
   for (const auto& d : disc.Directories) {
     if (auto folder = HostFolder(discRoot, d.Path)) std::filesystem::create_directories(*folder, ec);

@@ -71,6 +71,10 @@ std::string WriteIndexFiles(const BuiltIndex& built, const std::filesystem::path
 std::string WriteDisc(const DiscDescription& disc, const std::filesystem::path& discRoot,
                       BuiltIndex* built = nullptr);
 
+// Writes only the Content of the files that have one (and the folders of
+// every directory) below discRoot, as WriteDisc does.
+std::string WriteContents(const DiscDescription& disc, const std::filesystem::path& discRoot);
+
 // Renames every file and folder below root (not root itself) to lower case,
 // the way a disc looks when it is mounted on Linux.
 std::string LowerCaseTree(const std::filesystem::path& root);

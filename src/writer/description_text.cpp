@@ -158,7 +158,10 @@ std::string ParseDescriptionText(std::string_view text, DiscDescription& disc) {
       if (s.empty() || *endp != '\0' || disc.StopWordShare < 0 || disc.StopWordShare > 1)
         return where + "stopshare needs a number from 0 to 1";
     } else if (file == nullptr) {
-      return where + "\"" + std::string(key) + "\" before any file";
+      for (const char* k : {"short", "desc", "member", "report", "words", "noref", "content"}) {
+        if (key == k) return where + "\"" + std::string(key) + "\" before any file";
+      }
+      return where + "unknown directive \"" + std::string(key) + "\"";
     } else if (key == "short") {
       file->ShortDesc = std::string(rest);
     } else if (key == "desc") {

@@ -1,0 +1,67 @@
+#include "mkindex/index_publish.hpp"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace quarnex {
+
+namespace fs = std::filesystem;
+
+fs::path IndexFolderOf(const fs::path& discRoot) {
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(discRoot, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    for (char& c : name) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    if (name == kIndexFolderName) return it->path();
+  }
+  return discRoot / kIndexFolderName;
+}
+
+std::string PublishIndex(const BuiltIndex& built, const fs::path& discRoot) {
+  std::error_code ec;
+  fs::create_directories(discRoot, ec);
+  if (ec) return "cannot create " + discRoot.string() + ": " + ec.message();
+  const fs::path target = IndexFolderOf(discRoot);
+  const std::string suffix = std::to_string(::getpid());
+  const fs::path fresh = discRoot / (".00INDEX.new-" + suffix);
+  fs::remove_all(fresh, ec);
+  if (std::string e = WriteIndexFiles(built, fresh); !e.empty()) {
+    fs::remove_all(fresh, ec);
+    return e;
+  }
+  if (!fs::exists(fs::symlink_status(target, ec))) {
+    if (::rename(fresh.c_str(), target.c_str()) != 0) {
+      const std::string e = std::strerror(errno);
+      fs::remove_all(fresh, ec);
+      return "cannot rename " + fresh.string() + " to " + target.string() + ": " + e;
+    }
+    return "";
+  }
+  // Swap the two folders in one step, then remove the old one.
+  if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
+    if (errno == EINVAL || errno == ENOSYS) {
+      // No exchange on this file system: two renames, the old folder kept until the new one is in.
+      const fs::path old = discRoot / (".00INDEX.old-" + suffix);
+      fs::remove_all(old, ec);
+      if (::rename(target.c_str(), old.c_str()) == 0) {
+        if (::rename(fresh.c_str(), target.c_str()) == 0) {
+          fs::remove_all(old, ec);
+          return "";
+        }
+        ::rename(old.c_str(), target.c_str());
+      }
+    }
+    const std::string e = std::strerror(errno);
+    fs::remove_all(fresh, ec);
+    return "cannot replace " + target.string() + ": " + e;
+  }
+  fs::remove_all(fresh, ec);
+  return "";
+}
+
+}  // namespace quarnex

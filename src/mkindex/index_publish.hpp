@@ -1,0 +1,19 @@
+#pragma once
+// Puts a built index in place as discRoot/00INDEX without ever leaving a
+// half-written one there: the files go to a hidden folder beside it first,
+// which then takes the old folder's place in one rename.
+#include <filesystem>
+#include <string>
+
+#include "writer/catalog_writer.hpp"
+
+namespace quarnex {
+
+// The folder that holds the index: an existing "00INDEX" in any case (a disc
+// copied with lower-case names has "00index"), otherwise discRoot/00INDEX.
+std::filesystem::path IndexFolderOf(const std::filesystem::path& discRoot);
+
+// Returns "" on success, else an error text; the older index is then untouched.
+std::string PublishIndex(const BuiltIndex& built, const std::filesystem::path& discRoot);
+
+}  // namespace quarnex

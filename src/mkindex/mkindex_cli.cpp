@@ -1,0 +1,222 @@
+#include "mkindex/mkindex_cli.hpp"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+
+#include "mkindex/index_publish.hpp"
+#include "mkindex/tree_indexer.hpp"
+#include "writer/catalog_writer.hpp"
+#include "writer/description_text.hpp"
+
+namespace quarnex {
+
+namespace {
+
+const char kUsage[] =
+    "Usage: mkindex SOURCE [--out DIR] [options]\n"
+    "       mkindex --from-description FILE --out DIR\n"
+    "\n"
+    "Builds the index files of a disc (DIR/00INDEX, by default SOURCE/00INDEX) for the\n"
+    "folder tree SOURCE, so that quarnex and quarnex-cli --disc can open it.\n"
+    "\n"
+    "Options:\n"
+    "  --out DIR               write the index into DIR/00INDEX instead of SOURCE/00INDEX\n"
+    "  --attrib N              the feature value of the group file (default: the value in\n"
+    "                          SOURCE/0CDDIR.GRP, else 23 = virus info, HyperSearch, Zipview, Read)\n"
+    "  --scan-command 'CMD {}' run CMD on every archive ({} is its path) and keep its output\n"
+    "                          as the archive's virus report; without it, no reports\n"
+    "  --stop-share F          a word found in more than the share F (0 to 1) of all files\n"
+    "                          is stored as not searchable (default 0: no limit)\n"
+    "  --from-description FILE build the disc described by FILE (see data/demo-disc.txt)\n"
+    "  --no-progress           no progress bar\n"
+    "  --quiet                 no summary, no list of skipped names\n"
+    "  --help                  show this text\n"
+    "\n"
+    "Only names that fit DOS 8.3 are indexed; others are listed as skipped. Descriptions come\n"
+    "from FILES.BBS and DESCRIPT.ION, categories from SOURCE/0CDDIR.GRP (sub category lines\n"
+    "may name a folder path) or from the folder layout.\n"
+    "\n"
+    "Exit status: 0 index written, 1 failure (no index written; an older one is kept),\n"
+    "2 bad usage.\n";
+
+struct Options {
+  std::string Source;
+  std::string Out;
+  std::string Description;
+  std::optional<int> Attrib;
+  std::string ScanCommand;
+  double StopShare = 0.0;
+  bool Progress = true;
+  bool Quiet = false;
+};
+
+int Usage(std::ostream& err, const std::string& problem) {
+  err << "mkindex: " << problem << "\n" << "Try 'mkindex --help' for more information.\n";
+  return 2;
+}
+
+bool ParseNumber(const std::string& s, double& v) {
+  char* end = nullptr;
+  v = std::strtod(s.c_str(), &end);
+  return !s.empty() && *end == '\0';
+}
+
+class ProgressBar {
+ public:
+  explicit ProgressBar(bool on) : on_(on) {}
+  ~ProgressBar() { Clear(); }
+  void Update(std::size_t done, std::size_t total) {
+    if (!on_ || total == 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (done != total && now - last_ < std::chrono::milliseconds(100)) return;
+    last_ = now;
+    const std::size_t width = 40;
+    const std::size_t filled = done * width / total;
+    std::fprintf(stderr, "\r[%s%s] %3zu%%  %zu/%zu files", std::string(filled, '#').c_str(),
+                 std::string(width - filled, ' ').c_str(), done * 100 / total, done, total);
+    std::fflush(stderr);
+    shown_ = true;
+  }
+  void Clear() {
+    if (!shown_) return;
+    std::fprintf(stderr, "\r%70s\r", "");
+    std::fflush(stderr);
+    shown_ = false;
+  }
+
+ private:
+  bool on_;
+  bool shown_ = false;
+  std::chrono::steady_clock::time_point last_{};
+};
+
+int FromDescription(const Options& o, std::ostream& out, std::ostream& err) {
+  std::ifstream in(o.Description, std::ios::binary);
+  if (!in) {
+    err << "mkindex: cannot read " << o.Description << "\n";
+    return 1;
+  }
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  DiscDescription disc;
+  if (std::string e = ParseDescriptionText(text, disc); !e.empty()) {
+    err << "mkindex: " << o.Description << ": " << e << "\n";
+    return 1;
+  }
+  BuiltIndex built;
+  if (std::string e = BuildIndexFiles(disc, built); !e.empty()) {
+    err << "mkindex: " << e << "\n";
+    return 1;
+  }
+  if (std::string e = PublishIndex(built, o.Out); !e.empty()) {
+    err << "mkindex: " << e << "\n";
+    return 1;
+  }
+  if (std::string e = WriteContents(disc, o.Out); !e.empty()) {
+    err << "mkindex: " << e << "\n";
+    return 1;
+  }
+  if (!o.Quiet) {
+    out << "directories: " << disc.Directories.size() << "\nfiles: " << disc.Files.size()
+        << "\nwords: " << built.Header.WordCount << "\n";
+  }
+  return 0;
+}
+
+int FromTree(const Options& o, std::ostream& out, std::ostream& err) {
+  const auto start = std::chrono::steady_clock::now();
+  TreeIndexOptions options;
+  options.Attrib = o.Attrib;
+  options.ScanCommand = o.ScanCommand;
+  options.StopWordShare = o.StopShare;
+  ProgressBar bar(o.Progress && &err == &std::cerr && ::isatty(2) == 1);
+  options.Progress = [&bar](std::size_t done, std::size_t total) { bar.Update(done, total); };
+
+  DiscDescription disc;
+  TreeIndexReport report;
+  std::string e = IndexTree(o.Source, options, disc, report);
+  BuiltIndex built;
+  if (e.empty()) {
+    disc.StopWordShare = o.StopShare;
+    e = BuildIndexFiles(disc, built);
+  }
+  const std::string target = o.Out.empty() ? o.Source : o.Out;
+  if (e.empty()) e = PublishIndex(built, target);
+  bar.Clear();
+  if (!o.Quiet) {
+    for (const auto& s : report.Skipped) err << "mkindex: skipped " << s << "\n";
+    for (const auto& w : report.Warnings) err << "mkindex: warning: " << w << "\n";
+    if (!report.Skipped.empty()) err << "mkindex: " << report.Skipped.size() << " names skipped\n";
+  }
+  if (!e.empty()) {
+    err << "mkindex: " << e << "\nmkindex: no index written\n";
+    return 1;
+  }
+  if (!o.Quiet) {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    char time[32];
+    std::snprintf(time, sizeof time, "%.2f s", seconds);
+    out << "index: " << IndexFolderOf(target).string() << "\n"
+        << "directories: " << report.Directories << "\nfiles: " << report.Files << "\narchives: " << report.Archives
+        << "\nmembers: " << report.Members << "\nwords: " << built.Header.WordCount << "\ntime: " << time << "\n";
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunMkindex(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  Options o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= args.size()) return false;
+      into = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      out << kUsage;
+      return 0;
+    } else if (a == "--out") {
+      if (!value(o.Out)) return Usage(err, "--out needs a folder");
+    } else if (a == "--from-description") {
+      if (!value(o.Description)) return Usage(err, "--from-description needs a file");
+    } else if (a == "--attrib") {
+      double n = 0;
+      if (!value(v) || !ParseNumber(v, n) || n != static_cast<int>(n) || n < 0 || n > 255)
+        return Usage(err, "--attrib needs a number from 0 to 255");
+      o.Attrib = static_cast<int>(n);
+    } else if (a == "--scan-command") {
+      if (!value(o.ScanCommand) || o.ScanCommand.empty()) return Usage(err, "--scan-command needs a command");
+    } else if (a == "--stop-share") {
+      if (!value(v) || !ParseNumber(v, o.StopShare) || o.StopShare < 0 || o.StopShare > 1)
+        return Usage(err, "--stop-share needs a number from 0 to 1");
+    } else if (a == "--no-progress") {
+      o.Progress = false;
+    } else if (a == "--quiet") {
+      o.Quiet = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      return Usage(err, "unknown option " + a);
+    } else if (o.Source.empty()) {
+      o.Source = a;
+    } else {
+      return Usage(err, "more than one SOURCE");
+    }
+  }
+  if (!o.Description.empty()) {
+    if (!o.Source.empty()) return Usage(err, "--from-description takes no SOURCE");
+    if (o.Out.empty()) return Usage(err, "--from-description needs --out DIR");
+    return FromDescription(o, out, err);
+  }
+  if (o.Source.empty()) return Usage(err, "no SOURCE folder given");
+  return FromTree(o, out, err);
+}
+
+}  // namespace quarnex

@@ -1,0 +1,23 @@
+#pragma once
+// Runs the virus scanner that --scan-command names on one archive. The
+// command is split into words here and started without a shell, so a file
+// name can never be read as shell syntax.
+#include <string>
+#include <vector>
+
+namespace quarnex {
+
+// Splits a command into words at blanks; single and double quotes group.
+// false when a quote is not closed.
+bool SplitCommand(const std::string& command, std::vector<std::string>& words);
+
+// Runs the command with every "{}" replaced by path (path appended when the
+// command has no "{}"), collecting stdout and stderr (at most 1 MB). false,
+// with error set, when it cannot be started or was ended by a signal.
+bool RunScanCommand(const std::string& command, const std::string& path, std::string& output, std::string& error);
+
+// The scanner's output as a stored report: every line ended by CR, at most
+// 65535 bytes (cut at a line end), "" for no output.
+std::string ReportText(const std::string& output);
+
+}  // namespace quarnex

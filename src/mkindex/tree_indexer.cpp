@@ -1,0 +1,505 @@
+#include "mkindex/tree_indexer.hpp"
+
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "common/dos_datetime.hpp"
+#include "common/text.hpp"
+#include "mkindex/scan_command.hpp"
+#include "writer/catalog_writer.hpp"
+
+namespace quarnex {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Names in reports: bytes outside printable ASCII as \xHH, so that a broken
+// name cannot mess up the terminal.
+std::string Printable(std::string_view s) {
+  std::string out;
+  for (const char ch0 : s) {
+    const auto c = static_cast<unsigned char>(ch0);
+    if (c >= 32 && c < 127) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      static const char* hex = "0123456789ABCDEF";
+      out += "\\x";
+      out.push_back(hex[c >> 4]);
+      out.push_back(hex[c & 15]);
+    }
+  }
+  return out;
+}
+
+bool EndsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+bool IsZipName(const std::string& upper) { return EndsWith(upper, ".ZIP") || EndsWith(upper, ".SDN"); }
+
+bool IsArchiveName(const std::string& upper) {
+  for (const char* ext : {".ZIP", ".SDN", ".ARJ", ".LZH", ".ZOO", ".ARC"}) {
+    if (EndsWith(upper, ext)) return true;
+  }
+  return false;
+}
+
+std::int32_t DosTimeOf(std::time_t t) {
+  std::tm tm{};
+  if (::localtime_r(&t, &tm) == nullptr || tm.tm_year + 1900 < 1980) return PackDosDateTime({1980, 1, 1, 0, 0, 0});
+  if (tm.tm_year + 1900 > 2107) return PackDosDateTime({2107, 12, 31, 23, 59, 58});
+  return PackDosDateTime({tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec});
+}
+
+// Blanks for control characters, runs of blanks made one, no blanks at the ends.
+std::string TidyText(std::string_view s) {
+  std::string out;
+  for (const char ch0 : s) {
+    const auto c = static_cast<unsigned char>(ch0);
+    const char ch = c < 32 ? ' ' : static_cast<char>(c);
+    if (ch == ' ' && (out.empty() || out.back() == ' ')) continue;
+    out.push_back(ch);
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+bool ReadWholeFile(const fs::path& p, std::string& out, std::size_t limit) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return false;
+  out.clear();
+  char buf[65536];
+  while (in && out.size() < limit) {
+    in.read(buf, sizeof buf);
+    out.append(buf, static_cast<std::size_t>(in.gcount()));
+  }
+  if (out.size() > limit) out.resize(limit);
+  return !in.bad();
+}
+
+struct HostFile {
+  fs::path Host;
+  std::string Name;  // upper case
+  std::int32_t Size = 0;
+  std::int32_t DateTime = 0;
+};
+
+struct HostDir {
+  fs::path Host;
+  std::string Path;  // DOS form
+  std::vector<HostFile> Files;
+  std::map<std::string, fs::path> Lists;  // FILES.BBS / DESCRIPT.ION present here
+};
+
+class Indexer {
+ public:
+  Indexer(const fs::path& source, const TreeIndexOptions& options, DiscDescription& disc, TreeIndexReport& report)
+      : source_(source), options_(options), disc_(disc), report_(report) {}
+
+  std::string Run() {
+    struct stat st{};
+    if (::stat(source_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      return "cannot read folder " + source_.string() + ": " + std::strerror(errno);
+    dirs_.push_back(HostDir{source_, "\\", {}, {}});
+    visited_.insert({st.st_dev, st.st_ino});
+    Walk(0, source_, "\\", true);
+
+    std::size_t total = 0;
+    for (const auto& d : dirs_) total += d.Files.size();
+    std::size_t withFiles = 1;  // the root always has record 0
+    for (std::size_t i = 1; i < dirs_.size(); ++i) withFiles += dirs_[i].Files.empty() ? 0u : 1u;
+    if (withFiles > kMaxDiscDirectories)
+      return "the tree has " + std::to_string(withFiles) + " folders with files; a disc index holds at most 256";
+    if (total > kMaxDiscFiles)
+      return "the tree has " + std::to_string(total) + " files; a disc index holds at most 65536";
+
+    std::size_t done = 0;
+    for (const auto& d : dirs_) {
+      if (&d != &dirs_.front() && d.Files.empty()) continue;
+      const std::uint16_t dirNo = disc_.AddDirectory(d.Path);
+      const auto descriptions = ReadDescriptions(d);
+      for (const auto& f : d.Files) {
+        FileSpec& spec = disc_.AddFile(dirNo, f.Name, f.Size, f.DateTime);
+        auto it = descriptions.find(f.Name);
+        if (it != descriptions.end()) {
+          spec.ShortDesc = it->second.substr(0, std::min<std::size_t>(it->second.size(), kShortDescLength));
+          if (it->second.size() > kShortDescLength) spec.LongDesc = it->second.substr(0, 0xFFFF);
+        }
+        if (IsZipName(f.Name)) ListArchive(f, spec);
+        if (IsArchiveName(f.Name) && !options_.ScanCommand.empty()) Scan(f, spec);
+        if (options_.Progress) options_.Progress(++done, total);
+      }
+    }
+    report_.Directories = disc_.Directories.size();
+    report_.Files = disc_.Files.size();
+    return Categories();
+  }
+
+ private:
+  void Skip(const std::string& what, const std::string& why) { report_.Skipped.push_back(what + ": " + why); }
+  void Warn(const std::string& what, const std::string& why) { report_.Warnings.push_back(what + ": " + why); }
+
+  std::string Shown(const fs::path& p) const { return Printable(p.lexically_relative(source_).string()); }
+
+  void Walk(std::size_t dirIndex, const fs::path& host, const std::string& dosPath, bool atRoot) {
+    std::error_code ec;
+    std::vector<std::pair<std::string, fs::path>> entries;
+    for (auto it = fs::directory_iterator(host, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+      entries.emplace_back(UpperCase(it->path().filename().string()), it->path());
+    }
+    if (ec) {
+      Skip(Shown(host) + "/", "cannot read folder (" + ec.message() + ")");
+      return;
+    }
+    std::sort(entries.begin(), entries.end());
+    std::set<std::string> names;
+    std::vector<std::pair<std::string, fs::path>> subfolders;
+    for (const auto& [upper, path] : entries) {
+      const std::string raw = path.filename().string();
+      if (atRoot && (upper == kIndexFolderName || raw.rfind(".00INDEX.", 0) == 0)) continue;  // our own output
+      struct stat st{};
+      if (::stat(path.c_str(), &st) != 0) {
+        struct stat lst{};
+        const bool link = ::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode);
+        Skip(Shown(path), link ? "broken symbolic link" : std::string("cannot read (") + std::strerror(errno) + ")");
+        continue;
+      }
+      if (S_ISDIR(st.st_mode)) {
+        if (!IsDosName(upper)) {
+          Skip(Shown(path) + "/", "folder name is not a DOS 8.3 name");
+        } else if (!visited_.insert({st.st_dev, st.st_ino}).second) {
+          Skip(Shown(path) + "/", "folder already indexed (symbolic link loop)");
+        } else if (dosPath.size() + upper.size() + 1 > kPathLength) {
+          Skip(Shown(path) + "/", "path longer than 100 characters");
+        } else {
+          subfolders.emplace_back(upper, path);
+        }
+        continue;
+      }
+      if (!S_ISREG(st.st_mode)) {
+        Skip(Shown(path), "not a regular file");
+        continue;
+      }
+      if (!IsDosName(upper)) {
+        Skip(Shown(path), "not a DOS 8.3 name");
+        continue;
+      }
+      if (!names.insert(upper).second) {
+        Skip(Shown(path), "another file has the same name in upper case");
+        continue;
+      }
+      if (st.st_size > 0x7FFFFFFF) {
+        Skip(Shown(path), "larger than 2 GB");
+        continue;
+      }
+      if (upper == "FILES.BBS" || upper == "DESCRIPT.ION") dirs_[dirIndex].Lists[upper] = path;
+      dirs_[dirIndex].Files.push_back(
+          HostFile{path, upper, static_cast<std::int32_t>(st.st_size), DosTimeOf(st.st_mtime)});
+    }
+    for (const auto& [upper, path] : subfolders) {
+      const std::string sub = dosPath + upper + "\\";
+      dirs_.push_back(HostDir{path, sub, {}, {}});
+      Walk(dirs_.size() - 1, path, sub, false);
+    }
+  }
+
+  std::map<std::string, std::string> ReadDescriptions(const HostDir& d) {
+    std::map<std::string, std::string> result;
+    for (const char* list : {"FILES.BBS", "DESCRIPT.ION"}) {  // FILES.BBS wins
+      auto it = d.Lists.find(list);
+      if (it == d.Lists.end()) continue;
+      std::string text;
+      if (!ReadWholeFile(it->second, text, 16u << 20)) {
+        Warn(Shown(it->second), "cannot be read; its descriptions are left out");
+        continue;
+      }
+      for (auto& [name, desc] : ParseDescriptionList(text)) result.emplace(name, desc);
+    }
+    return result;
+  }
+
+  void ListArchive(const HostFile& f, FileSpec& spec) {
+    int zerr = 0;
+    zip_t* za = zip_open(f.Host.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
+    if (za == nullptr) {
+      zip_error_t e;
+      zip_error_init_with_code(&e, zerr);
+      Warn(Shown(f.Host), std::string("cannot be read as a ZIP archive (") + zip_error_strerror(&e) +
+                              "); indexed as a plain file");
+      zip_error_fini(&e);
+      return;
+    }
+    ++report_.Archives;
+    std::size_t budget = options_.MaxMembersPerFile;
+    ListZip(za, Shown(f.Host), 1, spec.Members, budget);
+    zip_close(za);
+  }
+
+  void ListZip(zip_t* za, const std::string& where, int depth, std::vector<MemberSpec>& members,
+               std::size_t& budget) {
+    const zip_int64_t n = zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+      zip_stat_t st;
+      zip_stat_init(&st);
+      if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+        Warn(where, "member " + std::to_string(i) + " cannot be read");
+        continue;
+      }
+      std::string full = st.name;
+      if (full.empty() || full.back() == '/') continue;  // folder entries
+      std::replace(full.begin(), full.end(), '\\', '/');
+      const std::string base = UpperCase(full.substr(full.rfind('/') + 1));
+      if (base.empty()) continue;
+      if (base.size() > kNameLength) {
+        Warn(where, "member " + Printable(full) + " has a name longer than 12 characters; not listed");
+        continue;
+      }
+      if (budget == 0) {
+        Warn(where, "more members than " + std::to_string(options_.MaxMembersPerFile) + "; the listing is cut");
+        return;
+      }
+      --budget;
+      MemberSpec m;
+      m.Name = base;
+      const std::uint64_t size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+      m.Size = static_cast<std::int32_t>(std::min<std::uint64_t>(size, 0x7FFFFFFF));
+      if (size > 0x7FFFFFFF) Warn(where, "member " + Printable(full) + " claims " + std::to_string(size) + " bytes");
+      m.DateTime = (st.valid & ZIP_STAT_MTIME) ? DosTimeOf(st.mtime) : PackDosDateTime({1980, 1, 1, 0, 0, 0});
+      ++report_.Members;
+      if (EndsWith(base, ".ZIP")) ListNested(za, static_cast<zip_uint64_t>(i), size, where + "/" + Printable(full),
+                                             depth, m.Members, budget);
+      members.push_back(std::move(m));
+    }
+  }
+
+  // A ZIP inside a ZIP, unpacked in memory when it is small enough.
+  void ListNested(zip_t* za, zip_uint64_t index, std::uint64_t size, const std::string& where, int depth,
+                  std::vector<MemberSpec>& members, std::size_t& budget) {
+    if (depth >= options_.MaxArchiveDepth) {
+      Warn(where, "nested deeper than " + std::to_string(options_.MaxArchiveDepth) + " archives; listed only");
+      return;
+    }
+    if (size > options_.MaxNestedArchiveBytes) {
+      Warn(where, "nested archive of " + std::to_string(size) + " bytes is listed only, not unpacked");
+      return;
+    }
+    zip_file_t* zf = zip_fopen_index(za, index, 0);
+    if (zf == nullptr) {
+      Warn(where, "nested archive cannot be unpacked");
+      return;
+    }
+    std::string data(static_cast<std::size_t>(size), '\0');
+    const zip_int64_t got = size == 0 ? 0 : zip_fread(zf, data.data(), size);
+    zip_fclose(zf);
+    if (got < 0 || static_cast<std::uint64_t>(got) != size) {
+      Warn(where, "nested archive is damaged; listed as a plain member");
+      return;
+    }
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* src = zip_source_buffer_create(data.data(), data.size(), 0, &error);
+    zip_t* inner = src == nullptr ? nullptr : zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (inner == nullptr) {
+      if (src != nullptr) zip_source_free(src);
+      Warn(where, std::string("nested archive is damaged (") + zip_error_strerror(&error) +
+                      "); listed as a plain member");
+      zip_error_fini(&error);
+      return;
+    }
+    zip_error_fini(&error);
+    ++report_.Archives;
+    ListZip(inner, where, depth + 1, members, budget);
+    zip_close(inner);
+  }
+
+  void Scan(const HostFile& f, FileSpec& spec) {
+    std::string output, error;
+    if (!RunScanCommand(options_.ScanCommand, f.Host.string(), output, error)) {
+      Warn(Shown(f.Host), "scan command failed: " + error);
+      return;
+    }
+    spec.Report = ReportText(output);
+  }
+
+  std::string Categories() {
+    if (!options_.Attrib) disc_.Attrib = 23;
+    // A group file in the root, in any case, is the input.
+    for (const auto& f : dirs_.front().Files) {
+      if (f.Name != kGroupFileName) continue;
+      std::string text;
+      if (!ReadWholeFile(f.Host, text, 4u << 20)) return "cannot read " + f.Host.string();
+      ReadInputGroupFile(text);
+      if (options_.Attrib) disc_.Attrib = *options_.Attrib;
+      return "";
+    }
+    if (options_.Attrib) disc_.Attrib = *options_.Attrib;
+    DeriveCategories();
+    return "";
+  }
+
+  int DirOfPath(std::string path) const {
+    path = UpperCase(path);
+    if (path.empty() || path.front() != '\\') path.insert(path.begin(), '\\');
+    if (path.back() != '\\') path.push_back('\\');
+    for (std::size_t d = 0; d < disc_.Directories.size(); ++d) {
+      if (disc_.Directories[d].Path == path) return static_cast<int>(d);
+    }
+    return -1;
+  }
+
+  void ReadInputGroupFile(const std::string& text) {
+    std::size_t pos = 0;
+    int lineNo = 0;
+    while (pos < text.size()) {
+      std::size_t end = text.find('\n', pos);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(pos, end - pos);
+      pos = end + 1;
+      ++lineNo;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.size() > 255) line.resize(255);
+      const std::string upper = UpperCase(line);
+      const std::string where = std::string(kGroupFileName) + " line " + std::to_string(lineNo);
+      if (upper.rfind("ATTRIB ", 0) == 0) {
+        std::string value = line.substr(6);
+        value.erase(0, value.find_first_not_of(' '));
+        disc_.Attrib = ParseDosInteger(value);
+        continue;
+      }
+      if (upper.rfind("DISK ", 0) == 0 || upper.rfind("TESTFILE ", 0) == 0 || line.empty()) continue;
+      if (line.front() != ' ') {
+        disc_.AddMainCategory(line);
+        continue;
+      }
+      if (disc_.Categories.empty()) {
+        Warn(where, "sub category before any main category; left out");
+        continue;
+      }
+      std::string rest = line.substr(line.find_first_not_of(' ') == std::string::npos ? line.size()
+                                                                                        : line.find_first_not_of(' '));
+      const std::size_t blank = rest.find(' ');
+      const std::string number = rest.substr(0, blank);
+      std::string name = blank == std::string::npos ? "" : rest.substr(blank);
+      name.erase(0, name.find_first_not_of(' ') == std::string::npos ? name.size() : name.find_first_not_of(' '));
+      if (number.find('\\') != std::string::npos) {
+        const int d = DirOfPath(number);
+        if (d < 0) {
+          Warn(where, "no indexed folder " + Printable(number) + "; left out");
+          continue;
+        }
+        disc_.Categories.back().Subs.push_back(SubCategorySpec{d, name});
+      } else {
+        disc_.Categories.back().Subs.push_back(SubCategorySpec{ParseDosInteger(number) & 0xFF, name});
+      }
+    }
+  }
+
+  // Each top-level folder a main category, each folder with files below it a
+  // sub category; files in the root get a category of their own.
+  void DeriveCategories() {
+    std::map<std::string, std::size_t> mains;
+    if (!disc_.Files.empty() && disc_.Files.front().DirNo == 0) {
+      disc_.AddMainCategory("ROOT").Subs.push_back(SubCategorySpec{0, "Files in the root folder"});
+    }
+    for (std::size_t d = 1; d < disc_.Directories.size(); ++d) {
+      const std::string& path = disc_.Directories[d].Path;  // \TOP\SUB\...\  .
+      const std::size_t second = path.find('\\', 1);
+      const std::string top = path.substr(1, second - 1);
+      std::string below = path.substr(second + 1);
+      if (!below.empty()) below.pop_back();
+      auto it = mains.find(top);
+      if (it == mains.end()) {
+        disc_.AddMainCategory(top);
+        it = mains.emplace(top, disc_.Categories.size() - 1).first;
+      }
+      disc_.Categories[it->second].Subs.push_back(SubCategorySpec{static_cast<int>(d), below.empty() ? top : below});
+    }
+  }
+
+  const fs::path& source_;
+  const TreeIndexOptions& options_;
+  DiscDescription& disc_;
+  TreeIndexReport& report_;
+  std::vector<HostDir> dirs_;
+  std::set<std::pair<dev_t, ino_t>> visited_;
+};
+
+bool IsDosNameChar(char c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  return std::strchr("!#$%&'()-@^_`{}~", c) != nullptr && c != '\0';
+}
+
+}  // namespace
+
+bool IsDosName(const std::string& name) {
+  const std::size_t dot = name.find('.');
+  const std::string base = name.substr(0, dot);
+  const std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+  if (dot != std::string::npos && ext.empty()) return false;
+  for (char c : base) if (!IsDosNameChar(c)) return false;
+  for (char c : ext) if (!IsDosNameChar(c)) return false;
+  return true;
+}
+
+std::vector<std::pair<std::string, std::string>> ParseDescriptionList(const std::string& text) {
+  std::vector<std::pair<std::string, std::string>> out;
+  std::map<std::string, std::size_t> seen;
+  std::size_t current = std::string::npos;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line == "\x1A") continue;
+    if (line.front() == ' ' || line.front() == '\t' || line.front() == '|') {
+      std::size_t i = line.find_first_not_of(" \t");
+      if (i != std::string::npos && line[i] == '|') ++i;
+      const std::string more = TidyText(i == std::string::npos ? "" : line.substr(i));
+      if (current != std::string::npos && !more.empty()) {
+        std::string& desc = out[current].second;
+        if (!desc.empty()) desc += ' ';
+        desc += more;
+      }
+      continue;
+    }
+    std::string name;
+    std::string rest;
+    if (line.front() == '"') {
+      const std::size_t close = line.find('"', 1);
+      name = line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+      rest = close == std::string::npos ? "" : line.substr(close + 1);
+    } else {
+      const std::size_t blank = line.find_first_of(" \t");
+      name = line.substr(0, blank);
+      rest = blank == std::string::npos ? "" : line.substr(blank);
+    }
+    name = UpperCase(name);
+    auto [it, fresh] = seen.emplace(name, out.size());
+    if (!fresh) {
+      current = std::string::npos;  // a second entry for a name is ignored, with its continuations
+      continue;
+    }
+    out.emplace_back(name, TidyText(rest));
+    current = it->second;
+  }
+  return out;
+}
+
+std::string IndexTree(const fs::path& source, const TreeIndexOptions& options, DiscDescription& disc,
+                      TreeIndexReport& report) {
+  Indexer indexer(source, options, disc, report);
+  return indexer.Run();
+}
+
+}  // namespace quarnex

@@ -1,0 +1,54 @@
+#pragma once
+// Turns a folder tree into a DiscDescription: folders become directories,
+// files FileRecords with their sizes and DOS times, descriptions come from
+// FILES.BBS and DESCRIPT.ION, ZIP archives are listed member by member, and
+// categories come from a group file in the root or from the folder layout.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "writer/disc_description.hpp"
+
+namespace quarnex {
+
+inline constexpr std::size_t kMaxDiscDirectories = 256;
+inline constexpr std::size_t kMaxDiscFiles = 65536;
+
+struct TreeIndexOptions {
+  std::optional<int> Attrib;    // default: the input group file's, else 23 (all four features)
+  std::string ScanCommand;      // "CMD {}"; empty = no virus reports
+  double StopWordShare = 0.0;   // see DiscDescription
+  // Nested archives are unpacked in memory only up to this size each; larger
+  // ones (and every other member) are listed from the archive's directory.
+  std::uint64_t MaxNestedArchiveBytes = 64u << 20;
+  int MaxArchiveDepth = 8;
+  std::size_t MaxMembersPerFile = 65536;  // a listing is cut there (archive bombs)
+  // Called now and then: files done, files in all.
+  std::function<void(std::size_t, std::size_t)> Progress;
+};
+
+struct TreeIndexReport {
+  std::vector<std::string> Skipped;   // names left out, one line each
+  std::vector<std::string> Warnings;  // indexed, but not fully (damaged archives, ...)
+  std::size_t Directories = 0;
+  std::size_t Files = 0;
+  std::size_t Archives = 0;
+  std::size_t Members = 0;
+};
+
+// DOS 8.3: a base of 1 to 8 and an optional extension of 1 to 3 characters
+// that DOS allows in names. Host names are upper-cased first.
+bool IsDosName(const std::string& upperName);
+
+// Parses a FILES.BBS or DESCRIPT.ION text into (upper-case name, description).
+std::vector<std::pair<std::string, std::string>> ParseDescriptionList(const std::string& text);
+
+// Indexes the tree. Returns "" or an error (then disc is not to be written).
+std::string IndexTree(const std::filesystem::path& source, const TreeIndexOptions& options,
+                      DiscDescription& disc, TreeIndexReport& report);
+
+}  // namespace quarnex
