@@ -39,10 +39,21 @@ struct BenchDisc {
   BenchDisc() {
     root = std::filesystem::temp_directory_path() / ("quarnex-bench-catalog-" + std::to_string(::getpid()));
     DiscDescription d;
-    for (int dir = 0; dir < 256; ++dir) d.AddDirectory("\\DIR" + std::to_string(dir) + "\\");
+    // Names are appended piece by piece: GCC 12 warns falsely (-Wrestrict)
+    // on chained concatenations at -O2.
+    for (int dir = 0; dir < 256; ++dir) {
+      std::string path = "\\DIR";
+      path += std::to_string(dir);
+      path += '\\';
+      d.AddDirectory(path);
+    }
     for (int i = 0; i < kFiles; ++i) {
-      d.AddFile(static_cast<std::uint16_t>(i % 256), "F" + std::to_string(i) + ".ZIP", i, 0x1A000000,
-                "File number " + std::to_string(i));
+      std::string name = "F";
+      name += std::to_string(i);
+      name += ".ZIP";
+      std::string desc = "File number ";
+      desc += std::to_string(i);
+      d.AddFile(static_cast<std::uint16_t>(i % 256), name, i, 0x1A000000, desc);
     }
     d.ExtractWords = false;
     d.WriteHyperCache = false;
