@@ -8,7 +8,7 @@ namespace quarnex {
 
 inline constexpr std::string_view kWriteTestFileName = "QRNSCOUT.TST";
 
-// Creates QRNSCOUT.TST in the directory (a DOS path ending in a backslash)
+// Creates QRNSCOUT.TST in the directory (a DOS path, final backslash optional)
 // and removes it again; true when it could be created.
 bool PassesWriteTest(std::string_view directory);
 
