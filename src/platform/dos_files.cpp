@@ -167,6 +167,8 @@ bool DosFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data) 
   return true;
 }
 
+bool DosFile::Sync() { return fd_ >= 0 && ::fsync(fd_) == 0; }
+
 bool DosFile::Close() {
   if (fd_ < 0) return true;
   const bool ok = ::close(fd_) == 0;

@@ -52,6 +52,8 @@ class DosFile {
   // Writes all of data at the current end (Append, CreateTruncate) or offset.
   bool Write(std::span<const std::uint8_t> data);
   bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data);
+  // Forces what was written onto the disk (before a rename replaces a file).
+  bool Sync();
   bool Close();
 
  private:

@@ -57,7 +57,7 @@ void ShowLoadError(UiSeam& ui, const std::string& text, WindowId owner) {
 bool WriteReplacing(const std::string& target, const std::string& temp, const SettingsFileImage& image) {
   auto file = DosFile::Open(temp, DosFile::Mode::CreateTruncate);
   if (!file) return false;
-  const bool written = file->Write(image);
+  const bool written = file->Write(image) && file->Sync();
   const bool closed = file->Close();
   const auto hostTemp = Dos().ResolveExisting(temp);
   const auto hostTarget = Dos().ResolveForCreate(target);
