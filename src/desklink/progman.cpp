@@ -1,0 +1,131 @@
+#include "desklink/progman.hpp"
+
+#include <cctype>
+#include <fstream>
+
+#include "platform/drive_map.hpp"
+
+namespace quarnex::desklink {
+namespace fs = std::filesystem;
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// A file name part made of what names safely allow.
+std::string Slug(const std::string& s) {
+  std::string out;
+  for (const char c : Lower(s)) out += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') ? c : '_';
+  return out.empty() ? "_" : out;
+}
+
+// A value of a desktop entry: no line breaks.
+std::string EntryValue(const std::string& s) {
+  std::string out;
+  for (const char c : s) {
+    if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\\') out += "\\\\";
+    else out += c;
+  }
+  return out;
+}
+
+// Exec quotes the program when it holds anything beyond plain characters.
+std::string ExecValue(const std::string& path) {
+  std::string quoted = "\"";
+  for (const char c : path) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+    if (c == '%') quoted += '%';
+    quoted += c;
+  }
+  quoted += '"';
+  return EntryValue(quoted);
+}
+
+bool WriteFile(const fs::path& path, const std::string& text) {
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+std::optional<ProgmanCommand> ParseProgmanCommand(const std::string& text) {
+  if (text.size() < 4 || text.front() != '[' || text.back() != ']') return std::nullopt;
+  const std::string body = text.substr(1, text.size() - 2);
+  const auto open = body.find('(');
+  if (open == std::string::npos || body.back() != ')') return std::nullopt;
+  ProgmanCommand cmd;
+  cmd.name = body.substr(0, open);
+  const std::string inner = body.substr(open + 1, body.size() - open - 2);
+  std::size_t at = 0;
+  for (;;) {
+    const auto comma = inner.find(',', at);
+    cmd.args.push_back(inner.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  return cmd;
+}
+
+std::string HostProgramPath(const std::string& dosPath) {
+  if (const auto host = Dos().ResolveExisting(dosPath)) return host->string();
+  const std::string upper = [&] {
+    std::string u = dosPath;
+    for (char& c : u)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return u;
+  }();
+  if (upper.size() > 4 && upper.ends_with(".EXE")) {
+    if (const auto host = Dos().ResolveExisting(dosPath.substr(0, dosPath.size() - 4))) return host->string();
+  }
+  if (const auto host = Dos().ResolveForCreate(dosPath)) return host->string();
+  return dosPath;
+}
+
+fs::path ProgmanService::DirectoryEntry(const std::string& group) const {
+  return dataHome_ / "desktop-directories" / ("quarnex-" + Slug(group) + ".directory");
+}
+
+fs::path ProgmanService::DesktopEntry(const std::string& group, const std::string& item) const {
+  return dataHome_ / "applications" / ("quarnex-" + Slug(group) + "-" + Slug(item) + ".desktop");
+}
+
+bool ProgmanService::Execute(const std::string& topic, std::span<const std::uint8_t> data, unsigned /*format*/) {
+  if (!HasTopic(topic)) return false;
+  std::string text(data.begin(), data.end());
+  if (const auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+  const auto cmd = ParseProgmanCommand(text);
+  if (!cmd) return false;
+  if (cmd->name == "CreateGroup" && !cmd->args.empty()) return CreateGroup(cmd->args[0]);
+  if (cmd->name == "AddItem" && !cmd->args.empty()) return AddItem(cmd->args[0], cmd->args.size() > 1 ? cmd->args[1] : "");
+  return false;
+}
+
+bool ProgmanService::CreateGroup(const std::string& name) {
+  currentGroup_ = name;
+  return WriteFile(DirectoryEntry(name),
+                   "[Desktop Entry]\nType=Directory\nName=" + EntryValue(name) + "\n");
+}
+
+bool ProgmanService::AddItem(const std::string& commandLine, const std::string& name) {
+  // The command line's first word is the program; the rest are its arguments.
+  const auto space = commandLine.find(' ');
+  const std::string program = commandLine.substr(0, space);
+  std::string exec = ExecValue(HostProgramPath(program));
+  if (space != std::string::npos) exec += EntryValue(commandLine.substr(space));
+  const std::string title = name.empty() ? program : name;
+  const std::string group = currentGroup_.empty() ? "Programs" : currentGroup_;
+  return WriteFile(DesktopEntry(group, title), "[Desktop Entry]\nType=Application\nName=" + EntryValue(title) +
+                                                   "\nExec=" + exec + "\nCategories=X-Quarnex-" + Slug(group) +
+                                                   ";\nTerminal=false\n");
+}
+
+}  // namespace quarnex::desklink

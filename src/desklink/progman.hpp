@@ -1,0 +1,43 @@
+#pragma once
+// The Program Manager's part on a freedesktop desktop: the PROGMAN service
+// of our DDE layer turns CreateGroup into a menu directory entry and AddItem
+// into a .desktop entry under the XDG data folder.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "desklink/dde.hpp"
+
+namespace quarnex::desklink {
+
+// "[Name(a,b,c)]" into its name and arguments; nothing for other texts.
+struct ProgmanCommand {
+  std::string name;
+  std::vector<std::string> args;
+};
+std::optional<ProgmanCommand> ParseProgmanCommand(const std::string& text);
+
+class ProgmanService : public dde::Service {
+ public:
+  explicit ProgmanService(std::filesystem::path dataHome) : dataHome_(std::move(dataHome)) {}
+  bool HasTopic(const std::string& topic) const override { return topic == "PROGMAN"; }
+  bool Execute(const std::string& topic, std::span<const std::uint8_t> data, unsigned format) override;
+
+  // Where the entries go.
+  std::filesystem::path DirectoryEntry(const std::string& group) const;
+  std::filesystem::path DesktopEntry(const std::string& group, const std::string& item) const;
+
+ private:
+  bool CreateGroup(const std::string& name);
+  bool AddItem(const std::string& commandLine, const std::string& name);
+
+  std::filesystem::path dataHome_;
+  std::string currentGroup_;
+};
+
+// The host path of a DOS program path: the file itself (names matched
+// case-insensitively), or the host executable without ".EXE".
+std::string HostProgramPath(const std::string& dosPath);
+
+}  // namespace quarnex::desklink

@@ -1,0 +1,110 @@
+#include "desklink/win_ini.hpp"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <system_error>
+
+namespace quarnex::desklink {
+namespace fs = std::filesystem;
+
+std::string CleanLoadLine(const std::string& line) {
+  std::string upper = line;
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (upper.find("LOAD=") == std::string::npos) return line;
+  const std::size_t p = upper.find("DESKLINK");
+  if (p == std::string::npos) return line;
+  std::size_t start = 0;
+  for (std::size_t i = p; i-- > 0;) {
+    if (line[i] == ' ' || line[i] == ',' || line[i] == '=') {
+      start = i + 1;
+      break;
+    }
+  }
+  std::size_t end = line.size();
+  for (std::size_t i = p; i + 1 < line.size(); ++i) {
+    if (line[i] == ' ' || line[i] == ',') {
+      end = i + 1;
+      break;
+    }
+  }
+  return line.substr(0, start) + line.substr(end);
+}
+
+std::string CleanWinIniText(const std::string& text) {
+  const bool crlf = text.find("\r\n") != std::string::npos || text.find('\n') == std::string::npos;
+  std::string out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t nl = text.find('\n', at);
+    std::string ending;
+    std::string line;
+    if (nl == std::string::npos) {
+      line = text.substr(at);
+      at = text.size();
+      ending = crlf ? "\r\n" : "\n";  // every line is written with a line end
+    } else {
+      line = text.substr(at, nl - at);
+      at = nl + 1;
+      ending = "\n";
+      if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+        ending = "\r\n";
+      }
+    }
+    out += CleanLoadLine(line);
+    out += ending;
+  }
+  return out;
+}
+
+namespace {
+
+// WIN.INI under whatever case the folder holds it ("Win.INI" when none).
+std::optional<fs::path> FindWinIni(const fs::path& dir) {
+  std::error_code ec;
+  if (fs::is_regular_file(dir / "Win.INI", ec)) return dir / "Win.INI";
+  for (const auto& e : fs::directory_iterator(dir, ec)) {
+    std::string name = e.path().filename().string();
+    for (char& c : name)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (name == "WIN.INI" && e.is_regular_file(ec)) return e.path();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool CleanWinIni(const fs::path& windowsDir) {
+  const auto winIni = FindWinIni(windowsDir);
+  if (!winIni) return false;
+  std::ifstream in(*winIni, std::ios::binary);
+  if (!in) return false;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return false;
+  in.close();
+
+  const fs::path temp = windowsDir / "WIN$TEMP.INI";
+  const std::string cleaned = CleanWinIniText(text);
+  {
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool written = std::fwrite(cleaned.data(), 1, cleaned.size(), f) == cleaned.size();
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed) {
+      // A half-written copy must not replace WIN.INI.
+      std::error_code ec;
+      fs::remove(temp, ec);
+      return false;
+    }
+  }
+  std::error_code ec;
+  const fs::path target = windowsDir / "Win.INI";
+  if (*winIni != target) fs::remove(*winIni, ec);
+  fs::rename(temp, target, ec);  // replaces the old file in one step
+  return true;
+}
+
+}  // namespace quarnex::desklink

@@ -1,0 +1,168 @@
+// DESKLINK: the LOAD= line cleaning, the rewrite of WIN.INI, the command
+// texts and their transactions, and the PROGMAN service's menu entries.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desklink/dde.hpp"
+#include "desklink/desklink.hpp"
+#include "desklink/progman.hpp"
+#include "desklink/win_ini.hpp"
+#include "platform/drive_map.hpp"
+#include "support/temp_dir.hpp"
+
+namespace quarnex::test {
+namespace {
+namespace fs = std::filesystem;
+using namespace quarnex::desklink;
+
+TEST(DesklinkWinIni, LoadLineCleaning) {
+  const std::string longName(300, 'X');
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"LOAD=C:\\QUARNEX\\DESKLINK.EXE NWPOPUP.EXE", "LOAD=NWPOPUP.EXE"},
+      {"load=nwpopup.exe,c:\\quarnex\\desklink.exe", "load=nwpopup.exe,"},
+      {"load=a.exe desklink.exe b.exe", "load=a.exe b.exe"},
+      {"LOAD=DESKLINK", "LOAD="},
+      {"Load=C:\\Q\\DeskLink.exe,other.exe", "Load=other.exe"},
+      {"run=c:\\quarnex\\desklink.exe", "run=c:\\quarnex\\desklink.exe"},   // no LOAD=
+      {"; DESKLINK was here", "; DESKLINK was here"},
+      {"LOAD=NWPOPUP.EXE", "LOAD=NWPOPUP.EXE"},                             // no DESKLINK
+      {"", ""},
+      {"LOAD=" + longName + " C:\\Q\\DESKLINK.EXE " + longName, "LOAD=" + longName + " " + longName},
+      {"device=" + longName, "device=" + longName},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(CleanLoadLine(in), out) << in;
+}
+
+TEST(DesklinkWinIni, RewritesTheFileKeepingEveryLineWhole) {
+  TempDir dir;
+  const std::string longLine = "device=" + std::string(400, 'd');
+  const std::string before = "[windows]\r\nload=nwpopup.exe,c:\\quarnex\\desklink.exe\r\nrun=\r\n" + longLine +
+                             "\r\n\r\n[Desktop]\r\nWallpaper=(None)";
+  dir.Write("Win.INI", before);
+  ASSERT_TRUE(CleanWinIni(dir.path()));
+  EXPECT_EQ(ReadHostFile(dir.path() / "Win.INI"),
+            "[windows]\r\nload=nwpopup.exe,\r\nrun=\r\n" + longLine + "\r\n\r\n[Desktop]\r\nWallpaper=(None)\r\n");
+  EXPECT_FALSE(fs::exists(dir.path() / "WIN$TEMP.INI"));
+}
+
+TEST(DesklinkWinIni, FindsItUnderAnyCaseAndLeavesItAloneWhenTheCopyCannotBeMade) {
+  TempDir dir;
+  dir.Write("win.ini", "LOAD=DESKLINK.EXE\n");
+  ASSERT_TRUE(CleanWinIni(dir.path()));
+  EXPECT_EQ(ReadHostFile(dir.path() / "Win.INI"), "LOAD=\n");
+  EXPECT_FALSE(fs::exists(dir.path() / "win.ini"));
+
+  // WIN$TEMP.INI cannot be created (a folder holds the name): WIN.INI stays as it was.
+  fs::create_directory(dir.path() / "WIN$TEMP.INI");
+  EXPECT_FALSE(CleanWinIni(dir.path()));
+  EXPECT_EQ(ReadHostFile(dir.path() / "Win.INI"), "LOAD=\n");
+
+  TempDir empty;
+  EXPECT_FALSE(CleanWinIni(empty.path()));
+  EXPECT_TRUE(fs::is_empty(empty.path()));
+}
+
+TEST(DesklinkCommands, TemplatesExpandAndAreCut) {
+  EXPECT_EQ(ExpandCommand(kCreateGroupTemplate, "C:\\WINDOWS\\", "C:\\QUARNEX\\"),
+            "[CreateGroup(QUARNEX,C:\\WINDOWS\\QUARNEX.GRP)]");
+  EXPECT_EQ(ExpandCommand(kAddItemTemplate, "C:\\WINDOWS\\", "C:\\QUARNEX\\"),
+            "[AddItem(C:\\QUARNEX\\QUARNEX.EXE,QUARNEX,C:\\QUARNEX\\QUARNEX.EXE)]");
+  // $W first, then $D: a Windows directory holding "$D" gets it replaced too.
+  EXPECT_EQ(ExpandCommand("$W|$D", "C:\\$D\\", "E:\\"), "C:\\E:\\\\|E:\\");
+  EXPECT_EQ(ExpandCommand(kAddItemTemplate, "C:\\W\\", "C:\\" + std::string(300, 'P') + "\\").size(), 255u);
+}
+
+TEST(DesklinkCommands, NotificationAnswers) {
+  struct Case {
+    dde::Transaction type;
+    std::uint32_t answer;
+    bool quit;
+  };
+  for (const Case c : {Case{dde::Transaction::Register, 0, false}, Case{dde::Transaction::Unregister, 0, false},
+                       Case{dde::Transaction::TransactionComplete, 0, false},
+                       Case{dde::Transaction::Request, 0x8000, false}, Case{dde::Transaction::AdviseData, 0x8000, false},
+                       Case{dde::Transaction::Disconnect, 0, true}, Case{dde::Transaction::Other, 0, false}}) {
+    bool quit = false;
+    EXPECT_EQ(DesklinkCallback(c.type, quit), c.answer);
+    EXPECT_EQ(quit, c.quit);
+  }
+}
+
+struct Env {
+  TempDir dir;
+  fs::path windows = dir.path() / "windows";
+  fs::path program = dir.path() / "quarnex";
+  fs::path data = dir.path() / "share";
+  Env() {
+    fs::create_directories(windows);
+    fs::create_directories(program);
+    dir.Write("quarnex/quarnex", "#!/bin/sh\n");
+  }
+};
+
+TEST(DesklinkRun, SendsBothCommandsAndMakesTheMenuEntries) {
+  Env env;
+  env.dir.Write("windows/WIN.INI", "[windows]\nLOAD=" + (env.program / "DESKLINK.EXE").string() + " clock.exe\n");
+  dde::System system;
+  auto progman = std::make_shared<ProgmanService>(env.data);
+  system.RegisterService("PROGMAN", progman);
+  EXPECT_EQ(RunDesklink({env.windows, env.program}, system), 0);
+
+  // Both commands, in order, as text plus its zero, format 1004, 4 seconds.
+  ASSERT_EQ(system.Executed().size(), 2u);
+  const std::string w = Dos().ToDosPath(env.windows) + "\\", d = Dos().ToDosPath(env.program) + "\\";
+  const std::vector<std::string> texts = {"[CreateGroup(QUARNEX," + w + "QUARNEX.GRP)]",
+                                          "[AddItem(" + d + "QUARNEX.EXE,QUARNEX," + d + "QUARNEX.EXE)]"};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const auto& e = system.Executed()[i];
+    EXPECT_EQ(std::string(e.data.begin(), e.data.end()), texts[i] + std::string(1, '\0'));
+    EXPECT_EQ(e.format, 1004u);
+    EXPECT_EQ(e.timeoutMs, 4000u);
+  }
+  EXPECT_EQ(ReadHostFile(env.windows / "Win.INI"), "[windows]\nLOAD=clock.exe\n");
+  EXPECT_EQ(ReadHostFile(progman->DirectoryEntry("QUARNEX")), "[Desktop Entry]\nType=Directory\nName=QUARNEX\n");
+  const std::string entry = ReadHostFile(progman->DesktopEntry("QUARNEX", "QUARNEX"));
+  EXPECT_NE(entry.find("Type=Application\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("Name=QUARNEX\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("Exec=\"" + (env.program / "quarnex").string() + "\"\n"), std::string::npos) << entry;
+}
+
+TEST(DesklinkRun, WithoutProgramManagerOrWinIniItStillEndsWithZero) {
+  Env env;
+  env.dir.Write("windows/WIN.INI", "LOAD=DESKLINK\n");
+  dde::System nobody;  // no PROGMAN service
+  EXPECT_EQ(RunDesklink({env.windows, env.program}, nobody), 0);
+  EXPECT_EQ(nobody.Executed().size(), 2u);
+  EXPECT_EQ(ReadHostFile(env.windows / "Win.INI"), "LOAD=\n");
+  EXPECT_FALSE(fs::exists(env.data));
+
+  Env bare;  // no WIN.INI: nothing is written there, the commands still go out
+  dde::System system;
+  auto progman = std::make_shared<ProgmanService>(bare.data);
+  system.RegisterService("PROGMAN", progman);
+  EXPECT_EQ(RunDesklink({bare.windows, bare.program}, system), 0);
+  EXPECT_TRUE(fs::is_empty(bare.windows));
+  EXPECT_TRUE(fs::exists(progman->DesktopEntry("QUARNEX", "QUARNEX")));
+}
+
+TEST(DesklinkProgman, CommandParsingAndRefusals) {
+  const auto c = ParseProgmanCommand("[AddItem(a,b,c)]");
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->name, "AddItem");
+  EXPECT_EQ(c->args, (std::vector<std::string>{"a", "b", "c"}));
+  for (const char* bad : {"", "AddItem(a)", "[AddItem a]", "[x]"}) EXPECT_FALSE(ParseProgmanCommand(bad)) << bad;
+  TempDir dir;
+  ProgmanService svc(dir.path());
+  const std::string unknown = "[DeleteGroup(QUARNEX)]";
+  EXPECT_FALSE(svc.Execute("PROGMAN", std::span(reinterpret_cast<const std::uint8_t*>(unknown.data()), unknown.size()), 1004));
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+  // Names cannot leave the menu folders.
+  EXPECT_EQ(svc.DirectoryEntry("../../etc/x").parent_path(), dir.path() / "desktop-directories");
+}
+
+}  // namespace
+}  // namespace quarnex::test
