@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "cli/cli_context.hpp"
+#include "cli/commands_hyper.hpp"
 #include "cli/cp437.hpp"
 #include "platform/drive_map.hpp"
 #include "platform/fatal_io.hpp"
@@ -29,6 +30,7 @@ constexpr const char* kUsage =
     "  info                     counts, feature switches and HyperCache of the disc\n"
     "  categories               main categories and their sub categories with directory numbers\n"
     "  path RECNO               full DOS path of a catalog file\n"
+    "  hyper QUERY --refs       reference numbers a HyperSearch finds (AND, OR, parentheses)\n"
     "\n"
     "Exit codes: 0 success, 1 failure (message on stderr), 2 bad usage.\n";
 
@@ -41,6 +43,7 @@ constexpr Command kCommands[] = {
     {"info", CommandInfo},
     {"categories", CommandCategories},
     {"path", CommandPath},
+    {"hyper", CommandHyper},
 };
 
 int Usage(std::ostream& err, const std::string& problem) {
