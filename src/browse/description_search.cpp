@@ -1,0 +1,31 @@
+#include "browse/description_search.hpp"
+
+#include "common/text.hpp"
+
+namespace quarnex {
+
+bool DescriptionMatches(CatalogStore& store, const FileRecord& rec, std::string_view pattern) {
+  if (rec.Name.find(pattern) != std::string::npos) return true;
+  store.LoadDescription(rec);
+  for (std::string line = store.NextDescriptionLine(kDescSearchLineWidth); !line.empty();
+       line = store.NextDescriptionLine(kDescSearchLineWidth)) {
+    if (UpperCase(line).find(pattern) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::vector<std::uint16_t> SearchDescriptions(CatalogStore& store, UiSeam& ui, WindowId owner,
+                                              std::string_view pattern) {
+  return ScanFileTable(store, ui, owner, kDescSearchDialog,
+                       [&store, pattern](const FileRecord& rec) { return DescriptionMatches(store, rec, pattern); });
+}
+
+SearchOutcome DescriptionSearch(BrowseList& list, BrowseWindowState& window) {
+  static constexpr SearchCommand kCommand{"Search File Descriptions", "Search Specifier", "Text Search Error",
+                                          kDescSearchDialog};
+  return RunSearchCommand(list, window, kCommand, [&](const std::string& pattern) {
+    return SearchDescriptions(list.Store(), list.Ui(), window.Window, pattern);
+  });
+}
+
+}  // namespace quarnex

@@ -1,0 +1,76 @@
+#include "browse/file_table_scan.hpp"
+
+#include <array>
+
+#include "common/text.hpp"
+#include "platform/dos_files.hpp"
+#include "platform/fatal_io.hpp"
+#include "platform/host_resources.hpp"
+
+namespace quarnex {
+
+std::vector<std::uint16_t> ScanFileTable(CatalogStore& store, UiSeam& ui, WindowId owner, const ScanDialog& dialog,
+                                         const std::function<bool(const FileRecord&)>& isHit) {
+  const ProgressId progress = ui.OpenProgress(dialog.resource, dialog.caption, dialog.text, owner);
+  std::vector<std::uint16_t> result;
+  result.reserve(kMaxScanHits);
+
+  const std::string& path = store.Paths().FileTable;
+  int error = 0;
+  std::optional<DosFile> file = DosFile::Open(path, DosFile::Mode::Read, &error);
+  if (!file) RaiseFatalIo(error != 0 ? error : kIoFileNotFound, path);
+
+  std::vector<std::uint8_t> block(kScanBlockRecords * kFileRecordSize);
+  std::int64_t base = -1;
+  std::uint64_t offset = 0;
+  std::size_t got = 0;
+  do {
+    // The counter shows 0, then 255, 511, ... before each block.
+    ui.SetProgressText(progress, dialog.searchedControl, base == -1 ? "0" : std::to_string(base));
+    ui.SetProgressText(progress, dialog.foundControl, std::to_string(result.size()));
+    const std::int64_t bytes = file->ReadSome(offset, block);
+    if (bytes < 0) RaiseFatalIo(kIoDiskRead, path);
+    // A partial record at the end of the table is no record.
+    got = static_cast<std::size_t>(bytes) / kFileRecordSize;
+    for (std::size_t k = 1; k <= got; ++k) {
+      if (result.size() >= kMaxScanHits) continue;
+      const FileRecord rec =
+          DecodeFileRecord(std::span<const std::uint8_t>(block).subspan((k - 1) * kFileRecordSize, kFileRecordSize));
+      if (!IsListable(rec) || !isHit(rec)) continue;
+      // File numbers are 16-bit; the writer never stores more than 65,536 records.
+      result.push_back(static_cast<std::uint16_t>(base + static_cast<std::int64_t>(k)));
+    }
+    base += static_cast<std::int64_t>(kScanBlockRecords);
+    offset += block.size();
+  } while (got == kScanBlockRecords);
+
+  file->Close();
+  ui.CloseProgress(progress);
+  return result;
+}
+
+SearchOutcome RunSearchCommand(BrowseList& list, BrowseWindowState& window, const SearchCommand& command,
+                               const std::function<std::vector<std::uint16_t>(const std::string& pattern)>& scan) {
+  UiSeam& ui = list.Ui();
+  const std::optional<std::string> typed = ui.InputLine(command.inputCaption, command.inputPrompt, "", window.Window);
+  if (!typed || typed->empty()) return SearchOutcome::Cancelled;
+  const std::string pattern = UpperCase(CutText(*typed, kMaxPatternLength));
+
+  if (CurrentMemoryBudget().largestBlock < kScanMemoryNeeded) {
+    ShowMessage(ui, "Insufficient memory", command.errorCaption, MessageIcon::None, MessageButtons::Ok, window.Window);
+    return SearchOutcome::LowMemory;
+  }
+  const std::vector<std::uint16_t> hits = scan(pattern);
+  if (hits.empty()) {
+    ShowMessage(ui, "No files were located!", command.errorCaption, MessageIcon::None, MessageButtons::Ok,
+                window.Window);
+    return SearchOutcome::NoHits;
+  }
+  list.LoadRecordSet(hits);
+  window.CurrentDir = kSearchResultDir;
+  // File Find titles its window the same way as Description Search.
+  window.Title = "Browse: Desc-Search \"" + pattern + "\"";
+  return SearchOutcome::Listed;
+}
+
+}  // namespace quarnex

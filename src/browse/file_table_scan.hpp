@@ -1,0 +1,58 @@
+#pragma once
+// The scan behind File Find and Description Search: the whole file table,
+// in blocks of 256 records, in record order, with a progress display; at
+// most 512 hits are kept but every record is read.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "browse/browse_list.hpp"
+#include "browse/browse_window_state.hpp"
+#include "catalog/catalog_store.hpp"
+#include "common/ui_seam.hpp"
+
+namespace quarnex {
+
+inline constexpr std::size_t kScanBlockRecords = 256;
+inline constexpr std::size_t kMaxScanHits = 512;
+// The scan buffer and the result list must fit in the largest free block.
+inline constexpr std::int64_t kScanMemoryNeeded = 26368;
+inline constexpr std::size_t kMaxPatternLength = 255;
+
+struct ScanDialog {
+  const char* resource;
+  const char* caption;
+  const char* text;
+  int searchedControl;  // "References Searched:"
+  int foundControl;     // "References Found:"
+};
+
+inline constexpr ScanDialog kFileFindDialog{"FILEFIND", "File Find", "Searching File Names...", 273, 274};
+inline constexpr ScanDialog kDescSearchDialog{"DESCSRCH", "Description Search", "Searching File Descriptions...", 271,
+                                              272};
+
+// Scans the file table at its catalog path. isHit is asked only for
+// listable records while fewer than 512 hits are kept. Returns the record
+// numbers of the hits in record order.
+std::vector<std::uint16_t> ScanFileTable(CatalogStore& store, UiSeam& ui, WindowId owner, const ScanDialog& dialog,
+                                         const std::function<bool(const FileRecord&)>& isHit);
+
+// How a search command ended.
+enum class SearchOutcome { Cancelled, LowMemory, NoHits, Listed };
+
+// The shared steps of the two commands around the scan: the input line, the
+// memory test, the scan, and either the "No files were located!" message or
+// the result listed with the window marked as a search result.
+struct SearchCommand {
+  const char* inputCaption;
+  const char* inputPrompt;
+  const char* errorCaption;
+  const ScanDialog& dialog;
+};
+
+SearchOutcome RunSearchCommand(BrowseList& list, BrowseWindowState& window, const SearchCommand& command,
+                               const std::function<std::vector<std::uint16_t>(const std::string& pattern)>& scan);
+
+}  // namespace quarnex
