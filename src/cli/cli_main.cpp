@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "cli/cli_context.hpp"
+#include "cli/commands_archive.hpp"
 #include "cli/commands_hyper.hpp"
 #include "cli/cp437.hpp"
 #include "platform/drive_map.hpp"
@@ -31,6 +32,9 @@ constexpr const char* kUsage =
     "  categories               main categories and their sub categories with directory numbers\n"
     "  path RECNO               full DOS path of a catalog file\n"
     "  hyper QUERY --refs       reference numbers a HyperSearch finds (AND, OR, parentheses)\n"
+    "  zipview RECNO [--hits R1,R2,...]\n"
+    "                           contents list of an archive, hits (RefRecord numbers) starred\n"
+    "  virus RECNO              virus information of an archive and the archives inside it\n"
     "\n"
     "Exit codes: 0 success, 1 failure (message on stderr), 2 bad usage.\n";
 
@@ -44,6 +48,8 @@ constexpr Command kCommands[] = {
     {"categories", CommandCategories},
     {"path", CommandPath},
     {"hyper", CommandHyper},
+    {"zipview", CommandZipview},
+    {"virus", CommandVirus},
 };
 
 int Usage(std::ostream& err, const std::string& problem) {

@@ -1,0 +1,70 @@
+#include "cli/commands_archive.hpp"
+
+#include "actions/archive_listing.hpp"
+#include "browse/virus_report.hpp"
+#include "cli/cli_main.hpp"
+#include "cli/cp437.hpp"
+
+namespace quarnex::cli {
+namespace {
+
+// "R1,R2,..." as 32-bit RefRecord numbers; an empty text is an empty list.
+bool ParseHits(const std::string& text, std::vector<std::int32_t>& hits) {
+  std::size_t start = 0;
+  while (start <= text.size() && !text.empty()) {
+    const std::size_t comma = text.find(',', start);
+    const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    const auto value = ParseNumber(item, INT32_MIN, INT32_MAX);
+    if (!value) return false;
+    hits.push_back(static_cast<std::int32_t>(*value));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+int CommandZipview(CliContext& ctx, const Arguments& args) {
+  std::optional<std::string> recText;
+  std::vector<std::int32_t> hits;
+  bool haveHits = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--hits") {
+      if (haveHits || i + 1 >= args.size() || !ParseHits(args[i + 1], hits)) return kExitUsage;
+      haveHits = true;
+      ++i;
+    } else if (!recText) {
+      recText = args[i];
+    } else {
+      return kExitUsage;
+    }
+  }
+  if (!recText) return kExitUsage;
+  int exitCode = kExitOk;
+  const auto recNo = FileRecordArgument(ctx, *recText, &exitCode);
+  if (!recNo) return exitCode;
+  CatalogStore& store = *ctx.store;
+  if (!store.Features().Zipview) return ctx.Fail("This CD-ROM does not support Zipview.");
+  FileRecord file;
+  store.ReadFileRecord(*recNo, file);
+  if (file.RefNo == 0) return ctx.Fail("Error! A zipview is not present for this file!");
+  const ArchiveListing listing = ListArchive(store, file.RefNo, hits);
+  for (const std::string& line : listing.Lines) ctx.out << Cp437ToUtf8(line) << '\n';
+  return kExitOk;
+}
+
+int CommandVirus(CliContext& ctx, const Arguments& args) {
+  if (args.size() != 1) return kExitUsage;
+  int exitCode = kExitOk;
+  const auto recNo = FileRecordArgument(ctx, args[0], &exitCode);
+  if (!recNo) return exitCode;
+  CatalogStore& store = *ctx.store;
+  if (!store.Features().VirusInfo) return ctx.Fail(kNoVirusSupportMessage);
+  const auto window = VirusScan(store, ctx.ui, kMainWindow, static_cast<std::uint16_t>(*recNo));
+  if (!window) return kExitOk;
+  for (const std::string& line : window->Lines) ctx.out << Cp437ToUtf8(line) << '\n';
+  return kExitOk;
+}
+
+}  // namespace quarnex::cli
