@@ -82,7 +82,8 @@ class ImageDecoder {
  public:
   ImageDecoder(GifInput& in, GifSink& sink, const GifScreen& screen, const ImageDescriptor& image)
       : in_(in), sink_(sink), screen_(screen), image_(image), width_(image.width), imageRow_(image.width) {
-    if (image.left != 0 || image.width != screen.width) screenRow_.assign(screen.width, 0);
+    direct_ = image.left == 0 && image.width == screen.width;
+    if (!direct_) screenRow_.assign(screen.width, 0);
     if (image.Interlaced()) {
       pass_ = 0;
       row_ = 0;
@@ -227,7 +228,7 @@ class ImageDecoder {
     col_ = 0;
     const unsigned screenRow = image_.top + row_;
     if (screenRow < screen_.height) {
-      if (screenRow_.empty()) {
+      if (direct_) {
         sink_.OnRow(static_cast<std::uint16_t>(screenRow), imageRow_);
       } else {
         // Pixels beyond the logical screen are dropped.
@@ -261,6 +262,7 @@ class ImageDecoder {
   std::size_t width_;
   std::vector<std::uint8_t> imageRow_;
   std::vector<std::uint8_t> screenRow_;
+  bool direct_ = true;  // the image covers the screen's width exactly: its rows are screen rows
   std::size_t col_ = 0;
   unsigned row_ = 0;
   int pass_ = 0;

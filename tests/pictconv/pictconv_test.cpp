@@ -342,6 +342,21 @@ TEST(PictconvDamaged, FullTableWithoutClearStaysInsideTheTable) {
     ASSERT_EQ(c.bmp.Row(y), std::vector<std::uint8_t>(expect.begin() + y * w, expect.begin() + (y + 1) * w)) << y;
 }
 
+TEST(PictconvDamaged, ImageOnAScreenWithoutWidthOrHeightWritesNoRows) {
+  for (const auto& [sw, sh] : {std::pair<std::uint16_t, std::uint16_t>{0, 1792}, {5, 0}, {0, 0}}) {
+    GifImageSpec img;
+    img.left = 1;
+    img.top = 1;
+    img.width = 3;
+    img.height = 2;
+    img.pixels = {1, 2, 3, 1, 2, 3};
+    const auto c = Convert(GifHeader(sw, sh, RampPalette(4)) + ImageBlock(img) + ";");
+    EXPECT_EQ(c.bmp.Width(), sw);
+    EXPECT_EQ(c.bmp.Height(), sh);
+    EXPECT_EQ(c.bmp.bytes.size(), 1078u + ((sw + 3u) & ~3u) * sh);
+  }
+}
+
 TEST(PictconvImages, NoGlobalTableTakesTheFirstImagesLocalTable) {
   GifImageSpec img;
   img.width = 3;
