@@ -6,7 +6,9 @@
 
 #include "cli/cli_context.hpp"
 #include "cli/commands_archive.hpp"
+#include "cli/commands_browse.hpp"
 #include "cli/commands_hyper.hpp"
+#include "cli/commands_media.hpp"
 #include "cli/cp437.hpp"
 #include "platform/drive_map.hpp"
 #include "platform/fatal_io.hpp"
@@ -31,7 +33,16 @@ constexpr const char* kUsage =
     "  info                     counts, feature switches and HyperCache of the disc\n"
     "  categories               main categories and their sub categories with directory numbers\n"
     "  path RECNO               full DOS path of a catalog file\n"
+    "  list DIRNO [--sort 1|2|3] [--descending]\n"
+    "                           listing of a directory in a stored order\n"
+    "  find PATTERN             File Find: files whose names match a DOS wildcard\n"
+    "  descsearch TEXT          Description Search: files whose name or description holds TEXT\n"
+    "  hyper QUERY [--first50]  HyperSearch (AND, OR, parentheses): listing of the files found\n"
     "  hyper QUERY --refs       reference numbers a HyperSearch finds (AND, OR, parentheses)\n"
+    "  voc2wav VOCFILE WAVFILE  convert an 8-bit Sound Blaster VOC file into a WAV file\n"
+    "  bmpinfo BMPFILE [--ppm OUT]  size and depth of a BMP picture; --ppm writes it as PPM\n"
+    "                           listings also take --columns BITS (1 size, 2 date, 4 path),\n"
+    "                           --chars N (width, default 80) and --recnos (record numbers only)\n"
     "  zipview RECNO [--hits R1,R2,...]\n"
     "                           contents list of an archive, hits (RefRecord numbers) starred\n"
     "  virus RECNO              virus information of an archive and the archives inside it\n"
@@ -41,13 +52,21 @@ constexpr const char* kUsage =
 struct Command {
   const char* name;
   int (*run)(CliContext&, const Arguments&);
+  bool printsOwnUsage = false;
 };
+
+// The file-format commands work on host files and need no disc.
+int CommandVoc2Wav(CliContext& ctx, const Arguments& args) { return RunVoc2Wav(args, ctx.out, ctx.err); }
+int CommandBmpInfo(CliContext& ctx, const Arguments& args) { return RunBmpInfo(args, ctx.out, ctx.err); }
 
 constexpr Command kCommands[] = {
     {"info", CommandInfo},
     {"categories", CommandCategories},
     {"path", CommandPath},
-    {"hyper", CommandHyper},
+    {"list", CommandList},
+    {"find", CommandFind},
+    {"descsearch", CommandDescSearch},
+    {"hyper", CommandHyperSearch},
     {"zipview", CommandZipview},
     {"virus", CommandVirus},
 };
@@ -148,7 +167,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   int code = kExitOk;
   try {
     code = found->run(ctx, rest);
-    if (code == kExitUsage) Usage(err, "bad arguments for " + command);
+    if (code == kExitUsage && !found->printsOwnUsage) Usage(err, "bad arguments for " + command);
   } catch (const CliExit& exit) {
     code = exit.code;
   }
