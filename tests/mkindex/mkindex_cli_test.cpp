@@ -1,0 +1,143 @@
+#include "mkindex/mkindex_cli.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "index_fixture.hpp"
+#include "mkindex/index_publish.hpp"
+#include "mkindex/scan_command.hpp"
+
+namespace quarnex {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int rc;
+  std::string out, err;
+};
+
+Result RunTool(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int rc = RunMkindex(args, out, err);
+  return {rc, out.str(), err.str()};
+}
+
+TEST(MkindexCli, UsageAndExitCodes) {
+  const Result help = RunTool({"--help"});
+  EXPECT_EQ(help.rc, 0);
+  EXPECT_NE(help.out.find("Usage: mkindex SOURCE"), std::string::npos);
+  const struct {
+    std::vector<std::string> args;
+    int rc;
+    const char* err;
+  } cases[] = {
+      {{}, 2, "no SOURCE"},
+      {{"--bogus"}, 2, "unknown option --bogus"},
+      {{"a", "b"}, 2, "more than one SOURCE"},
+      {{"a", "--attrib", "x"}, 2, "--attrib needs"},
+      {{"a", "--stop-share", "2"}, 2, "--stop-share needs"},
+      {{"a", "--out"}, 2, "--out needs"},
+      {{"--from-description", "f"}, 2, "needs --out"},
+      {{"/nonexistent/folder/xyz"}, 1, "cannot read folder"},
+      {{"--from-description", "/nonexistent.txt", "--out", "/tmp/never"}, 1, "cannot read"},
+  };
+  for (const auto& c : cases) {
+    const Result r = RunTool(c.args);
+    EXPECT_EQ(r.rc, c.rc) << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+}
+
+TEST(MkindexCli, SummaryAndOutFolder) {
+  test::TempDir tmp;
+  tmp.Write("src/a/one.txt", "1");
+  tmp.Write("src/a/bad name.txt", "1");
+  const Result r = RunTool({(tmp.path() / "src").string(), "--out", (tmp.path() / "out").string(), "--no-progress"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.out.find("directories: 2\nfiles: 1\narchives: 0\nmembers: 0\nwords: 0\ntime: "), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.err.find("mkindex: skipped a/bad name.txt: not a DOS 8.3 name\nmkindex: 1 names skipped"),
+            std::string::npos)
+      << r.err;
+  EXPECT_TRUE(fs::exists(tmp.path() / "out" / "00INDEX" / "0CDINDEX.DAT"));
+  EXPECT_FALSE(fs::exists(tmp.path() / "src" / "00INDEX"));
+}
+
+TEST(MkindexCli, FromDescriptionBuildsTheDemoIndex) {
+  test::TempDir tmp;
+  const Result r = RunTool({"--from-description", QUARNEX_DEMO_DESCRIPTION, "--out", (tmp.path() / "d").string()});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  const test::ReadIndex index(tmp.path() / "d" / "00INDEX");
+  EXPECT_GE(index.Files.size(), 30u);
+  EXPECT_EQ(fs::file_size(tmp.path() / "d" / "00INDEX" / "0HYPCACH.DAT"), 17391u);
+}
+
+// A new index replaces the old one whole; a failed run keeps the old one.
+TEST(MkindexCli, ReplacesAnOlderIndexOnlyWhenTheNewOneIsComplete) {
+  test::TempDir tmp;
+  const fs::path src = tmp.path() / "src";
+  tmp.Write("src/a/one.txt", "1");
+  ASSERT_EQ(RunTool({src.string(), "--no-progress"}).rc, 0);
+  const std::string first = test::ReadHostFile(src / "00INDEX" / "0CDINDEX.DAT");
+  tmp.Write("src/00INDEX/STALE.TXT", "left from before");
+
+  tmp.Write("src/a/two.txt", "22");
+  ASSERT_EQ(RunTool({src.string(), "--no-progress"}).rc, 0);
+  EXPECT_EQ(test::ReadHostFile(src / "00INDEX" / "0CDINDEX.DAT").size(), 2 * 83u);
+  EXPECT_FALSE(fs::exists(src / "00INDEX" / "STALE.TXT"));
+  const std::string second = test::ReadHostFile(src / "00INDEX" / "0CDINDEX.DAT");
+
+  for (int i = 0; i < 300; ++i) tmp.Write("src/d" + std::to_string(i) + "/f.txt", "x");
+  EXPECT_EQ(RunTool({src.string(), "--no-progress"}).rc, 1);
+  EXPECT_EQ(test::ReadHostFile(src / "00INDEX" / "0CDINDEX.DAT"), second);
+  for (const auto& e : fs::directory_iterator(src)) {
+    EXPECT_EQ(e.path().filename().string().find(".00INDEX."), std::string::npos) << "temporary folder left";
+  }
+  EXPECT_NE(first, second);
+}
+
+TEST(MkindexCli, LowerCaseIndexFolderIsReplacedNotDoubled) {
+  test::TempDir tmp;
+  tmp.Write("src/a/one.txt", "1");
+  tmp.Write("src/00index/0cdindex.dat", "old");
+  ASSERT_EQ(RunTool({(tmp.path() / "src").string(), "--no-progress"}).rc, 0);
+  EXPECT_EQ(IndexFolderOf(tmp.path() / "src"), tmp.path() / "src" / "00index");
+  EXPECT_FALSE(fs::exists(tmp.path() / "src" / "00INDEX"));
+  EXPECT_EQ(fs::file_size(tmp.path() / "src" / "00index" / "0CDINDEX.DAT"), 83u);
+}
+
+TEST(MkindexCli, ScanCommandOutputBecomesTheReport) {
+  test::TempDir tmp;
+  tmp.Write("src/game.zip", test::MakeZip(tmp.path() / "s.zip", {{"a.txt", "a"}}, 0));
+  tmp.Write("src/note.txt", "not an archive, not scanned");
+  ASSERT_EQ(RunTool({(tmp.path() / "src").string(), "--no-progress", "--scan-command", "echo 'SCAN: ok' {}"}).rc, 0);
+  const test::ReadIndex index(tmp.path() / "src" / "00INDEX");
+  for (const auto& f : index.Files) {
+    const RefRecord& r = index.Ref(f.RefNo);
+    if (f.Name == "GAME.ZIP") {
+      EXPECT_EQ(index.ReportOf(r), "SCAN: ok " + (tmp.path() / "src" / "game.zip").string() + "\r");
+      EXPECT_EQ(r.ReportOfs, 1);
+    } else {
+      EXPECT_EQ(r.ReportLen, 0);
+    }
+  }
+  const Result bad = RunTool({(tmp.path() / "src").string(), "--no-progress", "--scan-command", "/no/such/scanner"});
+  EXPECT_EQ(bad.rc, 0);
+  EXPECT_NE(bad.err.find("scan command failed"), std::string::npos) << bad.err;
+}
+
+TEST(ScanCommand, SplitsWordsAndShapesReports) {
+  std::vector<std::string> words;
+  ASSERT_TRUE(SplitCommand("clamscan  --no-summary 'a b' \"c d\"e {}", words));
+  EXPECT_EQ(words, (std::vector<std::string>{"clamscan", "--no-summary", "a b", "c de", "{}"}));
+  EXPECT_FALSE(SplitCommand("bad 'quote", words));
+  EXPECT_EQ(ReportText("one\ntwo\r\nthree"), "one\rtwo\rthree\r");
+  EXPECT_EQ(ReportText(""), "");
+  const std::string longText(70000, 'x');
+  EXPECT_LE(ReportText(std::string(40000, 'a') + "\n" + longText).size(), 65535u);
+}
+
+}  // namespace
+}  // namespace quarnex

@@ -1,0 +1,266 @@
+#include "mkindex/tree_indexer.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "common/dos_datetime.hpp"
+#include "common/text.hpp"
+#include "index_fixture.hpp"
+#include "mkindex/mkindex_cli.hpp"
+#include "writer/word_extraction.hpp"
+
+namespace quarnex {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadIndex;
+
+int RunTool(std::vector<std::string> args, std::string* errText = nullptr) {
+  std::ostringstream out, err;
+  args.push_back("--no-progress");
+  const int rc = RunMkindex(args, out, err);
+  if (errText != nullptr) *errText = err.str();
+  return rc;
+}
+
+std::int32_t DosTime(std::time_t t) {
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return PackDosDateTime({tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec});
+}
+
+TEST(TreeIndexer, DosNames) {
+  const struct {
+    const char* name;
+    bool ok;
+  } cases[] = {{"README", true},       {"PLAY.ZIP", true},     {"A.B", true},         {"12345678.123", true},
+               {"123456789.TXT", false}, {"NAME.TEXT", false},  {"A.B.C", false},      {".PROFILE", false},
+               {"NAME.", false},       {"HAS BLANK.TXT", false}, {"CAF\xC9.TXT", false}, {"~$_!.{}", true},
+               {"", false},            {"A+B.TXT", false}};
+  for (const auto& c : cases) EXPECT_EQ(IsDosName(c.name), c.ok) << c.name;
+}
+
+TEST(TreeIndexer, DescriptionLists) {
+  const std::string bbs =
+      "PLAY.ZIP   A game with\r\n"
+      "           many levels\r\n"
+      "          | and a   editor\r\n"
+      "\r\n"
+      "\"quoted.txt\" Quoted\tname\r\n"
+      "play.zip   second entry ignored\r\n"
+      "           with its continuation\r\n"
+      "LONE.TXT\n";
+  const auto list = ParseDescriptionList(bbs);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0], (std::pair<std::string, std::string>{"PLAY.ZIP", "A game with many levels and a editor"}));
+  EXPECT_EQ(list[1], (std::pair<std::string, std::string>{"QUOTED.TXT", "Quoted name"}));
+  EXPECT_EQ(list[2], (std::pair<std::string, std::string>{"LONE.TXT", ""}));
+}
+
+// A generated tree, with lower-case host names, indexed and then checked
+// against an independent walk of the same tree.
+TEST(TreeIndexer, RoundTripFindsEveryFileMemberAndWord) {
+  test::TempDir tmp;
+  const fs::path src = tmp.path() / "src";
+  const std::time_t t1 = test::LocalTime(1994, 3, 7, 12, 30, 10);
+  const std::time_t t2 = test::LocalTime(1995, 11, 2, 8, 0, 0);
+  const std::string inner = test::MakeZip(tmp.path() / "s.zip", {{"deep/bonus.txt", "bonus"}}, t2);
+  const std::string outer = test::MakeZip(
+      tmp.path() / "s.zip", {{"rockets.exe", std::string(3000, 'x')}, {"levels.zip", inner}, {"docs/", ""}}, t1);
+  tmp.Write("src/games/arcade/rockets.zip", outer);
+  tmp.Write("src/games/arcade/files.bbs",
+            "ROCKETS.ZIP  Rockets: a fast space shooter with thirty levels and a two player\r\n"
+            "             mode, digitized sound and a level editor\r\n");
+  tmp.Write("src/games/tanks.com", "xx");
+  tmp.Write("src/text/notes.txt", "hello");
+  tmp.Write("src/text/descript.ion", "notes.txt Release notes\r\n");
+  tmp.Write("src/readme", "top");
+  for (const auto& e : fs::recursive_directory_iterator(src)) test::SetTime(e.path(), e.is_directory() ? t1 : t2);
+  test::SetTime(src / "games/arcade/rockets.zip", t1);
+
+  ASSERT_EQ(RunTool({src.string()}), 0);
+  const ReadIndex index(src / "00INDEX");
+
+  // Every file of the tree, found with its path, size and date.
+  std::size_t seen = 0;
+  for (const auto& e : fs::recursive_directory_iterator(src)) {
+    if (!e.is_regular_file() || e.path().string().find("00INDEX") != std::string::npos) continue;
+    ++seen;
+    const std::string name = UpperCase(e.path().filename().string());
+    std::string dir = "\\" + UpperCase(e.path().parent_path().lexically_relative(src).string()) + "\\";
+    if (dir == "\\.\\") dir = "\\";
+    std::replace(dir.begin(), dir.end(), '/', '\\');
+    auto it = std::find_if(index.Files.begin(), index.Files.end(), [&](const FileRecord& f) {
+      return f.Name == name && f.DirNo < index.Dirs.size() && index.Dirs[f.DirNo].Path == dir;
+    });
+    ASSERT_NE(it, index.Files.end()) << dir << name;
+    EXPECT_EQ(it->Size, static_cast<std::int32_t>(fs::file_size(e.path()))) << name;
+    EXPECT_EQ(it->DateTime, DosTime(name == "ROCKETS.ZIP" ? t1 : t2)) << name;
+    // Its top reference points back at it, and its name's words post to it.
+    ASSERT_GT(it->RefNo, 0);
+    EXPECT_EQ(index.Ref(it->RefNo).FileNo, it - index.Files.begin());
+    EXPECT_EQ(index.Ref(it->RefNo).ParentRef, 0);
+    for (const auto& w : ExtractWords(name + " " + it->ShortDesc)) {
+      const auto posted = index.Postings(w);
+      EXPECT_NE(std::find(posted.begin(), posted.end(), it->RefNo), posted.end()) << w;
+    }
+  }
+  EXPECT_EQ(seen, index.Files.size());
+  EXPECT_EQ(index.Dirs[0].Path, "\\");
+
+  // The archive: members with their dates, the nested archive listed too.
+  const auto rockets = std::find_if(index.Files.begin(), index.Files.end(),
+                                    [](const FileRecord& f) { return f.Name == "ROCKETS.ZIP"; });
+  EXPECT_EQ(rockets->ShortDesc, "Rockets: a fast space shooter with thirty levels a");
+  EXPECT_EQ(index.MemberNames(rockets->RefNo), (std::vector<std::string>{"ROCKETS.EXE", "LEVELS.ZIP"}));
+  const std::int32_t levels = index.Ref(index.Ref(rockets->RefNo).FirstChildRef).NextRef;
+  EXPECT_EQ(index.MemberNames(levels), std::vector<std::string>{"BONUS.TXT"});
+  const RefRecord& bonus = index.Ref(index.Ref(levels).FirstChildRef);
+  EXPECT_EQ(bonus.Size, 5);
+  EXPECT_EQ(bonus.DateTime, DosTime(t2) & ~1);  // ZIP times keep two-second steps
+  EXPECT_EQ(bonus.ParentRef, levels);
+  EXPECT_EQ(index.Postings("BONUS"), std::vector<std::int32_t>{index.Ref(levels).FirstChildRef});
+  const auto thirty = index.Postings("THIRTY");  // from the long description
+  EXPECT_EQ(thirty, std::vector<std::int32_t>{rockets->RefNo});
+
+  // Categories derived from the folders.
+  EXPECT_NE(index.Group.find("ATTRIB 23\r\n"), std::string::npos);
+  EXPECT_NE(index.Group.find("GAMES\r\n"), std::string::npos);
+  EXPECT_NE(index.Group.find(" ARCADE\r\n"), std::string::npos);
+}
+
+TEST(TreeIndexer, GroupFileInputWithFolderPaths) {
+  test::TempDir tmp;
+  tmp.Write("src/a/x.txt", "x");
+  tmp.Write("src/b/c/y.txt", "y");
+  tmp.Write("src/0cddir.grp",
+            "attrib 6\r\n  1 Before any main\r\nLETTERS\r\n  \\A\\ First\r\n  \\b\\c Second\r\n  \\NONE\\ Gone\r\n"
+            "  2 By number\r\nDISK 1\r\n");
+  DiscDescription disc;
+  TreeIndexReport report;
+  ASSERT_EQ(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report), "");
+  EXPECT_EQ(disc.Attrib, 6);
+  ASSERT_EQ(disc.Categories.size(), 1u);
+  const auto& subs = disc.Categories[0].Subs;
+  ASSERT_EQ(subs.size(), 3u);
+  EXPECT_EQ(disc.Directories[static_cast<std::size_t>(subs[0].DirNo)].Path, "\\A\\");
+  EXPECT_EQ(disc.Directories[static_cast<std::size_t>(subs[1].DirNo)].Path, "\\B\\C\\");
+  EXPECT_EQ(subs[2].DirNo, 2);
+  EXPECT_EQ(report.Warnings.size(), 2u);  // the line before any main, the unknown folder
+
+  TreeIndexOptions forced;
+  forced.Attrib = 22;
+  DiscDescription disc2;
+  ASSERT_EQ(IndexTree(tmp.path() / "src", forced, disc2, report), "");
+  EXPECT_EQ(disc2.Attrib, 22);
+}
+
+// Bad input: each is reported and skipped or indexed plainly; nothing crashes.
+TEST(TreeIndexer, BadInputIsReportedAndSkipped) {
+  test::TempDir tmp;
+  const fs::path src = tmp.path() / "src";
+  tmp.Write("src/ok/good.txt", "good");
+  tmp.Write("src/ok/bad.zip", "PK\x03\x04 this is not really an archive");
+  tmp.Write("src/ok/a long name.txt", "x");
+  tmp.Write("src/ok/caf\xC3\xA9.txt", "x");
+  tmp.Write("src/ok/GOOD.TXT", "same name in upper case");
+  tmp.Write("src/Long Folder/x.txt", "x");
+  fs::create_directory_symlink("..", src / "ok" / "loop");
+  fs::create_symlink(src / "missing", src / "ok" / "dangling.txt");
+  ASSERT_EQ(::mkfifo((src / "ok" / "pipe.txt").c_str(), 0600), 0);
+  // An archive whose nested archive claims almost 4 GB: listed, never unpacked.
+  std::string bomb = test::MakeZip(tmp.path() / "s.zip", {{"huge.zip", std::string(64, 'z')}}, 0);
+  for (std::size_t at = bomb.find("PK\x03\x04"); at != std::string::npos; at = bomb.find("PK\x03\x04", at + 1))
+    bomb.replace(at + 22, 4, "\xF0\xFF\xFF\xFF");
+  for (std::size_t at = bomb.find("PK\x01\x02"); at != std::string::npos; at = bomb.find("PK\x01\x02", at + 1))
+    bomb.replace(at + 24, 4, "\xF0\xFF\xFF\xFF");
+  tmp.Write("src/ok/bomb.zip", bomb);
+
+  DiscDescription disc;
+  TreeIndexReport report;
+  ASSERT_EQ(IndexTree(src, TreeIndexOptions{}, disc, report), "");
+  std::string all;
+  for (const auto& s : report.Skipped) all += s + "\n";
+  for (const auto& s : report.Warnings) all += s + "\n";
+  for (const char* expected : {"a long name.txt: not a DOS 8.3 name", "caf\\xC3\\xA9.txt: not a DOS 8.3 name",
+                               "ok/loop/: folder already indexed", "dangling.txt: broken symbolic link",
+                               "pipe.txt: not a regular file", "Long Folder/: folder name is not",
+                               "bad.zip: cannot be read as a ZIP archive", "another file has the same name"}) {
+    EXPECT_NE(all.find(expected), std::string::npos) << expected << "\n" << all;
+  }
+  std::set<std::string> names;
+  for (const auto& f : disc.Files) names.insert(f.Name);
+  EXPECT_EQ(names, (std::set<std::string>{"GOOD.TXT", "BAD.ZIP", "BOMB.ZIP"}));
+  for (const auto& f : disc.Files) {
+    if (f.Name == "BAD.ZIP") {
+      EXPECT_TRUE(f.Members.empty());
+    }
+    if (f.Name != "BOMB.ZIP") continue;
+    // Either libzip refuses the forged sizes (then a plain file) or the member
+    // is listed with its claim, cut to what a record holds, and not unpacked.
+    if (!f.Members.empty()) {
+      EXPECT_EQ(f.Members[0].Name, "HUGE.ZIP");
+      EXPECT_EQ(f.Members[0].Size, 0x7FFFFFFF);
+      EXPECT_TRUE(f.Members[0].Members.empty());
+      EXPECT_NE(all.find("listed only, not unpacked"), std::string::npos) << all;
+    }
+  }
+
+  if (::geteuid() != 0) {  // root reads everything
+    tmp.Write("src/locked/x.txt", "x");
+    fs::permissions(src / "locked", fs::perms::none);
+    DiscDescription d2;
+    TreeIndexReport r2;
+    ASSERT_EQ(IndexTree(src, TreeIndexOptions{}, d2, r2), "");
+    bool reported = false;
+    for (const auto& s : r2.Skipped) reported = reported || s.find("locked/: cannot read folder") == 0;
+    EXPECT_TRUE(reported);
+  }
+}
+
+TEST(TreeIndexer, NestingDepthAndMemberCountAreBounded) {
+  test::TempDir tmp;
+  std::string zip = test::MakeZip(tmp.path() / "s.zip", {{"core.txt", "x"}}, 0);
+  for (int i = 0; i < 12; ++i) zip = test::MakeZip(tmp.path() / "s.zip", {{"n.zip", zip}}, 0);
+  tmp.Write("src/deep.zip", zip);
+  std::vector<test::ZipMember> many;
+  for (int i = 0; i < 50; ++i) many.push_back({"m" + std::to_string(i) + ".txt", "x"});
+  tmp.Write("src/many.zip", test::MakeZip(tmp.path() / "s.zip", many, 0));
+  TreeIndexOptions options;
+  options.MaxMembersPerFile = 20;
+  DiscDescription disc;
+  TreeIndexReport report;
+  ASSERT_EQ(IndexTree(tmp.path() / "src", options, disc, report), "");
+  int depth = 0;
+  for (const MemberSpec* m = &disc.Files[0].Members.at(0); ; m = &m->Members[0]) {
+    ++depth;
+    if (m->Members.empty()) break;
+  }
+  EXPECT_EQ(depth, options.MaxArchiveDepth);
+  EXPECT_EQ(disc.Files[1].Members.size(), 20u);
+}
+
+TEST(TreeIndexer, TooManyFoldersOrFilesWritesNoIndex) {
+  test::TempDir tmp;
+  for (int i = 0; i < 256; ++i) tmp.Write("dirs/D" + std::to_string(i) + "/F.TXT", "x");  // + root = 257
+  std::string err;
+  EXPECT_EQ(RunTool({(tmp.path() / "dirs").string()}, &err), 1);
+  EXPECT_NE(err.find("at most 256"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(tmp.path() / "dirs" / "00INDEX"));
+
+  const fs::path files = tmp.path() / "files";
+  fs::create_directories(files);
+  for (int i = 0; i < 65537; ++i) std::ofstream(files / ("F" + std::to_string(i) + ".TXT"));
+  EXPECT_EQ(RunTool({files.string()}, &err), 1);
+  EXPECT_NE(err.find("at most 65536"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(files / "00INDEX"));
+}
+
+}  // namespace
+}  // namespace quarnex
