@@ -1,0 +1,52 @@
+// DOS wildcards against 8.3 names.
+#include <gtest/gtest.h>
+
+#include "browse/wildcard_match.hpp"
+
+namespace quarnex::test {
+namespace {
+
+struct WildcardCase {
+  const char* name;
+  const char* pattern;
+  bool match;
+};
+
+TEST(WildcardMatchTest, Cases) {
+  const WildcardCase cases[] = {
+      {"PLAY.ZIP", "*.*", true},
+      {"README", "*.*", true},       // also names without extension
+      {"README", "*", true},         // "*" reads as "*."
+      {"README.TXT", "*", false},
+      {"NOTES.TXT", "*.TXT", true},
+      {"NOTES.DOC", "*.TXT", false},
+      {"ABC.ZIP", "A?C.*", true},
+      {"AB.ZIP", "A?C.*", false},
+      {"ABCD.ZIP", "A?C.*", false},
+      {"README", "README", true},
+      {"README.TXT", "README", false},
+      {"FOO.C", "FOO.?", true},
+      {"FOO", "FOO.?", false},
+      {"FOO.TXT", "FOO.?", false},
+      {"A.TXT", "*.T*", true},
+      {"A.T", "*.T*", true},
+      {"A.DOC", "*.T*", false},
+      {"AB.ZIP", "A?.ZIP", true},
+      {"A.ZIP", "A?.ZIP", true},     // past the end of the name only a "?" matches
+      {"ABC.ZIP", "A?.ZIP", false},  // no "*", so "?" is not padded: a longer name fails
+      {"ABCDEFGH.ZIP", "AB*.ZIP", true},
+      {"ABCDEFGH.ZIP", "*H.ZIP", true},  // everything from the "*" on is "?"
+      {"A.B.C", "A.B*", true},       // the extension runs to the end: "B.C"
+      {"A.B.C", "A.B", false},
+      {"", "", false},
+      {"", "*", true},
+      {"PLAY.ZIP", "", false},
+      {"play.zip", "PLAY.ZIP", false},  // names are compared as stored
+  };
+  for (const WildcardCase& c : cases) {
+    EXPECT_EQ(WildcardMatch(c.name, c.pattern), c.match) << c.name << " against " << c.pattern;
+  }
+}
+
+}  // namespace
+}  // namespace quarnex::test
