@@ -1,0 +1,68 @@
+#pragma once
+// Copying files of the disc into the copy path of the settings: the free
+// space check of the whole copy, the "Copying Files" progress display, and
+// the copy of one file in blocks.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "catalog/catalog_store.hpp"
+#include "common/ui_seam.hpp"
+
+namespace quarnex {
+
+// Result codes of CopyOneFile.
+inline constexpr int kCopyDone = 0;
+inline constexpr int kCopySourceOpenFailed = 2;
+inline constexpr int kCopyTargetCreateFailed = 3;
+inline constexpr int kCopyReadError = 4;
+inline constexpr int kCopyWriteError = 5;
+inline constexpr int kCopyLowMemory = 6;
+// The Name from the disc is no plain file name (a path separator, "..", a
+// colon, a control character): copying it could write outside the copy path.
+inline constexpr int kCopyUnsafeName = 7;
+
+inline constexpr const char* kCopyErrorCaption = "Copy Error";
+inline constexpr const char* kCopyPathMessage = "Cannot access copy path - Please see Options:Preferences";
+inline constexpr const char* kDiskSpaceMessage = "Insufficient disk space on hard drive to copy files";
+inline constexpr const char* kCopyFailedMessage = "Error While Copying";
+
+// The DOCOPY display and its fields.
+inline constexpr const char* kCopyProgressResource = "DOCOPY";
+inline constexpr const char* kCopyProgressCaption = "Copying Files";
+inline constexpr const char* kCopyProgressText = "Standby, Copying Files...";
+inline constexpr int kCopyFileNameField = 296;
+inline constexpr int kCopyFileBytesField = 297;
+inline constexpr int kCopyTotalBytesField = 298;
+
+// Below this largest free block no file is copied.
+inline constexpr std::int64_t kCopyMemoryFloor = 3000;
+inline constexpr std::int64_t kCopyBufferMax = 16384;
+inline constexpr std::int64_t kCopyBufferMin = 1024;
+
+// A Name that may become a file of the copy path as it is.
+bool IsPlainFileName(std::string_view name);
+
+// The directory a file is read from: the DirRecord's Path on the CD-ROM
+// drive (a drive in the path is replaced by it), with a closing backslash.
+std::string CopySourceDirectory(std::string_view dirPath, char driveLetter);
+
+// 16384 bytes, or the largest free block less 4096 when that is smaller;
+// never below 1024 bytes, so a block of 3000 to 5120 bytes still copies.
+std::int64_t CopyBufferSize(std::int64_t largestBlock);
+
+// The size a FileRecord gives for the totals; a negative Size of a damaged
+// record counts as 0, so it cannot shrink the space the copy asks for.
+std::int64_t RecordedSize(const FileRecord& file);
+
+// Copies FileRecord recNo into the copy path, showing its progress in the
+// DOCOPY display progress; returns one of the result codes above.
+int CopyOneFile(CatalogStore& store, UiSeam& ui, ProgressId progress, std::int32_t recNo, std::int64_t copiedBefore,
+                std::int64_t totalBytes);
+
+// Copies every file of the list; messages are owned by the main window.
+// A failed file does not stop the others; one message then reports it.
+void CopyFiles(CatalogStore& store, UiSeam& ui, std::span<const std::int32_t> list);
+
+}  // namespace quarnex

@@ -1,0 +1,79 @@
+#include "browse/export_copy.hpp"
+
+#include "browse/copy_files.hpp"
+#include "common/text.hpp"
+#include "platform/dos_files.hpp"
+#include "platform/fatal_io.hpp"
+
+namespace quarnex {
+
+void ExportMarked(BrowseList& list) {
+  UiSeam& ui = list.Ui();
+  const WindowId owner = list.Owner();
+  bool anyMarked = false;
+  for (int i = 1; i <= list.LineCount() && !anyMarked; ++i) anyMarked = list.Mark(i) != 0;
+  if (!anyMarked) {
+    ShowMessage(ui, kNothingMarkedMessage, kExportErrorCaption, MessageIcon::None, MessageButtons::Ok, owner);
+    return;
+  }
+  const auto chosen = ui.SaveFileName(kSaveAsCaption, kExportDefaultName, owner);
+  if (!chosen) return;
+  const std::string name = CutText(*chosen, kExportNameLength);
+  if (name.empty()) return;
+
+  auto file = DosFile::Open(name, FileExists(name) ? DosFile::Mode::Append : DosFile::Mode::CreateTruncate);
+  if (!file) {
+    ShowMessage(ui, kExportOpenMessage, kExportErrorCaption, MessageIcon::None, MessageButtons::Ok, owner);
+    return;
+  }
+  FileRecord rec;
+  for (int i = 1; i <= list.LineCount(); ++i) {
+    if (list.Mark(i) == 0) continue;
+    const std::string line = list.FormatLine(i, rec, true, true) + "\r\n";
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(line.data());
+    if (!file->Write(std::span<const std::uint8_t>(bytes, line.size()))) RaiseFatalIo(kIoDiskWrite, file->Path());
+  }
+  if (!file->Close()) RaiseFatalIo(kIoDiskWrite, name);
+  ShowMessage(ui, kExportDoneMessage, kExportDoneCaption, MessageIcon::None, MessageButtons::Ok, owner);
+}
+
+CopySelection MarkedFiles(BrowseList& list) {
+  CopySelection selection;
+  FileRecord rec;
+  for (int i = 1; i <= list.LineCount(); ++i) {
+    if (!list.IsFileLine(i) || list.Mark(i) == 0) continue;
+    selection.RecNos.push_back(list.RecNo(i));
+    list.Store().ReadFileRecord(list.RecNo(i), rec);
+    selection.TotalBytes += RecordedSize(rec);
+  }
+  return selection;
+}
+
+void CopyMarked(BrowseList& list) {
+  CopySelection selection = MarkedFiles(list);
+  const bool ofMarked = !selection.RecNos.empty();
+  const int selected = list.Selection();
+  if (!ofMarked) {
+    // Nothing marked and nothing selected (an empty listing): nothing to copy.
+    if (selected < 0 || selected >= list.LineCount()) return;
+    const std::uint16_t recNo = list.RecNo(selected + 1);
+    FileRecord rec;
+    list.Store().ReadFileRecord(recNo, rec);
+    selection.RecNos.push_back(recNo);
+    selection.TotalBytes = RecordedSize(rec);
+  }
+
+  DialogRequest confirm{kConfirmCopyResource, list.Owner(), {}};
+  confirm.fields[kConfirmFileCountField] = std::to_string(selection.RecNos.size());
+  confirm.fields[kConfirmByteCountField] = std::to_string(selection.TotalBytes);
+  if (list.Ui().RunDialog(confirm).result != kConfirmCopyOk) return;
+
+  CopyFiles(list.Store(), list.Ui(), selection.RecNos);
+  if (ofMarked) {
+    list.ClearMarks();
+    list.RebuildLines();
+    list.SetSelection(selected);
+  }
+}
+
+}  // namespace quarnex
