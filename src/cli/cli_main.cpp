@@ -69,6 +69,8 @@ constexpr Command kCommands[] = {
     {"hyper", CommandHyperSearch},
     {"zipview", CommandZipview},
     {"virus", CommandVirus},
+    {"voc2wav", CommandVoc2Wav, true},
+    {"bmpinfo", CommandBmpInfo, true},
 };
 
 int Usage(std::ostream& err, const std::string& problem) {
