@@ -106,8 +106,9 @@ TEST_F(CopyFilesTest, SmallLargestBlockCopiesIn1024ByteBlocks) {
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(ReadHost(CopyFolder() / "B.TXT"), Bytes(2500, 2));
   std::vector<std::string> counts;
-  ASSERT_EQ(CopyProgress().size(), 1u);
-  for (const auto& [id, text] : CopyProgress()[0].updates) {
+  const auto displays = CopyProgress();
+  ASSERT_EQ(displays.size(), 1u);
+  for (const auto& [id, text] : displays[0].updates) {
     if (id == 297) counts.push_back(text);
   }
   EXPECT_EQ(counts, (std::vector<std::string>{"0/2500", "1024/2500", "2048/2500"}));
