@@ -3,8 +3,6 @@
 #include <ostream>
 
 #include "catalog/catalog_store.hpp"
-#include "cli/cli_context.hpp"
-#include "cli/cli_main.hpp"
 #include "common/text.hpp"
 #include "hypersearch/query_evaluation.hpp"
 
@@ -42,23 +40,6 @@ int RunHyperRefs(CatalogStore& store, const std::string& query, std::ostream& ou
   }
   for (std::size_t i = 0; i < n; ++i) out << refs[i] << '\n';
   return 0;
-}
-
-int CommandHyper(CliContext& ctx, const Arguments& args) {
-  std::optional<std::string> query;
-  bool refs = false;
-  for (const std::string& a : args) {
-    if (a == "--refs") {
-      refs = true;
-    } else if (!query && (a.empty() || a[0] != '-')) {
-      query = a;
-    } else {
-      return kExitUsage;
-    }
-  }
-  if (!query) return kExitUsage;
-  if (!refs) return ctx.Fail("hyper: only the --refs form is available in this build.");
-  return RunHyperRefs(ctx.OpenDisc(), *query, ctx.out, ctx.err);
 }
 
 }  // namespace quarnex::cli

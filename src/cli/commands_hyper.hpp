@@ -2,7 +2,6 @@
 // quarnex-cli hyper QUERY --refs: the reference numbers a HyperSearch finds.
 #include <iosfwd>
 #include <string>
-#include <vector>
 
 namespace quarnex {
 class CatalogStore;
@@ -15,9 +14,5 @@ namespace quarnex::cli {
 // number on its own line and returns 0; on an error prints the message the
 // dialog flow would show on err and returns 1.
 int RunHyperRefs(CatalogStore& store, const std::string& query, std::ostream& out, std::ostream& err);
-
-struct CliContext;
-// hyper QUERY --refs. The listing form comes with the browse listing.
-int CommandHyper(CliContext& ctx, const std::vector<std::string>& args);
 
 }  // namespace quarnex::cli
