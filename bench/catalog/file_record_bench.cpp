@@ -9,7 +9,7 @@
 #include <random>
 
 #include "catalog/catalog_store.hpp"
-#include "common/ui_seam.hpp"
+#include "common/silent_ui.hpp"
 #include "platform/drive_map.hpp"
 #include "writer/catalog_writer.hpp"
 
@@ -17,23 +17,6 @@ namespace quarnex {
 namespace {
 
 constexpr int kFiles = 65535;
-
-class QuietUi : public UiSeam {
- public:
-  int ShowMessage(const MessageRequest&) override { return kIdOk; }
-  std::optional<std::string> InputLine(const std::string&, const std::string&, const std::string&, WindowId) override {
-    return std::nullopt;
-  }
-  DialogResponse RunDialog(const DialogRequest&) override { return {}; }
-  ProgressId OpenProgress(const std::string&, const std::string&, const std::string&, WindowId) override { return 0; }
-  void SetProgressText(ProgressId, int, const std::string&) override {}
-  void CloseProgress(ProgressId) override {}
-  std::optional<std::string> SaveFileName(const std::string&, const std::string&, WindowId) override {
-    return std::nullopt;
-  }
-  void ShowHelp(int) override {}
-  [[noreturn]] void EndProgram(int code) override { std::exit(code); }
-};
 
 struct BenchDisc {
   BenchDisc() {
@@ -75,7 +58,7 @@ struct BenchDisc {
     std::filesystem::remove_all(root, ec);
   }
   std::filesystem::path root;
-  QuietUi ui;
+  SilentUi ui;
   CatalogStore store{ui};
   int fd = -1;
   std::array<int, 4096> randomOrder{};

@@ -17,7 +17,7 @@
 #include <set>
 
 #include "catalog/catalog_store.hpp"
-#include "common/ui_seam.hpp"
+#include "common/silent_ui.hpp"
 #include "hypersearch/query_evaluation.hpp"
 #include "hypersearch/word_lookup.hpp"
 #include "hypersearch/word_resolution.hpp"
@@ -30,23 +30,6 @@ namespace {
 constexpr int kWords = 500'000;
 constexpr int kPostingsPerWord = 10;  // 5,000,000 in all
 constexpr std::size_t kPicks = 4096;
-
-class QuietUi : public UiSeam {
- public:
-  int ShowMessage(const MessageRequest&) override { return kIdOk; }
-  std::optional<std::string> InputLine(const std::string&, const std::string&, const std::string&, WindowId) override {
-    return std::nullopt;
-  }
-  DialogResponse RunDialog(const DialogRequest&) override { return {}; }
-  ProgressId OpenProgress(const std::string&, const std::string&, const std::string&, WindowId) override { return 0; }
-  void SetProgressText(ProgressId, int, const std::string&) override {}
-  void CloseProgress(ProgressId) override {}
-  std::optional<std::string> SaveFileName(const std::string&, const std::string&, WindowId) override {
-    return std::nullopt;
-  }
-  void ShowHelp(int) override {}
-  [[noreturn]] void EndProgram(int code) override { std::exit(code); }
-};
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "hypersearch bench: %s\n", what.c_str());
@@ -105,7 +88,7 @@ struct BenchDisc {
   }
 
   std::filesystem::path root;
-  QuietUi ui;
+  SilentUi ui;
   CatalogStore cached{ui};
   CatalogStore plain{ui};
   std::vector<std::string> table;                   // entry k at [k-1]

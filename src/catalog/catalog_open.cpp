@@ -56,6 +56,10 @@ void CatalogStore::OpenCatalog(char driveLetter) {
   if (driveLetter != paths_.BuiltFor) {
     CloseCatalog();
     paths_.BuildFor(driveLetter);
+    // Another letter may hold another disc: its records must be read anew.
+    // The counters run on for the whole program.
+    fileCache_.Invalidate();
+    refCache_.Invalidate();
   }
   if (!IsDiscPresent()) return;
   if (open_) return;

@@ -32,6 +32,16 @@ void RecordCache::PushFront(int slot) {
   if (tail_ < 0) tail_ = slot;
 }
 
+void RecordCache::Invalidate() {
+  std::fill(keys_.begin(), keys_.end(), 0);
+  std::fill(ages_.begin(), ages_.end(), 0);
+  std::fill(newer_.begin(), newer_.end(), -1);
+  std::fill(older_.begin(), older_.end(), -1);
+  slotOfKey_.clear();
+  head_ = tail_ = -1;
+  filled_ = 0;
+}
+
 void RecordCache::Fetch(std::int32_t key, std::span<std::uint8_t> out, const Loader& load) {
   // Only filled slots are in the index, so a request for record 0 on a
   // fresh cache is a miss and never a hit on an empty slot.

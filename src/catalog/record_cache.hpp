@@ -25,6 +25,10 @@ class RecordCache {
   using Loader = std::function<void(std::int32_t key, std::span<std::uint8_t> out)>;
   void Fetch(std::int32_t key, std::span<std::uint8_t> out, const Loader& load);
 
+  // Empties every slot (another disc's records must not be served) while the
+  // clock and the counters go on.
+  void Invalidate();
+
   int Slots() const { return slots_; }
   std::int32_t Hits() const { return hits_; }
   std::int32_t Misses() const { return misses_; }

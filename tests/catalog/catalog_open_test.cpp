@@ -196,12 +196,21 @@ TEST_F(OpenCatalog, AChangeOfDriveLetterClosesAndReopens) {
   TempDir second;
   DiscDescription d = SmallDisc();
   d.AddDirectory("\\THIRD\\");
+  d.Files[0].Name = "OTHER.ZIP";
   ASSERT_EQ(WriteDisc(d, second.path()), "");
   Dos().MapDrive('G', second.path());
+  FileRecord before;
+  store.ReadFileRecord(0, before);
   store.OpenCatalog('G');
   ASSERT_TRUE(store.IsCatalogOpen());
   EXPECT_EQ(store.Paths().FileTable, "G:\\00INDEX\\0CDINDEX.DAT");
   EXPECT_EQ(store.DirCount(), 3);
+  // The other disc's records are read from it, not served from the cache;
+  // the counters go on.
+  FileRecord after;
+  store.ReadFileRecord(0, after);
+  EXPECT_EQ(after.Name, "OTHER.ZIP");
+  EXPECT_EQ(store.Counters().FileMisses, 2);
   // A letter with no disc closes the catalog and leaves it closed.
   store.OpenCatalog('H');
   EXPECT_FALSE(store.IsCatalogOpen());
