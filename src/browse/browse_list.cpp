@@ -155,7 +155,8 @@ std::string BrowseList::FormatLine(int index, FileRecord& rec, bool readRecord, 
     }
     if ((columns & kColumnDate) != 0) {
       const DosDateTime dt = UnpackDosDateTime(rec.DateTime);
-      Append(line, " " + FormatDate(dt.year, dt.month, dt.day));
+      Append(line, " ");
+      Append(line, FormatDate(dt.year, dt.month, dt.day));
     }
     if ((columns & kColumnPath) != 0) {
       std::string path = store_.Directory(rec.DirNo).Path;

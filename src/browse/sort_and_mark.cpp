@@ -8,6 +8,9 @@ bool IsOn(const DialogResponse& response, int control) {
   return it != response.fields.end() && it->second == "1";
 }
 
+// A radio button's state as the dialog's fields carry it.
+std::string Flag(bool on) { return on ? "1" : "0"; }
+
 }  // namespace
 
 int SortDialogCode(const DialogResponse& response) {
@@ -24,12 +27,13 @@ void SetSortOptions(BrowseList& list, BrowseWindowState& window) {
                 MessageButtons::Ok, window.Window);
     return;
   }
-  DialogRequest request{"RWSETSORT", window.Window, {}};
-  request.fields[kSortAlphabetical] = window.SortMethod == 1 ? "1" : "0";
-  request.fields[kSortFileSize] = window.SortMethod == 2 ? "1" : "0";
-  request.fields[kSortFileDate] = window.SortMethod == 3 ? "1" : "0";
-  request.fields[kSortAscendingButton] = window.SortAscending ? "1" : "0";
-  request.fields[kSortDescendingButton] = window.SortAscending ? "0" : "1";
+  const DialogRequest request{"RWSETSORT",
+                              window.Window,
+                              {{kSortAlphabetical, Flag(window.SortMethod == 1)},
+                               {kSortFileSize, Flag(window.SortMethod == 2)},
+                               {kSortFileDate, Flag(window.SortMethod == 3)},
+                               {kSortAscendingButton, Flag(window.SortAscending)},
+                               {kSortDescendingButton, Flag(!window.SortAscending)}}};
   const int code = SortDialogCode(ui.RunDialog(request));
   if (code == kSortCancelled) return;
 
