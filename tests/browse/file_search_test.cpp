@@ -30,6 +30,9 @@ class FileSearchTest : public BrowseFixture {
       const std::string n = std::to_string(1000 + i);
       d.AddFile(pics, "P" + n + ".GIF", i, 0, "Picture");
     }
+    d.AddFile(pics, "COMICFR.GIF", 1, 0, "Hidden quiz");    // 606: never listed
+    d.AddFile(pics, "XHBARREL.GIF", 1, 0, "Hidden quiz");   // 607: never listed
+    d.AddFile(pics, "COMICFRX.GIF", 1, 0, "Hidden quiz");   // 608: listed, no "COMICFR." in it
     Open(d);
     window.CurrentDir = 0;
     window.Title = "Browse: [TEXT]";
@@ -92,6 +95,9 @@ TEST_F(FileSearchTest, FileFindPatterns) {
       {"*.zip", {3, 4}},
       {"P100?.GIF", Range(kFirstPicture, 10)},
       {"JEOPARDY.GIF", {}},  // never listed
+      {"COMICFR.GIF", {}},
+      {"?HBARREL.GIF", {}},
+      {"COMICFR?.GIF", {608}},
       {"*.EXE", {}},
   };
   for (const FindCase& c : cases) {
@@ -116,6 +122,7 @@ TEST_F(FileSearchTest, DescriptionSearchCases) {
       {"word30 fine", {5}},
       {"fine chess", {}},    // split by the line break
       {"jeopardy", {}},
+      {"hidden quiz", {608}},
       {"read me", {0, 1}},   // short descriptions
       {"ZIP", {3, 4}},       // the stored name holds the pattern
   };

@@ -223,6 +223,37 @@ TEST_F(HyperSearchFlowTest, StartHyperSearchListsTheHandOver) {
   EXPECT_EQ(list.HyperHitCount(), 4);
 }
 
+class HyperSearchDamagedTest : public BrowseFixture {};
+
+TEST_F(HyperSearchDamagedTest, ReferenceToAFileTheTableDoesNotHoldIsDropped) {
+  DiscDescription d;
+  const auto dir = d.AddDirectory("\\FILES\\");
+  d.AddFile(dir, "GOOD.ZIP", 1, 0, "Good");
+  d.AddFile(dir, "BAD.ZIP", 1, 0, "Bad");
+  d.ExtractWords = false;
+  d.RawWords = {{"GOOD", {1, 2}, {}}, {"BROKEN", {2}, {}}};
+  ASSERT_EQ(BuildIndexFiles(d, built), "");
+  // RefRecord 2 names file 9999 (and -1 in a second try): far past the two records of the table.
+  for (const std::int32_t fileNo : {9999, -1}) {
+    std::string& index = built.Files[kHyperIndexName];
+    const std::size_t at = static_cast<std::size_t>(built.Header.RefTableBase) + kRefRecordSize * 2;
+    for (std::size_t i = 0; i < 4; ++i) {
+      index[at + i] = static_cast<char>((static_cast<std::uint32_t>(fileNo) >> (8 * i)) & 0xFFU);
+    }
+    ASSERT_EQ(WriteIndexFiles(built, disc.path() / kIndexFolderName), "");
+    store.CloseCatalog();
+    store.OpenCatalog('D');
+    ASSERT_TRUE(store.IsCatalogOpen());
+    ui.messages.clear();
+    for (const char* typed : {"good", "broken"}) {
+      ui.dialogAnswers["HYPSRCH"].push_back(DialogResponse{kHypSrchOk, {{kHypSrchEdit, typed}}});
+    }
+    EXPECT_EQ(HyperSearchFlow(store, ui, kBrowseWindow).Files, (std::vector<std::uint16_t>{0})) << fileNo;
+    EXPECT_TRUE(HyperSearchFlow(store, ui, kBrowseWindow).Files.empty()) << fileNo;
+    EXPECT_EQ(ui.MessageTexts(), (std::vector<std::string>{"Nothing was found."})) << fileNo;
+  }
+}
+
 class HyperSearchOffTest : public BrowseFixture {};
 
 TEST_F(HyperSearchOffTest, StartHyperSearchIsRefusedWithoutTheSwitch) {
