@@ -19,6 +19,7 @@
 #include "browse/file_find.hpp"
 #include "browse/memory_list_control.hpp"
 #include "catalog/catalog_store.hpp"
+#include "common/silent_ui.hpp"
 #include "platform/drive_map.hpp"
 #include "shell/settings.hpp"
 #include "writer/catalog_writer.hpp"
@@ -30,23 +31,6 @@ constexpr int kFiles = 65535;
 constexpr int kDirectories = 255;
 // Found nowhere, so Description Search reads every description to its end.
 constexpr const char* kAbsentWord = "ZYZZYVA";
-
-class SilentUi : public UiSeam {
- public:
-  int ShowMessage(const MessageRequest&) override { return kIdOk; }
-  std::optional<std::string> InputLine(const std::string&, const std::string&, const std::string&, WindowId) override {
-    return std::nullopt;
-  }
-  DialogResponse RunDialog(const DialogRequest& r) override { return DialogResponse{kIdCancel, r.fields}; }
-  ProgressId OpenProgress(const std::string&, const std::string&, const std::string&, WindowId) override { return 0; }
-  void SetProgressText(ProgressId, int, const std::string&) override {}
-  void CloseProgress(ProgressId) override {}
-  std::optional<std::string> SaveFileName(const std::string&, const std::string&, WindowId) override {
-    return std::nullopt;
-  }
-  void ShowHelp(int) override {}
-  [[noreturn]] void EndProgram(int code) override { std::exit(code); }
-};
 
 // A long description of about 600 characters from a small vocabulary,
 // different for every file.

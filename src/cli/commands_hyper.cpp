@@ -3,30 +3,17 @@
 #include <ostream>
 
 #include "catalog/catalog_store.hpp"
-#include "common/text.hpp"
+#include "hypersearch/hyper_search_flow.hpp"
 #include "hypersearch/query_evaluation.hpp"
 
 namespace quarnex::cli {
-namespace {
-
-// The dialog's edit field hands over at most this many characters.
-constexpr std::size_t kDialogTextLength = 254;
-
-std::string TrimBlanks(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
-
-}  // namespace
 
 int RunHyperRefs(CatalogStore& store, const std::string& query, std::ostream& out, std::ostream& err) {
   if (!store.Features().HyperSearch) {
     err << "Hypersearch is not available on this CD-ROM.\n";
     return 1;
   }
-  std::string search = TrimBlanks(UpperCase(CutText(query, kDialogTextLength)));
+  std::string search = NormalizeSearchText(query);
   if (search.empty()) {
     err << "Search Specifier is blank!\n";
     return 1;
