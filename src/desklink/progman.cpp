@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <utility>
 
 #include "platform/drive_map.hpp"
 
@@ -28,6 +29,7 @@ std::string EntryValue(const std::string& s) {
   for (const char c : s) {
     if (c == '\n') out += "\\n";
     else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
     else if (c == '\\') out += "\\\\";
     else out += c;
   }
@@ -44,6 +46,25 @@ std::string ExecValue(const std::string& path) {
   }
   quoted += '"';
   return EntryValue(quoted);
+}
+
+std::string JoinWithCommas(const std::vector<std::string>& parts, std::size_t from, std::size_t to) {
+  std::string out;
+  for (std::size_t i = from; i < to; ++i) out += (i > from ? "," : "") + parts[i];
+  return out;
+}
+
+// AddItem's command line and name. The paths are not quoted, so commas in
+// their folder names split them too; when the icon path repeats the command
+// line, as DESKLINK sends it, the name is the piece between the two.
+std::pair<std::string, std::string> AddItemFields(const std::vector<std::string>& args) {
+  const std::size_t n = args.size();
+  if (n >= 3 && n % 2 == 1) {
+    const std::size_t half = n / 2;
+    const std::string commandLine = JoinWithCommas(args, 0, half);
+    if (commandLine == JoinWithCommas(args, half + 1, n)) return {commandLine, args[half]};
+  }
+  return {args[0], n > 1 ? args[1] : ""};
 }
 
 bool WriteFile(const fs::path& path, const std::string& text) {
@@ -105,7 +126,10 @@ bool ProgmanService::Execute(const std::string& topic, std::span<const std::uint
   const auto cmd = ParseProgmanCommand(text);
   if (!cmd) return false;
   if (cmd->name == "CreateGroup" && !cmd->args.empty()) return CreateGroup(cmd->args[0]);
-  if (cmd->name == "AddItem" && !cmd->args.empty()) return AddItem(cmd->args[0], cmd->args.size() > 1 ? cmd->args[1] : "");
+  if (cmd->name == "AddItem" && !cmd->args.empty()) {
+    const auto [commandLine, name] = AddItemFields(cmd->args);
+    return AddItem(commandLine, name);
+  }
   return false;
 }
 
@@ -116,12 +140,10 @@ bool ProgmanService::CreateGroup(const std::string& name) {
 }
 
 bool ProgmanService::AddItem(const std::string& commandLine, const std::string& name) {
-  // The command line's first word is the program; the rest are its arguments.
-  const auto space = commandLine.find(' ');
-  const std::string program = commandLine.substr(0, space);
-  std::string exec = ExecValue(HostProgramPath(program));
-  if (space != std::string::npos) exec += EntryValue(commandLine.substr(space));
-  const std::string title = name.empty() ? program : name;
+  // The whole command line is the program: folder names here may hold blanks,
+  // and splitting at one would let a folder name pick another program.
+  const std::string exec = ExecValue(HostProgramPath(commandLine));
+  const std::string title = name.empty() ? commandLine : name;
   const std::string group = currentGroup_.empty() ? "Programs" : currentGroup_;
   return WriteFile(DesktopEntry(group, title), "[Desktop Entry]\nType=Application\nName=" + EntryValue(title) +
                                                    "\nExec=" + exec + "\nCategories=X-Quarnex-" + Slug(group) +

@@ -1,6 +1,9 @@
 #include "desklink/win_ini.hpp"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -89,10 +92,19 @@ bool CleanWinIni(const fs::path& windowsDir) {
   const fs::path temp = windowsDir / "WIN$TEMP.INI";
   const std::string cleaned = CleanWinIniText(text);
   {
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (f == nullptr) return false;
-    const bool written = std::fwrite(cleaned.data(), 1, cleaned.size(), f) == cleaned.size();
-    const bool closed = std::fclose(f) == 0;
+    // A new file of its own: an old WIN$TEMP.INI that links elsewhere must not
+    // be written through.
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool written = true;
+    for (std::size_t done = 0; written && done < cleaned.size();) {
+      const ssize_t n = ::write(fd, cleaned.data() + done, cleaned.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      written = n > 0;
+      if (written) done += static_cast<std::size_t>(n);
+    }
+    const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
       // A half-written copy must not replace WIN.INI.
       std::error_code ec;

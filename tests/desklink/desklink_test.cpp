@@ -66,6 +66,22 @@ TEST(DesklinkWinIni, FindsItUnderAnyCaseAndLeavesItAloneWhenTheCopyCannotBeMade)
   EXPECT_TRUE(fs::is_empty(empty.path()));
 }
 
+TEST(DesklinkWinIni, AnOldTempFileLinkedElsewhereIsNotWrittenThrough) {
+  for (const bool symbolic : {true, false}) {
+    TempDir dir;
+    const fs::path outside = dir.Write("elsewhere/keep.txt", "not yours\n");
+    fs::create_directory(dir.path() / "windows");
+    dir.Write("windows/Win.INI", "LOAD=DESKLINK.EXE clock.exe\n");
+    const fs::path temp = dir.path() / "windows" / "WIN$TEMP.INI";
+    if (symbolic) fs::create_symlink(outside, temp);
+    else fs::create_hard_link(outside, temp);
+    EXPECT_TRUE(CleanWinIni(dir.path() / "windows")) << symbolic;
+    EXPECT_EQ(ReadHostFile(outside), "not yours\n") << symbolic;
+    EXPECT_EQ(ReadHostFile(dir.path() / "windows" / "Win.INI"), "LOAD=clock.exe\n") << symbolic;
+    EXPECT_FALSE(fs::is_symlink(dir.path() / "windows" / "Win.INI")) << symbolic;
+  }
+}
+
 TEST(DesklinkCommands, TemplatesExpandAndAreCut) {
   EXPECT_EQ(ExpandCommand(kCreateGroupTemplate, "C:\\WINDOWS\\", "C:\\QUARNEX\\"),
             "[CreateGroup(QUARNEX,C:\\WINDOWS\\QUARNEX.GRP)]");
@@ -129,6 +145,89 @@ TEST(DesklinkRun, SendsBothCommandsAndMakesTheMenuEntries) {
   EXPECT_NE(entry.find("Type=Application\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("Name=QUARNEX\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("Exec=\"" + (env.program / "quarnex").string() + "\"\n"), std::string::npos) << entry;
+}
+
+// The arguments of an Exec value as a desktop environment reads them: the
+// string escapes first, then the quoting of arguments and the %% escape.
+// Field codes come back as "%X" so that a test sees them.
+std::vector<std::string> ExecArguments(const std::string& value) {
+  std::string s;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\\' && i + 1 < value.size()) {
+      const char c = value[i + 1];
+      const char* plain = c == 's'    ? " "
+                          : c == 'n'  ? "\n"
+                          : c == 't'  ? "\t"
+                          : c == 'r'  ? "\r"
+                          : c == '\\' ? "\\"
+                                      : nullptr;
+      if (plain != nullptr) {
+        s += plain;
+        ++i;
+        continue;
+      }
+    }
+    s += value[i];
+  }
+  std::vector<std::string> args;
+  std::string arg;
+  bool inArg = false, quoted = false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (quoted) {
+      if (c == '\\' && i + 1 < s.size() && std::string("\"`$\\").find(s[i + 1]) != std::string::npos) {
+        arg += s[++i];
+      } else if (c == '"') {
+        quoted = false;
+      } else if (c == '%' && i + 1 < s.size()) {
+        arg += s[i + 1] == '%' ? std::string("%") : std::string("%") + s[i + 1];
+        ++i;
+      } else {
+        arg += c;
+      }
+    } else if (c == ' ') {
+      if (inArg) args.push_back(arg);
+      arg.clear();
+      inArg = false;
+    } else if (c == '"') {
+      quoted = inArg = true;
+    } else if (c == '%' && i + 1 < s.size()) {
+      arg += s[i + 1] == '%' ? std::string("%") : std::string("%") + s[i + 1];
+      ++i;
+      inArg = true;
+    } else {
+      arg += c;
+      inArg = true;
+    }
+  }
+  if (inArg) args.push_back(arg);
+  return args;
+}
+
+std::string EntryField(const std::string& entry, const std::string& key) {
+  const auto at = entry.find("\n" + key + "=");
+  if (at == std::string::npos) return "<none>";
+  const auto from = at + key.size() + 2;
+  return entry.substr(from, entry.find('\n', from) - from);
+}
+
+TEST(DesklinkRun, ExecNamesTheProgramWhateverItsFolderHolds) {
+  // Folder names that a desktop's Exec rules or the command's commas could misread.
+  for (const std::string folder :
+       {"my apps", "a,b", "two, three", "q\"uote", "d$ollar", "per%ucent", "tick`x", "semi;colon (x86)", "tab\tx"}) {
+    Env env;
+    const fs::path program = env.dir.path() / folder;
+    fs::create_directories(program);
+    env.dir.Write(folder + "/quarnex", "#!/bin/sh\n");
+    dde::System system;
+    auto progman = std::make_shared<ProgmanService>(env.data);
+    system.RegisterService("PROGMAN", progman);
+    EXPECT_EQ(RunDesklink({env.windows, program}, system), 0);
+    const std::string entry = ReadHostFile(progman->DesktopEntry("QUARNEX", "QUARNEX"));
+    EXPECT_EQ(EntryField(entry, "Name"), "QUARNEX") << folder << "\n" << entry;
+    EXPECT_EQ(ExecArguments(EntryField(entry, "Exec")), std::vector<std::string>{(program / "quarnex").string()})
+        << folder << "\n" << entry;
+  }
 }
 
 TEST(DesklinkRun, WithoutProgramManagerOrWinIniItStillEndsWithZero) {
