@@ -20,8 +20,9 @@ std::string WithBackslash(std::string dos) {
   return dos;
 }
 
+// An XDG folder variable counts only when it holds an absolute path.
 fs::path HomeOr(const char* var, const char* fallback) {
-  if (const char* v = std::getenv(var); v != nullptr && *v != '\0') return v;
+  if (const char* v = std::getenv(var); v != nullptr && *v == '/') return v;
   const char* home = std::getenv("HOME");
   return fs::path(home ? home : "/") / fallback;
 }

@@ -2,8 +2,10 @@
 // texts and their transactions, and the PROGMAN service's menu entries.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +92,52 @@ TEST(DesklinkCommands, TemplatesExpandAndAreCut) {
   // $W first, then $D: a Windows directory holding "$D" gets it replaced too.
   EXPECT_EQ(ExpandCommand("$W|$D", "C:\\$D\\", "E:\\"), "C:\\E:\\\\|E:\\");
   EXPECT_EQ(ExpandCommand(kAddItemTemplate, "C:\\W\\", "C:\\" + std::string(300, 'P') + "\\").size(), 255u);
+}
+
+// Sets environment variables for one test and puts the old values back.
+class EnvOverride {
+ public:
+  void Set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    if (value) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  }
+  ~EnvOverride() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
+      else ::unsetenv(it->first.c_str());
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(DesklinkFolders, WindowsDirectoryAndDataHomeFromTheEnvironment) {
+  struct Case {
+    const char* windir;
+    const char* config;
+    const char* data;
+    fs::path windows;
+    fs::path dataHome;
+  };
+  // Relative XDG folders are not valid and fall back to the defaults.
+  const std::vector<Case> cases = {
+      {"/w/WINDOWS", "/c", "/d", "/w/WINDOWS", "/d"},
+      {nullptr, "/c", "/d", "/c/quarnex", "/d"},
+      {"", nullptr, nullptr, "/h/.config/quarnex", "/h/.local/share"},
+      {nullptr, "rel/config", "rel/data", "/h/.config/quarnex", "/h/.local/share"},
+  };
+  for (const Case& c : cases) {
+    EnvOverride env;
+    env.Set("HOME", "/h");
+    env.Set("WINDIR", c.windir);
+    env.Set("XDG_CONFIG_HOME", c.config);
+    env.Set("XDG_DATA_HOME", c.data);
+    EXPECT_EQ(HostWindowsDirectory(), c.windows) << (c.config ? c.config : "-");
+    EXPECT_EQ(HostDataHome(), c.dataHome) << (c.data ? c.data : "-");
+  }
 }
 
 TEST(DesklinkCommands, NotificationAnswers) {
