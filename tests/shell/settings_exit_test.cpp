@@ -93,6 +93,7 @@ TEST_F(SettingsExit, StartWithoutAFileAlwaysAsks) {
     EXPECT_EQ(ui_.MessageTexts(), c.texts) << c.answer;
     ASSERT_FALSE(ui_.messages.empty());
     EXPECT_EQ(ui_.messages[0].caption, "Save Config");
+    EXPECT_EQ(ui_.messages[0].icon, MessageIcon::None);
     EXPECT_EQ(ui_.messages[0].buttons, MessageButtons::YesNoCancel);
   }
 }

@@ -2,6 +2,9 @@
 // damaged values, and saving through a temporary file.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <random>
 #include <vector>
@@ -26,6 +29,31 @@ std::string PascalBytes(std::size_t capacity, const std::string& text, char fill
   out.resize(capacity + 1, filler);
   return out;
 }
+
+// Files of this process cannot grow beyond `bytes` while it lives: a write
+// past it fails as it does on a full disk.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    active_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~ScopedFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+  bool active() const { return active_; }
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = SIG_DFL;
+  bool active_ = false;
+};
 
 std::string ReadIfFile(const fs::path& path) {
   std::error_code ec;
@@ -155,6 +183,7 @@ TEST_F(SettingsTest, FileOfTheWrongSizeIsRefusedAndChangesNothing) {
     ASSERT_EQ(ui_.messages.size(), 1u) << size;
     EXPECT_EQ(ui_.messages[0].text, "Invalid Configuration File");
     EXPECT_EQ(ui_.messages[0].caption, "Load Error");
+    EXPECT_EQ(ui_.messages[0].icon, MessageIcon::None);
     EXPECT_EQ(ui_.messages[0].buttons, MessageButtons::Ok);
     EXPECT_EQ(CurrentSettings(), before) << size;
   }
@@ -237,6 +266,7 @@ TEST_F(SettingsTest, SaveReportsAndKeepsTheSavedSum) {
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_EQ(ui_.messages[0].text, "Configuration file saved.");
   EXPECT_EQ(ui_.messages[0].caption, "Save Completed");
+  EXPECT_EQ(ui_.messages[0].icon, MessageIcon::None);
   EXPECT_EQ(ui_.messages[0].buttons, MessageButtons::Ok);
   EXPECT_EQ(CurrentSettings().SavedChangeSum, 4321u);
   EXPECT_EQ(ReadConfig().size(), 1544u);
@@ -282,6 +312,29 @@ TEST_F(SettingsTest, FailedSaveLeavesTheOldFileWhole) {
     std::error_code ec;
     EXPECT_FALSE(fs::is_regular_file(ProgramHostDir() / "QRNSCOUT.TMP", ec)) << c.what;
   }
+}
+
+TEST_F(SettingsTest, SaveOnAFullDiskLeavesTheOldFileWhole) {
+  StartUp();
+  const std::string old(1544, 'K');
+  WriteConfig(old);
+  CurrentSettings().GifViewer.Command.Assign("C:\\VIEW.EXE");
+  const Settings before = CurrentSettings();
+  bool saved = true;
+  {
+    // Room for part of the 1544 bytes only.
+    ScopedFileSizeLimit full(1000);
+    ASSERT_TRUE(full.active());
+    saved = SaveSettings(kProgramDir, ui_);
+  }
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(ui_.MessageTexts(),
+            std::vector<std::string>{"Unable to write configuration file E:\\QUARNEX\\QRNSCOUT.CFG."});
+  ASSERT_FALSE(ui_.messages.empty());
+  EXPECT_EQ(ui_.messages[0].caption, "Save Error");
+  EXPECT_EQ(ReadConfig(), old);
+  EXPECT_FALSE(fs::exists(ProgramHostDir() / "QRNSCOUT.TMP"));
+  EXPECT_EQ(CurrentSettings(), before);
 }
 
 }  // namespace
