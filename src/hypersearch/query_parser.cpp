@@ -1,5 +1,7 @@
 #include "hypersearch/query_parser.hpp"
 
+#include <algorithm>
+
 #include "common/text.hpp"
 #include "hypersearch/word_resolution.hpp"
 
@@ -10,15 +12,8 @@ bool IsWordCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <
 bool IsOperator(char c) { return c == '&' || c == '|'; }
 bool IsDelimiter(char c) { return c == ' ' || c == '&' || c == '|' || c == '(' || c == ')'; }
 
-// Besides equal counts, every ")" needs an open "(" before it: ")GAMES(" has
-// nothing to close and would leave the postfix conversion nothing to pop.
 bool ParenthesesBalanced(std::string_view text) {
-  long depth = 0;
-  for (char c : text) {
-    if (c == '(') ++depth;
-    if (c == ')' && --depth < 0) return false;
-  }
-  return depth == 0;
+  return std::count(text.begin(), text.end(), '(') == std::count(text.begin(), text.end(), ')');
 }
 
 void FinishWord(std::string& word, HyperQuery& query, QueryTranslation& t) {
@@ -88,8 +83,9 @@ bool OperatorNeighboursValid(const std::string& tokens) {
   return true;
 }
 
-std::string ToPostfix(const std::string& tokens) {
-  std::string postfix;
+// False when a ")" has no "(" to close: ")GAMES(" has equal counts but
+// would leave nothing to pop, so it is refused here rather than converted.
+bool ToPostfix(const std::string& tokens, std::string& postfix) {
   std::string stack;
   for (char c : tokens) {
     if (IsSlotLetter(c)) {
@@ -101,7 +97,8 @@ std::string ToPostfix(const std::string& tokens) {
         postfix.push_back(stack.back());
         stack.pop_back();
       }
-      if (!stack.empty()) stack.pop_back();
+      if (stack.empty()) return false;
+      stack.pop_back();
     } else if (IsOperator(c)) {
       while (!stack.empty() && stack.back() != '(') {
         postfix.push_back(stack.back());
@@ -114,7 +111,7 @@ std::string ToPostfix(const std::string& tokens) {
     postfix.push_back(stack.back());
     stack.pop_back();
   }
-  return postfix;
+  return true;
 }
 
 bool PostfixValid(const std::string& postfix) {
@@ -144,8 +141,11 @@ QueryTranslation TranslateQuery(std::string_view search, HyperQuery& query) {
     if (!OperatorNeighboursValid(t.TokenText)) t.Error = kInvalidExpression;
   }
   if (t.Error.empty()) {
-    t.Postfix = ToPostfix(t.TokenText);
-    if (!PostfixValid(t.Postfix)) t.Error = kInvalidExpressionRpn;
+    if (!ToPostfix(t.TokenText, t.Postfix)) {
+      t.Error = kParenthesisNotBalanced;
+    } else if (!PostfixValid(t.Postfix)) {
+      t.Error = kInvalidExpressionRpn;
+    }
   }
   return t;
 }

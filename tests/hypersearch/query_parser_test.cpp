@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"GAMES*", nullptr, nullptr, kInvalidCharacter},
         ParseCase{"GAMES\tTOOLS", nullptr, nullptr, kInvalidCharacter},
         ParseCase{"CAFE\xC9S", nullptr, nullptr, kInvalidCharacter},
-        // Parentheses, before everything else.
+        // Parentheses: unequal counts come before everything else.
         ParseCase{"(GAMES", nullptr, nullptr, kParenthesisNotBalanced},
         ParseCase{"GAMES)", nullptr, nullptr, kParenthesisNotBalanced},
         ParseCase{")GAMES(", nullptr, nullptr, kParenthesisNotBalanced},
@@ -78,7 +78,14 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"DOS GAME$", nullptr, nullptr, kWordTooShort},
         ParseCase{"GAME$ DOS", nullptr, nullptr, kInvalidCharacter},
         ParseCase{"DOS AND AND GAMES", nullptr, nullptr, kWordTooShort},
-        ParseCase{"GAMES AND OR DOOM AND", nullptr, nullptr, kInvalidExpression}));
+        ParseCase{"GAMES AND OR DOOM AND", nullptr, nullptr, kInvalidExpression},
+        // Equal counts pass the balance check: a ")" with nothing open is refused
+        // only at the postfix conversion, after the word and operator checks.
+        ParseCase{")DOS(", nullptr, nullptr, kWordTooShort},
+        ParseCase{")GAME$(", nullptr, nullptr, kInvalidCharacter},
+        ParseCase{") GAMES AND OR TOOLS (", nullptr, nullptr, kInvalidExpression},
+        ParseCase{"GAMES) AND (TOOLS", nullptr, nullptr, kParenthesisNotBalanced},
+        ParseCase{")GAMES( AND", nullptr, nullptr, kParenthesisNotBalanced}));
 
 // Distinct words WORDAA, WORDAB, ... of the given count.
 std::string DistinctWords(int count) {
