@@ -33,6 +33,11 @@ bool Exists(const fs::path& p) {
   return ::lstat(p.c_str(), &st) == 0;
 }
 
+bool IsSymlink(const fs::path& p) {
+  struct stat st {};
+  return ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 // Finds the entry of `folder` whose name equals `name` in any letter case.
 // An exact match wins; otherwise the first match in byte order, so that the
 // choice is the same on every run.
@@ -172,6 +177,13 @@ std::optional<fs::path> DosSystem::Resolve(const DosPath& path, bool forCreate) 
   // A link on the disc that points out of the mapped folder is not followed.
   const fs::path& root = canonicalFolders_[slot];
   if (!IsWithin(forCreate ? host.parent_path() : host, root)) return std::nullopt;
+  // Creating opens the last name too: a link there (dangling ones included,
+  // which the canonical form leaves unresolved) must end inside the folder.
+  if (forCreate && IsSymlink(host)) {
+    std::error_code ec;
+    const fs::path target = fs::canonical(host, ec);
+    if (ec || !IsWithin(target, root)) return std::nullopt;
+  }
   return host;
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/dos_files.hpp"
 #include "platform/dos_fixture.hpp"
 #include "platform/dos_path.hpp"
 
@@ -62,6 +63,24 @@ TEST_F(DriveMap, NeverLeavesTheMappedFolder) {
   EXPECT_FALSE(Dos().ResolveForCreate("D:\\LINK\\NEW.TXT"));
   // ".." is taken in the DOS text, so it stops at the drive's root.
   EXPECT_EQ(*Dos().ResolveForCreate("D:\\..\\..\\NEW.TXT"), disc.path() / "NEW.TXT");
+}
+
+TEST_F(DriveMap, CreatingNeverWritesThroughALinkOutOfTheFolder) {
+  const fs::path outside = work.Write("victim.txt", "keep");
+  fs::create_symlink(outside, disc.path() / "COPY.TXT");                 // to an existing file
+  fs::create_symlink(work.path() / "made.txt", disc.path() / "NEW.TXT");  // dangling
+  fs::create_symlink("COPY.TXT", disc.path() / "CHAIN.TXT");              // through the first link
+  for (const char* name : {"D:\\COPY.TXT", "D:\\new.txt", "D:\\CHAIN.TXT"}) {
+    EXPECT_FALSE(Dos().ResolveForCreate(name)) << name;
+    EXPECT_FALSE(DosFile::Open(name, DosFile::Mode::CreateTruncate)) << name;
+    EXPECT_FALSE(DosFile::Open(name, DosFile::Mode::Append)) << name;
+  }
+  EXPECT_EQ(ReadHostFile(outside), "keep");
+  EXPECT_FALSE(fs::exists(work.path() / "made.txt"));
+  // A link that stays inside the folder is fine to write through.
+  const fs::path inside = disc.Write("real.txt", "old");
+  fs::create_symlink(inside, disc.path() / "ALIAS.TXT");
+  EXPECT_TRUE(Dos().ResolveForCreate("D:\\ALIAS.TXT"));
 }
 
 TEST_F(DriveMap, ResolveForCreateKeepsAnExistingSpelling) {
