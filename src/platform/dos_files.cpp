@@ -34,15 +34,18 @@ bool DirExists(std::string_view dosPath) {
   const char savedDrive = dos.CurrentDrive();
   const std::string savedDir = dos.CurrentDirectoryOf(savedDrive);
   const bool ok = dos.ChangeDirectory(text, false);
-  if (ok) dos.ResetDriveDirectory(absolute->drive);
+  // The tested drive ends at its root whether or not the test succeeded.
+  dos.ResetDriveDirectory(absolute->drive);
   dos.ChangeDirectory(savedDir, true);
   return ok;
 }
 
 void SelectDriveOf(std::string_view dosPath) {
-  const auto colon = dosPath.find(':');
-  if (colon == std::string_view::npos || colon == 0) return;
-  Dos().ResetDriveDirectory(dosPath[colon - 1]);
+  if (dosPath.find(':') == std::string_view::npos) return;
+  // The root is the path's first three characters; unless they are a drive,
+  // a colon and a backslash, making them current fails, which is ignored.
+  if (dosPath.size() < 3 || dosPath[1] != ':' || dosPath[2] != '\\' || !IsDriveLetter(dosPath[0])) return;
+  Dos().ResetDriveDirectory(dosPath[0]);
 }
 
 bool DeleteFile(std::string_view dosPath) {

@@ -37,6 +37,22 @@ TEST_F(DosFiles, DirExistsResetsTheTestedDriveAndRestoresTheCurrentOne) {
   EXPECT_FALSE(DirExists("Q:\\"));
 }
 
+TEST_F(DosFiles, DirExistsLeavesTheTestedDriveAtItsRootAlsoWhenItFails) {
+  fs::create_directories(work.path() / "copy");
+  fs::create_directories(disc.path() / "games");
+  ASSERT_TRUE(Dos().ChangeDirectory("D:\\GAMES"));
+  const struct {
+    const char* path;
+    bool exists;
+  } cases[] = {{"E:\\COPY", true}, {"E:\\MISSING", false}, {"E:\\COPY\\NOT-HERE\\", false}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Dos().ChangeDirectory("E:\\COPY", false));
+    EXPECT_EQ(DirExists(c.path), c.exists) << c.path;
+    EXPECT_EQ(Dos().CurrentDirectoryOf('E'), "E:\\") << c.path;
+    EXPECT_EQ(Dos().CurrentDirectory(), "D:\\GAMES") << c.path;
+  }
+}
+
 TEST_F(DosFiles, SelectDriveOfMakesThatDrivesRootCurrent) {
   fs::create_directories(work.path() / "copy");
   ASSERT_TRUE(Dos().ChangeDirectory("E:\\COPY", false));
@@ -45,6 +61,12 @@ TEST_F(DosFiles, SelectDriveOfMakesThatDrivesRootCurrent) {
   SelectDriveOf("E:\\ANYTHING");
   EXPECT_EQ(Dos().CurrentDirectoryOf('E'), "E:\\");
   SelectDriveOf("NO-COLON");  // nothing happens
+  // The drive is the path's first character: a colon elsewhere names no drive.
+  ASSERT_TRUE(Dos().ChangeDirectory("E:\\COPY", false));
+  for (const char* odd : {"XE:\\", "COPY\\E:", ":\\"}) {
+    SelectDriveOf(odd);
+    EXPECT_EQ(Dos().CurrentDirectoryOf('E'), "E:\\COPY") << odd;
+  }
 }
 
 TEST_F(DosFiles, DeleteFileErasesAndReportsFailure) {
