@@ -138,8 +138,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
       if (i + 1 >= args.size()) return Usage(err, a + " needs a value");
       const std::string& value = args[++i];
       if (a == "--disc") {
-        std::error_code ec;
-        if (!std::filesystem::is_directory(value, ec)) return ctx.Fail("No such folder: " + value);
+        // A folder that is not there is found out when the disc is opened:
+        // it is a disc that cannot be opened, like any other.
         ctx.discFolder = value;
       } else {
         const char l = value.size() == 1 ? static_cast<char>(value[0] & ~0x20) : '\0';

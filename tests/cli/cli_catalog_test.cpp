@@ -80,7 +80,10 @@ TEST_F(CliCatalog, FailuresAndUsage) {
     const char* errPart;
   } cases[] = {
       {{"info"}, 1, "Unable to open CD-ROM files. Please set CD-ROM letter by using next dialog box.\n"},
-      {{"--disc", "/nonexistent/folder", "info"}, 1, "No such folder"},
+      // A folder that is not there is a disc that cannot be opened.
+      {{"--disc", "/nonexistent/folder", "info"}, 1,
+       "Unable to open CD-ROM files. Please set CD-ROM letter by using next dialog box.\n"},
+      {{"--disc", "/nonexistent/folder", "categories"}, 1, "Unable to open CD-ROM files."},
       {{}, 2, "no command given"},
       {{"bogus"}, 2, "unknown command bogus"},
       {{"--letter", "B", "info"}, 2, "--letter"},
