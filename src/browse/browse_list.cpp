@@ -93,7 +93,9 @@ void BrowseList::ExpandLines() {
   std::vector<std::uint8_t> newMarks;
   newRecNos.reserve(std::min(recNos_.size(), kMaxDisplayLines));
   newMarks.reserve(newRecNos.capacity());
-  for (std::size_t j = 0; j < recNos_.size() && newRecNos.size() < kMaxDisplayLines; ++j) {
+  // Files past the 2000th line are read and wrapped all the same, so the
+  // cache counters of the status window count every file of the listing.
+  for (std::size_t j = 0; j < recNos_.size(); ++j) {
     if (j > 0 && recNos_[j - 1] == recNos_[j]) continue;
     store_.ReadFileRecord(recNos_[j], rec);
     if (!IsListable(rec)) continue;

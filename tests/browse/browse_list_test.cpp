@@ -121,6 +121,23 @@ TEST_F(BrowseListTest, ListingStopsAt2000Lines) {
   EXPECT_TRUE(control.RedrawOn());
 }
 
+TEST_F(BrowseListTest, ExpansionReadsEveryFileAlsoPastTheLastKeptLine) {
+  DiscDescription d;
+  const auto dir = d.AddDirectory("\\MANY\\");
+  constexpr int kFiles = 70;  // 30 lines each at 40 characters: 2100 lines
+  for (int i = 0; i < kFiles; ++i) {
+    d.AddFile(dir, "F" + std::to_string(100 + i) + ".ZIP", i, 0, "x").LongDesc = Words(143);
+  }
+  Open(d);
+  control.SetChars(40);
+  const std::int32_t missesBefore = store.Counters().FileMisses;
+  list.LoadDirectory(kSortByName, dir, true);
+  ASSERT_EQ(list.LineCount(), 2000);
+  // Every file of the stored list is read once (the cache holds them all),
+  // so the status window counts the files that no longer fit as well.
+  EXPECT_EQ(store.Counters().FileMisses - missesBefore, kFiles);
+}
+
 TEST_F(BrowseListTest, HiddenFilesAndFilesWithoutDescriptionAreLeftOut) {
   DiscDescription d;
   const auto dir = d.AddDirectory("\\MIX\\");
