@@ -56,7 +56,9 @@ std::string CopySourceDirectory(std::string_view dirPath, char driveLetter) {
 }
 
 std::int64_t CopyBufferSize(std::int64_t largestBlock) {
-  return std::clamp(largestBlock - 4096, kCopyBufferMin, kCopyBufferMax);
+  const std::int64_t rest = largestBlock - 4096;
+  if (rest <= 0) return kCopyBufferFallback;
+  return std::min(rest, kCopyBufferMax);
 }
 
 std::int64_t RecordedSize(const FileRecord& file) { return std::max<std::int64_t>(file.Size, 0); }

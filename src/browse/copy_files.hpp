@@ -39,7 +39,8 @@ inline constexpr int kCopyTotalBytesField = 298;
 // Below this largest free block no file is copied.
 inline constexpr std::int64_t kCopyMemoryFloor = 3000;
 inline constexpr std::int64_t kCopyBufferMax = 16384;
-inline constexpr std::int64_t kCopyBufferMin = 1024;
+// The buffer when the largest block less 4096 leaves nothing.
+inline constexpr std::int64_t kCopyBufferFallback = 1024;
 
 // A Name that may become a file of the copy path as it is.
 bool IsPlainFileName(std::string_view name);
@@ -49,7 +50,7 @@ bool IsPlainFileName(std::string_view name);
 std::string CopySourceDirectory(std::string_view dirPath, char driveLetter);
 
 // 16384 bytes, or the largest free block less 4096 when that is smaller;
-// never below 1024 bytes, so a block of 3000 to 5120 bytes still copies.
+// a block of 4096 bytes or less leaves no such size, and 1024 is used then.
 std::int64_t CopyBufferSize(std::int64_t largestBlock);
 
 // The size a FileRecord gives for the totals; a negative Size of a damaged

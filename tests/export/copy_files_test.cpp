@@ -26,8 +26,10 @@ TEST(CopyRules, SourceDirectory) {
 }
 
 TEST(CopyRules, BufferSize) {
+  // Below 4097 bytes the block less 4096 is no size at all: 1024 then.
   const std::pair<std::int64_t, std::int64_t> cases[] = {
-      {64LL << 20, 16384}, {20480, 16384}, {20479, 16383}, {6000, 1904}, {5120, 1024}, {4096, 1024}, {3000, 1024}};
+      {64LL << 20, 16384}, {20480, 16384}, {20479, 16383}, {6000, 1904}, {5120, 1024},
+      {5119, 1023},        {5000, 904},    {4097, 1},      {4096, 1024}, {3000, 1024}};
   for (const auto& [block, size] : cases) EXPECT_EQ(CopyBufferSize(block), size) << block;
 }
 
@@ -99,19 +101,31 @@ TEST_F(CopyFilesTest, ResultCodes) {
   EXPECT_EQ(CopyOneFile(store, ui, p, 0, 0, 1000), kCopyLowMemory);
 }
 
-TEST_F(CopyFilesTest, SmallLargestBlockCopiesIn1024ByteBlocks) {
+TEST_F(CopyFilesTest, SmallLargestBlockCopiesInSmallBlocks) {
   Open(GamesDisc());
-  SetMemoryBudget(MemoryBudget{savedBudget.freeMemory, 3500});
-  CopyFiles(store, ui, std::vector<std::int32_t>{1});
-  EXPECT_TRUE(ui.messages.empty());
-  EXPECT_EQ(ReadHost(CopyFolder() / "B.TXT"), Bytes(2500, 2));
-  std::vector<std::string> counts;
-  const auto displays = CopyProgress();
-  ASSERT_EQ(displays.size(), 1u);
-  for (const auto& [id, text] : displays[0].updates) {
-    if (id == 297) counts.push_back(text);
+  const struct {
+    std::int64_t largestBlock;
+    std::vector<std::string> counts;
+  } cases[] = {
+      {3500, {"0/2500", "1024/2500", "2048/2500"}},
+      {5000, {"0/2500", "904/2500", "1808/2500"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.largestBlock);
+    ui.progress.clear();
+    fs::remove(CopyFolder() / "B.TXT");
+    SetMemoryBudget(MemoryBudget{savedBudget.freeMemory, c.largestBlock});
+    CopyFiles(store, ui, std::vector<std::int32_t>{1});
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ReadHost(CopyFolder() / "B.TXT"), Bytes(2500, 2));
+    std::vector<std::string> counts;
+    const auto displays = CopyProgress();
+    ASSERT_EQ(displays.size(), 1u);
+    for (const auto& [id, text] : displays[0].updates) {
+      if (id == 297) counts.push_back(text);
+    }
+    EXPECT_EQ(counts, c.counts);
   }
-  EXPECT_EQ(counts, (std::vector<std::string>{"0/2500", "1024/2500", "2048/2500"}));
 }
 
 TEST_F(CopyFilesTest, FreeSpaceOfTheCopyPathNeedsFivePercentToSpare) {
