@@ -80,7 +80,8 @@ class CatalogStore {
 
   // Directory table and sort index.
   int DirCount() const { return static_cast<int>(directories_.size()); }
-  // Directory d's record; d outside the table is the fatal I/O error.
+  // Directory d's record; d outside the table reads as an empty directory
+  // (no path, no files), as a damaged category or FileRecord may name one.
   const DirRecord& Directory(int dirNo) const;
   std::uint16_t SortListLength(int dirNo, int method) const;
   // Fills buffer (resized to SortListLength) with the list's file numbers.
