@@ -133,6 +133,9 @@ class Indexer {
           spec.ShortDesc = it->second.substr(0, std::min<std::size_t>(it->second.size(), kShortDescLength));
           if (it->second.size() > kShortDescLength) spec.LongDesc = it->second.substr(0, 0xFFFF);
         }
+        // A description that yields no line drops the file from every
+        // listing; one blank gives it an empty line and no words.
+        if (spec.ShortDesc.empty()) spec.ShortDesc = " ";
         if (IsZipName(f.Name)) ListArchive(f, spec);
         if (IsArchiveName(f.Name) && !options_.ScanCommand.empty()) Scan(f, spec);
         if (options_.Progress) options_.Progress(++done, total);

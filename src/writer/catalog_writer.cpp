@@ -136,7 +136,9 @@ class IndexBuilder {
       const std::int32_t k = AddRef(fileNo, f.Name, f.Size, f.DateTime, 0, f.Report);
       fileRef_[i] = k;
       PostText(f.Name, k, fileNo);
-      PostText(f.ShortDesc, k, fileNo);
+      // The short text is mostly the long one cut at 50 characters, where its
+      // last word may be a fragment that the description does not hold.
+      if (f.LongDesc.compare(0, f.ShortDesc.size(), f.ShortDesc) != 0) PostText(f.ShortDesc, k, fileNo);
       PostText(f.LongDesc, k, fileNo);
       for (const auto& w : f.ExtraWords) Post(w, k, fileNo);
       NumberMembers(f.Members, k, fileNo);

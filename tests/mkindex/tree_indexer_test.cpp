@@ -13,6 +13,7 @@
 #include "common/text.hpp"
 #include "index_fixture.hpp"
 #include "mkindex/mkindex_cli.hpp"
+#include "writer/catalog_writer.hpp"
 #include "writer/word_extraction.hpp"
 
 namespace quarnex {
@@ -133,6 +134,26 @@ TEST(TreeIndexer, RoundTripFindsEveryFileMemberAndWord) {
   EXPECT_NE(index.Group.find("ATTRIB 23\r\n"), std::string::npos);
   EXPECT_NE(index.Group.find("GAMES\r\n"), std::string::npos);
   EXPECT_NE(index.Group.find(" ARCADE\r\n"), std::string::npos);
+}
+
+// A cut at 50 characters inside a word posts no fragment of it; a file
+// without a description still gets one that lists it.
+TEST(TreeIndexer, ShortDescriptionCutAndMissingDescription) {
+  test::TempDir tmp;
+  tmp.Write("src/long.txt", "x");
+  tmp.Write("src/bare.txt", "x");
+  tmp.Write("src/files.bbs", "LONG.TXT  Rockets: a fast shooter with thirty levels; configurations for all\r\n");
+  DiscDescription disc;
+  TreeIndexReport report;
+  ASSERT_EQ(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report), "");
+  BuiltIndex built;
+  ASSERT_EQ(BuildIndexFiles(disc, built), "");
+  ASSERT_EQ(disc.Files.size(), 3u);  // BARE.TXT, FILES.BBS, LONG.TXT
+  EXPECT_EQ(disc.Files[0].ShortDesc, " ");
+  EXPECT_EQ(disc.Files[2].ShortDesc, "Rockets: a fast shooter with thirty levels; config");
+  EXPECT_EQ(built.WordNo("CONFIG"), 0);
+  EXPECT_NE(built.WordNo("CONFIGURATIO"), 0);
+  EXPECT_NE(built.WordNo("ROCKETS"), 0);
 }
 
 TEST(TreeIndexer, GroupFileInputWithFolderPaths) {
