@@ -21,7 +21,10 @@ void ExportMarked(BrowseList& list) {
   const std::string name = CutText(*chosen, kExportNameLength);
   if (name.empty()) return;
 
-  auto file = DosFile::Open(name, FileExists(name) ? DosFile::Mode::Append : DosFile::Mode::CreateTruncate);
+  // An existing listing is appended to, a missing one created. Opening for
+  // appending does both, and never empties a file that exists but cannot be
+  // read (which a test for a readable file would take for a missing one).
+  auto file = DosFile::Open(name, DosFile::Mode::Append);
   if (!file) {
     ShowMessage(ui, kExportOpenMessage, kExportErrorCaption, MessageIcon::None, MessageButtons::Ok, owner);
     return;
