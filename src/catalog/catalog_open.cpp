@@ -49,6 +49,10 @@ void CatalogStore::ApplyLocalCopies() {
 }
 
 void CatalogStore::OpenCatalog(char driveLetter) {
+  // Every switch starts on and then follows the group file. An open catalog
+  // keeps the switches it was opened with: turning them all on again for a
+  // second browse window would offer commands the disc does not support.
+  const CatalogFeatures openedWith = features_;
   features_ = CatalogFeatures{true, true, true, true, true};
   std::int32_t featureValue = 0;
   const std::string currentDir = Dos().CurrentDirectory();
@@ -61,8 +65,11 @@ void CatalogStore::OpenCatalog(char driveLetter) {
     fileCache_.Invalidate();
     refCache_.Invalidate();
   }
+  if (open_) {
+    features_ = openedWith;
+    return;
+  }
   if (!IsDiscPresent()) return;
-  if (open_) return;
 
   ApplyLocalCopies();
   const std::string localDescriptions = currentDir + "\\0CDDESC.DAT";

@@ -79,6 +79,24 @@ TEST_F(OpenCatalog, FeatureSwitchesFollowTheAttribLine) {
   }
 }
 
+TEST_F(OpenCatalog, ASecondOpeningKeepsTheSwitchesOfTheDisc) {
+  WriteTestDisc(SmallDisc(2));
+  store.OpenCatalog('D');
+  ASSERT_TRUE(store.IsCatalogOpen());
+  store.OpenCatalog('D');  // the next browse window
+  EXPECT_TRUE(store.IsCatalogOpen());
+  EXPECT_FALSE(store.Features().VirusInfo);
+  EXPECT_TRUE(store.Features().HyperSearch);
+  EXPECT_FALSE(store.Features().Zipview);
+  EXPECT_FALSE(store.Features().Read);
+  EXPECT_TRUE(store.Features().Descriptions);
+  // Also while the disc is out for a moment.
+  Dos().UnmapDrive('D');
+  store.OpenCatalog('D');
+  EXPECT_TRUE(store.IsCatalogOpen());
+  EXPECT_FALSE(store.Features().Zipview);
+}
+
 TEST_F(OpenCatalog, LocalCopiesTakeThePlaceOfTheDiscFiles) {
   WriteTestDisc(SmallDisc());
   LocalCopy("0HYPERIN.DEX");
