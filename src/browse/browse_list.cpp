@@ -180,6 +180,7 @@ std::string BrowseList::FormatLine(int index, FileRecord& rec, bool readRecord, 
 
 DescLines BrowseList::DescriptionLines(std::uint16_t recNo, std::int16_t width, std::int16_t indent,
                                        const FileRecord& rec) {
+  cache_.FollowDisc(store_.DiscGeneration());
   if (const DescLines* cached = cache_.Find(recNo, width, indent)) return *cached;
 
   // The first line gets the room beside the columns, the others the full

@@ -39,6 +39,12 @@ void DescLineCache::Clear() {
   last_ = 0;
 }
 
+void DescLineCache::FollowDisc(std::uint32_t discGeneration) {
+  if (discGeneration == discGeneration_) return;
+  Clear();
+  discGeneration_ = discGeneration;
+}
+
 DescLineCache& ProgramDescLineCache() {
   static DescLineCache cache;
   return cache;

@@ -37,6 +37,9 @@ class DescLineCache {
   // all are used) and returns the stored lines.
   const DescLines& Store(std::uint16_t recNo, std::int16_t width, std::int16_t indent, DescLines lines);
   void Clear();
+  // Empties the cache when the catalog has moved to another disc since the
+  // lines were stored (CatalogStore::DiscGeneration).
+  void FollowDisc(std::uint32_t discGeneration);
 
   int UsedCount() const { return used_; }
   int LastSlot() const { return last_; }
@@ -47,6 +50,7 @@ class DescLineCache {
   std::array<DescLineEntry, kEntries> entries_{};
   int used_ = 0;
   int last_ = 0;
+  std::uint32_t discGeneration_ = 0;
 };
 
 // The program's one cache, empty at start.

@@ -64,6 +64,7 @@ void CatalogStore::OpenCatalog(char driveLetter) {
     // The counters run on for the whole program.
     fileCache_.Invalidate();
     refCache_.Invalidate();
+    ++discGeneration_;
   }
   if (open_) {
     features_ = openedWith;

@@ -74,6 +74,9 @@ class CatalogStore {
   bool IsDiscPresent() const;
 
   const CatalogPaths& Paths() const { return paths_; }
+  // Counts the changes of drive letter: whatever was derived from records of
+  // an earlier disc (wrapped descriptions, say) is stale once it moves on.
+  std::uint32_t DiscGeneration() const { return discGeneration_; }
   const CatalogFeatures& Features() const { return features_; }
   const HyperIndexHeader& Header() const { return header_; }
   const CategoryTree& Categories() const { return categories_; }
@@ -136,6 +139,7 @@ class CatalogStore {
   std::optional<DosFile> sortIndex_;
   std::optional<DosFile> descriptions_;
   bool open_ = false;
+  std::uint32_t discGeneration_ = 0;
 
   RecordCache fileCache_;
   RecordCache refCache_;

@@ -59,6 +59,27 @@ TEST_F(BrowseListTest, FileLineLayout) {
   }
 }
 
+TEST_F(BrowseListTest, AnotherDiscNeverShowsTheLastDiscsDescriptions) {
+  DiscDescription first;
+  const auto dir = first.AddDirectory("\\A\\");
+  first.AddFile(dir, "ONE.TXT", 1, DosDate(1993, 3, 7), "First disc");
+  Open(first);
+  list.LoadDirectory(kSortByName, dir, true);
+  ASSERT_EQ(list.LineCount(), 1);
+  EXPECT_NE(Lines()[0].find("First disc"), std::string::npos) << Lines()[0];
+
+  TempDir second;
+  DiscDescription other = first;
+  other.Files[0].ShortDesc = "Second disc";
+  ASSERT_EQ(WriteDisc(other, second.path()), "");
+  Dos().MapDrive('G', second.path());
+  store.OpenCatalog('G');
+  ASSERT_TRUE(store.IsCatalogOpen());
+  list.LoadDirectory(kSortByName, dir, true);
+  ASSERT_EQ(list.LineCount(), 1);
+  EXPECT_NE(Lines()[0].find("Second disc"), std::string::npos) << Lines()[0];
+}
+
 TEST_F(BrowseListTest, LongDescriptionWrapsOntoContinuationLines) {
   DiscDescription d;
   const auto games = d.AddDirectory("\\GAMES\\");
