@@ -94,7 +94,11 @@ std::optional<long long> ParseNumber(const std::string& text, long long min, lon
 
 CatalogStore& CliContext::OpenDisc() {
   if (store && store->IsCatalogOpen()) return *store;
-  if (discFolder) Dos().MapDrive(letter, *discFolder);
+  if (discFolder) {
+    // The disc wants the host root's letter: the host root makes room.
+    if (letter == Dos().HostRootLetter()) Dos().MoveHostRoot(letter == 'Z' ? 'Y' : 'Z');
+    Dos().MapDrive(letter, *discFolder);
+  }
   if (!store) store = std::make_unique<CatalogStore>(ui);
   if (Dos().DriveFolder(letter)) store->OpenCatalog(letter);
   if (!store->IsCatalogOpen()) {

@@ -103,6 +103,19 @@ void DosSystem::MapDrive(char letter, const fs::path& hostFolder) {
   currentDirs_[slot].clear();
 }
 
+void DosSystem::MoveHostRoot(char letter) {
+  if (!ValidLetter(letter)) return;
+  letter = static_cast<char>(letter & ~0x20);
+  const char old = hostRootLetter_;
+  if (letter == old) return;
+  const auto dirs = currentDirs_[Slot(old)];
+  UnmapDrive(old);
+  hostRootLetter_ = letter;
+  MapDrive(letter, "/");
+  currentDirs_[Slot(letter)] = dirs;
+  if (currentDrive_ == old) currentDrive_ = letter;
+}
+
 void DosSystem::UnmapDrive(char letter) {
   if (!ValidLetter(letter)) return;
   folders_[Slot(letter)].reset();

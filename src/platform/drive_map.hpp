@@ -25,6 +25,9 @@ class DosSystem {
   void UnmapDrive(char letter);
   std::optional<std::filesystem::path> DriveFolder(char letter) const;
   char HostRootLetter() const { return hostRootLetter_; }
+  // Puts the host root on another letter (when its own letter is wanted for
+  // a disc); the current directory moves along with it.
+  void MoveHostRoot(char letter);
 
   char CurrentDrive() const { return currentDrive_; }
   // Fails (false) for a drive that is not mapped.

@@ -61,6 +61,11 @@ TEST_F(CliCatalog, PathJoinsLetterDirectoryAndName) {
   std::vector<std::string> args = OnDisc({"path", "0"});
   args.insert(args.begin(), {"--letter", "r"});
   EXPECT_EQ(Cli(args).out, "R:\\GAMES\\PLAY.ZIP\n");
+  // C: is the host root's letter until a disc asks for it.
+  args[1] = "C";
+  const CliRun onC = Cli(args);
+  EXPECT_EQ(onC.code, 0) << onC.err;
+  EXPECT_EQ(onC.out, "C:\\GAMES\\PLAY.ZIP\n");
 }
 
 TEST_F(CliCatalog, LowerCaseDiscOnTheHost) {

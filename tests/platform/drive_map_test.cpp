@@ -103,6 +103,18 @@ TEST_F(DriveMap, CurrentDirectoryPerDrive) {
   EXPECT_EQ(Dos().CurrentDirectory(), "D:\\GAMES\\ARCADE");
 }
 
+TEST_F(DriveMap, TheHostRootCanMoveToAnotherLetter) {
+  const std::string before = Dos().CurrentDirectory();
+  ASSERT_EQ(before[0], 'C');
+  Dos().MoveHostRoot('Z');
+  EXPECT_EQ(Dos().HostRootLetter(), 'Z');
+  EXPECT_FALSE(Dos().DriveFolder('C'));
+  EXPECT_EQ(Dos().CurrentDirectory(), "Z" + before.substr(1));
+  EXPECT_EQ(Dos().ToDosPath("/usr/bin"), "Z:\\usr\\bin");
+  Dos().MapDrive('C', disc.path());
+  EXPECT_EQ(Dos().ToDosPath(disc.path() / "x.zip"), "C:\\x.zip");
+}
+
 TEST_F(DriveMap, HostPathsGetTheDeepestMappedDrive) {
   EXPECT_EQ(Dos().ToDosPath(disc.path() / "games" / "x.zip"), "D:\\games\\x.zip");
   EXPECT_EQ(Dos().ToDosPath(work.path()), "E:\\");
