@@ -16,7 +16,7 @@ mode=$1
 case "$mode" in run|test) ;; -h|--help) echo "usage: $0 run|test"; exit 0 ;; *) usage ;; esac
 
 missing=()
-while read -r pkg; do
+while read -r pkg || [ -n "$pkg" ]; do
   case "$pkg" in ''|'#'*) continue ;; esac
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$pkg")
