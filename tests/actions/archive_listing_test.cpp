@@ -7,6 +7,7 @@
 #include "actions/ref_tree_disc.hpp"
 #include "cli/cli_main.hpp"
 #include "platform/host_resources.hpp"
+#include "support/cli_run.hpp"
 
 namespace quarnex::test {
 namespace {
@@ -202,19 +203,9 @@ TEST_F(ArchiveListingTest, AbsurdNestingEndsAtTheLineLimit) {
   EXPECT_EQ(l.Lines[6], "  M1.ZIP                 1  01/15/93 12:05:30");
 }
 
-struct CliRun {
-  int code;
-  std::string out, err;
-};
-
 class ZipviewCommand : public ArchiveListingTest {
  protected:
-  CliRun Run(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--disc", disc.path().string()});
-    std::ostringstream out, err;
-    const int code = cli::RunCli(args, out, err);
-    return {code, out.str(), err.str()};
-  }
+  CliRun Run(std::vector<std::string> args) { return RunCliOnDisc(disc.path(), std::move(args)); }
 };
 
 TEST_F(ZipviewCommand, PrintsTheListingWithTheGivenHits) {

@@ -1,27 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "catalog/catalog_test_disc.hpp"
-#include "cli/cli_main.hpp"
+#include "support/cli_run.hpp"
 #include "support/disc_fixture.hpp"
 
 namespace quarnex::test {
 namespace {
 
-struct CliRun {
-  int code;
-  std::string out;
-  std::string err;
-};
-
 class CliCatalog : public DiscFixture {
  protected:
-  CliRun Cli(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int code = cli::RunCli(args, out, err);
-    return CliRun{code, out.str(), err.str()};
-  }
+  CliRun Cli(const std::vector<std::string>& args) { return RunCliArgs(args); }
   std::vector<std::string> OnDisc(std::vector<std::string> args) {
     args.insert(args.begin(), {"--disc", disc.path().string()});
     return args;

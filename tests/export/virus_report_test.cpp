@@ -6,6 +6,7 @@
 
 #include "actions/ref_tree_disc.hpp"
 #include "cli/cli_main.hpp"
+#include "support/cli_run.hpp"
 
 namespace quarnex::test {
 namespace {
@@ -123,19 +124,9 @@ TEST_F(VirusReportTest, AbsurdNestingStopsAtTheNestingLimit) {
   EXPECT_EQ(lines.size(), 3 * (kMaxReportNesting + 1));
 }
 
-struct CliRun {
-  int code;
-  std::string out, err;
-};
-
 class VirusCommand : public VirusReportTest {
  protected:
-  CliRun Run(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--disc", disc.path().string()});
-    std::ostringstream out, err;
-    const int code = cli::RunCli(args, out, err);
-    return {code, out.str(), err.str()};
-  }
+  CliRun Run(std::vector<std::string> args) { return RunCliOnDisc(disc.path(), std::move(args)); }
 };
 
 TEST_F(VirusCommand, PrintsTheWindowsLines) {

@@ -12,7 +12,7 @@
 #include <set>
 #include <sstream>
 
-#include "cli/cli_main.hpp"
+#include "support/cli_run.hpp"
 #include "index_fixture.hpp"
 #include "mkindex/mkindex_cli.hpp"
 #include "platform/drive_map.hpp"
@@ -21,6 +21,8 @@ namespace quarnex {
 namespace {
 
 namespace fs = std::filesystem;
+using test::CliRun;
+using test::RunCliOnDisc;
 
 // A member of a generated archive; a non-empty inner makes it an archive.
 struct Entry {
@@ -108,25 +110,11 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-struct CliRun {
-  int code = 0;
-  std::string out;
-  std::string err;
-};
-
 class CliRoundTrip : public ::testing::Test {
  protected:
   void TearDown() override { Dos().Reset(); }
 
-  CliRun Cli(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--disc", src.string()});
-    std::ostringstream out, err;
-    CliRun r;
-    r.code = cli::RunCli(args, out, err);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-  }
+  CliRun Cli(std::vector<std::string> args) { return RunCliOnDisc(src, std::move(args)); }
 
   void Put(const std::string& rel, const std::string& data, std::time_t when) {
     tmp.Write("src/" + rel, data);
