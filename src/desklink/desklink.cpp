@@ -52,6 +52,8 @@ fs::path HostWindowsDirectory() {
 
 fs::path HostDataHome() { return HomeOr("XDG_DATA_HOME", ".local/share"); }
 
+fs::path HostConfigHome() { return HomeOr("XDG_CONFIG_HOME", ".config"); }
+
 int RunDesklink(const DesklinkSetup& setup, dde::System& system) {
   bool quitPosted = false;
   // The connection is made while the window is set up; failures only leave it at 0.

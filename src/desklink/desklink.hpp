@@ -28,6 +28,8 @@ struct DesklinkSetup {
 std::filesystem::path HostWindowsDirectory();
 // $XDG_DATA_HOME (default ~/.local/share).
 std::filesystem::path HostDataHome();
+// $XDG_CONFIG_HOME (default ~/.config), where merged menus go.
+std::filesystem::path HostConfigHome();
 
 // The sequence of a run over a DDE system (which may hold no PROGMAN at all).
 int RunDesklink(const DesklinkSetup& setup, dde::System& system);

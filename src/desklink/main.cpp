@@ -16,7 +16,7 @@ int main(int /*argc*/, char** argv) {
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
   if (ec) self = fs::absolute(argv[0], ec);
   quarnex::dde::System system;
-  system.RegisterService("PROGMAN", std::make_shared<ProgmanService>(HostDataHome()));
+  system.RegisterService("PROGMAN", std::make_shared<ProgmanService>(HostDataHome(), HostConfigHome()));
   DesklinkSetup setup;
   setup.programDir = self.parent_path();
   setup.windowsDir = HostWindowsDirectory();

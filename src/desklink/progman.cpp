@@ -67,6 +67,18 @@ std::pair<std::string, std::string> AddItemFields(const std::vector<std::string>
   return {args[0], n > 1 ? args[1] : ""};
 }
 
+// Text for an XML element of a menu file.
+std::string XmlText(const std::string& s) {
+  std::string out;
+  for (const char c : s) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else out += c;
+  }
+  return out;
+}
+
 bool WriteFile(const fs::path& path, const std::string& text) {
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
@@ -119,6 +131,10 @@ fs::path ProgmanService::DesktopEntry(const std::string& group, const std::strin
   return dataHome_ / "applications" / ("quarnex-" + Slug(group) + "-" + Slug(item) + ".desktop");
 }
 
+fs::path ProgmanService::MenuFile(const std::string& group) const {
+  return configHome_ / "menus" / "applications-merged" / ("quarnex-" + Slug(group) + ".menu");
+}
+
 bool ProgmanService::Execute(const std::string& topic, std::span<const std::uint8_t> data, unsigned /*format*/) {
   if (!HasTopic(topic)) return false;
   std::string text(data.begin(), data.end());
@@ -135,8 +151,23 @@ bool ProgmanService::Execute(const std::string& topic, std::span<const std::uint
 
 bool ProgmanService::CreateGroup(const std::string& name) {
   currentGroup_ = name;
-  return WriteFile(DirectoryEntry(name),
-                   "[Desktop Entry]\nType=Directory\nName=" + EntryValue(name) + "\n");
+  const std::string slug = Slug(name);
+  if (!WriteFile(DirectoryEntry(name), "[Desktop Entry]\nType=Directory\nName=" + EntryValue(name) + "\n")) {
+    return false;
+  }
+  if (configHome_.empty()) return true;
+  // The group's items carry the category X-Quarnex-<group>; this submenu
+  // gathers them under the group's directory entry.
+  std::string menu = "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
+                     " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">\n"
+                     "<Menu>\n  <Name>Applications</Name>\n  <Menu>\n    <Name>";
+  menu += XmlText(name);
+  menu += "</Name>\n    <Directory>";
+  menu += DirectoryEntry(name).filename().string();
+  menu += "</Directory>\n    <Include>\n      <Category>X-Quarnex-";
+  menu += slug;
+  menu += "</Category>\n    </Include>\n  </Menu>\n</Menu>\n";
+  return WriteFile(MenuFile(name), menu);
 }
 
 bool ProgmanService::AddItem(const std::string& commandLine, const std::string& name) {

@@ -1,7 +1,9 @@
 #pragma once
 // The Program Manager's part on a freedesktop desktop: the PROGMAN service
 // of our DDE layer turns CreateGroup into a menu directory entry and AddItem
-// into a .desktop entry under the XDG data folder.
+// into a .desktop entry under the XDG data folder. With a config folder it
+// also merges a submenu for the group into the applications menu, without
+// which desktops file the item under "Other".
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,19 +22,22 @@ std::optional<ProgmanCommand> ParseProgmanCommand(const std::string& text);
 
 class ProgmanService : public dde::Service {
  public:
-  explicit ProgmanService(std::filesystem::path dataHome) : dataHome_(std::move(dataHome)) {}
+  explicit ProgmanService(std::filesystem::path dataHome, std::filesystem::path configHome = {})
+      : dataHome_(std::move(dataHome)), configHome_(std::move(configHome)) {}
   bool HasTopic(const std::string& topic) const override { return topic == "PROGMAN"; }
   bool Execute(const std::string& topic, std::span<const std::uint8_t> data, unsigned format) override;
 
   // Where the entries go.
   std::filesystem::path DirectoryEntry(const std::string& group) const;
   std::filesystem::path DesktopEntry(const std::string& group, const std::string& item) const;
+  std::filesystem::path MenuFile(const std::string& group) const;
 
  private:
   bool CreateGroup(const std::string& name);
   bool AddItem(const std::string& commandLine, const std::string& name);
 
   std::filesystem::path dataHome_;
+  std::filesystem::path configHome_;
   std::string currentGroup_;
 };
 

@@ -172,7 +172,7 @@ TEST(DesklinkRun, SendsBothCommandsAndMakesTheMenuEntries) {
   Env env;
   env.dir.Write("windows/WIN.INI", "[windows]\nLOAD=" + (env.program / "DESKLINK.EXE").string() + " clock.exe\n");
   dde::System system;
-  auto progman = std::make_shared<ProgmanService>(env.data);
+  auto progman = std::make_shared<ProgmanService>(env.data, env.dir.path() / "config");
   system.RegisterService("PROGMAN", progman);
   EXPECT_EQ(RunDesklink({env.windows, env.program}, system), 0);
 
@@ -193,6 +193,15 @@ TEST(DesklinkRun, SendsBothCommandsAndMakesTheMenuEntries) {
   EXPECT_NE(entry.find("Type=Application\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("Name=QUARNEX\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("Exec=\"" + (env.program / "quarnex").string() + "\"\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("Categories=X-Quarnex-quarnex;\n"), std::string::npos) << entry;
+  // The merged submenu gathers that category under the group's directory entry.
+  const fs::path menu = env.dir.path() / "config" / "menus" / "applications-merged" / "quarnex-quarnex.menu";
+  EXPECT_EQ(progman->MenuFile("QUARNEX"), menu);
+  const std::string xml = ReadHostFile(menu);
+  EXPECT_NE(xml.find("<Name>Applications</Name>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<Name>QUARNEX</Name>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<Directory>quarnex-quarnex.directory</Directory>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<Category>X-Quarnex-quarnex</Category>"), std::string::npos) << xml;
 }
 
 // The arguments of an Exec value as a desktop environment reads them: the
