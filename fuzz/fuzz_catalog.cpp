@@ -1,0 +1,336 @@
+// The catalog as a whole on arbitrary index files (input format in
+// catalog_input.hpp): what a person does with a disc, browsing, listing,
+// searching, archive contents and virus reports, both through quarnex-cli
+// in-process and through the core directly. A damaged disc may end an
+// operation with the fatal read error; anything else it does must be sane.
+// fuzz_catalog --make-corpus=DIR writes the seed corpus into DIR and exits.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "actions/archive_listing.hpp"
+#include "browse/browse_list.hpp"
+#include "browse/browse_window_state.hpp"
+#include "browse/description_search.hpp"
+#include "browse/file_find.hpp"
+#include "browse/hyper_search_command.hpp"
+#include "browse/memory_list_control.hpp"
+#include "browse/virus_report.hpp"
+#include "catalog/catalog_store.hpp"
+#include "catalog_input.hpp"
+#include "catalog_seeds.hpp"
+#include "cli/cli_main.hpp"
+#include "common/silent_ui.hpp"
+#include "hypersearch/query_evaluation.hpp"
+#include "platform/drive_map.hpp"
+#include "platform/fatal_io.hpp"
+
+namespace {
+
+using namespace quarnex;
+namespace fs = std::filesystem;
+
+// Per-input work stays small so that the fuzzer keeps its pace.
+constexpr std::int32_t kMaxRecords = 300;
+constexpr int kMaxDirs = 64;
+constexpr std::size_t kMaxRefs = 6;
+constexpr std::size_t kMaxWords = 6;
+
+struct FatalRead {};
+struct ProgramEnd {};
+
+// Answers the search dialogs with the text of the current step; the end of
+// the program unwinds instead of leaving the process.
+class FuzzUi : public SilentUi {
+ public:
+  std::string answer;
+
+  std::optional<std::string> InputLine(const std::string&, const std::string&, const std::string&,
+                                       WindowId) override {
+    return answer;
+  }
+  DialogResponse RunDialog(const DialogRequest& request) override {
+    if (request.resource == "HYPSRCH") return DialogResponse{kHypSrchOk, {{kHypSrchEdit, answer}}};
+    if (request.resource == "SRCHOVR") return DialogResponse{kOverflowFirst50, {}};
+    return SilentUi::RunDialog(request);
+  }
+  [[noreturn]] void EndProgram(int) override { throw ProgramEnd{}; }
+};
+
+struct Folders {
+  fs::path disc;
+  fs::path index;
+  fs::path work;
+};
+
+// One disc folder per process, removed at exit; the files are rewritten for
+// every input. The work folder is the current directory, empty, so that no
+// local copy of an index file replaces the disc's.
+const Folders& TheFolders() {
+  static const Folders folders = [] {
+    std::string pattern = (fs::temp_directory_path() / "fuzz_catalog.XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    Folders f{pattern, fs::path(pattern) / kIndexFolderName, fs::path(pattern) / "work"};
+    fs::create_directories(f.index);
+    fs::create_directories(f.work);
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(TheFolders().disc, ignored);
+    });
+    return f;
+  }();
+  return folders;
+}
+
+void WriteDisc(const fuzz::CatalogFileSet& files) {
+  const Folders& f = TheFolders();
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const fs::path path = f.index / fuzz::kCatalogFiles[i];
+    if (!files[i]) {
+      std::error_code ignored;
+      fs::remove(path, ignored);
+      continue;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(files[i]->data(), static_cast<std::streamsize>(files[i]->size()));
+    if (!out) std::abort();
+  }
+}
+
+// What the direct steps learnt of the disc, for the command lines.
+struct Findings {
+  int dirCount = 0;
+  std::int32_t fileCount = 0;
+  std::vector<int> dirs;               // directories worth listing
+  std::vector<std::int32_t> refFiles;  // FileRecords with a RefNo
+  std::vector<std::int32_t> refs;      // their RefNos
+  std::vector<std::string> words;      // from the word table and the HyperCache
+  std::vector<std::int32_t> hits;      // of the last HyperSearch
+};
+
+// The direct steps share one open catalog; a fatal read error ends the step
+// and, as the program would start anew, the next step opens the disc again.
+class Session {
+ public:
+  template <class Step>
+  void Run(Step&& step) {
+    try {
+      if (!store_) {
+        store_ = std::make_unique<CatalogStore>(ui);
+        store_->OpenCatalog('D');
+      }
+      if (store_->IsCatalogOpen()) step(*store_);
+    } catch (const FatalRead&) {
+      store_.reset();
+    } catch (const ProgramEnd&) {
+      store_.reset();
+    }
+  }
+
+  FuzzUi ui;
+
+ private:
+  std::unique_ptr<CatalogStore> store_;
+};
+
+void ReadRecords(CatalogStore& store, Findings& found) {
+  found.dirCount = store.DirCount();
+  found.fileCount = store.FileRecordCount();
+  const std::int32_t n = std::min(found.fileCount, kMaxRecords);
+  FileRecord rec;
+  for (std::int32_t i = 0; i < n; ++i) {
+    store.ReadFileRecord(i, rec);
+    if (rec.RefNo != 0 && found.refs.size() < kMaxRefs) {
+      found.refFiles.push_back(i);
+      found.refs.push_back(rec.RefNo);
+    }
+    store.LoadDescription(rec);
+    const auto width = static_cast<std::uint16_t>(1 + i % 90);
+    for (std::size_t lines = 0; lines <= kDescriptionBufferSize; ++lines) {
+      const std::string line = store.NextDescriptionLine(width);
+      if (line.size() > width) std::abort();
+      if (line.empty()) break;
+    }
+  }
+}
+
+void ReadSortLists(CatalogStore& store, Findings& found) {
+  std::vector<std::uint16_t> list;
+  for (int d = 0; d < std::min(store.DirCount(), kMaxDirs); ++d) {
+    for (int method = kSortByName; method <= kSortByDate; ++method) {
+      store.ReadSortList(d, method, list);
+      if (list.size() != store.SortListLength(d, method)) std::abort();
+    }
+    if (store.SortListLength(d, kSortByName) != 0 && found.dirs.size() < 3) found.dirs.push_back(d);
+  }
+}
+
+void WalkCategories(CatalogStore& store, Findings& found) {
+  const CategoryTree& tree = store.Categories();
+  for (const MainCategory& main : tree.Mains) {
+    for (const SubCategory& sub : main.Subs) {
+      if (tree.CategoryLabel(sub.DirNo).empty() || !tree.HasCategory(sub.DirNo)) std::abort();
+      (void)store.Directory(sub.DirNo).Path.size();
+    }
+  }
+  if (const auto first = tree.FirstCategoryDir()) found.dirs.insert(found.dirs.begin(), *first);
+}
+
+void CheckListing(BrowseList& list, const MemoryListControl& control) {
+  if (control.LineCount() != list.LineCount()) std::abort();
+  FileRecord rec;
+  for (int i = 1; i <= list.LineCount(); ++i) {
+    if (list.FormatLine(i, rec, true, true).size() > kMaxLineLength) std::abort();
+  }
+}
+
+void BrowseDirectories(CatalogStore& store, FuzzUi& ui, const Findings& found) {
+  MemoryListControl control(78);
+  DescLineCache cache;
+  BrowseList list(store, ui, control, cache);
+  int method = kSortByName;
+  for (const int dir : found.dirs) {
+    list.LoadDirectory(method, dir, method != kSortBySize);
+    CheckListing(list, control);
+    method = method % kSortByDate + 1;
+  }
+  // A narrower window wraps the descriptions anew.
+  control.SetChars(20);
+  list.RebuildLines();
+  CheckListing(list, control);
+  if (list.LineCount() > 0) list.SetSelection(list.LineCount() - 1);
+}
+
+void CollectWords(CatalogStore& store, Findings& found) {
+  const std::int64_t count = store.Header().WordCount;
+  WordEntry entry;
+  for (std::size_t k = 0; k < kMaxWords && count > 0; ++k) {
+    const std::int64_t n = 1 + static_cast<std::int64_t>(k) * (count - 1) / static_cast<std::int64_t>(kMaxWords - 1);
+    store.ReadWordEntry(static_cast<std::int32_t>(n), entry);
+    if (!entry.Word.empty()) found.words.push_back(entry.Word);
+  }
+  if (store.HasHyperCache()) {
+    for (const int j : {1, 512, 1023}) {
+      const HyperCacheEntry e = store.ReadHyperCacheEntry(j);
+      if (!e.Word.empty()) found.words.push_back(e.Word);
+    }
+  }
+}
+
+std::string Word(const Findings& found, std::size_t k) {
+  return found.words.empty() ? std::string("GAME") : found.words[k % found.words.size()];
+}
+
+void HyperQueries(CatalogStore& store, Findings& found) {
+  if (!store.Features().HyperSearch) return;
+  const std::string queries[] = {Word(found, 0), Word(found, 1) + " OR " + Word(found, 2),
+                                 "(" + Word(found, 3) + " OR " + Word(found, 4) + ") AND " + Word(found, 5),
+                                 Word(found, 6) + " AND " + Word(found, 7)};
+  auto result = std::make_unique<HyperRefBuffer>();
+  for (const std::string& q : queries) {
+    std::string search = q;
+    const std::uint16_t n = RunHyperQuery(store, search, *result);
+    if (n > kMaxListLength) std::abort();
+    if (n > 0) found.hits.assign(result->begin(), result->begin() + n);
+  }
+}
+
+void Searches(CatalogStore& store, FuzzUi& ui, const Findings& found) {
+  MemoryListControl control(60);
+  DescLineCache cache;
+  BrowseList list(store, ui, control, cache);
+  BrowseWindowState window;
+  ui.answer = "*.*";
+  if (FileFind(list, window) == SearchOutcome::Listed) CheckListing(list, control);
+  ui.answer = Word(found, 0);
+  if (DescriptionSearch(list, window) == SearchOutcome::Listed) CheckListing(list, control);
+  ui.answer = Word(found, 1) + " OR " + Word(found, 0);
+  if (StartHyperSearch(list, window)) CheckListing(list, control);
+}
+
+void Archives(CatalogStore& store, FuzzUi& ui, const Findings& found) {
+  for (std::size_t i = 0; i < found.refs.size(); ++i) {
+    const ArchiveListing listing = ListArchive(store, found.refs[i], found.hits);
+    if (listing.Lines.size() > kMaxArchiveListLines || listing.LineRefs.size() != listing.Lines.size()) std::abort();
+    std::vector<std::string> lines;
+    FillVirusReport(store, found.refs[i], lines);
+    (void)VirusScan(store, ui, kMainWindow, static_cast<std::uint16_t>(found.refFiles[i]));
+  }
+}
+
+// Each quarnex-cli run opens the disc anew, which is most of its cost: an
+// input runs a few of the commands, chosen by its size.
+void RunCommands(const Findings& found, std::size_t pick) {
+  const std::string disc = TheFolders().disc.string();
+  const std::string rec = std::to_string(found.refFiles.empty() ? 0 : found.refFiles.front());
+  const std::string dir = std::to_string(found.dirs.empty() ? 0 : found.dirs.front());
+  std::string hits;
+  for (std::size_t i = 0; i < found.hits.size() && i < 8; ++i) hits += (i ? "," : "") + std::to_string(found.hits[i]);
+  const std::vector<std::vector<std::string>> commands = {
+      {"info"},
+      {"categories"},
+      {"list", dir, "--sort", "3", "--descending", "--columns", "7", "--chars", "40"},
+      {"find", "*.*", "--recnos"},
+      {"descsearch", Word(found, 2)},
+      {"hyper", Word(found, 0) + " OR " + Word(found, 3), "--refs"},
+      {"hyper", Word(found, 1), "--first50"},
+      {"zipview", rec, "--hits", hits},
+      {"virus", rec},
+      {"path", rec},
+  };
+  for (std::size_t k = 0; k < 3; ++k) {
+    const auto& command = commands[(pick + 3 * k) % commands.size()];
+    std::vector<std::string> args = {"--disc", disc};
+    args.insert(args.end(), command.begin(), command.end());
+    std::ostringstream out, err;
+    const int code = cli::RunCli(args, out, err);
+    if (code != cli::kExitOk && code != cli::kExitFailure) std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  // libFuzzer leaves flags that start with "--" alone.
+  const std::string flag = "--make-corpus=";
+  for (int i = 1; i < *argc; ++i) {
+    const std::string arg = (*argv)[i];
+    if (arg.rfind(flag, 0) == 0) std::exit(fuzz::WriteSeeds(arg.substr(flag.size())) ? 0 : 1);
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const Folders& folders = TheFolders();
+  WriteDisc(fuzz::SplitCatalogInput(data, size));
+  Dos().Reset();
+  Dos().MapDrive('D', folders.disc);
+  Dos().MapDrive('E', folders.work);
+  Dos().ChangeDirectory("E:\\");
+  const FatalIoHandler previous = SetFatalIoHandler([](const IoError&) { throw FatalRead{}; });
+
+  Findings found;
+  {
+    Session session;
+    session.Run([&](CatalogStore& s) { ReadRecords(s, found); });
+    session.Run([&](CatalogStore& s) { ReadSortLists(s, found); });
+    session.Run([&](CatalogStore& s) { WalkCategories(s, found); });
+    session.Run([&](CatalogStore& s) { BrowseDirectories(s, session.ui, found); });
+    session.Run([&](CatalogStore& s) { CollectWords(s, found); });
+    session.Run([&](CatalogStore& s) { HyperQueries(s, found); });
+    session.Run([&](CatalogStore& s) { Searches(s, session.ui, found); });
+    session.Run([&](CatalogStore& s) { Archives(s, session.ui, found); });
+  }
+  SetFatalIoHandler(previous);
+  // quarnex-cli installs its own handler for each command.
+  RunCommands(found, size);
+  return 0;
+}
