@@ -86,7 +86,7 @@ bool ReadWholeFile(const fs::path& p, std::string& out, std::size_t limit) {
 }
 
 struct HostFile {
-  fs::path Host;
+  std::string Host;  // a plain string: a path keeps every component as well, costly over 65,536 files
   std::string Name;  // upper case
   std::int32_t Size = 0;
   std::int32_t DateTime = 0;
@@ -121,6 +121,7 @@ class Indexer {
     if (total > kMaxDiscFiles)
       return "the tree has " + std::to_string(total) + " files; a disc index holds at most 65536";
 
+    disc_.Files.reserve(disc_.Files.size() + total);  // no doubling slack on a large tree
     std::size_t done = 0;
     for (const auto& d : dirs_) {
       if (&d != &dirs_.front() && d.Files.empty()) continue;
@@ -205,7 +206,7 @@ class Indexer {
       }
       if (upper == "FILES.BBS" || upper == "DESCRIPT.ION") dirs_[dirIndex].Lists[upper] = path;
       dirs_[dirIndex].Files.push_back(
-          HostFile{path, upper, static_cast<std::int32_t>(st.st_size), DosTimeOf(st.st_mtime)});
+          HostFile{path.string(), upper, static_cast<std::int32_t>(st.st_size), DosTimeOf(st.st_mtime)});
     }
     for (const auto& [upper, path] : subfolders) {
       const std::string sub = dosPath + upper + "\\";
@@ -325,7 +326,7 @@ class Indexer {
 
   void Scan(const HostFile& f, FileSpec& spec) {
     std::string output, error;
-    if (!RunScanCommand(options_.ScanCommand, f.Host.string(), output, error)) {
+    if (!RunScanCommand(options_.ScanCommand, f.Host, output, error)) {
       Warn(Shown(f.Host), "scan command failed: " + error);
       return;
     }
@@ -338,7 +339,7 @@ class Indexer {
     for (const auto& f : dirs_.front().Files) {
       if (f.Name != kGroupFileName) continue;
       std::string text;
-      if (!ReadWholeFile(f.Host, text, 4u << 20)) return "cannot read " + f.Host.string();
+      if (!ReadWholeFile(f.Host, text, 4u << 20)) return "cannot read " + f.Host;
       ReadInputGroupFile(text);
       if (options_.Attrib) disc_.Attrib = *options_.Attrib;
       return "";

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <limits>
 #include <optional>
-#include <set>
+#include <utility>
 #include <system_error>
 
 #include "common/bytes.hpp"
@@ -14,28 +14,21 @@ namespace quarnex {
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-std::string ToText(const Bytes& b) { return std::string(b.begin(), b.end()); }
+// Index files are built straight into the string that BuiltIndex keeps, so
+// that no second copy of a large file is ever made.
+using Bytes = std::string;
 
 std::span<std::uint8_t> Grow(Bytes& b, std::size_t n) {
   const std::size_t at = b.size();
-  b.resize(at + n, 0);
-  return std::span<std::uint8_t>(b.data() + at, n);
+  b.resize(at + n, '\0');
+  return std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(b.data()) + at, n);
 }
 
 void AppendI32(Bytes& b, std::int32_t v) { PutI32(Grow(b, 4), 0, v); }
 void AppendU16(Bytes& b, std::uint16_t v) { PutU16(Grow(b, 2), 0, v); }
-void AppendText(Bytes& b, std::string_view text) { b.insert(b.end(), text.begin(), text.end()); }
+void AppendText(Bytes& b, std::string_view text) { b.append(text); }
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
-
-// A reference while the tree is numbered: what it stores and where its words
-// and report come from.
-struct PendingRef {
-  RefRecord Record;
-  const std::string* Report = nullptr;
-};
 
 class IndexBuilder {
  public:
@@ -43,11 +36,19 @@ class IndexBuilder {
 
   std::string Build(BuiltIndex& out) {
     if (std::string e = Validate(); !e.empty()) return e;
+    refs_ = &out.Refs;
     NumberReferences();
     CollectWords();
-    if (std::string e = BuildSortIndex(out); !e.empty()) return e;
+    // The references are numbered into out.Refs; a failed build hands back none.
+    if (std::string e = BuildSortIndex(out); !e.empty()) {
+      out.Refs.clear();
+      return e;
+    }
     BuildDescriptions(out);
-    if (std::string e = BuildHyperIndex(out); !e.empty()) return e;
+    if (std::string e = BuildHyperIndex(out); !e.empty()) {
+      out.Refs.clear();
+      return e;
+    }
     BuildFileTable(out);
     BuildGroupFile(out);
     BuildHyperCache(out);
@@ -87,9 +88,7 @@ class IndexBuilder {
   void Post(std::string word, std::int32_t ref, std::int32_t fileNo) {
     if (word.size() > kWordLength) word.resize(kWordLength);
     if (word.empty()) return;
-    auto& w = words_[word];
-    w.Refs.insert(ref);
-    w.FileNos.insert(fileNo);
+    words_[std::move(word)].Add(ref, fileNo);
   }
 
   void PostText(std::string_view text, std::int32_t ref, std::int32_t fileNo) {
@@ -99,15 +98,20 @@ class IndexBuilder {
 
   std::int32_t AddRef(std::int32_t fileNo, const std::string& name, std::int32_t size, std::int32_t dateTime,
                       std::int32_t parent, const std::string& report) {
-    PendingRef p;
-    p.Record.FileNo = fileNo;
-    p.Record.Name = name;
-    p.Record.Size = size;
-    p.Record.DateTime = dateTime;
-    p.Record.ParentRef = parent;
-    p.Report = &report;
-    refs_.push_back(std::move(p));
-    return static_cast<std::int32_t>(refs_.size());
+    RefRecord& r = refs_->emplace_back();
+    r.FileNo = fileNo;
+    r.Name = name;
+    r.Size = size;
+    r.DateTime = dateTime;
+    r.ParentRef = parent;
+    reports_.push_back(&report);
+    return static_cast<std::int32_t>(refs_->size());
+  }
+
+  static std::size_t CountRefs(const std::vector<MemberSpec>& members) {
+    std::size_t n = members.size();
+    for (const auto& m : members) n += CountRefs(m.Members);
+    return n;
   }
 
   // Numbers the members of one archive depth first and links them.
@@ -116,9 +120,9 @@ class IndexBuilder {
     for (const auto& m : members) {
       const std::int32_t k = AddRef(fileNo, m.Name, m.Size, m.DateTime, parent, m.Report);
       if (previous == 0) {
-        refs_[static_cast<std::size_t>(parent - 1)].Record.FirstChildRef = k;
+        (*refs_)[static_cast<std::size_t>(parent - 1)].FirstChildRef = k;
       } else {
-        refs_[static_cast<std::size_t>(previous - 1)].Record.NextRef = k;
+        (*refs_)[static_cast<std::size_t>(previous - 1)].NextRef = k;
       }
       previous = k;
       PostText(m.Name, k, fileNo);
@@ -129,6 +133,10 @@ class IndexBuilder {
 
   void NumberReferences() {
     fileRef_.assign(disc_.Files.size(), 0);
+    std::size_t refCount = 0;
+    for (const auto& f : disc_.Files) refCount += f.WithRef ? 1 + CountRefs(f.Members) : 0;
+    refs_->reserve(refCount);
+    reports_.reserve(refCount);
     for (std::size_t i = 0; i < disc_.Files.size(); ++i) {
       const FileSpec& f = disc_.Files[i];
       if (!f.WithRef) continue;
@@ -150,25 +158,38 @@ class IndexBuilder {
     std::int32_t Count = 0;
   };
 
+  // The word table in byte order: the extracted words, each replaced by a
+  // raw word of the same text (the last one given wins).
   void CollectWords() {
-    const double limit = disc_.StopWordShare * static_cast<double>(disc_.Files.size());
-    for (const auto& [word, posted] : words_) {
-      StoredWord s;
-      if (disc_.StopWordShare > 0.0 && static_cast<double>(posted.FileNos.size()) > limit) {
-        s.Count = 0;  // too common to be searched
-      } else {
-        s.Postings.assign(posted.Refs.begin(), posted.Refs.end());
-        s.Count = static_cast<std::int32_t>(s.Postings.size());
-      }
-      table_[word] = std::move(s);
-    }
+    std::map<std::string, StoredWord> raws;
     for (const auto& raw : disc_.RawWords) {
       std::string word = raw.Word.substr(0, std::min(raw.Word.size(), kWordLength));
       StoredWord s;
       s.Postings = raw.Postings;
       s.Count = raw.PostingsCount.value_or(static_cast<std::int32_t>(raw.Postings.size()));
-      table_[word] = std::move(s);
+      raws[std::move(word)] = std::move(s);
     }
+    const double limit = disc_.StopWordShare * static_cast<double>(disc_.Files.size());
+    table_.reserve(words_.size() + raws.size());
+    auto raw = raws.begin();
+    for (auto posted = words_.begin(); posted != words_.end(); posted = words_.erase(posted)) {
+      for (; raw != raws.end() && raw->first < posted->first; ++raw) table_.emplace_back(raw->first, std::move(raw->second));
+      if (raw != raws.end() && raw->first == posted->first) {
+        table_.emplace_back(raw->first, std::move(raw->second));
+        ++raw;
+        continue;
+      }
+      StoredWord s;
+      if (disc_.StopWordShare > 0.0 && static_cast<double>(posted->second.FileCount) > limit) {
+        s.Count = 0;  // too common to be searched
+      } else {
+        s.Postings = std::move(posted->second.Refs);
+        s.Postings.shrink_to_fit();
+        s.Count = static_cast<std::int32_t>(s.Postings.size());
+      }
+      table_.emplace_back(posted->first, std::move(s));
+    }
+    for (; raw != raws.end(); ++raw) table_.emplace_back(raw->first, std::move(raw->second));
   }
 
   std::string BuildSortIndex(BuiltIndex& out) {
@@ -199,8 +220,8 @@ class IndexBuilder {
       }
       EncodeDirRecord(rec, Grow(dirs, kDirRecordSize));
     }
-    out.Files[kDirTableName] = ToText(dirs);
-    out.Files[kSortIndexName] = ToText(sort);
+    out.Files[kDirTableName] = std::move(dirs);
+    out.Files[kSortIndexName] = std::move(sort);
     return "";
   }
 
@@ -222,6 +243,9 @@ class IndexBuilder {
 
   void BuildDescriptions(BuiltIndex& out) {
     Bytes desc;
+    std::size_t size = kDescriptionHeaderSize;
+    for (const auto& f : disc_.Files) size += f.LongDesc.empty() ? 0 : 6 + f.LongDesc.size();
+    desc.reserve(size);
     Grow(desc, kDescriptionHeaderSize);  // the empty entry at offset 0
     descOfs_.assign(disc_.Files.size(), 0);
     for (std::size_t i = 0; i < disc_.Files.size(); ++i) {
@@ -232,7 +256,7 @@ class IndexBuilder {
       AppendU16(desc, static_cast<std::uint16_t>(f.LongDesc.size()));
       AppendText(desc, f.LongDesc);
     }
-    out.Files[kDescriptionsName] = ToText(desc);
+    out.Files[kDescriptionsName] = std::move(desc);
     out.FileDescOfs = descOfs_;
   }
 
@@ -241,12 +265,12 @@ class IndexBuilder {
     std::uint64_t postingCount = 0;
     for (const auto& [word, s] : table_) postingCount += s.Postings.size();
     std::uint64_t reportBytes = 1;
-    for (const auto& r : refs_) reportBytes += r.Report->size();
+    for (const std::string* r : reports_) reportBytes += r->size();
 
     const std::uint64_t wordBase = kHyperIndexHeaderSize;
     const std::uint64_t postingsStart = wordBase + kWordEntrySize * (wordCount + 1);
     const std::uint64_t refBase = postingsStart + 4 * postingCount;
-    const std::uint64_t reportBase = refBase + kRefRecordSize * (refs_.size() + 1);
+    const std::uint64_t reportBase = refBase + kRefRecordSize * (refs_->size() + 1);
     if (reportBase + reportBytes > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
       return "hyperindex larger than 2 GB";
 
@@ -262,34 +286,39 @@ class IndexBuilder {
     Grow(hyper, kWordEntrySize);  // slot 0: WordEntry numbers start at 1
 
     std::uint64_t at = postingsStart;
+    out.Words.reserve(table_.size());
     for (const auto& [word, s] : table_) {
       WordEntry e{word, static_cast<std::int32_t>(at), s.Count};
       EncodeWordEntry(e, Grow(hyper, kWordEntrySize));
-      out.Words.push_back(e);
-      out.Postings.push_back(s.Postings);
-      sortedWords_.push_back(word);
+      out.Words.push_back(std::move(e));
       at += 4 * s.Postings.size();
     }
-    for (const auto& [word, s] : table_) {
+    out.Postings.reserve(table_.size());
+    sortedWords_.reserve(table_.size());
+    for (auto& [word, s] : table_) {
       for (std::int32_t v : s.Postings) AppendI32(hyper, v);
+      out.Postings.push_back(std::move(s.Postings));
+      sortedWords_.push_back(std::move(word));
     }
+    table_ = {};
 
     Grow(hyper, kRefRecordSize);  // slot 0: RefRecord numbers start at 1
     std::int32_t reportOfs = 1;   // ReportOfs 0 means "no report"
-    for (auto& p : refs_) {
-      if (!p.Report->empty()) {
-        p.Record.ReportOfs = reportOfs;
-        p.Record.ReportLen = static_cast<std::uint16_t>(p.Report->size());
-        reportOfs += static_cast<std::int32_t>(p.Report->size());
+    for (std::size_t k = 0; k < refs_->size(); ++k) {
+      RefRecord& r = (*refs_)[k];
+      const std::string& report = *reports_[k];
+      if (!report.empty()) {
+        r.ReportOfs = reportOfs;
+        r.ReportLen = static_cast<std::uint16_t>(report.size());
+        reportOfs += static_cast<std::int32_t>(report.size());
       }
-      EncodeRefRecord(p.Record, Grow(hyper, kRefRecordSize));
-      out.Refs.push_back(p.Record);
+      EncodeRefRecord(r, Grow(hyper, kRefRecordSize));
     }
     Grow(hyper, 1);
-    for (const auto& p : refs_) AppendText(hyper, *p.Report);
+    for (const std::string* r : reports_) AppendText(hyper, *r);
 
     out.Header = h;
-    out.Files[kHyperIndexName] = ToText(hyper);
+    out.Files[kHyperIndexName] = std::move(hyper);
     return "";
   }
 
@@ -312,7 +341,7 @@ class IndexBuilder {
       out.FileDescOfs[i] = r.DescOfs;
       EncodeFileRecord(r, Grow(table, kFileRecordSize));
     }
-    out.Files[kFileTableName] = ToText(table);
+    out.Files[kFileTableName] = std::move(table);
   }
 
   void BuildGroupFile(BuiltIndex& out) {
@@ -339,20 +368,37 @@ class IndexBuilder {
     if (sample.empty()) return;
     Bytes cache;
     for (const auto& e : sample) EncodeHyperCacheEntry(e, Grow(cache, kHyperCacheEntrySize));
-    out.Files[kHyperCacheName] = ToText(cache);
+    out.Files[kHyperCacheName] = std::move(cache);
   }
 
+  // A word's references without repeats, and the number of files they lie
+  // in. References are numbered as they are posted and files are posted in
+  // file order, so both only ever grow: a repeat is always the last one seen.
   struct Posted {
-    std::set<std::int32_t> Refs;
-    std::set<std::int32_t> FileNos;
+    std::vector<std::int32_t> Refs;
+    std::int32_t LastFileNo = -1;
+    std::size_t FileCount = 0;
+
+    void Add(std::int32_t ref, std::int32_t fileNo) {
+      if (Refs.empty() || Refs.back() < ref) {
+        Refs.push_back(ref);
+      } else if (auto it = std::lower_bound(Refs.begin(), Refs.end(), ref); *it != ref) {
+        Refs.insert(it, ref);  // not reached while the order above holds
+      }
+      if (fileNo != LastFileNo) {
+        LastFileNo = fileNo;
+        ++FileCount;
+      }
+    }
   };
 
   const DiscDescription& disc_;
-  std::vector<PendingRef> refs_;
+  std::vector<RefRecord>* refs_ = nullptr;  // BuiltIndex::Refs, filled in numbering order
+  std::vector<const std::string*> reports_;  // per reference, its report text
   std::vector<std::int32_t> fileRef_;
   std::vector<std::int32_t> descOfs_;
-  std::map<std::string, Posted> words_;      // byte order: std::string compares as unsigned bytes
-  std::map<std::string, StoredWord> table_;
+  std::map<std::string, Posted> words_;  // byte order: std::string compares as unsigned bytes
+  std::vector<std::pair<std::string, StoredWord>> table_;  // words_ and the raw words, in byte order
   std::vector<std::string> sortedWords_;
 };
 

@@ -250,6 +250,64 @@ TEST(CatalogWriter, RawWordsAndStopWords) {
   EXPECT_EQ(entry("LONGERTHANTW").PostingsCount, 1);
 }
 
+TEST(CatalogWriter, WordsPostOncePerReferenceAndCountFilesOnceForStopWords) {
+  DiscDescription disc;
+  disc.AddDirectory("\\");
+  FileSpec& pack = disc.AddFile(0, "PACK.ZIP", 1, kD0, "Tetris");
+  pack.LongDesc = "Tetris clone, tetris levels and more TETRIS";
+  pack.ExtraWords = {"TETRIS"};
+  pack.Members.push_back(MemberSpec{"TETRIS.EXE", 1, kD0, "", {"TETRIS"}, {}});
+  pack.Members.push_back(MemberSpec{"TETRIS.DOC", 1, kD0, "", {}, {}});
+  pack.Members.push_back(MemberSpec{"LEVELS.DAT", 1, kD0, "", {}, {}});
+  disc.AddFile(0, "OTHER.TXT", 1, kD0, "Levels");
+  disc.AddFile(0, "THIRD.TXT", 1, kD0, "Tetris levels");
+  disc.AddFile(0, "FOURTH.TXT", 1, kD0);
+  disc.StopWordShare = 0.5;  // more than 2 of 4 files
+  BuiltIndex built;
+  ASSERT_EQ(BuildIndexFiles(disc, built), "");
+  auto postings = [&](const char* w) {
+    const std::int32_t k = built.WordNo(w);
+    EXPECT_GT(k, 0) << w;
+    return k > 0 ? built.Postings[static_cast<std::size_t>(k - 1)] : std::vector<std::int32_t>{};
+  };
+  // References: PACK.ZIP 1, its members 2 to 4, then OTHER 5, THIRD 6, FOURTH 7.
+  EXPECT_EQ(postings("TETRIS"), (std::vector<std::int32_t>{1, 2, 3, 6}));  // four references, two files
+  EXPECT_EQ(built.Words[static_cast<std::size_t>(built.WordNo("TETRIS") - 1)].PostingsCount, 4);
+  EXPECT_EQ(postings("LEVELS"), std::vector<std::int32_t>{});  // three files: too common
+  EXPECT_EQ(built.Words[static_cast<std::size_t>(built.WordNo("LEVELS") - 1)].PostingsCount, 0);
+  EXPECT_EQ(postings("CLONE"), std::vector<std::int32_t>{1});
+}
+
+TEST(CatalogWriter, RawWordsReplaceExtractedWordsAndTheLastOfTwoWins) {
+  DiscDescription disc;
+  disc.AddDirectory("\\");
+  disc.AddFile(0, "ALPHA.TXT", 1, kD0, "Alpha omega");
+  disc.AddFile(0, "OMEGA.TXT", 1, kD0);
+  disc.RawWords = {RawWordSpec{"OMEGA", {7, 5}, {}}, RawWordSpec{"BETA", {1}, {}}, RawWordSpec{"BETA", {2}, 9},
+                   RawWordSpec{"ZULU", {1}, {}}, RawWordSpec{"AARDVARK", {2}, {}}};
+  BuiltIndex built;
+  ASSERT_EQ(BuildIndexFiles(disc, built), "");
+  std::vector<std::string> words;
+  for (const auto& w : built.Words) words.push_back(w.Word);
+  EXPECT_EQ(words, (std::vector<std::string>{"AARDVARK", "ALPHA", "BETA", "OMEGA", "ZULU"}));
+  const auto at = [&](const char* w) { return static_cast<std::size_t>(built.WordNo(w) - 1); };
+  EXPECT_EQ(built.Postings[at("OMEGA")], (std::vector<std::int32_t>{7, 5}));
+  EXPECT_EQ(built.Postings[at("BETA")], std::vector<std::int32_t>{2});
+  EXPECT_EQ(built.Words[at("BETA")].PostingsCount, 9);
+  EXPECT_EQ(built.Postings[at("ALPHA")], std::vector<std::int32_t>{1});
+  // The postings follow the word table back to back, in word order.
+  const std::string& h = built.Files.at(kHyperIndexName);
+  std::int32_t ofs = built.Words.front().PostingsOfs;
+  for (std::size_t i = 0; i < built.Words.size(); ++i) {
+    EXPECT_EQ(built.Words[i].PostingsOfs, ofs) << built.Words[i].Word;
+    for (std::int32_t v : built.Postings[i]) {
+      EXPECT_EQ(I32(h, static_cast<std::size_t>(ofs)), v) << built.Words[i].Word;
+      ofs += 4;
+    }
+  }
+  EXPECT_EQ(ofs, built.Header.RefTableBase);
+}
+
 TEST(CatalogWriter, DamageHooks) {
   DiscDescription disc = SmallDisc();
   disc.OmitFiles = {kSortIndexName};
