@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -75,19 +76,20 @@ struct Folders {
 // every input. The work folder is the current directory, empty, so that no
 // local copy of an index file replaces the disc's.
 const Folders& TheFolders() {
-  static const Folders folders = [] {
+  // Never destroyed: the clean-up at exit still needs the path.
+  static const Folders* const folders = [] {
     std::string pattern = (fs::temp_directory_path() / "fuzz_catalog.XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    Folders f{pattern, fs::path(pattern) / kIndexFolderName, fs::path(pattern) / "work"};
-    fs::create_directories(f.index);
-    fs::create_directories(f.work);
+    auto* f = new Folders{pattern, fs::path(pattern) / kIndexFolderName, fs::path(pattern) / "work"};
+    fs::create_directories(f->index);
+    fs::create_directories(f->work);
     std::atexit([] {
       std::error_code ignored;
       fs::remove_all(TheFolders().disc, ignored);
     });
     return f;
   }();
-  return folders;
+  return *folders;
 }
 
 void WriteDisc(const fuzz::CatalogFileSet& files) {
@@ -229,6 +231,13 @@ std::string Word(const Findings& found, std::size_t k) {
   return found.words.empty() ? std::string("GAME") : found.words[k % found.words.size()];
 }
 
+// A word as a command-line operand: quarnex-cli takes one that starts with
+// "-" for an option.
+std::string OperandWord(const Findings& found, std::size_t k) {
+  const std::string word = Word(found, k);
+  return word.front() == '-' ? "GAME" : word;
+}
+
 void HyperQueries(CatalogStore& store, Findings& found) {
   if (!store.Features().HyperSearch) return;
   const std::string queries[] = {Word(found, 0), Word(found, 1) + " OR " + Word(found, 2),
@@ -279,9 +288,9 @@ void RunCommands(const Findings& found, std::size_t pick) {
       {"categories"},
       {"list", dir, "--sort", "3", "--descending", "--columns", "7", "--chars", "40"},
       {"find", "*.*", "--recnos"},
-      {"descsearch", Word(found, 2)},
-      {"hyper", Word(found, 0) + " OR " + Word(found, 3), "--refs"},
-      {"hyper", Word(found, 1), "--first50"},
+      {"descsearch", OperandWord(found, 2)},
+      {"hyper", OperandWord(found, 0) + " OR " + Word(found, 3), "--refs"},
+      {"hyper", OperandWord(found, 1), "--first50"},
       {"zipview", rec, "--hits", hits},
       {"virus", rec},
       {"path", rec},
@@ -292,7 +301,11 @@ void RunCommands(const Findings& found, std::size_t pick) {
     args.insert(args.end(), command.begin(), command.end());
     std::ostringstream out, err;
     const int code = cli::RunCli(args, out, err);
-    if (code != cli::kExitOk && code != cli::kExitFailure) std::abort();
+    if (code != cli::kExitOk && code != cli::kExitFailure) {
+      std::fprintf(stderr, "exit %d\n%s\n", code, err.str().c_str());
+      for (const auto& a : command) std::fprintf(stderr, "[%s]\n", a.c_str());
+      std::abort();
+    }
   }
 }
 
