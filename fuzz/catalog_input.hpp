@@ -3,7 +3,8 @@
 // string. It starts with seven uint16 lengths (little-endian), one per file
 // in kCatalogFiles order, and the files' bytes follow back to back. A length
 // of 0xFFFF leaves the file out of the disc; a file cut short by the end of
-// the input keeps what is there.
+// the input keeps what is there. What follows the seventh file is the text
+// the person types into the search dialogs.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -24,10 +25,14 @@ inline constexpr std::size_t kLengthFieldSize = 2;
 inline constexpr std::size_t kInputHeaderSize = kCatalogFiles.size() * kLengthFieldSize;
 inline constexpr std::uint16_t kAbsentFile = 0xFFFF;
 
-using CatalogFileSet = std::array<std::optional<std::string>, kCatalogFiles.size()>;
+struct CatalogInput {
+  std::array<std::optional<std::string>, kCatalogFiles.size()> files;
+  std::string typed;
+};
 
-inline CatalogFileSet SplitCatalogInput(const std::uint8_t* data, std::size_t size) {
-  CatalogFileSet files;
+inline CatalogInput SplitCatalogInput(const std::uint8_t* data, std::size_t size) {
+  CatalogInput input;
+  auto& files = input.files;
   std::size_t at = kInputHeaderSize;
   for (std::size_t i = 0; i < kCatalogFiles.size(); ++i) {
     const std::size_t field = i * kLengthFieldSize;
@@ -38,12 +43,15 @@ inline CatalogFileSet SplitCatalogInput(const std::uint8_t* data, std::size_t si
     files[i] = std::string(reinterpret_cast<const char*>(data) + (at < size ? at : size), take);
     at += take;
   }
-  return files;
+  if (at < size) input.typed.assign(reinterpret_cast<const char*>(data) + at, size - at);
+  return input;
 }
 
-// The input for a disc's files by name (what BuildIndexFiles hands back);
+// The input for a disc's files by name (what BuildIndexFiles hands back)
+// and a search text;
 // false when a file does not fit a length field.
-inline bool JoinCatalogInput(const std::map<std::string, std::string>& byName, std::string& out) {
+inline bool JoinCatalogInput(const std::map<std::string, std::string>& byName, const std::string& typed,
+                             std::string& out) {
   std::string header, body;
   for (const char* name : kCatalogFiles) {
     const auto it = byName.find(name);
@@ -56,7 +64,7 @@ inline bool JoinCatalogInput(const std::map<std::string, std::string>& byName, s
     header += static_cast<char>(length & 0xFF);
     header += static_cast<char>(length >> 8);
   }
-  out = header + body;
+  out = header + body + typed;
   return true;
 }
 

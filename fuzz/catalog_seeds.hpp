@@ -83,10 +83,10 @@ inline DiscDescription OddDisc() {
   return d;
 }
 
-inline bool WriteSeed(const DiscDescription& disc, const std::filesystem::path& file) {
+inline bool WriteSeed(const DiscDescription& disc, const std::string& typed, const std::filesystem::path& file) {
   BuiltIndex built;
   std::string input;
-  if (!BuildIndexFiles(disc, built).empty() || !JoinCatalogInput(built.Files, input)) return false;
+  if (!BuildIndexFiles(disc, built).empty() || !JoinCatalogInput(built.Files, typed, input)) return false;
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(input.data(), static_cast<std::streamsize>(input.size()));
   return static_cast<bool>(out);
@@ -95,8 +95,9 @@ inline bool WriteSeed(const DiscDescription& disc, const std::filesystem::path& 
 // Writes every seed into dir; false on failure.
 inline bool WriteSeeds(const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir);
-  return WriteSeed(GamesDisc(), dir / "games") && WriteSeed(CachedDisc(), dir / "cached") &&
-         WriteSeed(OddDisc(), dir / "odd");
+  return WriteSeed(GamesDisc(), "(chess OR disk) AND pacman", dir / "games") &&
+         WriteSeed(CachedDisc(), "text editor OR (readme AND edit)", dir / "cached") &&
+         WriteSeed(OddDisc(), "ZEBRA OR QUIZ", dir / "odd");
 }
 
 }  // namespace quarnex::fuzz

@@ -92,7 +92,8 @@ const Folders& TheFolders() {
   return *folders;
 }
 
-void WriteDisc(const fuzz::CatalogFileSet& files) {
+void WriteDisc(const fuzz::CatalogInput& input) {
+  const auto& files = input.files;
   const Folders& f = TheFolders();
   for (std::size_t i = 0; i < files.size(); ++i) {
     const fs::path path = f.index / fuzz::kCatalogFiles[i];
@@ -109,6 +110,7 @@ void WriteDisc(const fuzz::CatalogFileSet& files) {
 
 // What the direct steps learnt of the disc, for the command lines.
 struct Findings {
+  std::string typed;                   // the input's search text
   int dirCount = 0;
   std::int32_t fileCount = 0;
   std::vector<int> dirs;               // directories worth listing
@@ -233,16 +235,14 @@ std::string Word(const Findings& found, std::size_t k) {
 
 // A word as a command-line operand: quarnex-cli takes one that starts with
 // "-" for an option.
-std::string OperandWord(const Findings& found, std::size_t k) {
-  const std::string word = Word(found, k);
-  return word.front() == '-' ? "GAME" : word;
-}
+std::string Operand(const std::string& text) { return text.empty() || text.front() == '-' ? "GAME" : text; }
+std::string OperandWord(const Findings& found, std::size_t k) { return Operand(Word(found, k)); }
 
 void HyperQueries(CatalogStore& store, Findings& found) {
   if (!store.Features().HyperSearch) return;
   const std::string queries[] = {Word(found, 0), Word(found, 1) + " OR " + Word(found, 2),
                                  "(" + Word(found, 3) + " OR " + Word(found, 4) + ") AND " + Word(found, 5),
-                                 Word(found, 6) + " AND " + Word(found, 7)};
+                                 Word(found, 6) + " AND " + Word(found, 7), found.typed};
   auto result = std::make_unique<HyperRefBuffer>();
   for (const std::string& q : queries) {
     std::string search = q;
@@ -257,12 +257,18 @@ void Searches(CatalogStore& store, FuzzUi& ui, const Findings& found) {
   DescLineCache cache;
   BrowseList list(store, ui, control, cache);
   BrowseWindowState window;
-  ui.answer = "*.*";
-  if (FileFind(list, window) == SearchOutcome::Listed) CheckListing(list, control);
-  ui.answer = Word(found, 0);
-  if (DescriptionSearch(list, window) == SearchOutcome::Listed) CheckListing(list, control);
-  ui.answer = Word(found, 1) + " OR " + Word(found, 0);
-  if (StartHyperSearch(list, window)) CheckListing(list, control);
+  for (const std::string& pattern : {std::string("*.*"), found.typed}) {
+    ui.answer = pattern;
+    if (FileFind(list, window) == SearchOutcome::Listed) CheckListing(list, control);
+  }
+  for (const std::string& text : {Word(found, 0), found.typed}) {
+    ui.answer = text;
+    if (DescriptionSearch(list, window) == SearchOutcome::Listed) CheckListing(list, control);
+  }
+  for (const std::string& query : {Word(found, 1) + " OR " + Word(found, 0), found.typed}) {
+    ui.answer = query;
+    if (StartHyperSearch(list, window)) CheckListing(list, control);
+  }
 }
 
 void Archives(CatalogStore& store, FuzzUi& ui, const Findings& found) {
@@ -288,9 +294,11 @@ void RunCommands(const Findings& found, std::size_t pick) {
       {"categories"},
       {"list", dir, "--sort", "3", "--descending", "--columns", "7", "--chars", "40"},
       {"find", "*.*", "--recnos"},
+      {"find", Operand(found.typed)},
       {"descsearch", OperandWord(found, 2)},
       {"hyper", OperandWord(found, 0) + " OR " + Word(found, 3), "--refs"},
       {"hyper", OperandWord(found, 1), "--first50"},
+      {"hyper", Operand(found.typed), "--chars", "30"},
       {"zipview", rec, "--hits", hits},
       {"virus", rec},
       {"path", rec},
@@ -323,7 +331,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Folders& folders = TheFolders();
-  WriteDisc(fuzz::SplitCatalogInput(data, size));
+  const fuzz::CatalogInput input = fuzz::SplitCatalogInput(data, size);
+  WriteDisc(input);
   Dos().Reset();
   Dos().MapDrive('D', folders.disc);
   Dos().MapDrive('E', folders.work);
@@ -331,6 +340,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const FatalIoHandler previous = SetFatalIoHandler([](const IoError&) { throw FatalRead{}; });
 
   Findings found;
+  found.typed = input.typed;
   {
     Session session;
     session.Run([&](CatalogStore& s) { ReadRecords(s, found); });
