@@ -1,16 +1,24 @@
 #include "browse/description_search.hpp"
 
-#include <algorithm>
+#include <array>
 
 namespace quarnex {
 namespace {
 
-// The pattern is upper case already; the line is compared as UpperCase
-// would leave it (a to z only), without building the upper-cased copy.
-bool ContainsUpperCased(std::string_view line, std::string_view pattern) {
-  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; };
-  return std::search(line.begin(), line.end(), pattern.begin(), pattern.end(),
-                     [&](char a, char b) { return upper(a) == b; }) != line.end() || pattern.empty();
+// The pattern is upper case already; each line is compared as UpperCase
+// would leave it (a to z only), upper-cased once into a buffer of the line
+// width, so that the plain find does the search.
+bool LinesHold(CatalogStore& store, std::string_view pattern) {
+  std::array<char, kDescSearchLineWidth> upper;
+  for (std::string_view line = store.NextDescriptionLineView(kDescSearchLineWidth); !line.empty();
+       line = store.NextDescriptionLineView(kDescSearchLineWidth)) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const char c = line[i];
+      upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+    }
+    if (std::string_view(upper.data(), line.size()).find(pattern) != std::string_view::npos) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -18,17 +26,22 @@ bool ContainsUpperCased(std::string_view line, std::string_view pattern) {
 bool DescriptionMatches(CatalogStore& store, const FileRecord& rec, std::string_view pattern) {
   if (rec.Name.find(pattern) != std::string::npos) return true;
   store.LoadDescription(rec);
-  for (std::string line = store.NextDescriptionLine(kDescSearchLineWidth); !line.empty();
-       line = store.NextDescriptionLine(kDescSearchLineWidth)) {
-    if (ContainsUpperCased(line, pattern)) return true;
-  }
-  return false;
+  return LinesHold(store, pattern);
+}
+
+bool DescriptionMatches(CatalogStore& store, const FileRecord& rec, std::string_view pattern,
+                        DescriptionBlock& block) {
+  if (rec.Name.find(pattern) != std::string::npos) return true;
+  store.LoadDescription(rec, block);
+  return LinesHold(store, pattern);
 }
 
 std::vector<std::uint16_t> SearchDescriptions(CatalogStore& store, UiSeam& ui, WindowId owner,
                                               std::string_view pattern) {
-  return ScanFileTable(store, ui, owner, kDescSearchDialog,
-                       [&store, pattern](const FileRecord& rec) { return DescriptionMatches(store, rec, pattern); });
+  DescriptionBlock block;  // this scan's own: read anew for every search
+  return ScanFileTable(store, ui, owner, kDescSearchDialog, [&store, pattern, &block](const FileRecord& rec) {
+    return DescriptionMatches(store, rec, pattern, block);
+  });
 }
 
 SearchOutcome DescriptionSearch(BrowseList& list, BrowseWindowState& window) {

@@ -14,6 +14,9 @@ inline constexpr std::uint16_t kDescSearchLineWidth = 224;
 // The hit test for an upper-cased pattern: a plain substring of the stored
 // name, or of one of the description's lines.
 bool DescriptionMatches(CatalogStore& store, const FileRecord& rec, std::string_view pattern);
+// The same, the description read through a scan's block.
+bool DescriptionMatches(CatalogStore& store, const FileRecord& rec, std::string_view pattern,
+                        DescriptionBlock& block);
 
 // The scan alone, for an upper-cased pattern.
 std::vector<std::uint16_t> SearchDescriptions(CatalogStore& store, UiSeam& ui, WindowId owner,

@@ -113,7 +113,31 @@ HyperCacheEntry CatalogStore::ReadHyperCacheEntry(int entryNo) const {
   return DecodeHyperCacheEntry(std::span<const std::uint8_t>(hyperCache_).subspan(at, kHyperCacheEntrySize));
 }
 
-void CatalogStore::LoadDescription(const FileRecord& fileRecord) {
+void CatalogStore::LoadDescription(const FileRecord& fileRecord) { LoadDescriptionThrough(fileRecord, nullptr); }
+
+void CatalogStore::LoadDescription(const FileRecord& fileRecord, DescriptionBlock& block) {
+  LoadDescriptionThrough(fileRecord, &block);
+}
+
+// Without a block, a read of its own; with one, from the block, which is read
+// anew from offset when it does not hold the bytes. Either way false on any
+// shortfall.
+bool CatalogStore::ReadDescriptionBytes(std::uint64_t offset, std::span<std::uint8_t> out,
+                                        DescriptionBlock* block) const {
+  if (block == nullptr) return descriptions_->ReadExactly(offset, out);
+  const auto holds = [&] { return offset >= block->Start && offset - block->Start + out.size() <= block->Size; };
+  if (!holds()) {
+    block->Bytes.resize(kDescriptionBlockSize);
+    const std::int64_t got = descriptions_->ReadSome(offset, block->Bytes);
+    block->Start = offset;
+    block->Size = got < 0 ? 0 : static_cast<std::size_t>(got);
+    if (got < 0 || !holds()) return false;
+  }
+  if (!out.empty()) std::memcpy(out.data(), block->Bytes.data() + (offset - block->Start), out.size());
+  return true;
+}
+
+void CatalogStore::LoadDescriptionThrough(const FileRecord& fileRecord, DescriptionBlock* block) {
   descText_.fill(0);
   descPos_ = 1;
   descLength_ = 0;
@@ -127,29 +151,39 @@ void CatalogStore::LoadDescription(const FileRecord& fileRecord) {
   if (fileRecord.DescOfs < 0) return;
   const auto base = static_cast<std::uint64_t>(fileRecord.DescOfs) + 4;
   std::array<std::uint8_t, 2> lengthBytes{};
-  if (!descriptions_->ReadExactly(base, lengthBytes)) return;
+  if (!ReadDescriptionBytes(base, lengthBytes, block)) return;
   const std::size_t length = std::min<std::size_t>(GetU16(lengthBytes, 0), kDescriptionBufferSize);
-  if (!descriptions_->ReadExactly(base + 2, std::span<std::uint8_t>(descText_.data(), length))) {
+  if (!ReadDescriptionBytes(base + 2, std::span<std::uint8_t>(descText_.data(), length), block)) {
     descText_.fill(0);
     return;
   }
   descLength_ = length;
 }
 
-std::string CatalogStore::NextDescriptionLine(std::uint16_t width) {
-  std::string line;
-  if (width == 0) return line;
+std::string CatalogStore::NextDescriptionLine(std::uint16_t width) { return std::string(NextDescriptionLineView(width)); }
+
+std::string_view CatalogStore::NextDescriptionLineView(std::uint16_t width) {
   // descPos_ is 1-based, as the description's read position is kept.
-  while (descPos_ <= descLength_) {
-    const std::size_t start = descPos_ - 1;
-    std::size_t end = start + 1;
-    while (end < descLength_ && descText_[end] != ' ' && end - start < width) ++end;
-    const std::size_t pieceLength = end - start;
-    if (line.size() + pieceLength > width) break;
-    line.append(reinterpret_cast<const char*>(descText_.data() + start), pieceLength);
-    descPos_ += pieceLength;
+  const std::size_t lineStart = descPos_ - 1;
+  if (width == 0 || lineStart >= descLength_) return {};
+  // A line is a run of pieces: a blank and the word behind it, a piece cut at
+  // width characters. Every blank begins a piece, and only the first piece
+  // can be cut (a later one that long does not fit), so the line ends at the
+  // text's end when that is in reach, else at the last blank in reach, else
+  // width characters on.
+  std::size_t end = lineStart + width;
+  if (descLength_ - lineStart <= width) {
+    end = descLength_;
+  } else {
+    for (std::size_t at = lineStart + width; at > lineStart; --at) {
+      if (descText_[at] == ' ') {
+        end = at;
+        break;
+      }
+    }
   }
-  return line;
+  descPos_ = end + 1;
+  return std::string_view(reinterpret_cast<const char*>(descText_.data()) + lineStart, end - lineStart);
 }
 
 void CatalogStore::CreateCaches(int requestedSlots) {

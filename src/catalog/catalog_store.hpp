@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalog/category_tree.hpp"
@@ -60,6 +61,17 @@ struct CacheCounters {
 inline constexpr std::size_t kMaxDirectories = 256;
 inline constexpr std::size_t kMaxPostingsRead = 2048;
 inline constexpr std::size_t kDescriptionBufferSize = 1024;
+// What a scan reads of the description file at once: it holds many
+// descriptions and always one whole (length field and 1024 bytes of text).
+inline constexpr std::size_t kDescriptionBlockSize = 65536;
+
+// A piece of the description file that a scan keeps from one record to the
+// next, so that descriptions stored one after another cost one read per block.
+struct DescriptionBlock {
+  std::vector<std::uint8_t> Bytes;
+  std::uint64_t Start = 0;  // file offset of Bytes[0]
+  std::size_t Size = 0;     // bytes read into Bytes
+};
 
 class CatalogStore {
  public:
@@ -113,7 +125,11 @@ class CatalogStore {
 
   // Descriptions.
   void LoadDescription(const FileRecord& file);
+  // The same text and read position, read through the scan's block.
+  void LoadDescription(const FileRecord& file, DescriptionBlock& block);
   std::string NextDescriptionLine(std::uint16_t width);
+  // The same line as a view of the loaded text, valid until the next load.
+  std::string_view NextDescriptionLineView(std::uint16_t width);
 
   // Creates both caches anew (the shell asks for 768 slots at start-up; a
   // request above 750 is cut to 750).
@@ -124,6 +140,8 @@ class CatalogStore {
 
  private:
   void ReadAt(const DosFile& file, std::uint64_t offset, std::span<std::uint8_t> out) const;
+  void LoadDescriptionThrough(const FileRecord& file, DescriptionBlock* block);
+  bool ReadDescriptionBytes(std::uint64_t offset, std::span<std::uint8_t> out, DescriptionBlock* block) const;
   void LoadDirectoryTable();
   void ApplyLocalCopies();
 

@@ -186,6 +186,113 @@ TEST_F(ReadCatalog, LongStoredDescriptionsAreCutTo1024AndBadOnesAreEmpty) {
   EXPECT_EQ(store.NextDescriptionLine(100), "");
 }
 
+// Lines taken piece by piece, as the wrapping rule reads: a piece runs from
+// the position to the next blank (not looked at in its first character), the
+// end of the text or width characters on; pieces join while they fit.
+std::vector<std::string> PieceByPieceLines(const std::string& text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::string line;
+    while (pos < text.size()) {
+      std::size_t end = pos + 1;
+      while (end < text.size() && text[end] != ' ' && end - pos < width) ++end;
+      if (line.size() + (end - pos) > width) break;
+      line += text.substr(pos, end - pos);
+      pos = end;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST_F(ReadCatalog, DescriptionLinesAreThePiecesThatFit) {
+  DiscDescription d;
+  d.AddDirectory("\\");
+  const char* const kBits[] = {" ", "  ", "a", "bc", "word", "lengthy", "x", "\x01", "supercalifragilistic"};
+  std::uint32_t seed = 7;
+  for (int i = 0; i < 60; ++i) {
+    std::string text;
+    const std::size_t size = 60 + static_cast<std::size_t>(i) * 16;
+    while (text.size() < size) {
+      seed = seed * 1103515245U + 12345U;
+      text += kBits[(seed >> 16) % std::size(kBits)];
+    }
+    text.resize(std::min(size, kDescriptionBufferSize));
+    d.AddFile(0, "F" + std::to_string(i) + ".TXT", 1, 0, "x").LongDesc = text;
+  }
+  Open(d);
+  for (int i = 0; i < 60; ++i) {
+    FileRecord f;
+    store.ReadFileRecord(i, f);
+    const std::string& text = d.Files[static_cast<std::size_t>(i)].LongDesc;
+    for (std::uint16_t width = 1; width <= 40; ++width) {
+      store.LoadDescription(f);
+      std::vector<std::string> lines;
+      for (std::string line = store.NextDescriptionLine(width); !line.empty(); line = store.NextDescriptionLine(width)) {
+        lines.push_back(line);
+      }
+      ASSERT_EQ(lines, PieceByPieceLines(text, width)) << "file " << i << ", width " << width;
+    }
+  }
+}
+
+// The scan reads descriptions through a block of the description file; every
+// record must give what LoadDescription gives, in any order, also when an
+// offset is damaged or the file ends early.
+TEST_F(ReadCatalog, DescriptionsReadThroughABlockAreThoseLoadDescriptionReads) {
+  DiscDescription d;
+  d.AddDirectory("\\");
+  const int files = 200;
+  for (int i = 0; i < files; ++i) {
+    std::string text;
+    for (int w = 0; text.size() < static_cast<std::size_t>(100 + (i * 37) % 1400); ++w) {
+      text += "w";
+      text += std::to_string(i * 31 + w);
+      text += ' ';
+    }
+    d.AddFile(0, "F" + std::to_string(i) + ".TXT", 1, 0, "Short " + std::to_string(i)).LongDesc = text;
+  }
+  Open(d);
+  const fs::path descFile = disc.path() / kIndexFolderName / kDescriptionsName;
+  const auto fullSize = static_cast<std::int32_t>(fs::file_size(descFile));
+  ASSERT_GT(fullSize, static_cast<std::int32_t>(2 * kDescriptionBlockSize));
+  const std::int32_t size = fullSize - 1;  // the last description lacks its last byte
+  fs::resize_file(descFile, static_cast<std::uintmax_t>(size));
+
+  std::vector<FileRecord> order;
+  for (int i = 0; i < files; ++i) store.ReadFileRecord(i, order.emplace_back());
+  for (int i = files - 1; i >= 0; --i) order.push_back(order[static_cast<std::size_t>(i)]);
+  for (const std::int32_t ofs : {order[50].DescOfs + 3, size - 6, size - 5, size - 4, size, 0x7FFFFF00, -5, 0,
+                                 order[10].DescOfs, order[180].DescOfs}) {
+    order.push_back(order[7]);
+    order.back().DescOfs = ofs;
+  }
+  for (int i = 0; i < files; i += 3) order.push_back(order[static_cast<std::size_t>(i)]);
+
+  const auto lines = [&](std::uint16_t width, bool view) {
+    std::vector<std::string> all;
+    for (std::string line = view ? std::string(store.NextDescriptionLineView(width)) : store.NextDescriptionLine(width);
+         !line.empty();
+         line = view ? std::string(store.NextDescriptionLineView(width)) : store.NextDescriptionLine(width)) {
+      all.push_back(line);
+    }
+    return all;
+  };
+  DescriptionBlock block;
+  std::size_t withText = 0;
+  for (const FileRecord& f : order) {
+    for (const std::uint16_t width : {std::uint16_t{224}, std::uint16_t{9}}) {
+      store.LoadDescription(f);
+      const std::vector<std::string> expected = lines(width, false);
+      store.LoadDescription(f, block);
+      EXPECT_EQ(lines(width, true), expected) << f.Name << " at " << f.DescOfs << ", width " << width;
+      if (!expected.empty()) ++withText;
+    }
+  }
+  EXPECT_GT(withText, order.size());  // most of them hold text at both widths
+}
+
 TEST_F(ReadCatalog, ListableNames) {
   const struct {
     const char* name;
