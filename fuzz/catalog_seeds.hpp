@@ -83,6 +83,17 @@ inline DiscDescription OddDisc() {
   return d;
 }
 
+// More hits than a HyperSearch lists without asking.
+inline DiscDescription ManyHitsDisc() {
+  DiscDescription d;
+  const auto dir = d.AddDirectory("\\SHARE\\");
+  d.AddMainCategory("ALL");
+  d.AddSubCategory(dir, "Everything");
+  for (int i = 0; i < 60; ++i) d.AddFile(dir, "F" + std::to_string(i) + ".ZIP", 100 + i, Stamp(1995, 6, 1), "Share");
+  d.WriteHyperCache = false;
+  return d;
+}
+
 inline bool WriteSeed(const DiscDescription& disc, const std::string& typed, const std::filesystem::path& file) {
   BuiltIndex built;
   std::string input;
@@ -97,7 +108,7 @@ inline bool WriteSeeds(const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir);
   return WriteSeed(GamesDisc(), "(chess OR disk) AND pacman", dir / "games") &&
          WriteSeed(CachedDisc(), "text editor OR (readme AND edit)", dir / "cached") &&
-         WriteSeed(OddDisc(), "ZEBRA OR QUIZ", dir / "odd");
+         WriteSeed(OddDisc(), "ZEBRA OR QUIZ", dir / "odd") && WriteSeed(ManyHitsDisc(), "share", dir / "many");
 }
 
 }  // namespace quarnex::fuzz
