@@ -52,6 +52,7 @@ struct Options {
   std::string Description;
   std::optional<int> Attrib;
   std::string ScanCommand;
+  int ScanTimeout = 300;
   double StopShare = 0.0;
   bool Progress = true;
   bool Quiet = false;
@@ -134,6 +135,7 @@ int FromTree(const Options& o, std::ostream& out, std::ostream& err) {
   TreeIndexOptions options;
   options.Attrib = o.Attrib;
   options.ScanCommand = o.ScanCommand;
+  options.ScanTimeoutSeconds = o.ScanTimeout;
   options.StopWordShare = o.StopShare;
   ProgressBar bar(o.Progress && &err == &std::cerr && ::isatty(2) == 1);
   options.Progress = [&bar](std::size_t done, std::size_t total) { bar.Update(done, total); };
@@ -195,6 +197,11 @@ int RunMkindex(const std::vector<std::string>& args, std::ostream& out, std::ost
       o.Attrib = static_cast<int>(n);
     } else if (a == "--scan-command") {
       if (!value(o.ScanCommand) || o.ScanCommand.empty()) return Usage(err, "--scan-command needs a command");
+    } else if (a == "--scan-timeout") {
+      double n = 0;
+      if (!value(v) || !ParseNumber(v, n) || !(n >= 1 && n <= 86400) || n != static_cast<int>(n))
+        return Usage(err, "--scan-timeout needs a number of seconds from 1 to 86400");
+      o.ScanTimeout = static_cast<int>(n);
     } else if (a == "--stop-share") {
       if (!value(v) || !ParseNumber(v, o.StopShare) || o.StopShare < 0 || o.StopShare > 1)
         return Usage(err, "--stop-share needs a number from 0 to 1");

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace quarnex {
@@ -40,7 +42,8 @@ bool SplitCommand(const std::string& command, std::vector<std::string>& words) {
   return true;
 }
 
-bool RunScanCommand(const std::string& command, const std::string& path, std::string& output, std::string& error) {
+bool RunScanCommand(const std::string& command, const std::string& path, std::string& output, std::string& error,
+                    int timeoutSeconds) {
   std::vector<std::string> words;
   if (!SplitCommand(command, words) || words.empty()) {
     error = "bad scan command";
@@ -83,15 +86,45 @@ bool RunScanCommand(const std::string& command, const std::string& path, std::st
   ::close(pipefd[1]);
   output.clear();
   char buf[8192];
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  bool late = false;
   for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      late = true;
+      break;
+    }
+    pollfd p{pipefd[0], POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) break;
+    if (ready == 0) continue;
     const ssize_t n = ::read(pipefd[0], buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     if (output.size() < (1u << 20)) output.append(buf, static_cast<std::size_t>(n));
   }
-  ::close(pipefd[0]);
+  // Output closed: the scanner has ended or is about to; it gets what is
+  // left of its time to do so.
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  for (;;) {
+    const pid_t done = late ? 0 : ::waitpid(pid, &status, WNOHANG);
+    if (done < 0 && errno == EINTR) continue;
+    if (done != 0) break;
+    if (late || std::chrono::steady_clock::now() >= deadline) {
+      late = true;
+      ::kill(pid, SIGKILL);
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      break;
+    }
+    ::usleep(10000);
+  }
+  ::close(pipefd[0]);
+  if (late) {
+    output.clear();
+    error = "no end within " + std::to_string(timeoutSeconds) + " s; stopped";
+    return false;
   }
   if (WIFSIGNALED(status)) {
     error = "ended by signal " + std::to_string(WTERMSIG(status));

@@ -13,8 +13,10 @@ bool SplitCommand(const std::string& command, std::vector<std::string>& words);
 
 // Runs the command with every "{}" replaced by path (path appended when the
 // command has no "{}"), collecting stdout and stderr (at most 1 MB). false,
-// with error set, when it cannot be started or was ended by a signal.
-bool RunScanCommand(const std::string& command, const std::string& path, std::string& output, std::string& error);
+// with error set, when it cannot be started, was ended by a signal, or was
+// still running after timeoutSeconds (it is then killed).
+bool RunScanCommand(const std::string& command, const std::string& path, std::string& output, std::string& error,
+                    int timeoutSeconds);
 
 // The scanner's output as a stored report: every line ended by CR, at most
 // 65535 bytes (cut at a line end), "" for no output.

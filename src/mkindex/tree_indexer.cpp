@@ -326,7 +326,7 @@ class Indexer {
 
   void Scan(const HostFile& f, FileSpec& spec) {
     std::string output, error;
-    if (!RunScanCommand(options_.ScanCommand, f.Host, output, error)) {
+    if (!RunScanCommand(options_.ScanCommand, f.Host, output, error, options_.ScanTimeoutSeconds)) {
       Warn(Shown(f.Host), "scan command failed: " + error);
       return;
     }

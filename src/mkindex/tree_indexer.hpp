@@ -21,6 +21,7 @@ inline constexpr std::size_t kMaxDiscFiles = 65536;
 struct TreeIndexOptions {
   std::optional<int> Attrib;    // default: the input group file's, else 23 (all four features)
   std::string ScanCommand;      // "CMD {}"; empty = no virus reports
+  int ScanTimeoutSeconds = 300;  // per archive; a scanner still running then is killed
   double StopWordShare = 0.0;   // see DiscDescription
   // Nested archives are unpacked in memory only up to this size each; larger
   // ones (and every other member) are listed from the archive's directory.

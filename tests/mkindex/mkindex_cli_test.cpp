@@ -128,6 +128,32 @@ TEST(MkindexCli, ScanCommandOutputBecomesTheReport) {
   EXPECT_NE(bad.err.find("scan command failed"), std::string::npos) << bad.err;
 }
 
+// A scanner that never ends, or never stops talking, is stopped at the time
+// limit; the archive is indexed without a report and the run goes on.
+TEST(MkindexCli, ScanCommandThatNeverEndsIsStopped) {
+  test::TempDir tmp;
+  tmp.Write("src/game.zip", test::MakeZip(tmp.path() / "s.zip", {{"a.txt", "a"}}, 0));
+  for (const char* scanner : {"sleep 600", "yes infected"}) {
+    const Result r = RunTool(
+        {(tmp.path() / "src").string(), "--no-progress", "--scan-timeout", "1", "--scan-command", scanner});
+    ASSERT_EQ(r.rc, 0) << scanner << ": " << r.err;
+    EXPECT_NE(r.err.find("game.zip: scan command failed: no end within 1 s; stopped"), std::string::npos)
+        << scanner << ": " << r.err;
+    const test::ReadIndex index(tmp.path() / "src" / "00INDEX");
+    ASSERT_EQ(index.Files.size(), 1u);
+    EXPECT_EQ(index.Ref(index.Files[0].RefNo).ReportLen, 0) << scanner;
+  }
+  const struct {
+    std::vector<std::string> args;
+    const char* err;
+  } bad[] = {{{"a", "--scan-timeout", "0"}, "--scan-timeout needs"}, {{"a", "--scan-timeout", "x"}, "--scan-timeout needs"}};
+  for (const auto& c : bad) {
+    const Result r = RunTool(c.args);
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+}
+
 TEST(ScanCommand, SplitsWordsAndShapesReports) {
   std::vector<std::string> words;
   ASSERT_TRUE(SplitCommand("clamscan  --no-summary 'a b' \"c d\"e {}", words));
