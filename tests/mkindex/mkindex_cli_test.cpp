@@ -133,7 +133,7 @@ TEST(MkindexCli, ScanCommandOutputBecomesTheReport) {
 TEST(MkindexCli, ScanCommandThatNeverEndsIsStopped) {
   test::TempDir tmp;
   tmp.Write("src/game.zip", test::MakeZip(tmp.path() / "s.zip", {{"a.txt", "a"}}, 0));
-  for (const char* scanner : {"sleep 600", "yes infected"}) {
+  for (const char* scanner : {"sh -c 'sleep 600' {}", "yes infected"}) {
     const Result r = RunTool(
         {(tmp.path() / "src").string(), "--no-progress", "--scan-timeout", "1", "--scan-command", scanner});
     ASSERT_EQ(r.rc, 0) << scanner << ": " << r.err;
