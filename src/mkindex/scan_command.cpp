@@ -8,10 +8,51 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <iterator>
 #include <chrono>
 #include <cstring>
 
 namespace quarnex {
+
+namespace {
+
+// The scanner runs in a process group of its own, so that a time-out ends
+// everything it started; a stop signal to mkindex is passed on to it.
+volatile std::sig_atomic_t gScanGroup = 0;
+
+extern "C" void PassOnStop(int sig) {
+  if (gScanGroup > 0) ::kill(-static_cast<pid_t>(gScanGroup), sig);
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+class ForwardStops {
+ public:
+  ForwardStops() {
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+      struct sigaction now{};
+      now.sa_handler = PassOnStop;
+      sigemptyset(&now.sa_mask);
+      installed_[i] = ::sigaction(kSignals[i], nullptr, &old_[i]) == 0 && old_[i].sa_handler == SIG_DFL &&
+                      ::sigaction(kSignals[i], &now, nullptr) == 0;
+    }
+  }
+  ~ForwardStops() {
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+      if (installed_[i]) ::sigaction(kSignals[i], &old_[i], nullptr);
+    }
+  }
+  ForwardStops(const ForwardStops&) = delete;
+  ForwardStops& operator=(const ForwardStops&) = delete;
+
+ private:
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction old_[3]{};
+  bool installed_[3]{};
+};
+
+}  // namespace
 
 bool SplitCommand(const std::string& command, std::vector<std::string>& words) {
   words.clear();
@@ -66,6 +107,7 @@ bool RunScanCommand(const std::string& command, const std::string& path, std::st
     error = std::strerror(errno);
     return false;
   }
+  const ForwardStops forward;
   const pid_t pid = ::fork();
   if (pid < 0) {
     error = std::strerror(errno);
@@ -74,6 +116,7 @@ bool RunScanCommand(const std::string& command, const std::string& path, std::st
     return false;
   }
   if (pid == 0) {
+    ::setpgid(0, 0);
     ::dup2(pipefd[1], 1);
     ::dup2(pipefd[1], 2);
     const int devnull = ::open("/dev/null", O_RDONLY);
@@ -83,43 +126,48 @@ bool RunScanCommand(const std::string& command, const std::string& path, std::st
     [[maybe_unused]] auto ignored = ::write(2, msg, sizeof msg - 1);
     ::_exit(127);
   }
+  ::setpgid(pid, pid);  // also here, so that the group exists before it is signalled
+  gScanGroup = pid;
   ::close(pipefd[1]);
   output.clear();
   char buf[8192];
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  auto left = [&deadline] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+  };
+  int status = 0;
+  bool ended = false;
   bool late = false;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
+    if (left() <= 0) {
       late = true;
       break;
     }
     pollfd p{pipefd[0], POLLIN, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
+    const int ready = ::poll(&p, 1, ended ? 0 : static_cast<int>(std::min<long long>(left(), 100)));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) break;
-    if (ready == 0) continue;
-    const ssize_t n = ::read(pipefd[0], buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    if (output.size() < (1u << 20)) output.append(buf, static_cast<std::size_t>(n));
-  }
-  // Output closed: the scanner has ended or is about to; it gets what is
-  // left of its time to do so.
-  int status = 0;
-  for (;;) {
-    const pid_t done = late ? 0 : ::waitpid(pid, &status, WNOHANG);
-    if (done < 0 && errno == EINTR) continue;
-    if (done != 0) break;
-    if (late || std::chrono::steady_clock::now() >= deadline) {
-      late = true;
-      ::kill(pid, SIGKILL);
-      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-      break;
+    if (ready > 0) {
+      const ssize_t n = ::read(pipefd[0], buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      if (output.size() < (1u << 20)) output.append(buf, static_cast<std::size_t>(n));
+      continue;
     }
-    ::usleep(10000);
+    if (ready < 0 || ended) break;  // the scanner is gone: what it left running is not waited for
+    ended = ::waitpid(pid, &status, WNOHANG) == pid;
   }
+  while (!ended && !late) {
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) break;
+    if (left() <= 0) late = true;
+    if (!late) ::usleep(10000);
+  }
+  if (late) {
+    ::kill(-pid, SIGKILL);  // with whatever it started
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  gScanGroup = 0;
   ::close(pipefd[0]);
   if (late) {
     output.clear();
