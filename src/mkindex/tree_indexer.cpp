@@ -164,7 +164,13 @@ class Indexer {
       return;
     }
     std::sort(entries.begin(), entries.end());
-    std::set<std::string> names;
+    std::map<std::string, bool> names;  // upper-case name -> taken by a folder; DOS has one name space for both
+    auto taken = [&names](const std::string& upper, bool folder) -> std::string {
+      auto [it, fresh] = names.emplace(upper, folder);
+      if (fresh) return "";
+      if (it->second) return folder ? "another folder has the same name in upper case" : "a folder has the same name in upper case";
+      return folder ? "a file has the same name in upper case" : "another file has the same name in upper case";
+    };
     std::vector<std::pair<std::string, fs::path>> subfolders;
     for (const auto& [upper, path] : entries) {
       const std::string raw = path.filename().string();
@@ -177,8 +183,11 @@ class Indexer {
         continue;
       }
       if (S_ISDIR(st.st_mode)) {
+        std::string clash;
         if (!IsDosName(upper)) {
           Skip(Shown(path) + "/", "folder name is not a DOS 8.3 name");
+        } else if (clash = taken(upper, true); !clash.empty()) {
+          Skip(Shown(path) + "/", clash);
         } else if (!visited_.insert({st.st_dev, st.st_ino}).second) {
           Skip(Shown(path) + "/", "folder already indexed (symbolic link loop)");
         } else if (dosPath.size() + upper.size() + 1 > kPathLength) {
@@ -196,8 +205,8 @@ class Indexer {
         Skip(Shown(path), "not a DOS 8.3 name");
         continue;
       }
-      if (!names.insert(upper).second) {
-        Skip(Shown(path), "another file has the same name in upper case");
+      if (const std::string clash = taken(upper, false); !clash.empty()) {
+        Skip(Shown(path), clash);
         continue;
       }
       if (st.st_size > 0x7FFFFFFF) {

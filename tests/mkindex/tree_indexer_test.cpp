@@ -245,6 +245,32 @@ TEST(TreeIndexer, BadInputIsReportedAndSkipped) {
   }
 }
 
+// Host names that differ only in case are one name on the disc: folders and
+// files share it, the first in byte order is kept and the others reported.
+TEST(TreeIndexer, NamesEqualInUpperCaseGiveOneDirectory) {
+  test::TempDir tmp;
+  tmp.Write("src/GAMES/b.txt", "b");
+  tmp.Write("src/Games/a.txt", "a");
+  tmp.Write("src/games/x/c.txt", "c");
+  tmp.Write("src/gamES", "a file of the same name");
+  DiscDescription disc;
+  TreeIndexReport report;
+  ASSERT_EQ(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report), "");
+  std::set<std::string> paths;
+  for (const auto& d : disc.Directories) EXPECT_TRUE(paths.insert(d.Path).second) << "twice: " << d.Path;
+  EXPECT_EQ(paths, (std::set<std::string>{"\\", "\\GAMES\\"}));
+  std::set<std::string> names;
+  for (const auto& f : disc.Files) names.insert(f.Name);
+  EXPECT_EQ(names, (std::set<std::string>{"B.TXT"}));
+  std::string all;
+  for (const auto& s : report.Skipped) all += s + "\n";
+  for (const char* expected : {"Games/: another folder has the same name in upper case",
+                               "games/: another folder has the same name in upper case",
+                               "gamES: a folder has the same name in upper case"}) {
+    EXPECT_NE(all.find(expected), std::string::npos) << expected << "\n" << all;
+  }
+}
+
 TEST(TreeIndexer, NestingDepthAndMemberCountAreBounded) {
   test::TempDir tmp;
   std::string zip = test::MakeZip(tmp.path() / "s.zip", {{"core.txt", "x"}}, 0);
