@@ -1,12 +1,14 @@
 #include "mkindex/index_publish.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
 namespace quarnex {
 
@@ -22,10 +24,46 @@ fs::path IndexFolderOf(const fs::path& discRoot) {
   return discRoot / kIndexFolderName;
 }
 
+namespace {
+
+// A run killed while writing leaves its ".00INDEX.new-PID" (and, between the
+// two renames of the fallback, ".00INDEX.old-PID", then the only copy of the
+// older index). Those of runs no longer going are cleared away here.
+void RemoveLeftovers(const fs::path& discRoot) {
+  std::error_code ec;
+  std::vector<std::pair<fs::path, bool>> stale;  // folder, holds the older index
+  for (auto it = fs::directory_iterator(discRoot, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    bool old = false;
+    std::string pid;
+    if (name.rfind(".00INDEX.new-", 0) == 0) {
+      pid = name.substr(13);
+    } else if (name.rfind(".00INDEX.old-", 0) == 0) {
+      pid = name.substr(13);
+      old = true;
+    } else {
+      continue;
+    }
+    if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    const long n = std::stol(pid);
+    if (n == ::getpid() || ::kill(static_cast<pid_t>(n), 0) == 0 || errno != ESRCH) continue;
+    stale.emplace_back(it->path(), old);
+  }
+  for (const auto& [folder, old] : stale) {
+    if (old && !fs::exists(fs::symlink_status(IndexFolderOf(discRoot), ec)) &&
+        ::rename(folder.c_str(), (discRoot / kIndexFolderName).c_str()) == 0)
+      continue;
+    fs::remove_all(folder, ec);
+  }
+}
+
+}  // namespace
+
 std::string PublishIndex(const BuiltIndex& built, const fs::path& discRoot) {
   std::error_code ec;
   fs::create_directories(discRoot, ec);
   if (ec) return "cannot create " + discRoot.string() + ": " + ec.message();
+  RemoveLeftovers(discRoot);
   const fs::path target = IndexFolderOf(discRoot);
   const std::string suffix = std::to_string(::getpid());
   const fs::path fresh = discRoot / (".00INDEX.new-" + suffix);

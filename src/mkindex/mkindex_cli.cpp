@@ -136,6 +136,8 @@ int FromTree(const Options& o, std::ostream& out, std::ostream& err) {
   options.Attrib = o.Attrib;
   options.ScanCommand = o.ScanCommand;
   options.ScanTimeoutSeconds = o.ScanTimeout;
+  const std::string target = o.Out.empty() ? o.Source : o.Out;
+  options.OutputRoot = target;
   options.StopWordShare = o.StopShare;
   ProgressBar bar(o.Progress && &err == &std::cerr && ::isatty(2) == 1);
   options.Progress = [&bar](std::size_t done, std::size_t total) { bar.Update(done, total); };
@@ -148,7 +150,6 @@ int FromTree(const Options& o, std::ostream& out, std::ostream& err) {
     disc.StopWordShare = o.StopShare;
     e = BuildIndexFiles(disc, built);
   }
-  const std::string target = o.Out.empty() ? o.Source : o.Out;
   if (e.empty()) e = PublishIndex(built, target);
   bar.Clear();
   if (!o.Quiet) {

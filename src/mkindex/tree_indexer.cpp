@@ -110,6 +110,8 @@ class Indexer {
       return "cannot read folder " + source_.string() + ": " + std::strerror(errno);
     dirs_.push_back(HostDir{source_, "\\", {}, {}});
     visited_.insert({st.st_dev, st.st_ino});
+    struct stat out{};
+    if (!options_.OutputRoot.empty() && ::stat(options_.OutputRoot.c_str(), &out) == 0) output_ = {out.st_dev, out.st_ino};
     Walk(0, source_, "\\", true);
 
     std::size_t total = 0;
@@ -164,6 +166,8 @@ class Indexer {
       return;
     }
     std::sort(entries.begin(), entries.end());
+    struct stat self{};
+    const bool outputHere = atRoot || (::stat(host.c_str(), &self) == 0 && output_ == std::pair{self.st_dev, self.st_ino});
     std::map<std::string, bool> names;  // upper-case name -> taken by a folder; DOS has one name space for both
     auto taken = [&names](const std::string& upper, bool folder) -> std::string {
       auto [it, fresh] = names.emplace(upper, folder);
@@ -174,7 +178,7 @@ class Indexer {
     std::vector<std::pair<std::string, fs::path>> subfolders;
     for (const auto& [upper, path] : entries) {
       const std::string raw = path.filename().string();
-      if (atRoot && (upper == kIndexFolderName || raw.rfind(".00INDEX.", 0) == 0)) continue;  // our own output
+      if (outputHere && (upper == kIndexFolderName || raw.rfind(".00INDEX.", 0) == 0)) continue;  // our own output
       struct stat st{};
       if (::stat(path.c_str(), &st) != 0) {
         struct stat lst{};
@@ -443,6 +447,7 @@ class Indexer {
   TreeIndexReport& report_;
   std::vector<HostDir> dirs_;
   std::set<std::pair<dev_t, ino_t>> visited_;
+  std::pair<dev_t, ino_t> output_{};
 };
 
 bool IsDosNameChar(char c) {

@@ -22,6 +22,9 @@ struct TreeIndexOptions {
   std::optional<int> Attrib;    // default: the input group file's, else 23 (all four features)
   std::string ScanCommand;      // "CMD {}"; empty = no virus reports
   int ScanTimeoutSeconds = 300;  // per archive; a scanner still running then is killed
+  // Where the index goes (the folder that gets 00INDEX); its index and the
+  // temporary folders beside it are not part of the tree. Empty: the source.
+  std::filesystem::path OutputRoot;
   double StopWordShare = 0.0;   // see DiscDescription
   // Nested archives are unpacked in memory only up to this size each; larger
   // ones (and every other member) are listed from the archive's directory.

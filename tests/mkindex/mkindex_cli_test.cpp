@@ -1,7 +1,10 @@
 #include "mkindex/mkindex_cli.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <set>
 #include <sstream>
 
 #include "index_fixture.hpp"
@@ -96,6 +99,45 @@ TEST(MkindexCli, ReplacesAnOlderIndexOnlyWhenTheNewOneIsComplete) {
     EXPECT_EQ(e.path().filename().string().find(".00INDEX."), std::string::npos) << "temporary folder left";
   }
   EXPECT_NE(first, second);
+}
+
+// An index written into a folder of the tree is not indexed itself on the
+// next run.
+TEST(MkindexCli, OutputFolderInsideTheTreeIsNotIndexed) {
+  for (const char* out : {"out", "a"}) {
+    test::TempDir tmp;
+    const fs::path src = tmp.path() / "src";
+    tmp.Write("src/a/one.txt", "1");
+    for (int run = 0; run < 2; ++run) {
+      const Result r = RunTool({src.string(), "--out", (src / out).string(), "--no-progress"});
+      ASSERT_EQ(r.rc, 0) << r.err;
+      EXPECT_EQ(r.err, "") << out;
+      const test::ReadIndex index(src / out / "00INDEX");
+      ASSERT_EQ(index.Files.size(), 1u) << out;
+      EXPECT_EQ(index.Files[0].Name, "ONE.TXT");
+      for (const auto& d : index.Dirs) EXPECT_EQ(d.Path.find("00INDEX"), std::string::npos) << d.Path;
+    }
+  }
+}
+
+// Folders left by a run that was killed while writing are removed by the
+// next run; one of a run still going is left alone.
+TEST(MkindexCli, TemporaryFoldersOfAKilledRunAreRemoved) {
+  test::TempDir tmp;
+  const fs::path src = tmp.path() / "src";
+  tmp.Write("src/a/one.txt", "1");
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string dead = std::to_string(gone);
+  tmp.Write("src/.00INDEX.new-" + dead + "/0CDDIR.DAT", "half");
+  tmp.Write("src/.00INDEX.old-" + dead + "/0CDDIR.DAT", "old");
+  tmp.Write("src/.00INDEX.new-1/0CDDIR.DAT", "process 1 is always running");
+  ASSERT_EQ(RunTool({src.string(), "--no-progress"}).rc, 0);
+  std::set<std::string> left;
+  for (const auto& e : fs::directory_iterator(src)) left.insert(e.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"00INDEX", "a", ".00INDEX.new-1"}));
 }
 
 TEST(MkindexCli, LowerCaseIndexFolderIsReplacedNotDoubled) {
