@@ -266,7 +266,8 @@ class Indexer {
     for (zip_int64_t i = 0; i < n; ++i) {
       zip_stat_t st;
       zip_stat_init(&st);
-      if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+      // Raw: a DOS archive's names are in its code page, which libzip would turn into UTF-8.
+      if (zip_stat_index(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
         Warn(where, "member " + std::to_string(i) + " cannot be read");
         continue;
       }

@@ -271,6 +271,22 @@ TEST(TreeIndexer, NamesEqualInUpperCaseGiveOneDirectory) {
   }
 }
 
+// Member names of DOS archives are in the DOS code page: listed byte for
+// byte as the archive holds them, not converted into longer UTF-8.
+TEST(TreeIndexer, ArchiveMemberNamesKeepTheirBytes) {
+  test::TempDir tmp;
+  const std::string eight(8, '\x82');
+  tmp.Write("src/dos.zip", test::MakeZip(tmp.path() / "s.zip", {{"caf\x82.txt", "x"}, {eight + ".txt", "y"}}, 0));
+  DiscDescription disc;
+  TreeIndexReport report;
+  ASSERT_EQ(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report), "");
+  ASSERT_EQ(disc.Files.size(), 1u);
+  std::vector<std::string> names;
+  for (const auto& m : disc.Files[0].Members) names.push_back(m.Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"CAF\x82.TXT", eight + ".TXT"}));
+  EXPECT_TRUE(report.Warnings.empty()) << report.Warnings.front();
+}
+
 TEST(TreeIndexer, NestingDepthAndMemberCountAreBounded) {
   test::TempDir tmp;
   std::string zip = test::MakeZip(tmp.path() / "s.zip", {{"core.txt", "x"}}, 0);
