@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "common/dos_datetime.hpp"
 #include "common/text.hpp"
@@ -110,6 +111,8 @@ class Indexer {
       return "cannot read folder " + source_.string() + ": " + std::strerror(errno);
     dirs_.push_back(HostDir{source_, "\\", {}, {}});
     visited_.insert({st.st_dev, st.st_ino});
+    std::error_code ec;
+    sourceCanonical_ = fs::canonical(source_, ec);
     struct stat out{};
     if (!options_.OutputRoot.empty() && ::stat(options_.OutputRoot.c_str(), &out) == 0) output_ = {out.st_dev, out.st_ino};
     Walk(0, source_, "\\", true);
@@ -155,11 +158,23 @@ class Indexer {
 
   std::string Shown(const fs::path& p) const { return Printable(p.lexically_relative(source_).string()); }
 
+  // A link whose target is not below the source folder.
+  bool LeadsOut(const fs::path& link) const {
+    std::error_code ec;
+    const fs::path target = fs::canonical(link, ec);
+    if (ec) return true;
+    const fs::path rel = target.lexically_relative(sourceCanonical_);
+    return rel.empty() || *rel.begin() == "..";
+  }
+
   void Walk(std::size_t dirIndex, const fs::path& host, const std::string& dosPath, bool atRoot) {
     std::error_code ec;
-    std::vector<std::pair<std::string, fs::path>> entries;
+    // Links after everything else, so that a folder of the tree is indexed
+    // where it lies rather than where a link to it happens to come first.
+    std::vector<std::tuple<bool, std::string, fs::path>> entries;
     for (auto it = fs::directory_iterator(host, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-      entries.emplace_back(UpperCase(it->path().filename().string()), it->path());
+      std::error_code linkEc;
+      entries.emplace_back(it->is_symlink(linkEc), UpperCase(it->path().filename().string()), it->path());
     }
     if (ec) {
       Skip(Shown(host) + "/", "cannot read folder (" + ec.message() + ")");
@@ -176,14 +191,16 @@ class Indexer {
       return folder ? "a file has the same name in upper case" : "another file has the same name in upper case";
     };
     std::vector<std::pair<std::string, fs::path>> subfolders;
-    for (const auto& [upper, path] : entries) {
+    for (const auto& [link, upper, path] : entries) {
       const std::string raw = path.filename().string();
       if (outputHere && (upper == kIndexFolderName || raw.rfind(".00INDEX.", 0) == 0)) continue;  // our own output
       struct stat st{};
       if (::stat(path.c_str(), &st) != 0) {
-        struct stat lst{};
-        const bool link = ::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode);
         Skip(Shown(path), link ? "broken symbolic link" : std::string("cannot read (") + std::strerror(errno) + ")");
+        continue;
+      }
+      if (link && LeadsOut(path)) {
+        Skip(Shown(path) + (S_ISDIR(st.st_mode) ? "/" : ""), "symbolic link leads out of the tree");
         continue;
       }
       if (S_ISDIR(st.st_mode)) {
@@ -193,7 +210,8 @@ class Indexer {
         } else if (clash = taken(upper, true); !clash.empty()) {
           Skip(Shown(path) + "/", clash);
         } else if (!visited_.insert({st.st_dev, st.st_ino}).second) {
-          Skip(Shown(path) + "/", "folder already indexed (symbolic link loop)");
+          Skip(Shown(path) + "/", link ? "folder already indexed (symbolic link loop)"
+                                       : "folder already indexed through a symbolic link");
         } else if (dosPath.size() + upper.size() + 1 > kPathLength) {
           Skip(Shown(path) + "/", "path longer than 100 characters");
         } else {
@@ -449,6 +467,7 @@ class Indexer {
   std::vector<HostDir> dirs_;
   std::set<std::pair<dev_t, ino_t>> visited_;
   std::pair<dev_t, ino_t> output_{};
+  fs::path sourceCanonical_;
 };
 
 bool IsDosNameChar(char c) {

@@ -287,6 +287,32 @@ TEST(TreeIndexer, ArchiveMemberNamesKeepTheirBytes) {
   EXPECT_TRUE(report.Warnings.empty()) << report.Warnings.front();
 }
 
+// What a link inside the tree points at is indexed under the link's name;
+// a link that leads out of the tree is reported and left out.
+TEST(TreeIndexer, LinksOutOfTheTreeAreLeftOut) {
+  test::TempDir tmp;
+  const fs::path src = tmp.path() / "src";
+  tmp.Write("src/ok/good.txt", "good");
+  tmp.Write("elsewhere/sub/host.txt", "not part of the disc");
+  fs::create_directory_symlink(tmp.path() / "elsewhere", src / "ok" / "out");
+  fs::create_directory_symlink("../../elsewhere/sub", src / "ok" / "rel");
+  fs::create_symlink(tmp.path() / "elsewhere" / "sub" / "host.txt", src / "ok" / "host.lnk");
+  fs::create_symlink("good.txt", src / "ok" / "same.txt");
+  fs::create_directory_symlink("ok", src / "alias");
+  DiscDescription disc;
+  TreeIndexReport report;
+  ASSERT_EQ(IndexTree(src, TreeIndexOptions{}, disc, report), "");
+  std::set<std::string> names;
+  for (const auto& f : disc.Files) names.insert(disc.Directories[f.DirNo].Path + f.Name);
+  EXPECT_EQ(names, (std::set<std::string>{"\\OK\\GOOD.TXT", "\\OK\\SAME.TXT"}));
+  std::string all;
+  for (const auto& s : report.Skipped) all += s + "\n";
+  for (const char* expected : {"ok/out/: symbolic link leads out of the tree", "ok/rel/: symbolic link leads out of the tree",
+                               "ok/host.lnk: symbolic link leads out of the tree", "alias/: folder already indexed (symbolic link loop)"}) {
+    EXPECT_NE(all.find(expected), std::string::npos) << expected << "\n" << all;
+  }
+}
+
 TEST(TreeIndexer, NestingDepthAndMemberCountAreBounded) {
   test::TempDir tmp;
   std::string zip = test::MakeZip(tmp.path() / "s.zip", {{"core.txt", "x"}}, 0);
