@@ -381,8 +381,18 @@ class Indexer {
     return "";
   }
 
+  // What the reader takes as a number: an optional sign, then decimal digits
+  // or "$" and hexadecimal digits.
+  static bool IsDosNumber(std::string_view t) {
+    if (!t.empty() && (t[0] == '+' || t[0] == '-')) t.remove_prefix(1);
+    const bool hex = !t.empty() && t[0] == '$';
+    if (hex) t.remove_prefix(1);
+    return !t.empty() && t.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") == std::string_view::npos;
+  }
+
   int DirOfPath(std::string path) const {
     path = UpperCase(path);
+    std::replace(path.begin(), path.end(), '/', '\\');
     if (path.empty() || path.front() != '\\') path.insert(path.begin(), '\\');
     if (path.back() != '\\') path.push_back('\\');
     for (std::size_t d = 0; d < disc_.Directories.size(); ++d) {
@@ -425,14 +435,17 @@ class Indexer {
       const std::string number = rest.substr(0, blank);
       std::string name = blank == std::string::npos ? "" : rest.substr(blank);
       name.erase(0, name.find_first_not_of(' ') == std::string::npos ? name.size() : name.find_first_not_of(' '));
-      if (number.find('\\') != std::string::npos) {
+      if (number.find_first_of("\\/") != std::string::npos) {
         const int d = DirOfPath(number);
         if (d < 0) {
           Warn(where, "no indexed folder " + Printable(number) + "; left out");
           continue;
         }
         disc_.Categories.back().Subs.push_back(SubCategorySpec{d, name});
+      } else if (const int d = IsDosNumber(number) ? -1 : DirOfPath(number); d >= 0) {
+        disc_.Categories.back().Subs.push_back(SubCategorySpec{d, name});  // a top-level folder by its name
       } else {
+        if (!IsDosNumber(number)) Warn(where, Printable(number) + " is neither a number nor an indexed folder; directory 0");
         disc_.Categories.back().Subs.push_back(SubCategorySpec{ParseDosInteger(number) & 0xFF, name});
       }
     }

@@ -182,6 +182,26 @@ TEST(TreeIndexer, GroupFileInputWithFolderPaths) {
   EXPECT_EQ(disc2.Attrib, 22);
 }
 
+// A folder path in a sub category line needs no backslash: a top-level
+// folder by its name, or a path with forward slashes, names the folder too.
+TEST(TreeIndexer, GroupFileFolderPathsWithoutBackslash) {
+  test::TempDir tmp;
+  tmp.Write("src/games/x.txt", "x");
+  tmp.Write("src/b/c/y.txt", "y");
+  tmp.Write("src/0cddir.grp", "ALL\r\n  games By name\r\n  b/c With slashes\r\n  A1 Not a folder\r\n  $2 Hex\r\n");
+  DiscDescription disc;
+  TreeIndexReport report;
+  ASSERT_EQ(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report), "");
+  ASSERT_EQ(disc.Categories.size(), 1u);
+  std::vector<std::pair<std::string, std::string>> subs;
+  for (const auto& sub : disc.Categories[0].Subs)
+    subs.emplace_back(disc.Directories.at(static_cast<std::size_t>(sub.DirNo)).Path, sub.Name);
+  EXPECT_EQ(subs, (std::vector<std::pair<std::string, std::string>>{
+                      {"\\GAMES\\", "By name"}, {"\\B\\C\\", "With slashes"}, {"\\", "Not a folder"}, {"\\GAMES\\", "Hex"}}));
+  ASSERT_EQ(report.Warnings.size(), 1u);
+  EXPECT_NE(report.Warnings[0].find("line 4"), std::string::npos) << report.Warnings[0];
+}
+
 // Bad input: each is reported and skipped or indexed plainly; nothing crashes.
 TEST(TreeIndexer, BadInputIsReportedAndSkipped) {
   test::TempDir tmp;
