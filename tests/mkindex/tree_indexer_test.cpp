@@ -339,7 +339,12 @@ TEST(TreeIndexer, NestingDepthAndMemberCountAreBounded) {
   for (int i = 0; i < 12; ++i) zip = test::MakeZip(tmp.path() / "s.zip", {{"n.zip", zip}}, 0);
   tmp.Write("src/deep.zip", zip);
   std::vector<test::ZipMember> many;
-  for (int i = 0; i < 50; ++i) many.push_back({"m" + std::to_string(i) + ".txt", "x"});
+  for (int i = 0; i < 50; ++i) {
+    std::string name = "m";  // piece by piece: GCC 12 warns falsely on a chained concatenation
+    name += std::to_string(i);
+    name += ".txt";
+    many.push_back({name, "x"});
+  }
   tmp.Write("src/many.zip", test::MakeZip(tmp.path() / "s.zip", many, 0));
   TreeIndexOptions options;
   options.MaxMembersPerFile = 20;
@@ -365,7 +370,12 @@ TEST(TreeIndexer, TooManyFoldersOrFilesWritesNoIndex) {
 
   const fs::path files = tmp.path() / "files";
   fs::create_directories(files);
-  for (int i = 0; i < 65537; ++i) std::ofstream(files / ("F" + std::to_string(i) + ".TXT"));
+  for (int i = 0; i < 65537; ++i) {
+    std::string name = "F";
+    name += std::to_string(i);
+    name += ".TXT";
+    std::ofstream(files / name);
+  }
   EXPECT_EQ(RunTool({files.string()}, &err), 1);
   EXPECT_NE(err.find("at most 65536"), std::string::npos) << err;
   EXPECT_FALSE(fs::exists(files / "00INDEX"));
