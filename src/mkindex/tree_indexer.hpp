@@ -22,7 +22,10 @@ inline constexpr int kMaxTimeOutsInARow = 3;  // then the scanner is not started
 struct TreeIndexOptions {
   std::optional<int> Attrib;    // default: the input group file's, else 23 (all four features)
   std::string ScanCommand;      // "CMD {}"; empty = no virus reports
-  int ScanTimeoutSeconds = 300;  // per archive; a scanner still running then is killed
+  // Per archive; a scanner still running then is killed. After
+  // kMaxTimeOutsInARow of them, or one failure to start it, no more archives
+  // are scanned.
+  int ScanTimeoutSeconds = 300;
   // Where the index goes (the folder that gets 00INDEX); its index and the
   // temporary folders beside it are not part of the tree. Empty: the source.
   std::filesystem::path OutputRoot;
