@@ -25,9 +25,11 @@ constexpr const char* kUsage =
     "Browse and search the catalog of a shareware CD-ROM from the command line.\n"
     "\n"
     "Options:\n"
-    "  --disc DIR    host folder that holds the disc (the folder with 00INDEX/)\n"
+    "  --disc DIR    host folder that holds the disc (the folder with 00INDEX/),\n"
+    "                or an ISO 9660 image file of the disc (read in place)\n"
     "  --letter L    CD-ROM drive letter the disc gets for this run (C to Z, default D)\n"
     "  --help        show this text\n"
+    "  --version     show the version\n"
     "\n"
     "Commands:\n"
     "  info                     counts, feature switches and HyperCache of the disc\n"
@@ -97,7 +99,12 @@ CatalogStore& CliContext::OpenDisc() {
   if (discFolder) {
     // The disc wants the host root's letter: the host root makes room.
     if (letter == Dos().HostRootLetter()) Dos().MoveHostRoot(letter == 'Z' ? 'Y' : 'Z');
-    Dos().MapDrive(letter, *discFolder);
+    std::string problem;
+    if (!Dos().MapDrive(letter, *discFolder, &problem)) {
+      Fail(kUnableToOpen);
+      err << problem << '\n';  // what is wrong with the image, in host terms
+      throw CliExit{kExitFailure};
+    }
   }
   if (!store) store = std::make_unique<CatalogStore>(ui);
   if (Dos().DriveFolder(letter)) store->OpenCatalog(letter);
@@ -136,6 +143,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
       out << kUsage;
+      return kExitOk;
+    }
+    if (a == "--version") {
+      out << "quarnex-cli (Quarnex) " QUARNEX_VERSION "\n";
       return kExitOk;
     }
     if (a == "--disc" || a == "--letter") {

@@ -14,6 +14,7 @@ namespace quarnex {
 namespace fs = std::filesystem;
 
 bool FileExists(std::string_view dosPath) {
+  if (const auto onImage = Dos().ResolveOnImage(dosPath)) return onImage->node != nullptr && !onImage->node->isDirectory;
   const auto host = Dos().ResolveExisting(dosPath);
   if (!host) return false;
   const int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
@@ -49,6 +50,7 @@ void SelectDriveOf(std::string_view dosPath) {
 }
 
 bool DeleteFile(std::string_view dosPath) {
+  if (Dos().ResolveOnImage(dosPath)) return false;  // an image is read-only
   const auto host = Dos().ResolveExisting(dosPath);
   if (!host) return false;
   return ::unlink(host->c_str()) == 0;
@@ -70,14 +72,39 @@ int CodeForErrno(int err) {
 
 }  // namespace
 
-DosFile::DosFile(DosFile&& other) noexcept : fd_(other.fd_), dosPath_(std::move(other.dosPath_)) { other.fd_ = -1; }
+std::optional<DosFile> DosFile::OpenOnImage(std::string_view dosPath, ImageEntry entry, Mode mode, int* errorCode) {
+  if (entry.node == nullptr || mode != Mode::Read || entry.node->isDirectory) {
+    if (errorCode != nullptr) *errorCode = entry.node == nullptr && mode == Mode::Read ? kIoFileNotFound : kIoAccessDenied;
+    return std::nullopt;
+  }
+  const int fd = entry.image->DuplicateDescriptor();
+  if (fd < 0) {
+    if (errorCode != nullptr) *errorCode = CodeForErrno(errno);
+    return std::nullopt;
+  }
+  DosFile file;
+  file.fd_ = fd;
+  file.node_ = entry.node;
+  file.image_ = std::move(entry.image);
+  if (auto absolute = Dos().Absolute(dosPath)) file.dosPath_ = absolute->Text();
+  return file;
+}
+
+DosFile::DosFile(DosFile&& other) noexcept
+    : fd_(other.fd_), dosPath_(std::move(other.dosPath_)), image_(std::move(other.image_)), node_(other.node_) {
+  other.fd_ = -1;
+  other.node_ = nullptr;
+}
 
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = other.fd_;
     dosPath_ = std::move(other.dosPath_);
+    image_ = std::move(other.image_);
+    node_ = other.node_;
     other.fd_ = -1;
+    other.node_ = nullptr;
   }
   return *this;
 }
@@ -86,6 +113,7 @@ DosFile::~DosFile() { Close(); }
 
 std::optional<DosFile> DosFile::Open(std::string_view dosPath, Mode mode, int* errorCode) {
   const bool creating = mode == Mode::CreateTruncate || mode == Mode::Append;
+  if (auto onImage = Dos().ResolveOnImage(dosPath)) return OpenOnImage(dosPath, std::move(*onImage), mode, errorCode);
   const auto host = creating ? Dos().ResolveForCreate(dosPath) : Dos().ResolveExisting(dosPath);
   if (!host) {
     if (errorCode != nullptr) *errorCode = creating ? kIoPathNotFound : kIoFileNotFound;
@@ -116,6 +144,7 @@ std::optional<DosFile> DosFile::Open(std::string_view dosPath, Mode mode, int* e
 }
 
 std::int64_t DosFile::Size() const {
+  if (node_ != nullptr) return fd_ < 0 ? -1 : static_cast<std::int64_t>(node_->size);
   struct stat st {};
   if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
   return static_cast<std::int64_t>(st.st_size);
@@ -123,6 +152,7 @@ std::int64_t DosFile::Size() const {
 
 std::int64_t DosFile::ReadSome(std::uint64_t offset, std::span<std::uint8_t> out) const {
   if (fd_ < 0) return -1;
+  if (node_ != nullptr) return image_->Read(*node_, offset, out);
   std::size_t done = 0;
   while (done < out.size()) {
     const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
@@ -143,7 +173,7 @@ bool DosFile::ReadExactly(std::uint64_t offset, std::span<std::uint8_t> out) con
 }
 
 bool DosFile::Write(std::span<const std::uint8_t> data) {
-  if (fd_ < 0) return false;
+  if (fd_ < 0 || node_ != nullptr) return false;
   std::size_t done = 0;
   while (done < data.size()) {
     const ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
@@ -157,7 +187,7 @@ bool DosFile::Write(std::span<const std::uint8_t> data) {
 }
 
 bool DosFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data) {
-  if (fd_ < 0) return false;
+  if (fd_ < 0 || node_ != nullptr) return false;
   std::size_t done = 0;
   while (done < data.size()) {
     const ssize_t n = ::pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
@@ -176,6 +206,8 @@ bool DosFile::Close() {
   if (fd_ < 0) return true;
   const bool ok = ::close(fd_) == 0;
   fd_ = -1;
+  node_ = nullptr;
+  image_.reset();
   return ok;
 }
 

@@ -2,12 +2,17 @@
 // DOS file services on top of the drive map: the existence tests, drive and
 // directory changes and an open file addressed by byte.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace quarnex {
+
+class IsoImage;
+struct IsoNode;
+struct ImageEntry;
 
 // True when the file can be opened for reading (it is closed again at once).
 bool FileExists(std::string_view dosPath);
@@ -25,7 +30,9 @@ void SelectDriveOf(std::string_view dosPath);
 bool DeleteFile(std::string_view dosPath);
 
 // An open host file named by its DOS path. Reads are positioned (pread), so
-// every read says where it reads and no seek state is shared.
+// every read says where it reads and no seek state is shared. A file on a
+// drive mapped to a disc image opens for reading only and reads from the
+// image, never past the file's extent.
 class DosFile {
  public:
   enum class Mode { Read, CreateTruncate, Append, ReadWrite };
@@ -57,8 +64,12 @@ class DosFile {
   bool Close();
 
  private:
+  static std::optional<DosFile> OpenOnImage(std::string_view dosPath, ImageEntry entry, Mode mode, int* errorCode);
+
   int fd_ = -1;
   std::string dosPath_;
+  std::shared_ptr<const IsoImage> image_;  // set for a file on a disc image
+  const IsoNode* node_ = nullptr;
 };
 
 }  // namespace quarnex
