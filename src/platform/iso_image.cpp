@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <set>
+#include <unordered_set>
 #include <system_error>
 
 namespace quarnex {
@@ -133,7 +134,7 @@ class IsoTreeLoader {
   bool LoadChildren(IsoNode& dir, const std::string& isoPath, const std::string& shownPath, std::size_t depth) {
     CdioList_t* list = iso9660_ifs_readdir(iso_, isoPath.c_str());
     if (list == nullptr) return false;
-    std::set<std::string> rawNames;
+    std::unordered_set<std::string_view> rawNames;  // views of the list's names, freed at the end
     struct Pending {
       std::size_t index;
       std::string isoPath;
@@ -141,11 +142,11 @@ class IsoTreeLoader {
     std::vector<Pending> subfolders;
     for (CdioListNode_t* n = _cdio_list_begin(list); n != nullptr; n = _cdio_list_node_next(n)) {
       const auto* st = static_cast<const iso9660_stat_t*>(_cdio_list_node_data(n));
-      const std::string raw = st->filename;
+      const std::string_view raw = st->filename;
       if (raw.empty() || raw == "." || raw == "..") continue;
       const bool rock = st->rr.b3_rock == yep;
       if (rock && S_ISLNK(st->rr.st_mode)) continue;  // links are not followed on an image
-      const std::string name = rock ? raw : WithoutVersion(raw);
+      const std::string name = rock ? std::string(raw) : WithoutVersion(std::string(raw));
       const std::string shown = shownPath + "/" + name;
       // A path lookup finds the first record of a name; a second one could
       // not be reached.
@@ -159,8 +160,10 @@ class IsoTreeLoader {
       node.isDirectory = st->type == iso9660_stat_s::_STAT_DIR;
       node.offset = static_cast<std::uint64_t>(static_cast<std::uint32_t>(st->lsn)) * kBlock;
       node.size = st->size;
+      // libiso9660 gives the recording time as local time with its offset;
+      // mktime would consult the time zone for each of 65,535 files.
       std::tm tm = st->tm;
-      node.modified = std::mktime(&tm);
+      node.modified = ::timegm(&tm) - tm.tm_gmtoff;
       if (node.isDirectory) {
         std::string why;
         if (depth + 1 >= kMaxDepth) {
@@ -175,7 +178,7 @@ class IsoTreeLoader {
           image_.problems_.push_back(shown + ": folder is damaged (" + why + "); left out");
           continue;
         }
-        subfolders.push_back({dir.children.size(), isoPath + raw + "/"});
+        subfolders.push_back({dir.children.size(), isoPath + std::string(raw) + "/"});
       }
       dir.children.push_back(std::move(node));
     }
@@ -186,7 +189,9 @@ class IsoTreeLoader {
         image_.problems_.push_back(shownPath + "/" + child.name + ": folder cannot be read; shown empty");
       }
     }
-    std::sort(dir.children.begin(), dir.children.end(), ByKey);
+    // Directory records are stored in name order, so this is mostly a check.
+    if (!std::is_sorted(dir.children.begin(), dir.children.end(), ByKey))
+      std::sort(dir.children.begin(), dir.children.end(), ByKey);
     return true;
   }
 
