@@ -31,7 +31,10 @@ TEST(MemberLine, Layout) {
       {"README.TXT", 1234, m.DateTime, 7, &hits, " * README.TXT          1234  01/15/93 12:05:30"},
       {"README.TXT", 1234, m.DateTime, 5, &hits, "   README.TXT          1234  01/15/93 12:05:30"},
       {"LONGNAME.TXT", 5, m.DateTime, 5, &none, "  LONGNAME.TXT           5  01/15/93 12:05:30"},
-      {"A", 0, Stamp(2000, 12, 3, 4, 5, 6), 5, &none, "  A                      0  12/03/100 04:05:06"},
+      // From 2000 on the year keeps two digits.
+      {"A", 0, Stamp(2000, 12, 3, 4, 5, 6), 5, &none, "  A                      0  12/03/00 04:05:06"},
+      {"B", 0, Stamp(2026, 12, 22, 23, 59, 58), 5, &none, "  B                      0  12/22/26 23:59:58"},
+      {"C", 0, Stamp(1999, 12, 31, 0, 0, 0), 5, &none, "  C                      0  12/31/99 00:00:00"},
       // Longer numbers push the date to the right instead of being cut.
       {"BIG.DAT", -2147483647 - 1, m.DateTime, 5, &none, "  BIG.DAT       -2147483648  01/15/93 12:05:30"},
   };
