@@ -25,7 +25,10 @@ TempDir::~TempDir() {
 }
 
 std::filesystem::path TempDir::Write(std::string_view relative, std::string_view bytes) const {
-  const std::filesystem::path target = path_ / std::filesystem::path(std::string(relative));
+  return WriteHostFile(path_ / std::filesystem::path(std::string(relative)), bytes);
+}
+
+std::filesystem::path WriteHostFile(const std::filesystem::path& target, std::string_view bytes) {
   std::filesystem::create_directories(target.parent_path());
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -35,6 +38,23 @@ std::filesystem::path TempDir::Write(std::string_view relative, std::string_view
 std::string ReadHostFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::map<std::string, std::string> FolderContents(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> contents;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    const std::string name = std::filesystem::relative(it->path(), folder).string();
+    if (it->is_symlink(ec)) {
+      contents[name] = "link:" + std::filesystem::read_symlink(it->path(), ec).string();
+    } else if (it->is_directory(ec)) {
+      contents[name] = "folder";
+    } else {
+      contents[name] = "file:" + ReadHostFile(it->path());
+    }
+  }
+  return contents;
 }
 
 std::filesystem::path SharedTestData() {
