@@ -14,7 +14,7 @@
 #include "cli/commands_media.hpp"
 #include "platform/drive_map.hpp"
 #include "support/temp_dir.hpp"
-#include "support/unprivileged.hpp"
+#include "support/child_run.hpp"
 
 namespace quarnex::test {
 namespace {
@@ -281,6 +281,16 @@ Contents With(Contents c, const std::map<std::string, std::string>& changes) {
   return c;
 }
 
+// A folder that others may enter, and one that nobody but root may write.
+void OpenToAll(const fs::path& folder) {
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+}
+void Lock(const fs::path& folder) {
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+}
+
 TEST(Voc2WavCommand, NeverDestroysAFile) {
   const std::string good = VocHeader() + Sound(131, Samples(30)) + Block(0, "");
   const std::string packed = VocHeader() + Sound(131, Samples(30), 1);
@@ -293,73 +303,96 @@ TEST(Voc2WavCommand, NeverDestroysAFile) {
     return ReadHostFile(dir.path() / "G.WAV");
   }();
   ASSERT_EQ(wav.size(), 44u + 30);
-  const std::string message = std::string(kVocFormatMessage) + "\n";
+  ChildLimits asIs;
+  asIs.dropRights = false;
+  ChildLimits unprivileged;
+  ChildLimits smallDisk = asIs;
+  smallDisk.largestFile = 8192;
 
   struct Case {
     const char* name;
     std::function<void(const fs::path& dir)> setUp;
     std::vector<std::string> args;  // relative to the folder
+    ChildLimits limits;
     int code;
-    std::map<std::string, std::string> changes;  // what the folder holds afterwards, beyond what it held
+    Contents changes;  // what the folder holds afterwards, beyond what it held
   };
   const std::vector<Case> cases = {
-      {"output is the input", [&](const fs::path& d) { WriteHostFile(d / "A.VOC", good); },
-       {"A.VOC", "A.VOC"}, 1, {}},
+      {"output is the input", [&](const fs::path& d) { WriteHostFile(d / "A.VOC", good); }, {"A.VOC", "A.VOC"},
+       asIs, 1, {}},
       {"output is the input under another case", [&](const fs::path& d) { WriteHostFile(d / "a.voc", good); },
-       {"a.voc", "A.VOC"}, 1, {}},
+       {"a.voc", "A.VOC"}, asIs, 1, {}},
       {"output is a link to the input",
        [&](const fs::path& d) {
          WriteHostFile(d / "A.VOC", good);
          fs::create_symlink("A.VOC", d / "L.WAV");
        },
-       {"A.VOC", "L.WAV"}, 1, {}},
+       {"A.VOC", "L.WAV"}, asIs, 1, {}},
       {"output is a hard link to the input",
        [&](const fs::path& d) {
          WriteHostFile(d / "A.VOC", good);
          fs::create_hard_link(d / "A.VOC", d / "H.WAV");
        },
-       {"A.VOC", "H.WAV"}, 1, {}},
+       {"A.VOC", "H.WAV"}, asIs, 1, {}},
       {"output is the input through its folder's link",
        [&](const fs::path& d) {
          WriteHostFile(d / "sub" / "A.VOC", good);
          fs::create_directory_symlink("sub", d / "same");
        },
-       {"sub/A.VOC", "same/A.VOC"}, 1, {}},
+       {"sub/A.VOC", "same/A.VOC"}, asIs, 1, {}},
       {"failed conversion over an existing output",
        [&](const fs::path& d) {
          WriteHostFile(d / "BAD.VOC", packed);
          WriteHostFile(d / "BAD.WAV", "the user's own sound");
        },
-       {"BAD.VOC", "BAD.WAV"}, 1, {}},
+       {"BAD.VOC", "BAD.WAV"}, asIs, 1, {}},
       {"no voice file over an existing output",
        [&](const fs::path& d) {
          WriteHostFile(d / "LS.VOC", std::string("\x7F" "ELF", 4) + Samples(300));
          WriteHostFile(d / "LS.WAV", "keep me");
        },
-       {"LS.VOC", "LS.WAV"}, 1, {}},
+       {"LS.VOC", "LS.WAV"}, asIs, 1, {}},
       {"missing input over an existing output", [&](const fs::path& d) { WriteHostFile(d / "X.WAV", "keep"); },
-       {"NONE.VOC", "X.WAV"}, 1, {}},
-      {"output folder missing", [&](const fs::path& d) { WriteHostFile(d / "A.VOC", good); },
-       {"A.VOC", "NO/A.WAV"}, 1, {}},
+       {"NONE.VOC", "X.WAV"}, asIs, 1, {}},
+      {"unwritable output folder",
+       [&](const fs::path& d) {
+         OpenToAll(d);
+         WriteHostFile(d / "A.VOC", good);
+         // The file itself may be written, its folder may not: no fresh file can go beside it.
+         WriteHostFile(d / "locked" / "A.WAV", "older");
+         fs::permissions(d / "locked" / "A.WAV", fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
+                                                                    fs::perms::others_exec));
+         WriteHostFile(d / "locked" / "other.txt", "neighbour");
+         Lock(d / "locked");
+       },
+       {"A.VOC", "locked/A.WAV"}, unprivileged, 1, {}},
+      {"full disk while writing over an existing output",
+       [&](const fs::path& d) {
+         WriteHostFile(d / "A.VOC", VocHeader() + Sound(131, Samples(60000)) + Block(0, ""));
+         WriteHostFile(d / "A.WAV", "older");
+       },
+       {"A.VOC", "A.WAV"}, smallDisk, 1, {}},
+      {"output folder missing", [&](const fs::path& d) { WriteHostFile(d / "A.VOC", good); }, {"A.VOC", "NO/A.WAV"},
+       asIs, 1, {}},
       {"output is a folder",
        [&](const fs::path& d) {
          WriteHostFile(d / "A.VOC", good);
          fs::create_directory(d / "A.WAV");
        },
-       {"A.VOC", "A.WAV"}, 1, {}},
+       {"A.VOC", "A.WAV"}, asIs, 1, {}},
       {"conversion over an existing output",
        [&](const fs::path& d) {
          WriteHostFile(d / "A.VOC", good);
          WriteHostFile(d / "A.WAV", "older");
        },
-       {"A.VOC", "A.WAV"}, 0, {{"A.WAV", "file:" + wav}}},
+       {"A.VOC", "A.WAV"}, asIs, 0, {{"A.WAV", "file:" + wav}}},
       {"conversion through a link replaces the file it names",
        [&](const fs::path& d) {
          WriteHostFile(d / "A.VOC", good);
          WriteHostFile(d / "real" / "OUT.WAV", "older");
          fs::create_symlink("real/OUT.WAV", d / "LINK.WAV");
        },
-       {"A.VOC", "LINK.WAV"}, 0, {{"real/OUT.WAV", "file:" + wav}}},
+       {"A.VOC", "LINK.WAV"}, asIs, 0, {{"real/OUT.WAV", "file:" + wav}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -368,37 +401,18 @@ TEST(Voc2WavCommand, NeverDestroysAFile) {
     const Contents before = FolderContents(dir.path());
     std::vector<std::string> args;
     for (const std::string& a : c.args) args.push_back((dir.path() / a).string());
-    std::ostringstream out, err;
-    EXPECT_EQ(cli::RunVoc2Wav(args, out, err), c.code);
-    EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), c.code == 0 ? "" : message);
+    const ChildRun run = RunInChild(
+        [&](std::string& text) {
+          std::ostringstream out, err;
+          const int code = cli::RunVoc2Wav(args, out, err);
+          text = out.str() + "|" + err.str();
+          return code;
+        },
+        c.limits);
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_EQ(run.text, c.code == 0 ? "|" : "|" + std::string(kVocFormatMessage) + "\n");
     EXPECT_EQ(FolderContents(dir.path()), With(before, c.changes));
   }
-}
-
-TEST(Voc2WavCommand, UnwritableOutputFolderKeepsItsFile) {
-  TempDir dir;
-  fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                  fs::perms::others_read | fs::perms::others_exec);
-  dir.Write("A.VOC", VocHeader() + Sound(131, Samples(30)) + Block(0, ""));
-  // The file itself may be written, its folder may not: no fresh file can go beside it.
-  dir.Write("locked/A.WAV", "older");
-  fs::permissions(dir.path() / "locked" / "A.WAV", fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
-                                                                     fs::perms::others_exec));
-  dir.Write("locked/other.txt", "neighbour");
-  fs::permissions(dir.path() / "locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-  const Contents before = FolderContents(dir.path());
-  const ChildRun run = RunUnprivileged([&](std::string& text) {
-    std::ostringstream out, err;
-    const int code = cli::RunVoc2Wav({(dir.path() / "A.VOC").string(), (dir.path() / "locked" / "A.WAV").string()},
-                                     out, err);
-    text = out.str() + err.str();
-    return code;
-  });
-  EXPECT_EQ(run.code, 1);
-  EXPECT_EQ(run.text, std::string(kVocFormatMessage) + "\n");
-  EXPECT_EQ(FolderContents(dir.path()), before);
 }
 
 }  // namespace

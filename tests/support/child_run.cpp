@@ -1,20 +1,22 @@
-#include "support/unprivileged.hpp"
+#include "support/child_run.hpp"
 
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 namespace quarnex::test {
 namespace {
 
 constexpr uid_t kNobody = 65534;
-constexpr int kCannotDropRights = 125;
+constexpr int kCannotLimit = 125;
 
 }  // namespace
 
-ChildRun RunUnprivileged(const std::function<int(std::string& text)>& piece) {
+ChildRun RunInChild(const std::function<int(std::string& text)>& piece, const ChildLimits& limits) {
   ChildRun run;
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return run;
@@ -26,8 +28,15 @@ ChildRun RunUnprivileged(const std::function<int(std::string& text)>& piece) {
   }
   if (child == 0) {
     ::close(pipeFds[0]);
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-      ::_exit(kCannotDropRights);
+    if (limits.dropRights && ::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+      ::_exit(kCannotLimit);
+    }
+    if (limits.largestFile) {
+      // A write past the limit then fails with EFBIG instead of ending the process.
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit size{static_cast<rlim_t>(*limits.largestFile), static_cast<rlim_t>(*limits.largestFile)};
+      if (::setrlimit(RLIMIT_FSIZE, &size) != 0) ::_exit(kCannotLimit);
     }
     std::string text;
     const int code = piece(text);
