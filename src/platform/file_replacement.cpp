@@ -70,13 +70,17 @@ std::optional<FileReplacement> FileReplacement::Begin(const fs::path& target) {
     r.temp_ = temp;
     r.target_ = *real;
     r.fd_ = fd;
+    r.replacesFile_ = exists;
     return r;
   }
   return std::nullopt;
 }
 
 FileReplacement::FileReplacement(FileReplacement&& other) noexcept
-    : temp_(std::move(other.temp_)), target_(std::move(other.target_)), fd_(other.fd_) {
+    : temp_(std::move(other.temp_)),
+      target_(std::move(other.target_)),
+      fd_(other.fd_),
+      replacesFile_(other.replacesFile_) {
   other.fd_ = -1;
   other.temp_.clear();
 }
@@ -87,6 +91,7 @@ FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
     temp_ = std::move(other.temp_);
     target_ = std::move(other.target_);
     fd_ = other.fd_;
+    replacesFile_ = other.replacesFile_;
     other.fd_ = -1;
     other.temp_.clear();
   }
@@ -97,7 +102,9 @@ FileReplacement::~FileReplacement() { Discard(); }
 
 bool FileReplacement::Commit() {
   if (fd_ < 0) return false;
-  const bool synced = ::fsync(fd_) == 0;
+  // Only a file that takes an older one's place must be on the disk before
+  // the rename: after a crash the name then holds the old file or the new.
+  const bool synced = !replacesFile_ || ::fsync(fd_) == 0;
   const bool closed = ::close(fd_) == 0;
   fd_ = -1;
   if (!synced || !closed || ::rename(temp_.c_str(), target_.c_str()) != 0) {

@@ -32,7 +32,8 @@ class FileReplacement {
   // The file that is replaced (the target with its links followed).
   const std::filesystem::path& Target() const { return target_; }
 
-  // Forces the fresh file onto the disk and renames it over the target;
+  // Renames the fresh file over the target, forcing it onto the disk first
+  // when it replaces a file;
   // false, with the fresh file removed and the target untouched, on failure.
   bool Commit();
   // Removes the fresh file; the target stays as it was.
@@ -44,6 +45,7 @@ class FileReplacement {
   std::filesystem::path temp_;
   std::filesystem::path target_;
   int fd_ = -1;
+  bool replacesFile_ = false;
 };
 
 }  // namespace quarnex
