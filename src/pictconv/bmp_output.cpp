@@ -49,7 +49,8 @@ std::vector<std::uint8_t> BuildBmpHeader(std::uint16_t width, std::uint16_t heig
 }
 
 std::unique_ptr<BmpOutput> BmpOutput::Create(const std::string& hostPath) {
-  const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // The path is the fresh file beside the real output: a link put there is not written through.
+  const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return nullptr;
   std::unique_ptr<BmpOutput> out(new BmpOutput(fd));
   // The placeholder: size fields stay zero until the end.

@@ -24,7 +24,7 @@ std::vector<std::uint8_t> BuildBmpHeader(std::uint16_t width, std::uint16_t heig
 class BmpOutput {
  public:
   // Creates (or replaces) the file and writes the placeholder header; nothing
-  // when it cannot be created.
+  // when it cannot be created or is a symbolic link.
   static std::unique_ptr<BmpOutput> Create(const std::string& hostPath);
   ~BmpOutput();
   BmpOutput(const BmpOutput&) = delete;

@@ -91,7 +91,7 @@ std::optional<DosFile> DosFile::Open(std::string_view dosPath, Mode mode, int* e
     if (errorCode != nullptr) *errorCode = creating ? kIoPathNotFound : kIoFileNotFound;
     return std::nullopt;
   }
-  auto file = OpenAt(*host, mode, errorCode);
+  auto file = OpenAt(*host, mode, errorCode, 0);
   if (file) {
     if (auto absolute = Dos().Absolute(dosPath)) file->dosPath_ = absolute->Text();
   }
@@ -99,13 +99,13 @@ std::optional<DosFile> DosFile::Open(std::string_view dosPath, Mode mode, int* e
 }
 
 std::optional<DosFile> DosFile::OpenHost(const fs::path& hostPath, Mode mode, int* errorCode) {
-  auto file = OpenAt(hostPath, mode, errorCode);
+  auto file = OpenAt(hostPath, mode, errorCode, O_NOFOLLOW);
   if (file) file->dosPath_ = Dos().ToDosPath(hostPath);
   return file;
 }
 
-std::optional<DosFile> DosFile::OpenAt(const fs::path& host, Mode mode, int* errorCode) {
-  int flags = O_CLOEXEC;
+std::optional<DosFile> DosFile::OpenAt(const fs::path& host, Mode mode, int* errorCode, int moreFlags) {
+  int flags = O_CLOEXEC | moreFlags;
   switch (mode) {
     case Mode::Read: flags |= O_RDONLY; break;
     case Mode::CreateTruncate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;

@@ -42,7 +42,7 @@ class DosFile {
   // run-time library's code for it (file or path not found, access denied).
   static std::optional<DosFile> Open(std::string_view dosPath, Mode mode, int* errorCode = nullptr);
   // The same for a host file that the caller has found already (a fresh file
-  // of a FileReplacement); Path() is its DOS form.
+  // of a FileReplacement); a link there is not followed. Path() is its DOS form.
   static std::optional<DosFile> OpenHost(const std::filesystem::path& hostPath, Mode mode, int* errorCode = nullptr);
 
   bool IsOpen() const { return fd_ >= 0; }
@@ -61,7 +61,7 @@ class DosFile {
   bool Close();
 
  private:
-  static std::optional<DosFile> OpenAt(const std::filesystem::path& host, Mode mode, int* errorCode);
+  static std::optional<DosFile> OpenAt(const std::filesystem::path& host, Mode mode, int* errorCode, int moreFlags);
 
   int fd_ = -1;
   std::string dosPath_;

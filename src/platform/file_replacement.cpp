@@ -35,7 +35,11 @@ std::optional<fs::path> FollowLinks(fs::path path) {
 std::string FreshName(const fs::path& target, std::mt19937& random) {
   char suffix[16];
   std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
-  return "." + target.filename().string().substr(0, kNameKept) + suffix;
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "." + string in a Release build.
+  std::string name(1, '.');
+  name.append(target.filename().string(), 0, kNameKept);
+  name.append(suffix);
+  return name;
 }
 
 }  // namespace
@@ -105,9 +109,14 @@ bool FileReplacement::Commit() {
   // Only a file that takes an older one's place must be on the disk before
   // the rename: after a crash the name then holds the old file or the new.
   const bool synced = !replacesFile_ || ::fsync(fd_) == 0;
+  // The name must still be the file made at the start, not something put in its place.
+  struct stat made {};
+  struct stat named {};
+  const bool ours = ::fstat(fd_, &made) == 0 && ::lstat(temp_.c_str(), &named) == 0 && made.st_dev == named.st_dev &&
+                    made.st_ino == named.st_ino;
   const bool closed = ::close(fd_) == 0;
   fd_ = -1;
-  if (!synced || !closed || ::rename(temp_.c_str(), target_.c_str()) != 0) {
+  if (!synced || !ours || !closed || ::rename(temp_.c_str(), target_.c_str()) != 0) {
     Discard();
     return false;
   }

@@ -1,5 +1,7 @@
 #include "support/temp_dir.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -43,9 +45,9 @@ std::string ReadHostFile(const std::filesystem::path& path) {
 std::map<std::string, std::string> FolderContents(const std::filesystem::path& folder) {
   std::map<std::string, std::string> contents;
   std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    const std::string name = std::filesystem::relative(it->path(), folder).string();
+  auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+  for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().lexically_relative(folder).string();
     if (it->is_symlink(ec)) {
       contents[name] = "link:" + std::filesystem::read_symlink(it->path(), ec).string();
     } else if (it->is_directory(ec)) {
@@ -53,7 +55,10 @@ std::map<std::string, std::string> FolderContents(const std::filesystem::path& f
     } else {
       contents[name] = "file:" + ReadHostFile(it->path());
     }
+    if (ec) break;
   }
+  // A listing cut short would compare equal to another one cut short.
+  if (ec) ADD_FAILURE() << "cannot list " << folder << ": " << ec.message();
   return contents;
 }
 
