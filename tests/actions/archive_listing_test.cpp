@@ -12,6 +12,15 @@
 namespace quarnex::test {
 namespace {
 
+// "F12.TXT" and the like, built piece by piece: GCC 12 warns falsely
+// (-Wrestrict) on "F" + std::to_string(n) in a Release build.
+std::string NumberedName(const char* prefix, int n, const char* ext) {
+  std::string name(prefix);
+  name += std::to_string(n);
+  name += ext;
+  return name;
+}
+
 TEST(MemberLine, Layout) {
   RefRecord m;
   m.Name = "README.TXT";
@@ -122,7 +131,7 @@ TEST_F(ArchiveListingTest, MemberLinesStopAt512ButNestedBlocksKeepTheirHeaders) 
   DiscDescription d;
   const auto dir = d.AddDirectory("\\BIG\\");
   FileSpec& f = d.AddFile(dir, "BIG.ZIP", 1);
-  for (int i = 0; i < 600; ++i) f.Members.push_back(Member("F" + std::to_string(i) + ".TXT", i));
+  for (int i = 0; i < 600; ++i) f.Members.push_back(Member(NumberedName("F", i, ".TXT"), i));
   f.Members.push_back(Member("LATE.ZIP", 5, {Member("X.TXT", 1)}));
   Build(d);
   Open();
@@ -141,7 +150,7 @@ TEST_F(ArchiveListingTest, NoLineIsAddedPast1024) {
   DiscDescription d;
   const auto dir = d.AddDirectory("\\MANY\\");
   FileSpec& f = d.AddFile(dir, "MANY.ZIP", 1);
-  for (int i = 0; i < 400; ++i) f.Members.push_back(Member("A" + std::to_string(i) + ".ZIP", i, {Member("X.TXT", 1)}));
+  for (int i = 0; i < 400; ++i) f.Members.push_back(Member(NumberedName("A", i, ".ZIP"), i, {Member("X.TXT", 1)}));
   Build(d);
   Open();
   const ArchiveListing l = ListArchive(store, built.RefOf({"MANY.ZIP"}), {});

@@ -11,6 +11,15 @@ namespace {
 
 class BrowseListTest : public BrowseFixture {};
 
+// "F100.ZIP" and the like, built piece by piece: GCC 12 warns falsely
+// (-Wrestrict) on "F" + std::to_string(n) in a Release build.
+std::string NumberedName(const char* prefix, int n, const char* ext) {
+  std::string name(prefix);
+  name += std::to_string(n);
+  name += ext;
+  return name;
+}
+
 struct LayoutCase {
   std::uint16_t recNo;
   std::uint16_t columns;
@@ -137,7 +146,10 @@ TEST_F(BrowseListTest, LongDescriptionWrapsOntoContinuationLines) {
 std::string ShownDescription(const std::vector<std::string>& lines, std::size_t first, std::size_t count,
                              std::size_t columns) {
   std::string text = lines[first].substr(columns + 1);
-  for (std::size_t i = first + 1; i < first + count; ++i) text += " " + lines[i].substr(3);
+  for (std::size_t i = first + 1; i < first + count; ++i) {
+    text += ' ';
+    text.append(lines[i], 3);  // piece by piece: no false -Wrestrict from GCC 12 in a Release build
+  }
   return text;
 }
 
@@ -222,7 +234,7 @@ TEST_F(BrowseListTest, ListingStopsAt2000Lines) {
   DiscDescription d;
   const auto dir = d.AddDirectory("\\MANY\\");
   for (int i = 0; i < 70; ++i) {
-    FileSpec& f = d.AddFile(dir, "F" + std::to_string(100 + i) + ".ZIP", i, 0, "x");
+    FileSpec& f = d.AddFile(dir, NumberedName("F", 100 + i, ".ZIP"), i, 0, "x");
     f.LongDesc = Words(143);  // 30 lines each at 40 characters
   }
   Open(d);
@@ -243,7 +255,7 @@ TEST_F(BrowseListTest, ExpansionReadsEveryFileAlsoPastTheLastKeptLine) {
   const auto dir = d.AddDirectory("\\MANY\\");
   constexpr int kFiles = 70;  // 30 lines each at 40 characters: 2100 lines
   for (int i = 0; i < kFiles; ++i) {
-    d.AddFile(dir, "F" + std::to_string(100 + i) + ".ZIP", i, 0, "x").LongDesc = Words(143);
+    d.AddFile(dir, NumberedName("F", 100 + i, ".ZIP"), i, 0, "x").LongDesc = Words(143);
   }
   Open(d);
   control.SetChars(40);

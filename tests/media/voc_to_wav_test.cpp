@@ -405,12 +405,16 @@ TEST(Voc2WavCommand, NeverDestroysAFile) {
         [&](std::string& text) {
           std::ostringstream out, err;
           const int code = cli::RunVoc2Wav(args, out, err);
-          text = out.str() + "|" + err.str();
+          text = out.str();
+          text += '|';
+          text += err.str();
           return code;
         },
         c.limits);
     EXPECT_EQ(run.code, c.code);
-    EXPECT_EQ(run.text, c.code == 0 ? "|" : "|" + std::string(kVocFormatMessage) + "\n");
+    std::string expected = "|";
+    if (c.code != 0) expected.append(kVocFormatMessage).append("\n");
+    EXPECT_EQ(run.text, expected);
     EXPECT_EQ(FolderContents(dir.path()), With(before, c.changes));
   }
 }
