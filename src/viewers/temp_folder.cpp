@@ -24,8 +24,9 @@ void RemoveAbandonedFolders(const fs::path& parent) {
     const std::string rest = name.substr(kPrefix.size());
     const auto dash = rest.find('-');
     if (dash == std::string::npos || dash == 0) continue;
+    const std::string pidText = rest.substr(0, dash);
     char* endp = nullptr;
-    const long pid = std::strtol(rest.substr(0, dash).c_str(), &endp, 10);
+    const long pid = std::strtol(pidText.c_str(), &endp, 10);
     if (endp == nullptr || *endp != '\0' || pid <= 0 || pid == static_cast<long>(::getpid())) continue;
     struct stat st {};
     if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;

@@ -47,11 +47,11 @@ void WavPlayerPresenter::StartPlaying() {
 void WavPlayerPresenter::OnTimer() {
   if (!playing_) return;
   const std::int64_t length = audio_.LengthSamples();
-  if (length != lengthSamples_) {
-    lengthSamples_ = length;
-    if (view_) view_->Repaint();
-  }
+  const bool lengthChanged = length != lengthSamples_;
+  lengthSamples_ = length;
   scale_ = ProgressScale(length);
+  // The repaint shows length x Scale, so it comes once both are new.
+  if (lengthChanged && view_) view_->Repaint();
   progressMax_ = static_cast<int>(ScaledSamples(length, scale_));
   const std::int64_t position = audio_.PositionSamples();
   progressPos_ = static_cast<int>(ScaledSamples(position, scale_));
