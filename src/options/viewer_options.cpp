@@ -26,10 +26,17 @@ const ViewerOptionsDialog kDialogs[] = {
     {"PBOX3", "Sound Players (2 of 2)", 406, kPbox3},
 };
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
+// A radio button's state as the dialog's fields carry it.
+std::string Flag(bool on) { return on ? "1" : "0"; }
+
+void TrimBlanks(std::string& s) {
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string::npos) {
+    s.clear();
+    return;
+  }
+  s.erase(s.find_last_not_of(' ') + 1);
+  s.erase(0, first);
 }
 
 }  // namespace
@@ -52,8 +59,8 @@ std::map<int, std::string> ViewerOptionsPresenter::InitialFields() const {
   std::map<int, std::string> fields;
   for (const ViewerGroup& g : dialog_.groups) {
     const ViewerEntry& entry = settings_.*g.entry;
-    fields[g.OffId()] = entry.IsExternal() ? "0" : "1";
-    fields[g.ExternalId()] = entry.IsExternal() ? "1" : "0";
+    fields[g.OffId()] = Flag(!entry.IsExternal());
+    fields[g.ExternalId()] = Flag(entry.IsExternal());
     fields[g.EditId()] = entry.Command.Text();
   }
   return fields;
@@ -65,7 +72,7 @@ bool ViewerOptionsPresenter::OnOk(const std::map<int, std::string>& fields) {
     bool external = off == fields.end() || off->second != "1";
     const auto edit = fields.find(g.EditId());
     std::string text = edit == fields.end() ? std::string() : edit->second.substr(0, kOptionsEditLength);
-    text = std::string(TrimBlanks(text));
+    TrimBlanks(text);
     if (text.empty()) {
       external = false;
     } else if (external && !(locate_ && locate_(text))) {

@@ -70,7 +70,11 @@ TextReaderPresenter::TextReaderPresenter(UiSeam& ui, WindowId self, std::string 
 void TextReaderPresenter::Load(DosSystem& dos, std::uint64_t limit) {
   const ReaderText loaded = LoadReaderText(dos, fileName_, limit);
   text_ = EditorForm(loaded.crlf);
-  if (loaded.cut) caption_ += " (first " + std::to_string(limit / (1024 * 1024)) + " MB)";
+  if (loaded.cut) {
+    caption_.append(" (first ");
+    caption_.append(std::to_string(limit / (1024 * 1024)));
+    caption_.append(" MB)");
+  }
 }
 
 void TextReaderPresenter::OnCommand(int command) {
@@ -87,7 +91,7 @@ void TextReaderPresenter::OnCommand(int command) {
 void TextReaderPresenter::Find() {
   DialogRequest request{std::string(kSearchDialog), self_, {}};
   request.fields[kSearchTextField] = search_.SearchText;
-  request.fields[kCaseSensitiveField] = search_.CaseSensitive ? "1" : "0";
+  request.fields[kCaseSensitiveField] = std::string(1, search_.CaseSensitive ? '1' : '0');
   const DialogResponse response = ui_.RunDialog(request);
   if (response.result != kIdOk) return;
   if (const auto it = response.fields.find(kSearchTextField); it != response.fields.end())
@@ -119,8 +123,11 @@ void TextReaderPresenter::RunSearch() {
     if (editor_) editor_->SetSelection(*found, *found + needle.size());
     return;
   }
-  ShowMessage(ui_, "\"" + needle.substr(0, kNotFoundShown) + "\" not found.", std::string(kFindErrorCaption),
-              MessageIcon::Exclamation, MessageButtons::Ok, self_);
+  std::string message(1, '"');
+  message.append(needle, 0, kNotFoundShown);
+  message.append("\" not found.");
+  ShowMessage(ui_, std::move(message), std::string(kFindErrorCaption), MessageIcon::Exclamation, MessageButtons::Ok,
+              self_);
 }
 
 }  // namespace quarnex
