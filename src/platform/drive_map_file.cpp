@@ -31,12 +31,13 @@ DriveMapFile ParseDriveMap(std::string_view text) {
     pos = end + 1;
     ++number;
     if (line.empty() || line.front() == '#') continue;
-    // "D=/folder" or "D:=/folder"; the folder must be absolute.
-    const std::size_t at = line.size() > 1 && line[1] == ':' ? 2 : 1;
-    const char letter = Upper(line[0]);
-    const std::string_view folder = line.size() > at ? Trim(line.substr(at + 1)) : std::string_view();
-    if (letter < 'C' || letter > 'Z' || line.size() <= at || line[at] != '=' || folder.empty() ||
-        folder.front() != '/') {
+    // "D=/folder" or "D:=/folder", blanks around "=" allowed; the folder is absolute.
+    const std::size_t equals = line.find('=');
+    std::string_view drive = equals == std::string_view::npos ? line : Trim(line.substr(0, equals));
+    if (drive.size() == 2 && drive[1] == ':') drive.remove_suffix(1);
+    const char letter = drive.size() == 1 ? Upper(drive[0]) : '\0';
+    const std::string_view folder = equals == std::string_view::npos ? std::string_view() : Trim(line.substr(equals + 1));
+    if (letter < 'C' || letter > 'Z' || folder.empty() || folder.front() != '/') {
       map.skippedLines.push_back(number);
       continue;
     }
