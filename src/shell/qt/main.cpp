@@ -104,9 +104,9 @@ int main(int argc, char** argv) {
   MainFrame frame(run.Context());
   qt::MainWindow window(frame);
   ui.SetMainWindow(&window);
-  // Running programs' waits end here first once the runner exists, so their
-  // callers remove their temporary files before the program goes.
-  // frame.AddQuitHook(...);
+  // The program runner hooks in here (MainFrame::AddQuitHook): its running
+  // waits end before the main window goes, so their callers remove their
+  // temporary files first.
 
   // The desktop session ending asks the exit question too.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&frame, &window](QSessionManager& manager) {
