@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_viewer_share PICTCONV GIF [RUNS]\n");
     return 2;
   }
-  const std::filesystem::path pictconv = argv[1], gif = argv[2];
+  const std::filesystem::path pictconv = std::filesystem::absolute(argv[1]), gif = std::filesystem::absolute(argv[2]);
   const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
   SilentUi ui;
   Settings settings;
