@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSixteenWords =
     "SHAREWARE OR GAME OR UTILITY OR ARCADE OR CLASSIC OR VERSION OR DISK OR GRAPHICS OR "
-    "SOUND OR PLAYER OR LEVELS OR EDITOR OR REGISTERED OR WINDOWS OR DOS OR FAST";
+    "SOUND OR PLAYER OR LEVELS OR EDITOR OR REGISTERED OR WINDOWS OR MUSIC OR FAST";
 
 struct Discs {
   fs::path root;
@@ -121,9 +121,9 @@ void Register() {
   for (const Group& g : groups) {
     for (const auto& [kind, which] : {std::pair{"plain", 1}, std::pair{"joliet-rr", 2}}) {
       benchmark::RegisterBenchmark((std::string(g.name) + "/" + kind + "/reference").c_str(), g.run, 0)
-          ->Unit(benchmark::kMillisecond)->MinTime(0.5);
+          ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark((std::string(g.name) + "/" + kind + "/quarnex").c_str(), g.run, which)
-          ->Unit(benchmark::kMillisecond)->MinTime(0.5);
+          ->Unit(benchmark::kMillisecond);
     }
   }
 }

@@ -26,7 +26,7 @@ TEST_P(BigImage, EveryCommandAnswersAsOnTheFolder) {
   // A HyperSearch of 16 words.
   const std::string sixteen =
       "(SHAREWARE OR GAME OR UTILITY OR ARCADE) AND (CLASSIC OR VERSION OR DISK OR GRAPHICS) AND "
-      "(SOUND OR PLAYER OR LEVELS OR EDITOR) AND (REGISTERED OR WINDOWS OR DOS OR FAST)";
+      "(SOUND OR PLAYER OR LEVELS OR EDITOR) AND (REGISTERED OR WINDOWS OR MUSIC OR FAST)";
   const auto cmds = DiscCommands(folder, 31, 8191, {"ARCADE", "MUSIC AND PICTURE", sixteen},
                                  {"*.ZIP", "F1234?.*", "*.TXT"}, {"registered", "F65534", "zyzzyva"});
   EXPECT_GT(ExpectSameAnswers(folder, image, cmds), static_cast<int>(cmds.size()) / 2);
