@@ -83,6 +83,8 @@ void BrowseList::ExpandLines() {
   // A font reporting no width would divide by zero; one pixel per character is the sane reading.
   const int average = std::max(1, control_.AverageCharWidth());
   const int chars = control_.ClientWidth() / average - 2;
+  linesLeftOut_ = 0;
+  filesLeftOut_ = 0;
   if (recNos_.empty()) return;
 
   FileRecord rec;
@@ -100,7 +102,12 @@ void BrowseList::ExpandLines() {
     store_.ReadFileRecord(recNos_[j], rec);
     if (!IsListable(rec)) continue;
     const DescLines lines = DescriptionLines(recNos_[j], descWidth_, descIndent_, rec);
-    for (std::size_t k = 1; k <= lines.Count() && newRecNos.size() < kMaxDisplayLines; ++k) {
+    if (newRecNos.size() >= kMaxDisplayLines && lines.Count() > 0) ++filesLeftOut_;
+    for (std::size_t k = 1; k <= lines.Count(); ++k) {
+      if (newRecNos.size() >= kMaxDisplayLines) {
+        linesLeftOut_ += lines.Count() - k + 1;
+        break;
+      }
       newRecNos.push_back(recNos_[j]);
       newMarks.push_back(k == 1 && marks_[j] != 0 ? 1 : 0);
     }
