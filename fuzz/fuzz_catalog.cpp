@@ -6,6 +6,7 @@
 // fuzz_catalog --make-corpus=DIR writes the seed corpus into DIR and exits.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "browse/hyper_search_command.hpp"
 #include "browse/memory_list_control.hpp"
 #include "browse/virus_report.hpp"
+#include "catalog/catalog_check.hpp"
 #include "catalog/catalog_store.hpp"
 #include "catalog_input.hpp"
 #include "catalog_seeds.hpp"
@@ -124,6 +126,9 @@ struct Findings {
 // and, as the program would start anew, the next step opens the disc again.
 class Session {
  public:
+  // checkedClean: CheckCatalog found nothing wrong, so no read may fail.
+  explicit Session(bool checkedClean) : checkedClean_(checkedClean) {}
+
   template <class Step>
   void Run(Step&& step) {
     try {
@@ -133,6 +138,10 @@ class Session {
       }
       if (store_->IsCatalogOpen()) step(*store_);
     } catch (const FatalRead&) {
+      if (checkedClean_) {
+        std::fprintf(stderr, "a read failed on a catalog that check found nothing wrong with\n");
+        std::abort();
+      }
       store_.reset();
     } catch (const ProgramEnd&) {
       store_.reset();
@@ -142,6 +151,7 @@ class Session {
   FuzzUi ui;
 
  private:
+  bool checkedClean_;
   std::unique_ptr<CatalogStore> store_;
 };
 
@@ -302,6 +312,12 @@ void RunCommands(const Findings& found, std::size_t pick) {
       {"zipview", rec, "--hits", hits},
       {"virus", rec},
       {"path", rec},
+      {"check"},
+  };
+  // The commands whose operand is the input's own text may refuse it as bad
+  // usage: too long for its field, or with a character CP437 does not hold.
+  const auto typedOperand = [&](const std::vector<std::string>& command) {
+    return std::find(command.begin(), command.end(), Operand(found.typed)) != command.end() && !found.typed.empty();
   };
   for (std::size_t k = 0; k < 3; ++k) {
     const auto& command = commands[(pick + 3 * k) % commands.size()];
@@ -309,7 +325,7 @@ void RunCommands(const Findings& found, std::size_t pick) {
     args.insert(args.end(), command.begin(), command.end());
     std::ostringstream out, err;
     const int code = cli::RunCli(args, out, err);
-    if (code != cli::kExitOk && code != cli::kExitFailure) {
+    if (code != cli::kExitOk && code != cli::kExitFailure && !(code == cli::kExitUsage && typedOperand(command))) {
       std::fprintf(stderr, "exit %d\n%s\n", code, err.str().c_str());
       for (const auto& a : command) std::fprintf(stderr, "[%s]\n", a.c_str());
       std::abort();
@@ -339,10 +355,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Dos().ChangeDirectory("E:\\");
   const FatalIoHandler previous = SetFatalIoHandler([](const IoError&) { throw FatalRead{}; });
 
+  // Whatever the bytes, check lists problems and never fails itself.
+  CatalogPaths paths;
+  paths.BuildFor('D');
+  const bool clean = CheckCatalog(paths).empty();
+
   Findings found;
   found.typed = input.typed;
   {
-    Session session;
+    Session session(clean);
     session.Run([&](CatalogStore& s) { ReadRecords(s, found); });
     session.Run([&](CatalogStore& s) { ReadSortLists(s, found); });
     session.Run([&](CatalogStore& s) { WalkCategories(s, found); });
