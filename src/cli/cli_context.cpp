@@ -74,11 +74,10 @@ std::optional<std::string> ToUtf8(const std::string& text, const std::string& co
   return out;
 }
 
-char HexDigit(unsigned v) { return "0123456789ABCDEF"[v & 15]; }
-
+// "U+20AC", "U+1F600": at least four hex digits.
 std::string CodePoint(char32_t c) {
   std::string hex;
-  for (int shift = c > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) hex.push_back(HexDigit(static_cast<unsigned>(c >> shift)));
+  for (char32_t v = c; v != 0 || hex.size() < 4; v >>= 4) hex.insert(hex.begin(), "0123456789ABCDEF"[v & 15]);
   return "U+" + hex;
 }
 

@@ -56,6 +56,8 @@ std::vector<std::int32_t> And(std::span<const std::int32_t> x, std::span<const s
   if (x.size() > y.size()) std::swap(x, y);
   std::vector<std::int32_t> out;
   for (std::int32_t v : x) {
+    // Once full, the list only looks for one more match, to tell that it was cut.
+    if (out.size() >= kMaxListLength && dropped) break;
     if (!Contains(y, v)) continue;
     if (out.size() < kMaxListLength) {
       out.push_back(v);
