@@ -1,22 +1,44 @@
 #include "platform/program_directory.hpp"
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string>
 
 namespace quarnex {
+namespace fs = std::filesystem;
 namespace {
 
-const char* Variable(const char* name) {
+std::string Env(const char* name) {
   const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? value : nullptr;
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+fs::path Absolute(const fs::path& p) {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(p, ec);
+  return (ec ? p : absolute).lexically_normal();
 }
 
 }  // namespace
 
-std::filesystem::path ProgramDirectory() {
-  if (const char* home = Variable("QUARNEX_HOME")) return home;
-  if (const char* config = Variable("XDG_CONFIG_HOME")) return std::filesystem::path(config) / "quarnex";
-  const char* home = Variable("HOME");
-  return (home != nullptr ? std::filesystem::path(home) : std::filesystem::path()) / ".config" / "quarnex";
+fs::path ProgramDirectory() {
+  if (const std::string home = Env("QUARNEX_HOME"); !home.empty()) return Absolute(home);
+  // The XDG rules ignore a relative XDG_CONFIG_HOME.
+  if (const std::string config = Env("XDG_CONFIG_HOME"); !config.empty() && config.front() == '/') {
+    return Absolute(fs::path(config) / "quarnex");
+  }
+  std::string home = Env("HOME");
+  if (home.empty()) home = fs::temp_directory_path().string();
+  return Absolute(fs::path(home) / ".config" / "quarnex");
+}
+
+bool EnsureProgramDirectory(const fs::path& folder, std::error_code* error) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (!ec && !fs::is_directory(folder, ec)) ec = std::make_error_code(std::errc::not_a_directory);
+  if (error != nullptr) *error = ec;
+  return !ec;
 }
 
 }  // namespace quarnex
