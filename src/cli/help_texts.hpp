@@ -114,7 +114,7 @@ inline constexpr const char* kHyperHelp =
     "\n"
     "  Words have 4 or more letters, digits and hyphens, in any case. HyperSearch compares\n"
     "  the first 12 letters of a word: COMMUNICATIONS is looked up as COMMUNICATIO.\n"
-    "  AND and OR have the same rank and are taken from left to right, whatever they are:\n"
+    "  AND and OR have the same rank and are taken from left to right:\n"
     "  A OR B AND C means (A OR B) AND C, and A AND B OR C means (A AND B) OR C. Use\n"
     "  parentheses for the other grouping: A OR (B AND C). Words side by side are joined\n"
     "  by AND (GAMES DOOM is GAMES AND DOOM), but a word next to a parenthesis is not:\n"
