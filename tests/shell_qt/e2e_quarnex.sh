@@ -20,7 +20,7 @@ cleanup() {
 }
 trap cleanup EXIT
 mkdir -p "$screens"
-rm -f "$screens"/*.png
+rm -f "$screens"/[0-9][0-9]-*.png
 
 # A display of our own: Xvfb picks a free number and tells it on fd 3.
 exec 3<> >(:)

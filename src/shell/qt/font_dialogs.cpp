@@ -54,7 +54,8 @@ std::vector<ReportedFont> QtFontSource::FontsOf(const std::string& face) {
     ReportedFont base;
     base.font.SetFaceName(face);
     base.font.Weight = static_cast<std::int16_t>(QFontDatabase::weight(family, style));
-    base.font.Italic = QFontDatabase::italic(family, style) ? 1 : 0;
+    // An oblique style is slanted too, which is what a LOGFONT's italic says.
+    base.font.Italic = QFontDatabase::font(family, style, kScalableReportSize).style() != QFont::StyleNormal ? 1 : 0;
     const bool fixed = QFontDatabase::isFixedPitch(family, style);
     base.font.PitchAndFamily = static_cast<std::uint8_t>(fixed ? (0x30 | kFixedPitch) : kVariablePitch);
     base.font.CharSet = kAnsiCharSet;
