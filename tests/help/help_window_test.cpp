@@ -177,6 +177,11 @@ TEST(HelpWindow, StaysUsableWhileAnApplicationModalDialogIsOpen) {
     EXPECT_EQ(Page(help), Page(HelpWindow::IndexUrl()));
     ClickAsTheWindowSystem(Button(help, "back"));
     EXPECT_EQ(Page(help), Page(HelpWindow::TopicUrl(12)));
+    // A help window first shown while the dialog is open.
+    HelpWindow late(&main);
+    late.ShowContext(9);
+    ClickAsTheWindowSystem(Button(late, "index"));
+    EXPECT_EQ(Page(late), Page(HelpWindow::IndexUrl()));
   });
   EXPECT_TRUE(ran);
   // Afterwards it is an ordinary window again.
