@@ -60,7 +60,7 @@ TEST(Artwork, IconsDrawAtEverySizeAndAreSavedForALook) {
 }
 
 TEST(Artwork, TheHelpCursorPointsWithTheTipOfItsArrow) {
-  const QCursor cursor = qt::HelpCursor();
+  const QCursor cursor = qt::HelpModeCursor();
   EXPECT_EQ(cursor.hotSpot(), qt::kHelpCursorHotspot);
   const QImage image = cursor.pixmap().toImage();
   ASSERT_EQ(image.size(), QSize(qt::kHelpCursorSize, qt::kHelpCursorSize));

@@ -35,7 +35,7 @@ QIcon ArtworkIcon(const QString& name) {
   return icon;
 }
 
-QCursor HelpCursor() {
+QCursor HelpModeCursor() {
   QSvgRenderer svg(ArtworkPath(QStringLiteral("HELPCURSOR")));
   if (!svg.isValid()) return QCursor(Qt::WhatsThisCursor);
   return QCursor(Render(svg, kHelpCursorSize), kHelpCursorHotspot.x(), kHelpCursorHotspot.y());

@@ -21,6 +21,6 @@ QIcon ArtworkIcon(const QString& name);
 // 32 x 32 pixels with the hotspot at the arrow's tip.
 inline constexpr int kHelpCursorSize = 32;
 inline constexpr QPoint kHelpCursorHotspot{1, 1};
-QCursor HelpCursor();
+QCursor HelpModeCursor();
 
 }  // namespace quarnex::qt
