@@ -186,7 +186,8 @@ std::optional<FoundProgram> FindProgram(const DosSystem& dos, std::string_view d
   if (dosProgram.empty()) return std::nullopt;
   const auto exact = ReadableFile(dos, dosProgram);
   if (exact && !IsDosExecutable(*exact)) return FoundProgram{*exact, ProgramKind::Host};
-  if (EndsWithNoCase(dosProgram, ".EXE") && LastComponent(dosProgram).size() > 4) {
+  if ((EndsWithNoCase(dosProgram, ".EXE") || EndsWithNoCase(dosProgram, ".COM")) &&
+      LastComponent(dosProgram).size() > 4) {
     const auto bare = ReadableFile(dos, dosProgram.substr(0, dosProgram.size() - 4));
     if (bare && IsHostRunnable(*bare)) return FoundProgram{*bare, ProgramKind::Host};
   }
@@ -248,11 +249,11 @@ void ProgramRunner::ReportNotFound(std::string_view program) {
   ShowMessage(ui_, "Ext. program not found: " + std::string(program), "Error");
 }
 
-RunOutcome ProgramRunner::RunExternal(std::string_view command, std::string_view filePath, bool wait) {
+ProgramOutcome ProgramRunner::RunExternal(std::string_view command, std::string_view filePath, bool wait) {
   return RunProgramOnFile(ParseDosCommandLine(command), filePath, wait);
 }
 
-RunOutcome ProgramRunner::PlayGlFile(std::string_view filePath, bool wait) {
+ProgramOutcome ProgramRunner::PlayGlFile(std::string_view filePath, bool wait) {
   const auto cut = filePath.rfind('\\');
   std::string program = cut == std::string_view::npos ? std::string() : std::string(filePath.substr(0, cut + 1));
   program += "GRASPRT.EXE";
@@ -260,11 +261,11 @@ RunOutcome ProgramRunner::PlayGlFile(std::string_view filePath, bool wait) {
   return RunProgramOnFile(DosCommand{std::move(program), {}}, filePath, wait);
 }
 
-RunOutcome ProgramRunner::RunProgramOnFile(const DosCommand& command, std::string_view filePath, bool wait) {
+ProgramOutcome ProgramRunner::RunProgramOnFile(const DosCommand& command, std::string_view filePath, bool wait) {
   const auto found = FindProgram(dos_, command.program);
   if (!found || (found->kind == ProgramKind::DosExecutable && !dosbox_)) {
     ReportNotFound(command.program);
-    return RunOutcome::ProgramNotFound;
+    return ProgramOutcome::ProgramNotFound;
   }
   // The file's folder: "D:\PICS\CAT.GIF" gives D:\PICS, "D:\CAT.GIF" the root D:\.
   const auto cut = filePath.rfind('\\');
@@ -275,14 +276,14 @@ RunOutcome ProgramRunner::RunProgramOnFile(const DosCommand& command, std::strin
   if (!hostFolder || !fs::is_directory(*hostFolder, ec)) {
     ShowMessage(ui_, "There is a problem with accessing the file on your CD-ROM disc.", "Error",
                 MessageIcon::Exclamation);
-    return RunOutcome::DirectoryInaccessible;
+    return ProgramOutcome::DirectoryInaccessible;
   }
   DosCommand withFile = command;
   withFile.arguments.emplace_back(filePath);
   const PlanResult planned = PlanLaunch(dos_, withFile, *hostFolder, dosbox_);
   if (planned.outcome != PlanOutcome::Ready) {
     ReportNotFound(command.program);
-    return RunOutcome::ProgramNotFound;
+    return ProgramOutcome::ProgramNotFound;
   }
   // A start in the file's folder leaves that drive at its root; the
   // current drive keeps its own directory.
@@ -290,31 +291,31 @@ RunOutcome ProgramRunner::RunProgramOnFile(const DosCommand& command, std::strin
     dos_.ResetDriveDirectory(absolute->drive);
   }
   switch (launcher_.Launch(planned.plan, ShowMode::Maximized, wait)) {
-    case LaunchOutcome::Started: return RunOutcome::Started;
-    case LaunchOutcome::Ended: return RunOutcome::Ended;
-    case LaunchOutcome::StartFailed: return RunOutcome::StartFailed;
-    case LaunchOutcome::Aborted: return RunOutcome::Aborted;
+    case LaunchOutcome::Started: return ProgramOutcome::Started;
+    case LaunchOutcome::Ended: return ProgramOutcome::Ended;
+    case LaunchOutcome::StartFailed: return ProgramOutcome::StartFailed;
+    case LaunchOutcome::Aborted: return ProgramOutcome::Aborted;
   }
-  return RunOutcome::StartFailed;
+  return ProgramOutcome::StartFailed;
 }
 
-RunOutcome ProgramRunner::RunAndWait(const DosCommand& command, std::string_view dosWorkingDirectory) {
+ProgramOutcome ProgramRunner::RunAndWait(const DosCommand& command, std::string_view dosWorkingDirectory) {
   const std::string folder = dosWorkingDirectory.empty() ? dos_.CurrentDirectory() : std::string(dosWorkingDirectory);
   const auto hostFolder = dos_.ResolveExisting(folder);
   std::error_code ec;
-  if (!hostFolder || !fs::is_directory(*hostFolder, ec)) return RunOutcome::StartFailed;
+  if (!hostFolder || !fs::is_directory(*hostFolder, ec)) return ProgramOutcome::StartFailed;
   const PlanResult planned = PlanLaunch(dos_, command, *hostFolder, dosbox_);
-  if (planned.outcome != PlanOutcome::Ready) return RunOutcome::ProgramNotFound;
+  if (planned.outcome != PlanOutcome::Ready) return ProgramOutcome::ProgramNotFound;
   switch (launcher_.Launch(planned.plan, ShowMode::Minimized, true)) {
     case LaunchOutcome::Started:
-    case LaunchOutcome::Ended: return RunOutcome::Ended;
-    case LaunchOutcome::StartFailed: return RunOutcome::StartFailed;
-    case LaunchOutcome::Aborted: return RunOutcome::Aborted;
+    case LaunchOutcome::Ended: return ProgramOutcome::Ended;
+    case LaunchOutcome::StartFailed: return ProgramOutcome::StartFailed;
+    case LaunchOutcome::Aborted: return ProgramOutcome::Aborted;
   }
-  return RunOutcome::StartFailed;
+  return ProgramOutcome::StartFailed;
 }
 
-RunOutcome ProgramRunner::RunAndWait(std::string_view commandLine, std::string_view dosWorkingDirectory) {
+ProgramOutcome ProgramRunner::RunAndWait(std::string_view commandLine, std::string_view dosWorkingDirectory) {
   return RunAndWait(ParseDosCommandLine(commandLine), dosWorkingDirectory);
 }
 

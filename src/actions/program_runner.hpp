@@ -43,10 +43,11 @@ struct FoundProgram {
 bool IsDosExecutable(const std::filesystem::path& hostFile);
 
 // The host file for a DOS program name, or nothing. The name itself is tried
-// first (matching case-insensitively, as every DOS path is); "X.EXE" also
-// finds a host program "x", which wins over a DOS executable X.EXE beside it,
-// since it runs without DOSBox; a name without extension also finds
-// NAME.COM, NAME.EXE and NAME.BAT, in the order DOS tries them.
+// first (matching case-insensitively, as every DOS path is); "X.EXE" and
+// "X.COM" also find a host program "x", which wins over a DOS executable of
+// the full name beside it, since it runs without DOSBox (LocateProgram of
+// the viewer options accepts the same names); a name without extension also
+// finds NAME.COM, NAME.EXE and NAME.BAT, in the order DOS tries them.
 std::optional<FoundProgram> FindProgram(const DosSystem& dos, std::string_view dosProgram);
 
 // What the front end starts.
@@ -103,7 +104,7 @@ class ProcessLauncher {
   virtual LaunchOutcome Launch(const LaunchPlan& plan, ShowMode show, bool wait) = 0;
 };
 
-enum class RunOutcome {
+enum class ProgramOutcome {
   Started,                // started, not waited for
   Ended,                  // started and waited for until it ended
   ProgramNotFound,        // reported with "Ext. program not found: " (RunExternal)
@@ -124,19 +125,19 @@ class ProgramRunner {
   // optionally a blank and fixed arguments) on one file, with the file's
   // folder as the working directory. The file's path is one argument, blanks
   // and all. wait: the caller deletes the file afterwards.
-  RunOutcome RunExternal(std::string_view command, std::string_view filePath, bool wait);
+  ProgramOutcome RunExternal(std::string_view command, std::string_view filePath, bool wait);
 
   // An auxiliary program, always waited for; failures are not reported, the
   // caller notices the missing result. dosWorkingDirectory empty: the DOS
   // current directory.
-  RunOutcome RunAndWait(const DosCommand& command, std::string_view dosWorkingDirectory = {});
-  RunOutcome RunAndWait(std::string_view commandLine, std::string_view dosWorkingDirectory = {});
+  ProgramOutcome RunAndWait(const DosCommand& command, std::string_view dosWorkingDirectory = {});
+  ProgramOutcome RunAndWait(std::string_view commandLine, std::string_view dosWorkingDirectory = {});
 
   // The GL player GRASPRT.EXE from the GL file's own folder.
-  RunOutcome PlayGlFile(std::string_view filePath, bool wait);
+  ProgramOutcome PlayGlFile(std::string_view filePath, bool wait);
 
  private:
-  RunOutcome RunProgramOnFile(const DosCommand& command, std::string_view filePath, bool wait);
+  ProgramOutcome RunProgramOnFile(const DosCommand& command, std::string_view filePath, bool wait);
   void ReportNotFound(std::string_view program);
 
   DosSystem& dos_;

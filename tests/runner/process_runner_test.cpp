@@ -66,7 +66,7 @@ TEST_F(ChildProcesses, ATwoSecondChildRunsWhileTheEventLoopKeepsTimersFiring) {
     waitsSeen = std::max(waitsSeen, processes.RunningWaits());
   });
   timer.start(100);
-  EXPECT_EQ(runner.RunAndWait("E:\\BIN\\NAP"), RunOutcome::Ended);
+  EXPECT_EQ(runner.RunAndWait("E:\\BIN\\NAP"), ProgramOutcome::Ended);
   EXPECT_GE(ticks, 2);
   EXPECT_EQ(waitsSeen, 1);
   EXPECT_EQ(processes.RunningWaits(), 0);
@@ -78,7 +78,7 @@ TEST_F(ChildProcesses, TheWaitingCallerLetsOtherWorkFinishWhatTheChildNeeds) {
               "i=0\nwhile [ ! -e \"$1\" ]; do sleep 0.02; i=$((i+1)); [ $i -gt 3000 ] && exit 3; done\n"
               "echo seen > \"$2\"");
   QTimer::singleShot(0, [this] { work.Write("FLAG", "1"); });
-  EXPECT_EQ(runner.RunAndWait("E:\\BIN\\WAITFLAG E:\\FLAG E:\\SEEN"), RunOutcome::Ended);
+  EXPECT_EQ(runner.RunAndWait("E:\\BIN\\WAITFLAG E:\\FLAG E:\\SEEN"), ProgramOutcome::Ended);
   EXPECT_EQ(ReadHostFile(work.path() / "SEEN"), "seen\n");
 }
 
@@ -87,7 +87,7 @@ TEST_F(ChildProcesses, APathWithBlanksQuotesAndSemicolonsArrivesAsOneArgument) {
   WriteScript(work, "bin/echoargs", "{ echo \"$#\"; printf '%s\\n' \"$@\"; pwd; } > '" + out.string() + "'");
   const std::string folder = "a b \"c\"; d $HOME `id` & e";
   const fs::path file = disc.Write(folder + "/FILE.TXT", "text");
-  EXPECT_EQ(runner.RunExternal("E:\\BIN\\ECHOARGS.EXE -v", "D:\\" + folder + "\\FILE.TXT", true), RunOutcome::Ended);
+  EXPECT_EQ(runner.RunExternal("E:\\BIN\\ECHOARGS.EXE -v", "D:\\" + folder + "\\FILE.TXT", true), ProgramOutcome::Ended);
   EXPECT_EQ(ReadHostFile(out), "2\n-v\n" + file.string() + "\n" + file.parent_path().string() + "\n");
   EXPECT_TRUE(ui.messages.empty());
 }
@@ -104,11 +104,11 @@ TEST_F(ChildProcesses, QuittingDuringTheWaitLetsTheCallerRemoveItsTemporaryFile)
 
   // What an archive member's action does: extract, show, remove.
   const fs::path member = work.Write("0ZIPTEMP/PUSS.GIF", "GIF89a");
-  const RunOutcome outcome = runner.RunExternal("E:\\BIN\\VIEWER", "E:\\0ZIPTEMP\\PUSS.GIF", true);
+  const ProgramOutcome outcome = runner.RunExternal("E:\\BIN\\VIEWER", "E:\\0ZIPTEMP\\PUSS.GIF", true);
   fs::remove(member);
   order.push_back("caller cleaned up");
 
-  EXPECT_EQ(outcome, RunOutcome::Aborted);
+  EXPECT_EQ(outcome, ProgramOutcome::Aborted);
   EXPECT_FALSE(Exists(member));
   EXPECT_TRUE(ProcessIsGone(pidFile));
   EXPECT_TRUE(QTest::qWaitFor([&] { return order.size() == 2; }, 10'000));
@@ -126,8 +126,8 @@ TEST_F(ChildProcesses, QuittingEndsNestedWaitsInnermostFirst) {
   WhenTrue([&] {
     if (!Exists(outerPid)) return false;
     QTimer::singleShot(0, [&] {
-      const RunOutcome inner = runner.RunAndWait("E:\\BIN\\INNER");
-      order.push_back(inner == RunOutcome::Aborted ? "inner aborted" : "inner other");
+      const ProgramOutcome inner = runner.RunAndWait("E:\\BIN\\INNER");
+      order.push_back(inner == ProgramOutcome::Aborted ? "inner aborted" : "inner other");
     });
     return true;
   });
@@ -136,8 +136,8 @@ TEST_F(ChildProcesses, QuittingEndsNestedWaitsInnermostFirst) {
     processes.EndAllWaits([&] { ++done; });
     return true;
   });
-  const RunOutcome outer = runner.RunAndWait("E:\\BIN\\OUTER");
-  order.push_back(outer == RunOutcome::Aborted ? "outer aborted" : "outer other");
+  const ProgramOutcome outer = runner.RunAndWait("E:\\BIN\\OUTER");
+  order.push_back(outer == ProgramOutcome::Aborted ? "outer aborted" : "outer other");
 
   EXPECT_EQ(order, (std::vector<std::string>{"inner aborted", "outer aborted"}));
   EXPECT_TRUE(ProcessIsGone(outerPid));
@@ -152,8 +152,8 @@ TEST_F(ChildProcesses, OnceQuittingNothingMoreIsStarted) {
   bool done = false;
   processes.EndAllWaits([&] { done = true; });
   EXPECT_TRUE(processes.IsQuitting());
-  EXPECT_EQ(runner.RunAndWait("E:\\BIN\\TOUCH E:\\RAN1"), RunOutcome::Aborted);
-  EXPECT_EQ(runner.RunExternal("E:\\BIN\\TOUCH", "E:\\RAN2", false), RunOutcome::Aborted);
+  EXPECT_EQ(runner.RunAndWait("E:\\BIN\\TOUCH E:\\RAN1"), ProgramOutcome::Aborted);
+  EXPECT_EQ(runner.RunExternal("E:\\BIN\\TOUCH", "E:\\RAN2", false), ProgramOutcome::Aborted);
   EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10'000));
   QTest::qWait(200);  // room for a child that should not have been started
   EXPECT_FALSE(Exists(work.path() / "RAN1"));
@@ -162,20 +162,39 @@ TEST_F(ChildProcesses, OnceQuittingNothingMoreIsStarted) {
 
 TEST_F(ChildProcesses, AProgramTheHostCannotStartFailsQuietly) {
   work.Write("bin/data", "not a program, no exec bit");
-  EXPECT_EQ(runner.RunAndWait("E:\\BIN\\DATA"), RunOutcome::StartFailed);
+  EXPECT_EQ(runner.RunAndWait("E:\\BIN\\DATA"), ProgramOutcome::StartFailed);
   work.Write("FILE.TXT", "x");
-  EXPECT_EQ(runner.RunExternal("E:\\BIN\\DATA", "E:\\FILE.TXT", false), RunOutcome::StartFailed);
+  EXPECT_EQ(runner.RunExternal("E:\\BIN\\DATA", "E:\\FILE.TXT", false), ProgramOutcome::StartFailed);
   EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(ChildProcesses, AViewerNobodyWaitsForRunsOnItsOwn) {
   WriteScript(work, "bin/viewer", "sleep 0.3\npwd > \"$1.seen\"");
   const fs::path file = disc.Write("PICS/CAT.GIF", "GIF89a");
-  EXPECT_EQ(runner.RunExternal("E:\\BIN\\VIEWER", "D:\\PICS\\CAT.GIF", false), RunOutcome::Started);
+  EXPECT_EQ(runner.RunExternal("E:\\BIN\\VIEWER", "D:\\PICS\\CAT.GIF", false), ProgramOutcome::Started);
   EXPECT_EQ(processes.RunningWaits(), 0);
   const fs::path seen = file.string() + ".seen";
   ASSERT_TRUE(QTest::qWaitFor([&] { return Exists(seen) && !ReadHostFile(seen).empty(); }, 20'000));
   EXPECT_EQ(ReadHostFile(seen), file.parent_path().string() + "\n");
+}
+
+TEST_F(ChildProcesses, TheViewersWaitForTheirHelpersThroughTheSameRunner) {
+  const fs::path tool = WriteScript(work, "bin/conv", "echo \"$1\" > \"$2\"");
+  ProgramRunnerPort& port = processes;
+  const fs::path out = work.path() / "out file";
+  EXPECT_EQ(port.RunAndWait(tool, {"in put.gif", out.string()}, work.path()), RunOutcome::Ended);
+  EXPECT_EQ(ReadHostFile(out), "in put.gif\n");
+  EXPECT_EQ(port.RunAndWait(work.path() / "missing", {}, work.path()), RunOutcome::StartFailed);
+
+  const fs::path pidFile = work.path() / "pid";
+  const fs::path slow = WriteScript(work, "bin/slow", "echo $$ > '" + pidFile.string() + "'\nexec sleep 60");
+  WhenTrue([&] {
+    if (!Exists(pidFile) || ReadHostFile(pidFile).empty()) return false;
+    processes.EndAllWaits();
+    return true;
+  });
+  EXPECT_EQ(port.RunAndWait(slow, {}, work.path()), RunOutcome::QuitRequested);
+  EXPECT_TRUE(ProcessIsGone(pidFile));
 }
 
 // A .COM program that writes its command tail into RESULT.TXT of its
@@ -234,13 +253,13 @@ TEST_F(ChildProcesses, ADotComProgramRunsInDosbox) {
   work.Write("dos prog/HELLO.TXT", "hello");
   dos.MapDrive('F', work.path() / "dos prog");
   ProgramRunner withDosbox(dos, ui, processes, dosbox);
-  EXPECT_EQ(withDosbox.RunExternal("F:\\TAIL.COM /X", "F:\\HELLO.TXT", true), RunOutcome::Ended);
+  EXPECT_EQ(withDosbox.RunExternal("F:\\TAIL.COM /X", "F:\\HELLO.TXT", true), ProgramOutcome::Ended);
   EXPECT_EQ(ReadHostFile(work.path() / "dos prog" / "RESULT.TXT"), " /X HELLO.TXT");
   EXPECT_TRUE(ui.messages.empty());
 
   // A file outside the program's folder cannot be named on its command line.
   work.Write("ELSEWHERE.TXT", "x");
-  EXPECT_EQ(withDosbox.RunExternal("F:\\TAIL.COM", "E:\\ELSEWHERE.TXT", true), RunOutcome::ProgramNotFound);
+  EXPECT_EQ(withDosbox.RunExternal("F:\\TAIL.COM", "E:\\ELSEWHERE.TXT", true), ProgramOutcome::ProgramNotFound);
   ASSERT_EQ(ui.messages.size(), 1U);
   EXPECT_EQ(ui.messages[0].text, "Ext. program not found: F:\\TAIL.COM");
 }

@@ -80,6 +80,7 @@ TEST_F(ProgramLookup, FindsTheHostProgramBehindADosName) {
       {"E:\\BIN\\VIEWER", viewer, ProgramKind::Host},
       {"E:\\BIN\\VIEWER.EXE", viewer, ProgramKind::Host},       // X.EXE also finds x
       {"e:\\bin\\viewer.exe", viewer, ProgramKind::Host},
+      {"E:\\BIN\\VIEWER.COM", viewer, ProgramKind::Host},
       {"E:\\BIN\\UNZIP.EXE", both, ProgramKind::Host},          // the host program wins
       {"E:\\BIN\\GRASPRT.EXE", dosOnly, ProgramKind::DosExecutable},
       {"E:\\BIN\\TAIL.COM", com, ProgramKind::DosExecutable},
@@ -241,7 +242,7 @@ class Runner : public RunnerFixture {
 TEST_F(Runner, RunExternalStartsTheProgramWithItsSwitchesThenTheFile) {
   const fs::path viewer = WriteScript(work, "bin/viewer", "exit 0");
   const fs::path picture = disc.Write("PICS/CAT.GIF", "GIF89a");
-  EXPECT_EQ(runner.RunExternal("E:\\BIN\\VIEWER.EXE /FULL", "D:\\PICS\\CAT.GIF", false), RunOutcome::Started);
+  EXPECT_EQ(runner.RunExternal("E:\\BIN\\VIEWER.EXE /FULL", "D:\\PICS\\CAT.GIF", false), ProgramOutcome::Started);
   ASSERT_EQ(launcher.calls.size(), 1U);
   const auto& call = launcher.calls[0];
   EXPECT_EQ(call.plan.program, viewer);
@@ -257,11 +258,11 @@ TEST_F(Runner, WaitAndItsOutcomeReachTheCaller) {
   disc.Write("CAT.GIF", "GIF89a");
   for (LaunchOutcome answer : {LaunchOutcome::Ended, LaunchOutcome::Aborted, LaunchOutcome::StartFailed}) {
     launcher.answer = answer;
-    const RunOutcome outcome = runner.RunExternal("E:\\VIEWER", "D:\\CAT.GIF", true);
+    const ProgramOutcome outcome = runner.RunExternal("E:\\VIEWER", "D:\\CAT.GIF", true);
     EXPECT_TRUE(launcher.calls.back().wait);
-    EXPECT_EQ(outcome, answer == LaunchOutcome::Ended     ? RunOutcome::Ended
-                       : answer == LaunchOutcome::Aborted ? RunOutcome::Aborted
-                                                          : RunOutcome::StartFailed);
+    EXPECT_EQ(outcome, answer == LaunchOutcome::Ended     ? ProgramOutcome::Ended
+                       : answer == LaunchOutcome::Aborted ? ProgramOutcome::Aborted
+                                                          : ProgramOutcome::StartFailed);
   }
   EXPECT_TRUE(ui.messages.empty());  // a failed start is not reported
 }
@@ -269,7 +270,7 @@ TEST_F(Runner, WaitAndItsOutcomeReachTheCaller) {
 TEST_F(Runner, AFileInTheRootOfTheDiscRunsInThatRoot) {
   WriteScript(work, "viewer", "exit 0");
   disc.Write("CAT.GIF", "GIF89a");
-  ASSERT_EQ(runner.RunExternal("E:\\VIEWER", "D:\\CAT.GIF", false), RunOutcome::Started);
+  ASSERT_EQ(runner.RunExternal("E:\\VIEWER", "D:\\CAT.GIF", false), ProgramOutcome::Started);
   EXPECT_EQ(launcher.calls[0].plan.workingDirectory, disc.path());
 }
 
@@ -279,7 +280,7 @@ TEST_F(Runner, TheDosCurrentDirectoryStaysAndTheFilesDriveIsLeftAtItsRoot) {
   fs::create_directories(work.path() / "HOME");
   ASSERT_TRUE(dos.ChangeDirectory("D:\\PICS", false));
   ASSERT_TRUE(dos.ChangeDirectory("E:\\HOME", true));
-  ASSERT_EQ(runner.RunExternal("E:\\VIEWER", "D:\\PICS\\CAT.GIF", false), RunOutcome::Started);
+  ASSERT_EQ(runner.RunExternal("E:\\VIEWER", "D:\\PICS\\CAT.GIF", false), ProgramOutcome::Started);
   EXPECT_EQ(dos.CurrentDirectory(), "E:\\HOME");
   EXPECT_EQ(dos.CurrentDirectoryOf('D'), "D:\\");
 }
@@ -301,7 +302,7 @@ TEST_F(Runner, AMissingProgramIsReportedByItsName) {
   };
   for (const Case& c : cases) {
     ui.messages.clear();
-    EXPECT_EQ(runner.RunExternal(c.command, "D:\\CAT.GIF", false), RunOutcome::ProgramNotFound) << c.command;
+    EXPECT_EQ(runner.RunExternal(c.command, "D:\\CAT.GIF", false), ProgramOutcome::ProgramNotFound) << c.command;
     ASSERT_EQ(ui.messages.size(), 1U) << c.command;
     EXPECT_EQ(ui.messages[0].text, std::string("Ext. program not found: ") + c.reported);
     EXPECT_EQ(ui.messages[0].caption, "Error");
@@ -316,7 +317,7 @@ TEST_F(Runner, AFolderThatCannotBeEnteredIsAProblemWithTheDisc) {
   disc.Write("NOTAFOLDER", "x");
   for (const char* file : {"D:\\GONE\\CAT.GIF", "Q:\\CAT.GIF", "D:\\NOTAFOLDER\\CAT.GIF"}) {
     ui.messages.clear();
-    EXPECT_EQ(runner.RunExternal("E:\\VIEWER", file, false), RunOutcome::DirectoryInaccessible) << file;
+    EXPECT_EQ(runner.RunExternal("E:\\VIEWER", file, false), ProgramOutcome::DirectoryInaccessible) << file;
     ASSERT_EQ(ui.messages.size(), 1U);
     EXPECT_EQ(ui.messages[0].text, "There is a problem with accessing the file on your CD-ROM disc.");
     EXPECT_EQ(ui.messages[0].caption, "Error");
@@ -330,7 +331,7 @@ TEST_F(Runner, RunAndWaitAlwaysWaitsInTheDosCurrentDirectoryAndReportsNothing) {
   const fs::path picture = disc.Write("CAT.GIF", "GIF89a");
   ASSERT_TRUE(dos.ChangeDirectory("E:\\PROG"));
   launcher.answer = LaunchOutcome::Ended;
-  EXPECT_EQ(runner.RunAndWait("E:\\PROG\\PICTCONV D:\\CAT.GIF E:\\PROG\\CAT.BMP"), RunOutcome::Ended);
+  EXPECT_EQ(runner.RunAndWait("E:\\PROG\\PICTCONV D:\\CAT.GIF E:\\PROG\\CAT.BMP"), ProgramOutcome::Ended);
   ASSERT_EQ(launcher.calls.size(), 1U);
   EXPECT_EQ(launcher.calls[0].plan.program, tool);
   EXPECT_EQ(launcher.calls[0].plan.arguments, (Strings{picture.string(), (work.path() / "prog" / "CAT.BMP").string()}));
@@ -340,11 +341,11 @@ TEST_F(Runner, RunAndWaitAlwaysWaitsInTheDosCurrentDirectoryAndReportsNothing) {
 
   // A working directory of its own, given as a parameter.
   fs::create_directories(work.path() / "tmp");
-  EXPECT_EQ(runner.RunAndWait(DosCommand{"E:\\PROG\\PICTCONV", {}}, "E:\\TMP"), RunOutcome::Ended);
+  EXPECT_EQ(runner.RunAndWait(DosCommand{"E:\\PROG\\PICTCONV", {}}, "E:\\TMP"), ProgramOutcome::Ended);
   EXPECT_EQ(launcher.calls[1].plan.workingDirectory, work.path() / "tmp");
 
-  EXPECT_EQ(runner.RunAndWait("E:\\PROG\\MISSING D:\\CAT.GIF"), RunOutcome::ProgramNotFound);
-  EXPECT_EQ(runner.RunAndWait(DosCommand{"E:\\PROG\\PICTCONV", {}}, "E:\\NO\\SUCH"), RunOutcome::StartFailed);
+  EXPECT_EQ(runner.RunAndWait("E:\\PROG\\MISSING D:\\CAT.GIF"), ProgramOutcome::ProgramNotFound);
+  EXPECT_EQ(runner.RunAndWait(DosCommand{"E:\\PROG\\PICTCONV", {}}, "E:\\NO\\SUCH"), ProgramOutcome::StartFailed);
   EXPECT_EQ(launcher.calls.size(), 2U);
   EXPECT_TRUE(ui.messages.empty());
 }
@@ -353,7 +354,7 @@ TEST_F(Runner, PlayGlFileRunsTheGlPlayerFromTheFilesFolder) {
   WriteMz(disc, "ANIMS/GRASPRT.EXE");
   disc.Write("ANIMS/DANCE.GL", "gl");
   ProgramRunner withDosbox(dos, ui, launcher, fs::path("/usr/bin/dosbox"));
-  EXPECT_EQ(withDosbox.PlayGlFile("D:\\ANIMS\\DANCE.GL", true), RunOutcome::Started);
+  EXPECT_EQ(withDosbox.PlayGlFile("D:\\ANIMS\\DANCE.GL", true), ProgramOutcome::Started);
   ASSERT_EQ(launcher.calls.size(), 1U);
   EXPECT_TRUE(launcher.calls[0].plan.viaDosbox);
   EXPECT_EQ(launcher.calls[0].plan.arguments[5], "GRASPRT.EXE DANCE.GL");
@@ -361,7 +362,7 @@ TEST_F(Runner, PlayGlFileRunsTheGlPlayerFromTheFilesFolder) {
 
   // Without the player beside the file: its name in the message.
   disc.Write("SHOW.GL", "gl");
-  EXPECT_EQ(withDosbox.PlayGlFile("D:\\SHOW.GL", false), RunOutcome::ProgramNotFound);
+  EXPECT_EQ(withDosbox.PlayGlFile("D:\\SHOW.GL", false), ProgramOutcome::ProgramNotFound);
   ASSERT_EQ(ui.messages.size(), 1U);
   EXPECT_EQ(ui.messages[0].text, "Ext. program not found: D:\\GRASPRT.EXE");
 }
@@ -369,7 +370,7 @@ TEST_F(Runner, PlayGlFileRunsTheGlPlayerFromTheFilesFolder) {
 TEST_F(Runner, PlayGlFileTakesAFolderWithBlanksAsOnePath) {
   const fs::path player = WriteScript(work, "Work Dir/grasprt", "exit 0");
   work.Write("Work Dir/DANCE.GL", "gl");
-  EXPECT_EQ(runner.PlayGlFile("E:\\WORK DIR\\DANCE.GL", false), RunOutcome::Started);
+  EXPECT_EQ(runner.PlayGlFile("E:\\WORK DIR\\DANCE.GL", false), ProgramOutcome::Started);
   ASSERT_EQ(launcher.calls.size(), 1U);
   EXPECT_EQ(launcher.calls[0].plan.program, player);
   EXPECT_EQ(launcher.calls[0].plan.arguments, (Strings{(work.path() / "Work Dir" / "DANCE.GL").string()}));

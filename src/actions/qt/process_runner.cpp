@@ -32,7 +32,7 @@ LaunchOutcome ProcessRunner::Launch(const LaunchPlan& plan, ShowMode /*show*/, b
   // A window manager places the windows of other programs itself: the show
   // mode has no meaning for a child here.
   if (quitting_) return LaunchOutcome::Aborted;
-  return wait ? RunAndWait(plan) : StartDetached(plan);
+  return wait ? WaitFor(plan) : StartDetached(plan);
 }
 
 LaunchOutcome ProcessRunner::StartDetached(const LaunchPlan& plan) {
@@ -45,7 +45,7 @@ LaunchOutcome ProcessRunner::StartDetached(const LaunchPlan& plan) {
   return process.startDetached() ? LaunchOutcome::Started : LaunchOutcome::StartFailed;
 }
 
-LaunchOutcome ProcessRunner::RunAndWait(const LaunchPlan& plan) {
+LaunchOutcome ProcessRunner::WaitFor(const LaunchPlan& plan) {
   QProcess process;
   process.setProgram(HostText(plan.program.string()));
   process.setArguments(Arguments(plan));
@@ -85,6 +85,21 @@ LaunchOutcome ProcessRunner::RunAndWait(const LaunchPlan& plan) {
   }
   FinishQuitWhenIdle();
   return outcome;
+}
+
+RunOutcome ProcessRunner::RunAndWait(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                                     const std::filesystem::path& workingDirectory) {
+  LaunchPlan plan;
+  plan.program = program;
+  plan.arguments = arguments;
+  plan.workingDirectory = workingDirectory;
+  switch (Launch(plan, ShowMode::Minimized, true)) {
+    case LaunchOutcome::Started:
+    case LaunchOutcome::Ended: return RunOutcome::Ended;
+    case LaunchOutcome::StartFailed: return RunOutcome::StartFailed;
+    case LaunchOutcome::Aborted: return RunOutcome::QuitRequested;
+  }
+  return RunOutcome::StartFailed;
 }
 
 void ProcessRunner::EndAllWaits(std::function<void()> whenDone) {

@@ -1,8 +1,9 @@
 #pragma once
-// Starts the programs that ProgramRunner plans, on QProcess: an argument
-// vector, never a shell, in the working directory of the plan. A wait runs a
-// local event loop, so every window keeps working while a viewer or helper
-// runs (and may start further waits of its own).
+// Starts the programs that ProgramRunner plans, and the helpers the viewers
+// run (pictconv), on QProcess: an argument vector, never a shell, in the
+// working directory given. A wait runs a local event loop, so every window
+// keeps working while a viewer or helper runs (and may start further waits
+// of its own).
 //
 // Quitting while programs run: EndAllWaits() ends every running wait (their
 // children are ended too, since the callers remove the files those children
@@ -11,16 +12,19 @@
 // quit goes through it; a quit of the application's event loop that comes
 // first also ends the waits, as Aborted.
 #include <QObject>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "actions/program_runner.hpp"
+#include "viewers/program_runner_port.hpp"
 
 class QEventLoop;
 
 namespace quarnex::qt {
 
-class ProcessRunner final : public QObject, public quarnex::ProcessLauncher {
+class ProcessRunner final : public QObject, public quarnex::ProcessLauncher, public quarnex::ProgramRunnerPort {
   Q_OBJECT
 
  public:
@@ -28,6 +32,9 @@ class ProcessRunner final : public QObject, public quarnex::ProcessLauncher {
   ~ProcessRunner() override;
 
   LaunchOutcome Launch(const LaunchPlan& plan, ShowMode show, bool wait) override;
+  // The viewers' way in: a host program, waited for.
+  RunOutcome RunAndWait(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                        const std::filesystem::path& workingDirectory) override;
 
   // How many waits are running (nested ones included).
   int RunningWaits() const { return static_cast<int>(waits_.size()); }
@@ -40,7 +47,7 @@ class ProcessRunner final : public QObject, public quarnex::ProcessLauncher {
 
  private:
   LaunchOutcome StartDetached(const LaunchPlan& plan);
-  LaunchOutcome RunAndWait(const LaunchPlan& plan);
+  LaunchOutcome WaitFor(const LaunchPlan& plan);
   void FinishQuitWhenIdle();
 
   std::vector<QEventLoop*> waits_;
