@@ -65,3 +65,22 @@ class NoWaitWindow : public WaitWindow {
 };
 
 }  // namespace quarnex
+
+#include "actions/program_runner.hpp"
+
+namespace quarnex {
+
+// The program runner behind the file actions.
+class RunnerPrograms : public ExternalPrograms {
+ public:
+  explicit RunnerPrograms(ProgramRunner& runner) : runner_(runner) {}
+  void RunExternal(std::string_view command, std::string_view filePath, bool wait) override {
+    runner_.RunExternal(command, filePath, wait);
+  }
+  void PlayGlFile(std::string_view filePath, bool wait) override { runner_.PlayGlFile(filePath, wait); }
+
+ private:
+  ProgramRunner& runner_;
+};
+
+}  // namespace quarnex

@@ -152,12 +152,23 @@ void RegisterArchiveViews(qt::QtUi& ui, const Settings& settings) {
   });
 }
 
+namespace {
+
+ExternalPrograms& ProgramsOf(std::optional<RunnerPrograms>& runner, PortPrograms& port) {
+  if (runner) return *runner;
+  return port;
+}
+
+}  // namespace
+
 DesktopActions::DesktopActions(qt::QtUi& ui, DosSystem& dos, Settings& settings, CatalogStore& store,
-                               ViewerHost& host)
+                               ViewerHost& host, ProgramRunner* runner)
     : viewers(host),
-      programs(ui, dos, host.runner),
+      portPrograms(ui, dos, host.runner),
+      runnerPrograms(runner != nullptr ? std::optional<RunnerPrograms>(std::in_place, *runner) : std::nullopt),
       wait(host.mainWindow),
-      actions(ActionServices{ui, dos, settings, store, viewers, programs, unzip, wait, {}}) {
+      actions(ActionServices{ui, dos, settings, store, viewers, ProgramsOf(runnerPrograms, portPrograms), unzip,
+                             wait, {}}) {
   RegisterArchiveViews(ui, settings);
 }
 

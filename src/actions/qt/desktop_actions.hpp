@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "actions/file_actions.hpp"
 #include "actions/qt/threaded_unzip.hpp"
@@ -73,10 +74,14 @@ QFont ListFont(const LogFont& browseFont);
 void RegisterArchiveViews(qt::QtUi& ui, const Settings& settings);
 
 // Everything the desktop's file actions need, built once per run.
+// runner: the program runner for external programs; without one they go
+// through the viewers' runner port (always waited for).
 struct DesktopActions {
-  DesktopActions(qt::QtUi& ui, DosSystem& dos, Settings& settings, CatalogStore& store, ViewerHost& host);
+  DesktopActions(qt::QtUi& ui, DosSystem& dos, Settings& settings, CatalogStore& store, ViewerHost& host,
+                 ProgramRunner* runner = nullptr);
   DesktopViewers viewers;
-  PortPrograms programs;
+  PortPrograms portPrograms;
+  std::optional<RunnerPrograms> runnerPrograms;
   ThreadedUnzip unzip;
   PleaseWait wait;
   FileActions actions;
