@@ -84,8 +84,9 @@ class DamagedImage : public ::testing::Test {
     for (const Command& c : DiscCommands(disc.path(), 1, 1, {"FINE OR GAME"}, {"*.*"}, {"game"})) {
       const CliRun r = RunCliOnDisc(image, c);
       EXPECT_TRUE(r.code == 0 || r.code == 1) << Shown(c) << " gave " << r.code;
+      // A failure says something: check its findings on stdout, every other one on stderr.
       if (r.code != 0) {
-        EXPECT_NE(r.err, "") << Shown(c);
+        EXPECT_NE((c[0] == "check" ? r.out + r.err : r.err), "") << Shown(c);
       }
       if (allErrors != nullptr) *allErrors += r.err;
     }
@@ -152,9 +153,10 @@ TEST_F(DamagedImage, RecordsPointingPastTheEnd) {
   // The index folder: the disc cannot be opened.
   bytes = good;
   Put733(bytes, index + 2, 0x00FFFFF0);
-  const CliRun r = RunCliOnDisc(Damaged(bytes), {"info"});
+  const fs::path noIndex = Damaged(bytes);
+  const CliRun r = RunCliOnDisc(noIndex, {"info"});
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, std::string(kUnableToOpen) + "\n");
+  EXPECT_EQ(r.err, std::string(kUnableToOpen) + "\nquarnex-cli: " + noIndex.string() + ": the image has no 00INDEX folder\n");
 
   // A file: it is there, and reading it is the fatal I/O error.
   bytes = good;
@@ -162,7 +164,11 @@ TEST_F(DamagedImage, RecordsPointingPastTheEnd) {
   image = Damaged(bytes);
   const CliRun listed = RunCliOnDisc(image, {"list", "0"});
   EXPECT_EQ(listed.code, 1);
-  EXPECT_NE(listed.err.find("Runtime error 100"), std::string::npos) << listed.err;
+  EXPECT_EQ(listed.err.rfind("Runtime error 100: disk read error on D:\\00INDEX\\0CDINDEX.DAT\nquarnex-cli: " +
+                                 image.string() + ": \\00INDEX\\0CDINDEX.DAT: a read failed",
+                             0),
+            0u)
+      << listed.err;
   ExpectOrderlyAnswers(image);
 
   // A size that reaches past the end (and past 4 GB of sectors).
@@ -219,7 +225,9 @@ TEST_F(DamagedImage, ZeroLengthFileAnswersAsOnAFolder) {
     TempDir copy;
     fs::copy(disc.path(), copy.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     fs::resize_file(copy.path() / "00INDEX" / name, 0);
-    ExpectSameAnswers(copy.path(), image, DiscCommands(disc.path(), 1, 1, {"FINE OR GAME"}, {"*.*"}, {"game"}));
+    // The line in host terms names the image or the folder's file; the rest is the same.
+    ExpectSameAnswers(copy.path(), image, DiscCommands(disc.path(), 1, 1, {"FINE OR GAME"}, {"*.*"}, {"game"}),
+                      /*sameHostLine=*/false);
   }
 }
 

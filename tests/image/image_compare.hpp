@@ -39,15 +39,23 @@ inline std::vector<std::string> Lines(const std::string& text) {
 
 // Every command gives the same exit code, stdout and stderr on both; returns
 // how many of them succeeded (so that a comparison of failures only shows).
+// The first line of a text.
+inline std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
 inline int ExpectSameAnswers(const std::filesystem::path& folder, const std::filesystem::path& image,
-                             const std::vector<Command>& commands) {
+                             const std::vector<Command>& commands, bool sameHostLine = true) {
   int succeeded = 0;
   for (const Command& c : commands) {
     const CliRun onFolder = RunCliOnDisc(folder, c);
     const CliRun onImage = RunCliOnDisc(image, c);
     EXPECT_EQ(onImage.code, onFolder.code) << Shown(c) << "\n" << onImage.err;
     EXPECT_EQ(onImage.out, onFolder.out) << Shown(c);
-    EXPECT_EQ(onImage.err, onFolder.err) << Shown(c);
+    if (sameHostLine) {
+      EXPECT_EQ(onImage.err, onFolder.err) << Shown(c);
+    } else {
+      EXPECT_EQ(FirstLine(onImage.err), FirstLine(onFolder.err)) << Shown(c);
+      EXPECT_EQ(Lines(onImage.err).size(), Lines(onFolder.err).size()) << Shown(c);
+    }
     if (onFolder.code == 0) ++succeeded;
   }
   return succeeded;

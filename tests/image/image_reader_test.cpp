@@ -218,7 +218,7 @@ TEST(ImageMapping, FilesThatAreNoImagesAreRefusedWithTheirReason) {
     // quarnex-cli says the disc cannot be opened, and why on the second line.
     const CliRun r = RunCliOnDisc(file, {"info"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "Unable to open CD-ROM files. Please set CD-ROM letter by using next dialog box.\n" + problem + "\n");
+    EXPECT_EQ(r.err, "Unable to open CD-ROM files. Please set CD-ROM letter by using next dialog box.\nquarnex-cli: " + problem + "\n");
     EXPECT_EQ(r.out, "");
   }
   Dos().Reset();
