@@ -16,12 +16,8 @@ install(DIRECTORY ${CMAKE_BINARY_DIR}/demo-disc DESTINATION ${CMAKE_INSTALL_DATA
 install(FILES data/desktop/${QUARNEX_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 configure_file(data/desktop/${QUARNEX_APP_ID}.metainfo.xml ${CMAKE_BINARY_DIR}/${QUARNEX_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/${QUARNEX_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-# The program's own artwork when it is there, else the plain icon of data/.
-set(QUARNEX_ICON ${PROJECT_SOURCE_DIR}/src/resources/icons/quarnex.svg)
-if(NOT EXISTS ${QUARNEX_ICON})
-  set(QUARNEX_ICON ${PROJECT_SOURCE_DIR}/data/icons/quarnex.svg)
-endif()
-install(FILES ${QUARNEX_ICON} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+# The program's own artwork, the icon its windows show.
+install(FILES src/resources/icons/quarnex.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
   RENAME ${QUARNEX_APP_ID}.svg)
 
 foreach(page quarnex quarnex-cli mkindex pictconv desklink)

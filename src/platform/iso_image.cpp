@@ -232,7 +232,7 @@ std::shared_ptr<const IsoImage> IsoImage::Open(const fs::path& file, std::string
   }
   image->imageSize_ = static_cast<std::uint64_t>(st.st_size);
   if (!LooksLikeImage(file)) {
-    why = file.string() + ": not an ISO 9660 image (no volume descriptor at sector 16)";
+    why = file.string() + ": is neither a folder nor an ISO 9660 image (no volume descriptor at sector 16)";
     return nullptr;
   }
   static const bool quiet = [] {

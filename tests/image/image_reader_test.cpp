@@ -203,8 +203,8 @@ TEST(ImageMapping, FilesThatAreNoImagesAreRefusedWithTheirReason) {
     const char* reason;
   };
   const Case cases[] = {
-      {"", "not an ISO 9660 image (no volume descriptor at sector 16)"},
-      {std::string(40000, 'A'), "not an ISO 9660 image (no volume descriptor at sector 16)"},
+      {"", "is neither a folder nor an ISO 9660 image (no volume descriptor at sector 16)"},
+      {std::string(40000, 'A'), "is neither a folder nor an ISO 9660 image (no volume descriptor at sector 16)"},
       {std::string(32769, '\0') + "CD001" + std::string(3000, '\0'), "not a readable ISO 9660 image"},
   };
   Dos().Reset();
