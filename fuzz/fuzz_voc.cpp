@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "actions/voc_to_wav.hpp"
+#include "formats/voc_to_wav.hpp"
 #include "platform/drive_map.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -21,7 +21,7 @@
 #include "catalog/catalog_store.hpp"
 #include "common/silent_ui.hpp"
 #include "platform/drive_map.hpp"
-#include "shell/settings.hpp"
+#include "settings/settings.hpp"
 #include "writer/catalog_writer.hpp"
 
 namespace quarnex::bench {

@@ -69,7 +69,7 @@ class ListingBuilder {
     std::int32_t memberRef = 0;
     RefRecord member;
     while (!Full() && memberLines_ < kMaxArchiveMemberLines &&
-           CurrentMemoryBudget().largestBlock > kArchiveListMemoryFloor && chain.Next(memberRef, member)) {
+           store_.Machine().Memory.largestBlock > kArchiveListMemoryFloor && chain.Next(memberRef, member)) {
       Add(MemberLine(member, memberRef, listing_.Hits), memberRef);
       ++memberLines_;
     }

@@ -16,6 +16,7 @@
 #include "catalog/records.hpp"
 #include "common/ui_seam.hpp"
 #include "platform/dos_files.hpp"
+#include "platform/dos_machine.hpp"
 
 namespace quarnex {
 
@@ -76,7 +77,11 @@ struct DescriptionBlock {
 class CatalogStore {
  public:
   // The caches are created with the shell's request of 768 slots (cut to 750).
-  explicit CatalogStore(UiSeam& ui, int requestedCacheSlots = 768);
+  // The catalog's files are found and read through the run's DOS machine.
+  CatalogStore(UiSeam& ui, DosMachine& machine, int requestedCacheSlots = 768);
+
+  // The DOS machine the catalog is read through.
+  DosMachine& Machine() const { return machine_; }
 
   // Opens the catalog on the given CD-ROM drive letter; callers test
   // IsCatalogOpen afterwards. A missing group file ends the program.
@@ -146,6 +151,7 @@ class CatalogStore {
   void ApplyLocalCopies();
 
   UiSeam& ui_;
+  DosMachine& machine_;
   CatalogPaths paths_;
   CatalogFeatures features_;
   HyperIndexHeader header_;

@@ -2,7 +2,7 @@
 
 #include "common/text.hpp"
 #include "platform/dos_files.hpp"
-#include "platform/fatal_io.hpp"
+#include "platform/dos_machine.hpp"
 
 namespace quarnex {
 namespace {
@@ -85,16 +85,16 @@ GroupFileContents ParseGroupFile(std::string_view bytes) {
   return out;
 }
 
-GroupFileContents ReadGroupFile(std::string_view dosPath) {
+GroupFileContents ReadGroupFile(const DosMachine& machine, std::string_view dosPath) {
   int error = 0;
-  auto file = DosFile::Open(dosPath, DosFile::Mode::Read, &error);
-  if (!file) RaiseFatalIo(error, std::string(dosPath));
+  auto file = DosFile::Open(machine.Dos, dosPath, DosFile::Mode::Read, &error);
+  if (!file) machine.RaiseFatalIo(error, std::string(dosPath));
   const std::int64_t size = file->Size();
-  if (size < 0) RaiseFatalIo(kIoDiskRead, file->Path());
+  if (size < 0) machine.RaiseFatalIo(kIoDiskRead, file->Path());
   std::string bytes(static_cast<std::size_t>(size), '\0');
   const std::int64_t got =
       file->ReadSome(0, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
-  if (got < 0) RaiseFatalIo(kIoDiskRead, file->Path());
+  if (got < 0) machine.RaiseFatalIo(kIoDiskRead, file->Path());
   bytes.resize(static_cast<std::size_t>(got));
   return ParseGroupFile(bytes);
 }

@@ -1,26 +1,26 @@
 #pragma once
 // What every command of quarnex-cli gets: its streams, the console UI seam,
-// and the disc, opened on first use.
-#include <memory>
+// and the run context whose catalog is the disc, opened on first use.
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "catalog/catalog_store.hpp"
+#include "context/run_context.hpp"
 #include "cli/console_ui.hpp"
 
 namespace quarnex::cli {
 
 struct CliContext {
-  CliContext(std::ostream& o, std::ostream& e) : out(o), err(e), ui(e) {}
+  CliContext(std::ostream& o, std::ostream& e) : out(o), err(e), ui(e), run(ui) {}
 
   std::ostream& out;
   std::ostream& err;
   ConsoleUi ui;
+  RunContext run;
   std::optional<std::string> discFolder;  // host folder that holds 00INDEX/
   char letter = 'D';
-  std::unique_ptr<CatalogStore> store;
 
   // Maps the disc folder to the letter and opens the catalog; a disc that
   // cannot be opened ends the command with the shell's message (exit 1).

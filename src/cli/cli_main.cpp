@@ -10,8 +10,6 @@
 #include "cli/commands_hyper.hpp"
 #include "cli/commands_media.hpp"
 #include "cli/cp437.hpp"
-#include "platform/drive_map.hpp"
-#include "platform/fatal_io.hpp"
 
 namespace quarnex::cli {
 namespace {
@@ -56,8 +54,8 @@ struct Command {
 };
 
 // The file-format commands work on host files and need no disc.
-int CommandVoc2Wav(CliContext& ctx, const Arguments& args) { return RunVoc2Wav(args, ctx.out, ctx.err); }
-int CommandBmpInfo(CliContext& ctx, const Arguments& args) { return RunBmpInfo(args, ctx.out, ctx.err); }
+int CommandVoc2Wav(CliContext& ctx, const Arguments& args) { return RunVoc2Wav(ctx.run, args, ctx.out, ctx.err); }
+int CommandBmpInfo(CliContext& ctx, const Arguments& args) { return RunBmpInfo(ctx.run, args, ctx.out, ctx.err); }
 
 constexpr Command kCommands[] = {
     {"info", CommandInfo},
@@ -93,19 +91,19 @@ std::optional<long long> ParseNumber(const std::string& text, long long min, lon
 }
 
 CatalogStore& CliContext::OpenDisc() {
-  if (store && store->IsCatalogOpen()) return *store;
+  CatalogStore& store = run.Catalog;
+  if (store.IsCatalogOpen()) return store;
   if (discFolder) {
     // The disc wants the host root's letter: the host root makes room.
-    if (letter == Dos().HostRootLetter()) Dos().MoveHostRoot(letter == 'Z' ? 'Y' : 'Z');
-    Dos().MapDrive(letter, *discFolder);
+    if (letter == run.Dos.HostRootLetter()) run.Dos.MoveHostRoot(letter == 'Z' ? 'Y' : 'Z');
+    run.Dos.MapDrive(letter, *discFolder);
   }
-  if (!store) store = std::make_unique<CatalogStore>(ui);
-  if (Dos().DriveFolder(letter)) store->OpenCatalog(letter);
-  if (!store->IsCatalogOpen()) {
+  if (run.Dos.DriveFolder(letter)) store.OpenCatalog(letter);
+  if (!store.IsCatalogOpen()) {
     Fail(kUnableToOpen);
     throw CliExit{kExitFailure};
   }
-  return *store;
+  return store;
 }
 
 int CliContext::Fail(const std::string& message) {
@@ -166,10 +164,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (found == nullptr) return Usage(err, "unknown command " + command);
 
   // A read error on the open catalog ends the command with the run-time report.
-  const FatalIoHandler previous = SetFatalIoHandler([&err](const IoError& e) {
+  ctx.run.FatalIo = [&err](const IoError& e) {
     err << FormatIoErrorReport(e) << '\n';
     throw CliExit{kExitFailure};
-  });
+  };
   int code = kExitOk;
   try {
     code = found->run(ctx, rest);
@@ -177,7 +175,6 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   } catch (const CliExit& exit) {
     code = exit.code;
   }
-  SetFatalIoHandler(previous);
   out.flush();
   return code;
 }

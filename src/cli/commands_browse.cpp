@@ -14,7 +14,7 @@
 #include "cli/cli_main.hpp"
 #include "cli/commands_hyper.hpp"
 #include "cli/cp437.hpp"
-#include "shell/settings.hpp"
+#include "settings/settings.hpp"
 
 namespace quarnex::cli {
 namespace {
@@ -110,25 +110,12 @@ class AnsweringUi : public UiSeam {
   bool first50_;
 };
 
-// The listing's columns for this run; the option is the program's, so it is
-// put back afterwards.
-class ColumnsForRun {
- public:
-  explicit ColumnsForRun(long long columns) : saved_(CurrentSettings().BrowseColumns) {
-    CurrentSettings().BrowseColumns = static_cast<std::uint16_t>(columns);
-  }
-  ~ColumnsForRun() { CurrentSettings().BrowseColumns = saved_; }
-  ColumnsForRun(const ColumnsForRun&) = delete;
-  ColumnsForRun& operator=(const ColumnsForRun&) = delete;
-
- private:
-  std::uint16_t saved_;
-};
-
 // Everything one listing command needs, built on the open disc.
 struct Listing {
-  Listing(CatalogStore& store, UiSeam& ui, const ListingOptions& o)
-      : columns(o.columns), control(static_cast<int>(o.chars)), list(store, ui, control, cache) {}
+  Listing(RunContext& run, UiSeam& ui, const ListingOptions& o) : control(static_cast<int>(o.chars)), list(run, ui, control) {
+    // The columns are an option of this run.
+    run.Settings.BrowseColumns = static_cast<std::uint16_t>(o.columns);
+  }
 
   void Print(std::ostream& out, bool recnos) {
     FileRecord rec;
@@ -141,11 +128,7 @@ struct Listing {
     }
   }
 
-  ColumnsForRun columns;
   MemoryListControl control;
-  // A cache of this run's own: descriptions of another disc opened in the
-  // same process must not show up here.
-  DescLineCache cache;
   BrowseList list;
   BrowseWindowState window;
 };
@@ -154,9 +137,9 @@ int RunSearch(CliContext& ctx, const Arguments& args,
               SearchOutcome (*search)(BrowseList&, BrowseWindowState&)) {
   ListingOptions o;
   if (!ParseListingOptions(args, kListOptions, o) || o.operand->empty()) return kExitUsage;
-  CatalogStore& store = ctx.OpenDisc();
+  ctx.OpenDisc();
   AnsweringUi ui(ctx.ui, *o.operand, false);
-  Listing listing(store, ui, o);
+  Listing listing(ctx.run, ui, o);
   if (search(listing.list, listing.window) != SearchOutcome::Listed) return kExitFailure;
   listing.Print(ctx.out, o.recnos);
   return kExitOk;
@@ -174,7 +157,7 @@ int CommandList(CliContext& ctx, const Arguments& args) {
     return ctx.Fail("No directory " + *o.operand + " on this CD-ROM (it holds " + std::to_string(store.DirCount()) +
                     ").");
   }
-  Listing listing(store, ctx.ui, o);
+  Listing listing(ctx.run, ctx.ui, o);
   listing.list.LoadDirectory(static_cast<int>(o.sort), static_cast<int>(*dirNo), !o.descending);
   listing.Print(ctx.out, o.recnos);
   return kExitOk;
@@ -190,7 +173,7 @@ int CommandHyperSearch(CliContext& ctx, const Arguments& args) {
   CatalogStore& store = ctx.OpenDisc();
   if (o.refs) return RunHyperRefs(store, *o.operand, ctx.out, ctx.err);
   AnsweringUi ui(ctx.ui, *o.operand, o.first50);
-  Listing listing(store, ui, o);
+  Listing listing(ctx.run, ui, o);
   if (!StartHyperSearch(listing.list, listing.window)) return kExitFailure;
   listing.Print(ctx.out, o.recnos);
   return kExitOk;

@@ -47,8 +47,8 @@ int CommandPath(CliContext& ctx, const Arguments& args) {
   const auto recNo = FileRecordArgument(ctx, args[0], &exitCode);
   if (!recNo) return exitCode;
   FileRecord file;
-  ctx.store->ReadFileRecord(*recNo, file);
-  ctx.out << Cp437ToUtf8(CatalogFilePath(*ctx.store, ctx.letter, file)) << '\n';
+  ctx.run.Catalog.ReadFileRecord(*recNo, file);
+  ctx.out << Cp437ToUtf8(CatalogFilePath(ctx.run.Catalog, ctx.letter, file)) << '\n';
   return kExitOk;
 }
 

@@ -68,8 +68,10 @@ int RunDesklink(const DesklinkSetup& setup, dde::System& system) {
   }
   if (conversation == 0) quitPosted = true;
 
-  const std::string programDir = WithBackslash(Dos().ToDosPath(setup.programDir));
-  const std::string windowsDir = WithBackslash(Dos().ToDosPath(setup.windowsDir));
+  // Both folders in their DOS form, as a fresh DOS view of the host names them.
+  const DosSystem dos;
+  const std::string programDir = WithBackslash(dos.ToDosPath(setup.programDir));
+  const std::string windowsDir = WithBackslash(dos.ToDosPath(setup.windowsDir));
 
   CleanWinIni(setup.windowsDir);
 

@@ -108,8 +108,8 @@ std::optional<ProgmanCommand> ParseProgmanCommand(const std::string& text) {
   return cmd;
 }
 
-std::string HostProgramPath(const std::string& dosPath) {
-  if (const auto host = Dos().ResolveExisting(dosPath)) return host->string();
+std::string HostProgramPath(const DosSystem& dos, const std::string& dosPath) {
+  if (const auto host = dos.ResolveExisting(dosPath)) return host->string();
   const std::string upper = [&] {
     std::string u = dosPath;
     for (char& c : u)
@@ -117,9 +117,9 @@ std::string HostProgramPath(const std::string& dosPath) {
     return u;
   }();
   if (upper.size() > 4 && upper.ends_with(".EXE")) {
-    if (const auto host = Dos().ResolveExisting(dosPath.substr(0, dosPath.size() - 4))) return host->string();
+    if (const auto host = dos.ResolveExisting(dosPath.substr(0, dosPath.size() - 4))) return host->string();
   }
-  if (const auto host = Dos().ResolveForCreate(dosPath)) return host->string();
+  if (const auto host = dos.ResolveForCreate(dosPath)) return host->string();
   return dosPath;
 }
 
@@ -173,7 +173,7 @@ bool ProgmanService::CreateGroup(const std::string& name) {
 bool ProgmanService::AddItem(const std::string& commandLine, const std::string& name) {
   // The whole command line is the program: folder names here may hold blanks,
   // and splitting at one would let a folder name pick another program.
-  const std::string exec = ExecValue(HostProgramPath(commandLine));
+  const std::string exec = ExecValue(HostProgramPath(dos_, commandLine));
   const std::string title = name.empty() ? commandLine : name;
   const std::string group = currentGroup_.empty() ? "Programs" : currentGroup_;
   return WriteFile(DesktopEntry(group, title), "[Desktop Entry]\nType=Application\nName=" + EntryValue(title) +

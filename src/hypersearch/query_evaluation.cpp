@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "catalog/catalog_store.hpp"
+
 #include "hypersearch/query_parser.hpp"
 
 namespace quarnex {
@@ -31,7 +33,8 @@ std::span<const std::int32_t> ListOf(const ListSlot& slot) {
 
 // Puts a result into the highest-numbered free slot; returns its slot, or 0
 // with the error set.
-int StoreResult(HyperQuery& query, const std::vector<std::int32_t>& numbers, std::string& error) {
+int StoreResult(HyperQuery& query, const std::vector<std::int32_t>& numbers, const MemoryBudget& budget,
+                std::string& error) {
   int slot = kListSlotCount;
   while (slot >= 1 && query.ListSlots[static_cast<std::size_t>(slot)].Taken) --slot;
   if (slot == 0) {
@@ -42,7 +45,7 @@ int StoreResult(HyperQuery& query, const std::vector<std::int32_t>& numbers, std
   // An empty result keeps its slot, so later results go elsewhere.
   target.Taken = true;
   if (!numbers.empty()) {
-    if (!TakeListRoom(target.List, numbers.size())) {
+    if (!TakeListRoom(budget, target.List, numbers.size())) {
       error = kOutOfHeapSpace;
       return 0;
     }
@@ -81,7 +84,7 @@ std::vector<std::int32_t> OrLists(std::span<const std::int32_t> x, std::span<con
   return out;
 }
 
-PostfixOutcome EvaluatePostfix(HyperQuery& query, std::string_view postfix) {
+PostfixOutcome EvaluatePostfix(HyperQuery& query, std::string_view postfix, const MemoryBudget& budget) {
   PostfixOutcome outcome;
   std::string stack;
   for (std::size_t i = 0; i < postfix.size() && outcome.Error.empty(); ++i) {
@@ -98,7 +101,7 @@ PostfixOutcome EvaluatePostfix(HyperQuery& query, std::string_view postfix) {
     const auto& y = query.ListSlots[static_cast<std::size_t>(SlotOfLetter(stack[stack.size() - 2]))];
     stack.resize(stack.size() - 2);
     const std::vector<std::int32_t> numbers = ch == '&' ? AndLists(ListOf(x), ListOf(y)) : OrLists(ListOf(x), ListOf(y));
-    const int slot = StoreResult(query, numbers, outcome.Error);
+    const int slot = StoreResult(query, numbers, budget, outcome.Error);
     if (slot != 0) stack.push_back(SlotLetter(slot));
   }
   if (outcome.Error.empty()) {
@@ -111,27 +114,27 @@ PostfixOutcome EvaluatePostfix(HyperQuery& query, std::string_view postfix) {
   return outcome;
 }
 
-std::uint16_t RunHyperQuery(CatalogStore& store, std::string& search, HyperRefBuffer& result) {
-  const std::string original = search;
+HyperQueryResult RunHyperQuery(CatalogStore& store, std::string_view search, HyperRefBuffer& result) {
+  HyperQueryResult run;
   HyperQuery query;
-  const std::string postfix = ParseQuery(search, query, store);
-  if (!postfix.empty() && postfix.front() == '!') {
-    search = postfix.substr(1);
+  ParsedQuery parsed = ParseQuery(search, query, store);
+  if (parsed.Error) {
+    run.Error = std::move(parsed.Error);
     query.ReleaseLists();
-    return 0;
+    return run;
   }
-  const PostfixOutcome outcome = EvaluatePostfix(query, postfix);
+  PostfixOutcome outcome = EvaluatePostfix(query, parsed.Postfix, store.Machine().Memory);
   if (!outcome.Error.empty()) {
-    search = outcome.Error;
+    run.Error = std::move(outcome.Error);
     query.ReleaseLists();
-    return 0;
+    return run;
   }
   result.fill(0);
   const std::span<const std::int32_t> list = ListOf(query.ListSlots[static_cast<std::size_t>(outcome.ResultSlot)]);
   std::copy(list.begin(), list.end(), result.begin());
-  search = original;
   query.ReleaseLists();
-  return static_cast<std::uint16_t>(list.size());
+  run.Count = static_cast<std::uint16_t>(list.size());
+  return run;
 }
 
 }  // namespace quarnex

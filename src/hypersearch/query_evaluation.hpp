@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,13 +33,18 @@ struct PostfixOutcome {
   std::string Error;   // empty on success
 };
 
-// Runs the postfix program over the query's list slots.
-PostfixOutcome EvaluatePostfix(HyperQuery& query, std::string_view postfix);
+// Runs the postfix program over the query's list slots; each result takes
+// room from the memory budget.
+PostfixOutcome EvaluatePostfix(HyperQuery& query, std::string_view postfix, const MemoryBudget& budget = {});
 
-// Parses and evaluates search. Returns how many references were placed in
-// result (ascending; the rest of result is 0). On failure search holds the
-// error message and 0 is returned; a query that matches nothing also returns
-// 0 but leaves search as it was.
-std::uint16_t RunHyperQuery(CatalogStore& store, std::string& search, HyperRefBuffer& result);
+struct HyperQueryResult {
+  std::uint16_t Count = 0;           // references placed in the buffer
+  std::optional<std::string> Error;  // the message of a query that could not run
+};
+
+// Parses and evaluates search. On success Count references are placed in
+// result (ascending; the rest of result is 0); a query that matches nothing
+// has a Count of 0 and no Error. On failure result is left as it was.
+HyperQueryResult RunHyperQuery(CatalogStore& store, std::string_view search, HyperRefBuffer& result);
 
 }  // namespace quarnex

@@ -47,10 +47,10 @@ std::vector<std::uint8_t> BuildBmpHeader(std::uint16_t width, std::uint16_t heig
   return h;
 }
 
-std::unique_ptr<BmpOutput> BmpOutput::Create(const std::string& hostPath) {
+std::unique_ptr<BmpOutput> BmpOutput::Create(const std::string& hostPath, const MemoryBudget& budget) {
   const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return nullptr;
-  std::unique_ptr<BmpOutput> out(new BmpOutput(fd));
+  std::unique_ptr<BmpOutput> out(new BmpOutput(fd, budget));
   // The placeholder: size fields stay zero until the end.
   auto header = BuildBmpHeader(0, 0, GifPalette{});
   std::fill(header.begin() + 2, header.begin() + 6, std::uint8_t{0});
@@ -91,7 +91,7 @@ void BmpOutput::PutLine(std::uint32_t line, std::span<const std::uint8_t> pixels
   if (line >= height_ || stride_ == 0) return;
   if (tags_.empty()) {
     // Half the largest free block, at most 64 rows and 48 KB; always one row.
-    const std::int64_t largest = CurrentMemoryBudget().largestBlock;
+    const std::int64_t largest = budget_.largestBlock;
     std::size_t rows = largest > 0 ? static_cast<std::size_t>(largest / 2) / stride_ : 0;
     rows = std::min({rows, kMaxCacheRows, kMaxCacheBytes / stride_});
     rows = std::max<std::size_t>(rows, 1);

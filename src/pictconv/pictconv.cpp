@@ -38,8 +38,8 @@ class Converter : public GifSink {
   unsigned height_ = 0;
 };
 
-void ReadInput(const std::string& path, Converter& converter) {
-  if (CurrentMemoryBudget().freeMemory < static_cast<std::int64_t>(GifInput::kBlockSize)) return;
+void ReadInput(const std::string& path, Converter& converter, const MemoryBudget& budget) {
+  if (budget.freeMemory < static_cast<std::int64_t>(GifInput::kBlockSize)) return;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
   GifInput in([fd](std::span<std::uint8_t> buf) -> std::ptrdiff_t {
@@ -56,7 +56,7 @@ void ReadInput(const std::string& path, Converter& converter) {
 
 }  // namespace
 
-int RunPictconv(const std::vector<std::string>& args, Console& console) {
+int RunPictconv(const std::vector<std::string>& args, Console& console, const MemoryBudget& budget) {
   console.Write(std::string(kBanner) + "\n\n");
   if (args.size() != 2) {
     console.Write(std::string(kUsage) + "\n");
@@ -69,13 +69,13 @@ int RunPictconv(const std::vector<std::string>& args, Console& console) {
     console.Write(std::string(kCannotFindInput) + "\n");
     return 0;
   }
-  auto out = BmpOutput::Create(args[1]);
+  auto out = BmpOutput::Create(args[1], budget);
   if (!out) {
     console.Write(std::string(kCannotCreateOutput) + "\n");
     return 0;
   }
   Converter converter(*out, console);
-  ReadInput(args[0], converter);
+  ReadInput(args[0], converter, budget);
   out->Finish();
   console.ClearToEndOfLine();
   console.Write("\n");

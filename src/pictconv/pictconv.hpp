@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host_resources.hpp"
+
 namespace quarnex::pictconv {
 
 // Where the console lines go; the program's console clears the rest of the
@@ -22,6 +24,7 @@ inline constexpr std::string_view kCannotFindInput = "Cannot find input file.";
 inline constexpr std::string_view kCannotCreateOutput = "Cannot create output file.";
 
 // args: the parameters after the program name (host paths).
-int RunPictconv(const std::vector<std::string>& args, Console& console);
+// The memory budget is the machine's (the real program keeps the default).
+int RunPictconv(const std::vector<std::string>& args, Console& console, const MemoryBudget& budget = {});
 
 }  // namespace quarnex::pictconv

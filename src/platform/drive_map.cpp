@@ -230,9 +230,4 @@ std::string DosSystem::ToDosPath(const fs::path& hostPath) const {
   return p.Text();
 }
 
-DosSystem& Dos() {
-  static DosSystem system;
-  return system;
-}
-
 }  // namespace quarnex

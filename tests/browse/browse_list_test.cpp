@@ -51,7 +51,7 @@ TEST_F(BrowseListTest, FileLineLayout) {
        " xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
   };
   for (const LayoutCase& c : cases) {
-    CurrentSettings().BrowseColumns = c.columns;
+    run.Settings.BrowseColumns = c.columns;
     list.RebuildLines();
     ASSERT_EQ(Lines().size(), 6U);
     EXPECT_EQ(Lines()[c.recNo], c.line) << "record " << c.recNo << ", columns " << c.columns;
@@ -72,7 +72,7 @@ TEST_F(BrowseListTest, AnotherDiscNeverShowsTheLastDiscsDescriptions) {
   DiscDescription other = first;
   other.Files[0].ShortDesc = "Second disc";
   ASSERT_EQ(WriteDisc(other, second.path()), "");
-  Dos().MapDrive('G', second.path());
+  run.Dos.MapDrive('G', second.path());
   store.OpenCatalog('G');
   ASSERT_TRUE(store.IsCatalogOpen());
   list.LoadDirectory(kSortByName, dir, true);
@@ -114,7 +114,7 @@ TEST_F(BrowseListTest, DescriptionPast50LinesKeepsItsFirst50) {
   FileSpec& f = d.AddFile(dir, "AB.TXT", 1, 0, "short");
   for (int i = 0; i < 341; ++i) f.LongDesc += i == 0 ? "AB" : " AB";  // 1021 characters
   Open(d);
-  CurrentSettings().BrowseColumns = 0;
+  run.Settings.BrowseColumns = 0;
   control.SetChars(20);  // first line room 7 ("AB AB"), then 5 words a line: 68 lines in all
   list.LoadDirectory(kSortByName, dir, true);
   ASSERT_EQ(list.LineCount(), 50);
@@ -231,7 +231,7 @@ TEST_F(BrowseLoadTest, LoadsShowTheStandbyAndSelectTheFirstLine) {
 
 TEST_F(BrowseLoadTest, LowMemoryLoadsPartOfTheDirectoryWithOneMessage) {
   // Room for 10 records of 5 bytes above the 8192 kept free.
-  SetMemoryBudget(MemoryBudget{8192 + 54, 8192 + 54});
+  run.Memory = MemoryBudget{8192 + 54, 8192 + 54};
   list.LoadDirectory(kSortByName, dir, true);
   EXPECT_EQ(ListedFiles(), Range(0, 9));
   list.LoadDirectory(kSortByName, dir, false);
@@ -250,7 +250,7 @@ TEST_F(BrowseLoadTest, LowMemoryLoadsPartOfTheDirectoryWithOneMessage) {
   EXPECT_EQ(ui.messages[0].caption, "Error");
 
   // Less than the reserve: nothing is listed, and nothing breaks.
-  SetMemoryBudget(MemoryBudget{100, 100});
+  run.Memory = MemoryBudget{100, 100};
   list.LoadDirectory(kSortByName, dir, true);
   EXPECT_EQ(list.LineCount(), 0);
   EXPECT_TRUE(Lines().empty());
@@ -303,7 +303,7 @@ TEST_F(BrowseListTest, ListNoWiderThanTheColumnsStillListsEveryFile) {
   const auto dir = d.AddDirectory("\\GAMES\\");
   d.AddFile(dir, "PLAY.ZIP", 1, 0, "A fine game");
   Open(d);
-  CurrentSettings().BrowseColumns = 0;  // the columns take 13 characters
+  run.Settings.BrowseColumns = 0;  // the columns take 13 characters
   const NarrowCase cases[] = {
       {13, " PLAY.ZIP     A fine game"},  // no room beside the columns at all
       {5, " PLAY.ZIP     A fine game"},   // negative room: the first line is not wrapped

@@ -66,7 +66,7 @@ TEST_F(CliCatalog, LowerCaseDiscOnTheHost) {
 
 TEST_F(CliCatalog, FailuresAndUsage) {
   WriteTestDisc(SmallDisc());
-  Dos().UnmapDrive('D');  // as in a fresh process: only --disc maps the drive
+  // Every run of the CLI has a context of its own, as a fresh process: only --disc maps the drive.
   const struct {
     std::vector<std::string> args;
     int code;

@@ -65,10 +65,10 @@ struct Converted {
   bool outputExists = false;
 };
 
-Converted ConvertFile(const fs::path& gif, const TempDir& dir) {
+Converted ConvertFile(const fs::path& gif, const TempDir& dir, const MemoryBudget& budget = {}) {
   const fs::path out = dir.path() / "OUT.BMP";
   RecordingConsole console;
-  EXPECT_EQ(RunPictconv({gif.string(), out.string()}, console), 0);
+  EXPECT_EQ(RunPictconv({gif.string(), out.string()}, console, budget), 0);
   Converted c;
   c.console = console.text_;
   c.outputExists = fs::exists(out);
@@ -76,9 +76,9 @@ Converted ConvertFile(const fs::path& gif, const TempDir& dir) {
   return c;
 }
 
-Converted Convert(const std::string& gifBytes) {
+Converted Convert(const std::string& gifBytes, const MemoryBudget& budget = {}) {
   TempDir dir;
-  return ConvertFile(dir.Write("IN.GIF", gifBytes), dir);
+  return ConvertFile(dir.Write("IN.GIF", gifBytes), dir, budget);
 }
 
 std::vector<std::uint8_t> Pattern(unsigned w, unsigned h, unsigned colors) {
@@ -231,10 +231,7 @@ TEST(PictconvFile, EmptyOrUnreadableInputGivesHeadersOnly) {
 }
 
 TEST(PictconvFile, TooLittleMemoryForTheInputBufferGivesHeadersOnly) {
-  const MemoryBudget saved = CurrentMemoryBudget();
-  SetMemoryBudget({32767, 32767});
-  const auto c = Convert(SimpleGif(4, 4, Pattern(4, 4, 2), RampPalette(2)));
-  SetMemoryBudget(saved);
+  const auto c = Convert(SimpleGif(4, 4, Pattern(4, 4, 2), RampPalette(2)), {32767, 32767});
   EXPECT_EQ(c.bmp.bytes.size(), 1078u);
 }
 
@@ -442,12 +439,10 @@ TEST(PictconvRowCache, SizeFollowsMemoryAndTheLimits) {
     std::int64_t largest;
     std::size_t rows;
   };
-  const MemoryBudget saved = CurrentMemoryBudget();
   for (const Case tc : {Case{100, 1 << 20, 64}, Case{1000, 1 << 20, 49}, Case{100, 1000, 5}, Case{100, 100, 1},
                         Case{60000, 1 << 20, 1}}) {
-    SetMemoryBudget({1 << 20, tc.largest});
     TempDir dir;
-    auto out = pictconv::BmpOutput::Create((dir.path() / "X.BMP").string());
+    auto out = pictconv::BmpOutput::Create((dir.path() / "X.BMP").string(), MemoryBudget{1 << 20, tc.largest});
     ASSERT_TRUE(out);
     out->SetSize(tc.width, 3);
     std::vector<std::uint8_t> row(tc.width, 1);
@@ -455,7 +450,6 @@ TEST(PictconvRowCache, SizeFollowsMemoryAndTheLimits) {
     EXPECT_EQ(out->CacheRows(), tc.rows) << tc.width << " " << tc.largest;
     out->Finish();
   }
-  SetMemoryBudget(saved);
 }
 
 TEST(PictconvRowCache, ConsecutiveLinesGoOutInSingleWritesInterlacedRowByRow) {

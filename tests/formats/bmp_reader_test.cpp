@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "actions/bmp_reader.hpp"
+#include "formats/bmp_reader.hpp"
 #include "cli/commands_media.hpp"
 #include "platform/drive_map.hpp"
 #include "platform/host_resources.hpp"
@@ -62,9 +62,16 @@ std::string BuildBmp(const BmpSpec& s) {
   return b;
 }
 
-DibLoadResult LoadBytes(const std::string& bytes) {
+// Reads a host file through a DOS machine of its own with the given budget.
+DibLoadResult ReadHostDib(const fs::path& path, const MemoryBudget& budget = {}) {
+  DosMachine machine;
+  machine.Memory = budget;
+  return ReadDibFile(machine, machine.Dos.ToDosPath(path));
+}
+
+DibLoadResult LoadBytes(const std::string& bytes, const MemoryBudget& budget = {}) {
   TempDir dir;
-  return ReadDibFile(Dos().ToDosPath(dir.Write("PIC.BMP", bytes)));
+  return ReadHostDib(dir.Write("PIC.BMP", bytes), budget);
 }
 
 // Rows of indices, top first.
@@ -79,7 +86,7 @@ TEST(BmpReader, ErrorTexts) {
   EXPECT_EQ(BmpErrorText(BmpLoadError::CannotOpen), "Cannot open bitmap file");
   EXPECT_EQ(BmpErrorText(BmpLoadError::NotWindows30), "Not a Windows 3.0 bitmap file");
   EXPECT_EQ(BmpErrorText(BmpLoadError::UnableToCreate), "Unable to create Windows 3.0 bitmap from file");
-  EXPECT_EQ(ReadDibFile(Dos().ToDosPath("/nonexistent/quarnex/PIC.BMP")).error, BmpLoadError::CannotOpen);
+  EXPECT_EQ(ReadHostDib("/nonexistent/quarnex/PIC.BMP").error, BmpLoadError::CannotOpen);
 }
 
 TEST(BmpReader, RefusedHeaders) {
@@ -220,17 +227,13 @@ TEST(BmpReader, RowSizeIsNotCutTo16Bits) {
 }
 
 TEST(BmpReader, PicturesTooBigForTheMemoryBudgetAreRefused) {
-  const MemoryBudget saved = CurrentMemoryBudget();
   BmpSpec s;
   s.width = 100;
   s.height = 100;
   s.pixels = std::string(10000, '\x01');
   const std::string file = BuildBmp(s);
-  SetMemoryBudget({1 << 20, 9999});
-  EXPECT_EQ(LoadBytes(file).error, BmpLoadError::UnableToCreate);
-  SetMemoryBudget({1 << 20, 10000});
-  EXPECT_EQ(LoadBytes(file).error, BmpLoadError::None);
-  SetMemoryBudget(saved);
+  EXPECT_EQ(LoadBytes(file, {1 << 20, 9999}).error, BmpLoadError::UnableToCreate);
+  EXPECT_EQ(LoadBytes(file, {1 << 20, 10000}).error, BmpLoadError::None);
   // Huge header values in a tiny file never allocate: 65535 x 65535 x 8 bits.
   s.width = 65535;
   s.height = 65535;
@@ -334,7 +337,7 @@ TEST(BmpSuite, GoodAndQuestionablePicturesMatchImageMagick) {
   for (const auto& f : Manifest(root)) {
     if (!f.hdr40Bits148 || f.name.rfind("b/", 0) == 0) continue;
     const fs::path path = root / "bmpsuite" / f.name;
-    const auto r = ReadDibFile(Dos().ToDosPath(path));
+    const auto r = ReadHostDib(path);
     ASSERT_EQ(r.error, BmpLoadError::None) << f.name;
     const std::size_t size = std::size_t{3} * r.picture.imageWidth * r.picture.imageHeight;
     auto theirs = ImageMagickRgb(path, size);
@@ -352,7 +355,7 @@ TEST(BmpSuite, OtherFilesGetTheRightTextAndNoneCrashes) {
   const fs::path root = SharedTestData();
   if (root.empty()) GTEST_SKIP() << "the shared bmpsuite (../shared/testdata) is not in this clone";
   for (const auto& f : Manifest(root)) {
-    const auto r = ReadDibFile(Dos().ToDosPath(root / "bmpsuite" / f.name));
+    const auto r = ReadHostDib(root / "bmpsuite" / f.name);
     if (f.headerSize != 40) {
       EXPECT_EQ(r.error, BmpLoadError::NotWindows30) << f.name;
     } else if (f.bits != 1 && f.bits != 4 && f.bits != 8) {
@@ -362,7 +365,7 @@ TEST(BmpSuite, OtherFilesGetTheRightTextAndNoneCrashes) {
     }
   }
   // The one that is no BMP at all.
-  EXPECT_EQ(ReadDibFile(Dos().ToDosPath(root / "bmpsuite" / "x" / "ba-bm.bmp")).error, BmpLoadError::NotWindows30);
+  EXPECT_EQ(ReadHostDib(root / "bmpsuite" / "x" / "ba-bm.bmp").error, BmpLoadError::NotWindows30);
 }
 
 TEST(BmpInfoCommand, PrintsSizeWritesPpmAndReportsErrors) {
@@ -373,7 +376,7 @@ TEST(BmpInfoCommand, PrintsSizeWritesPpmAndReportsErrors) {
   s.pixels = std::string("\x01\x02\0\0\x03\x04\0\0", 8);
   const fs::path bmp = dir.Write("PIC.BMP", BuildBmp(s));
   std::ostringstream out, err;
-  ASSERT_EQ(cli::RunBmpInfo({bmp.string(), "--ppm", (dir.path() / "pic.ppm").string()}, out, err), 0);
+  ASSERT_EQ(cli::RunBmpInfo(DosMachine{}, {bmp.string(), "--ppm", (dir.path() / "pic.ppm").string()}, out, err), 0);
   EXPECT_EQ(out.str(), "2 2 8\n");
   // Top row first: indices 3, 4 then 1, 2; entry i is red 255-i, green 5i+1, blue 3i.
   const std::string px = {'\xFC', '\x10', '\x09', '\xFB', '\x15', '\x0C', '\xFE', '\x06', '\x03', '\xFD', '\x0B', '\x06'};
@@ -388,17 +391,17 @@ TEST(BmpInfoCommand, PrintsSizeWritesPpmAndReportsErrors) {
                                    {BuildBmp(s), "Unable to create Windows 3.0 bitmap from file\n"}};
   for (const auto& c : cases) {
     std::ostringstream o, e;
-    EXPECT_EQ(cli::RunBmpInfo({dir.Write("BAD.BMP", c.content).string()}, o, e), 1);
+    EXPECT_EQ(cli::RunBmpInfo(DosMachine{}, {dir.Write("BAD.BMP", c.content).string()}, o, e), 1);
     EXPECT_EQ(e.str(), c.message);
     EXPECT_EQ(o.str(), "");
   }
   std::ostringstream o, e;
-  EXPECT_EQ(cli::RunBmpInfo({(dir.path() / "NONE.BMP").string()}, o, e), 1);
+  EXPECT_EQ(cli::RunBmpInfo(DosMachine{}, {(dir.path() / "NONE.BMP").string()}, o, e), 1);
   EXPECT_EQ(e.str(), "Cannot open bitmap file\n");
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, {"--ppm"}, {bmp.string(), "--ppm"}, {bmp.string(), bmp.string()}}) {
     std::ostringstream o2, e2;
-    EXPECT_EQ(cli::RunBmpInfo(args, o2, e2), 2);
+    EXPECT_EQ(cli::RunBmpInfo(DosMachine{}, args, o2, e2), 2);
   }
 }
 

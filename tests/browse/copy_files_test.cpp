@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "export/copy_fixture.hpp"
+#include "browse/copy_fixture.hpp"
 #include "platform/drive_map.hpp"
 
 namespace quarnex::test {
@@ -46,7 +46,7 @@ TEST_F(CopyFilesTest, CopiesEachFileWithItsProgress) {
   Open(GamesDisc());
   WriteHost(CopyFolder() / "A.TXT", std::string(5000, 'z'));  // overwritten without asking
   const std::vector<std::int32_t> list = {0, 2};
-  CopyFiles(store, ui, list);
+  CopyFiles(store, run.Settings, ui, list);
   EXPECT_TRUE(ui.messages.empty()) << ui.MessageTexts()[0];
   EXPECT_EQ(ReadHost(CopyFolder() / "A.TXT"), Bytes(1000, 1));
   EXPECT_EQ(ReadHost(CopyFolder() / "BIG.DAT"), Bytes(40000, 3));
@@ -67,13 +67,13 @@ TEST_F(CopyFilesTest, CopiesEachFileWithItsProgress) {
   };
   EXPECT_EQ(p.updates, updates);
   // The current directory is back where it was.
-  EXPECT_EQ(Dos().CurrentDirectory(), "E:\\");
+  EXPECT_EQ(run.Dos.CurrentDirectory(), "E:\\");
 }
 
 TEST_F(CopyFilesTest, AMissingFileFailsAloneAndIsReportedOnce) {
   Open(GamesDisc());
   const std::vector<std::int32_t> list = {3, 0, 3, 1};
-  CopyFiles(store, ui, list);
+  CopyFiles(store, run.Settings, ui, list);
   EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Error While Copying"});
   EXPECT_EQ(ui.messages[0].caption, "Copy Error");
   EXPECT_EQ(ReadHost(CopyFolder() / "A.TXT"), Bytes(1000, 1));
@@ -88,17 +88,17 @@ TEST_F(CopyFilesTest, AMissingFileFailsAloneAndIsReportedOnce) {
 TEST_F(CopyFilesTest, ResultCodes) {
   Open(GamesDisc());
   const ProgressId p = ui.OpenProgress("DOCOPY", "", "", kMainWindow);
-  EXPECT_EQ(CopyOneFile(store, ui, p, 0, 0, 1000), kCopyDone);
-  EXPECT_EQ(CopyOneFile(store, ui, p, 3, 0, 10), kCopySourceOpenFailed);
+  EXPECT_EQ(CopyOneFile(store, run.Settings, ui, p, 0, 0, 1000), CopyResult::Done);
+  EXPECT_EQ(CopyOneFile(store, run.Settings, ui, p, 3, 0, 10), CopyResult::SourceOpenFailed);
   // A folder where the copy should go cannot be created as a file.
   fs::create_directory(CopyFolder() / "B.TXT");
-  EXPECT_EQ(CopyOneFile(store, ui, p, 1, 0, 2500), kCopyTargetCreateFailed);
+  EXPECT_EQ(CopyOneFile(store, run.Settings, ui, p, 1, 0, 2500), CopyResult::TargetCreateFailed);
   // The copy path on the disc itself: the file is not truncated.
-  CurrentSettings().CopyPath.Assign("D:\\GAMES\\");
-  EXPECT_EQ(CopyOneFile(store, ui, p, 0, 0, 1000), kCopyTargetCreateFailed);
+  run.Settings.CopyPath.Assign("D:\\GAMES\\");
+  EXPECT_EQ(CopyOneFile(store, run.Settings, ui, p, 0, 0, 1000), CopyResult::TargetCreateFailed);
   EXPECT_EQ(ReadHost(disc.path() / "GAMES" / "A.TXT"), Bytes(1000, 1));
-  SetMemoryBudget(MemoryBudget{savedBudget.freeMemory, 2999});
-  EXPECT_EQ(CopyOneFile(store, ui, p, 0, 0, 1000), kCopyLowMemory);
+  run.Memory = MemoryBudget{run.Memory.freeMemory, 2999};
+  EXPECT_EQ(CopyOneFile(store, run.Settings, ui, p, 0, 0, 1000), CopyResult::LowMemory);
 }
 
 TEST_F(CopyFilesTest, SmallLargestBlockCopiesInSmallBlocks) {
@@ -114,8 +114,8 @@ TEST_F(CopyFilesTest, SmallLargestBlockCopiesInSmallBlocks) {
     SCOPED_TRACE(c.largestBlock);
     ui.progress.clear();
     fs::remove(CopyFolder() / "B.TXT");
-    SetMemoryBudget(MemoryBudget{savedBudget.freeMemory, c.largestBlock});
-    CopyFiles(store, ui, std::vector<std::int32_t>{1});
+    run.Memory = MemoryBudget{run.Memory.freeMemory, c.largestBlock};
+    CopyFiles(store, run.Settings, ui, std::vector<std::int32_t>{1});
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ReadHost(CopyFolder() / "B.TXT"), Bytes(2500, 2));
     std::vector<std::string> counts;
@@ -132,22 +132,22 @@ TEST_F(CopyFilesTest, FreeSpaceOfTheCopyPathNeedsFivePercentToSpare) {
   Open(GamesDisc());
   std::vector<std::string> asked;
   std::int64_t free = 3674;  // A.TXT and B.TXT need 3500 x 1.05 = 3675
-  SetFreeSpaceQuery([&](std::string_view path) {
+  run.FreeSpace = [&](std::string_view path) {
     asked.emplace_back(path);
     return free;
-  });
+  };
   const std::vector<std::int32_t> list = {0, 1};
-  CopyFiles(store, ui, list);
+  CopyFiles(store, run.Settings, ui, list);
   EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Insufficient disk space on hard drive to copy files"});
   EXPECT_EQ(ui.messages[0].caption, "Copy Error");
   EXPECT_TRUE(CopyProgress().empty());
   EXPECT_TRUE(fs::is_empty(CopyFolder()));
   EXPECT_EQ(asked, std::vector<std::string>{"E:\\COPY"});
-  EXPECT_EQ(Dos().CurrentDirectory(), "E:\\");
+  EXPECT_EQ(run.Dos.CurrentDirectory(), "E:\\");
 
   ui.messages.clear();
   free = 3675;
-  CopyFiles(store, ui, list);
+  CopyFiles(store, run.Settings, ui, list);
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_TRUE(fs::exists(CopyFolder() / "B.TXT"));
 }
@@ -157,8 +157,8 @@ TEST_F(CopyFilesTest, CopyPathThatCannotBeEntered) {
   for (const char* path : {"E:\\NOWHERE\\", "", "Q:\\"}) {
     SCOPED_TRACE(path);
     ui.messages.clear();
-    CurrentSettings().CopyPath.Assign(path);
-    CopyFiles(store, ui, std::vector<std::int32_t>{0});
+    run.Settings.CopyPath.Assign(path);
+    CopyFiles(store, run.Settings, ui, std::vector<std::int32_t>{0});
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Cannot access copy path - Please see Options:Preferences"});
     EXPECT_EQ(ui.messages[0].caption, "Copy Error");
     EXPECT_TRUE(CopyProgress().empty());
@@ -188,7 +188,7 @@ TEST_F(CopyFilesTest, NamesThatLeaveTheCopyPathAreNotCopied) {
     WriteHost(disc.path() / "GAMES" / "SUB" / "OUT.TXT", "evil");
     fs::create_directories(CopyFolder() / "SUB");
     // A store of its own: the record caches outlive a reopening.
-    CatalogStore fresh{ui};
+    CatalogStore fresh{ui, run};
     fresh.OpenCatalog('D');
     FileRecord check;
     fresh.ReadFileRecord(2, check);
@@ -196,8 +196,8 @@ TEST_F(CopyFilesTest, NamesThatLeaveTheCopyPathAreNotCopied) {
     ui.messages.clear();
 
     const ProgressId p = ui.OpenProgress("DOCOPY", "", "", kMainWindow);
-    EXPECT_EQ(CopyOneFile(fresh, ui, p, 2, 0, 4), kCopyUnsafeName);
-    CopyFiles(fresh, ui, std::vector<std::int32_t>{0, 2, 1});
+    EXPECT_EQ(CopyOneFile(fresh, run.Settings, ui, p, 2, 0, 4), CopyResult::UnsafeName);
+    CopyFiles(fresh, run.Settings, ui, std::vector<std::int32_t>{0, 2, 1});
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Error While Copying"});
     EXPECT_TRUE(fs::exists(CopyFolder() / "A.TXT"));
     EXPECT_TRUE(fs::exists(CopyFolder() / "B.TXT"));

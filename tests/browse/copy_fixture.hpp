@@ -1,33 +1,23 @@
 #pragma once
 // A disc whose files exist in its folder tree, a copy path E:\COPY\ in the
-// work folder, and the settings, memory budget and free-space query put
-// back after each test.
+// work folder, in a run context of the test's own.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "catalog/catalog_store.hpp"
 #include "platform/host_resources.hpp"
-#include "shell/settings.hpp"
+#include "settings/settings.hpp"
 #include "support/disc_fixture.hpp"
 
 namespace quarnex::test {
 
 class CopyFixture : public DiscFixture {
  protected:
-  void SetUp() override {
-    DiscFixture::SetUp();
-    savedSettings = CurrentSettings();
-    savedBudget = CurrentMemoryBudget();
-    CurrentSettings().DriveIndex = 1;  // D:
-    CurrentSettings().CopyPath.Assign("E:\\COPY\\");
+  CopyFixture() {
+    run.Settings.DriveIndex = 1;  // D:
+    run.Settings.CopyPath.Assign("E:\\COPY\\");
     std::filesystem::create_directory(work.path() / "COPY");
-  }
-  void TearDown() override {
-    SetFreeSpaceQuery({});
-    SetMemoryBudget(savedBudget);
-    CurrentSettings() = savedSettings;
-    DiscFixture::TearDown();
   }
 
   static std::string Bytes(std::size_t n, int seed) {
@@ -76,9 +66,6 @@ class CopyFixture : public DiscFixture {
     f << text;
   }
 
-  CatalogStore store{ui};
-  Settings savedSettings;
-  MemoryBudget savedBudget;
 };
 
 }  // namespace quarnex::test

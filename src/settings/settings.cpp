@@ -1,29 +1,22 @@
-#include "shell/settings.hpp"
+#include "settings/settings.hpp"
 
-#include "shell/settings_file.hpp"
+#include "settings/settings_file.hpp"
 
 namespace quarnex {
-
-Settings& CurrentSettings() {
-  static Settings settings;
-  return settings;
-}
 
 char DriveLetterOf(std::uint16_t driveIndex) {
   if (driveIndex >= kDriveLetterCount) driveIndex = kDefaultDriveIndex;
   return kDriveLetters[driveIndex];
 }
 
-void ResetSettings() {
-  Settings& s = CurrentSettings();
+void ResetSettings(Settings& s) {
   s.CopyPath = {};
   s.DriveIndex = 0;
   for (auto entry : kViewerEntriesInFileOrder) s.*entry = {};
   s.SavedChangeSum = 0;
 }
 
-void ApplyDefaults() {
-  Settings& s = CurrentSettings();
+void ApplyDefaults(Settings& s) {
   s.DefaultSort = 1;
   s.StartDirectory = 0;
   s.SortAscending = 1;
@@ -47,7 +40,5 @@ std::uint32_t ComputeChangeSum(const Settings& settings) {
   }
   return sum;
 }
-
-std::uint32_t ComputeChangeSum() { return ComputeChangeSum(CurrentSettings()); }
 
 }  // namespace quarnex

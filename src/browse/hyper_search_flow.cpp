@@ -1,4 +1,4 @@
-#include "hypersearch/hyper_search_flow.hpp"
+#include "browse/hyper_search_flow.hpp"
 
 #include <algorithm>
 #include <unordered_map>
@@ -91,10 +91,11 @@ HyperHandOver HyperSearchFromText(CatalogStore& store, UiSeam& ui, WindowId wind
     return handOver;
   }
   HyperRefBuffer refs{};
-  std::uint16_t n = RunHyperQuery(store, search, refs);
+  const HyperQueryResult run = RunHyperQuery(store, search, refs);
+  std::uint16_t n = run.Count;
   if (n == 0) {
-    // After a failed evaluation search holds the message; after no match, the search itself.
-    SearchError(ui, window, search);
+    // A query that could not run names its fault; one that found nothing is shown itself.
+    SearchError(ui, window, run.Error.value_or(search));
     return handOver;
   }
   // Taking the first 50 keeps the 50 lowest, as the list is ascending.

@@ -1,7 +1,7 @@
 #pragma once
-// The one record of user options. It lives for the whole run and every
-// subsystem reads it directly through CurrentSettings(); the option dialogs,
-// the drive letter dialog and the browse windows' date button change it.
+// The one record of user options. It lives for the whole run in the run
+// context and every subsystem reads it there; the option dialogs, the drive
+// letter dialog and the browse windows' date button change it.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/settings_font.hpp"
+#include "settings/settings_font.hpp"
 
 namespace quarnex {
 
@@ -91,23 +91,19 @@ inline constexpr std::array<ViewerEntry Settings::*, 10> kViewerEntriesInFileOrd
     &Settings::ModPlayer, &Settings::GifViewer, &Settings::VocPlayer, &Settings::FliViewer, &Settings::RolPlayer,
     &Settings::CmfPlayer, &Settings::EpsViewer, &Settings::WavPlayer, &Settings::BmpViewer, &Settings::DlViewer};
 
-// The program's settings.
-Settings& CurrentSettings();
-
 // 'C' + index for 0..23. Anything else names D:, so no caller can step past
 // the 24 letters.
 char DriveLetterOf(std::uint16_t driveIndex);
 
 // Zeroes every byte of the change-tracked part (the viewer entries,
 // DriveIndex and CopyPath) and SavedChangeSum.
-void ResetSettings();
+void ResetSettings(Settings& settings);
 
 // The browse defaults, both fonts and empty viewer entries; DriveIndex and
 // CopyPath are left alone.
-void ApplyDefaults();
+void ApplyDefaults(Settings& settings);
 
 // Byte total of the tracked part in its stored form: 10 x 130 + 2 + 129 bytes.
 std::uint32_t ComputeChangeSum(const Settings& settings);
-std::uint32_t ComputeChangeSum();
 
 }  // namespace quarnex

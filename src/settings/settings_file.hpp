@@ -11,7 +11,8 @@
 #include <utility>
 
 #include "common/ui_seam.hpp"
-#include "shell/settings.hpp"
+#include "settings/settings.hpp"
+#include "platform/drive_map.hpp"
 
 namespace quarnex {
 
@@ -49,20 +50,23 @@ enum class LoadOutcome {
   ReadError,  // the file is there but could not be read
 };
 
-// Reads QRNSCOUT.CFG into CurrentSettings() and sets SavedChangeSum from it.
+// Reads QRNSCOUT.CFG into the settings and sets SavedChangeSum from it.
 // Safe to call without the file. On any failure a "Load Error" box is shown
 // and the settings in memory stay as they were.
-LoadOutcome LoadSettings(std::string_view programDirectory, UiSeam& ui, WindowId owner = kMainWindow);
+LoadOutcome LoadSettings(Settings& settings, const DosSystem& dos, std::string_view programDirectory, UiSeam& ui,
+                         WindowId owner = kMainWindow);
 
-// Writes CurrentSettings() and says so ("Save Completed"). The bytes go to a
+// Writes the settings and says so ("Save Completed"). The bytes go to a
 // temporary file that then replaces QRNSCOUT.CFG, so a failed save leaves
 // the old file whole; the failure is shown with the caption "Save Error".
 // SavedChangeSum is not touched. True when the file was written.
-bool SaveSettings(std::string_view programDirectory, UiSeam& ui, WindowId owner = kMainWindow);
+bool SaveSettings(const Settings& settings, const DosSystem& dos, std::string_view programDirectory, UiSeam& ui,
+                  WindowId owner = kMainWindow);
 
 // The main window's close check: true when the program may end. With tracked
 // changes it asks whether to save; Yes saves, No ends without saving, Cancel
 // keeps the program running, and so does a save that failed.
-bool ConfirmSettingsOnExit(std::string_view programDirectory, UiSeam& ui, WindowId owner = kMainWindow);
+bool ConfirmSettingsOnExit(const Settings& settings, const DosSystem& dos, std::string_view programDirectory,
+                           UiSeam& ui, WindowId owner = kMainWindow);
 
 }  // namespace quarnex

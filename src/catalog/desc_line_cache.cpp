@@ -1,4 +1,4 @@
-#include "browse/desc_line_cache.hpp"
+#include "catalog/desc_line_cache.hpp"
 
 namespace quarnex {
 
@@ -43,11 +43,6 @@ void DescLineCache::FollowDisc(std::uint32_t discGeneration) {
   if (discGeneration == discGeneration_) return;
   Clear();
   discGeneration_ = discGeneration;
-}
-
-DescLineCache& ProgramDescLineCache() {
-  static DescLineCache cache;
-  return cache;
 }
 
 }  // namespace quarnex

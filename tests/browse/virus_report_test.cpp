@@ -54,7 +54,7 @@ TEST_F(VirusReportTest, ReportTexts) {
     d.AddFile(dir, "ONE.ZIP", 1).Report = c.report;
     Build(d);
     // A store of its own: the record caches outlive a reopening.
-    CatalogStore fresh{ui};
+    CatalogStore fresh{ui, run};
     fresh.OpenCatalog('D');
     Lines lines;
     FillVirusReport(fresh, built.RefOf({"ONE.ZIP"}), lines);

@@ -1,4 +1,4 @@
-#include "shell/settings_file.hpp"
+#include "settings/settings_file.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -54,20 +54,21 @@ void ShowLoadError(UiSeam& ui, const std::string& text, WindowId owner) {
 
 // Writes the image beside the target and renames it over the target; on any
 // failure the temporary file is removed and the target is as it was.
-bool WriteReplacing(const std::string& target, const std::string& temp, const SettingsFileImage& image) {
-  auto file = DosFile::Open(temp, DosFile::Mode::CreateTruncate);
+bool WriteReplacing(const DosSystem& dos, const std::string& target, const std::string& temp,
+                    const SettingsFileImage& image) {
+  auto file = DosFile::Open(dos, temp, DosFile::Mode::CreateTruncate);
   if (!file) return false;
   const bool written = file->Write(image) && file->Sync();
   const bool closed = file->Close();
-  const auto hostTemp = Dos().ResolveExisting(temp);
-  const auto hostTarget = Dos().ResolveForCreate(target);
+  const auto hostTemp = dos.ResolveExisting(temp);
+  const auto hostTarget = dos.ResolveForCreate(target);
   bool ok = written && closed && hostTemp && hostTarget;
   if (ok) {
     std::error_code ec;
     std::filesystem::rename(*hostTemp, *hostTarget, ec);
     ok = !ec;
   }
-  if (!ok) DeleteFile(temp);
+  if (!ok) DeleteFile(dos, temp);
   return ok;
 }
 
@@ -131,12 +132,13 @@ std::string SettingsFilePath(std::string_view programDirectory) {
   return AddBackslash(programDirectory) + std::string(kSettingsFileName);
 }
 
-LoadOutcome LoadSettings(std::string_view programDirectory, UiSeam& ui, WindowId owner) {
+LoadOutcome LoadSettings(Settings& settings, const DosSystem& dos, std::string_view programDirectory, UiSeam& ui,
+                         WindowId owner) {
   const std::string path = SettingsFilePath(programDirectory);
-  if (!Dos().ResolveExisting(path)) return LoadOutcome::NoFile;
+  if (!dos.ResolveExisting(path)) return LoadOutcome::NoFile;
   const std::string readError = "Unable to read configuration file " + path + ".";
 
-  auto file = DosFile::Open(path, DosFile::Mode::Read);
+  auto file = DosFile::Open(dos, path, DosFile::Mode::Read);
   if (!file) {
     ShowLoadError(ui, readError, owner);
     return LoadOutcome::ReadError;
@@ -157,16 +159,16 @@ LoadOutcome LoadSettings(std::string_view programDirectory, UiSeam& ui, WindowId
   }
   file->Close();
 
-  Settings& current = CurrentSettings();
-  current = DecodeSettings(image, current);
-  current.SavedChangeSum = ComputeChangeSum(current);
+  settings = DecodeSettings(image, settings);
+  settings.SavedChangeSum = ComputeChangeSum(settings);
   return LoadOutcome::Loaded;
 }
 
-bool SaveSettings(std::string_view programDirectory, UiSeam& ui, WindowId owner) {
+bool SaveSettings(const Settings& settings, const DosSystem& dos, std::string_view programDirectory, UiSeam& ui,
+                  WindowId owner) {
   const std::string target = SettingsFilePath(programDirectory);
   const std::string temp = AddBackslash(programDirectory) + std::string(kSettingsTempName);
-  if (!WriteReplacing(target, temp, EncodeSettings(CurrentSettings()))) {
+  if (!WriteReplacing(dos, target, temp, EncodeSettings(settings))) {
     ShowMessage(ui, "Unable to write configuration file " + target + ".", "Save Error", MessageIcon::None,
                 MessageButtons::Ok, owner);
     return false;
@@ -175,13 +177,14 @@ bool SaveSettings(std::string_view programDirectory, UiSeam& ui, WindowId owner)
   return true;
 }
 
-bool ConfirmSettingsOnExit(std::string_view programDirectory, UiSeam& ui, WindowId owner) {
-  if (ComputeChangeSum() == CurrentSettings().SavedChangeSum) return true;
+bool ConfirmSettingsOnExit(const Settings& settings, const DosSystem& dos, std::string_view programDirectory,
+                           UiSeam& ui, WindowId owner) {
+  if (ComputeChangeSum(settings) == settings.SavedChangeSum) return true;
   const int answer = ui.ShowMessage(MessageRequest{"Save your Quarnex configuration ? ", "Save Config",
                                                    MessageIcon::None, MessageButtons::YesNoCancel, owner});
   // A save that failed keeps the program open: ending now would lose the
   // changes the person just asked to keep.
-  if (answer == kIdYes) return SaveSettings(programDirectory, ui, owner);
+  if (answer == kIdYes) return SaveSettings(settings, dos, programDirectory, ui, owner);
   return answer == kIdNo;
 }
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_machine.hpp"
+
 namespace quarnex {
 
 inline constexpr std::string_view kBmpViewerTitle = "BMP Viewer";
@@ -46,9 +48,9 @@ struct DibLoadResult {
 // Reads the bitmap file at a DOS path. A picture the memory budget's largest
 // block cannot hold is refused with UnableToCreate; a file shorter than its
 // header says leaves the missing pixels at palette entry 0.
-DibLoadResult ReadDibFile(std::string_view dosPath);
+DibLoadResult ReadDibFile(const DosMachine& machine, std::string_view dosPath);
 
 // The same from bytes in memory (the fuzzer's way in).
-DibLoadResult ReadDibBytes(const std::vector<std::uint8_t>& file);
+DibLoadResult ReadDibBytes(const std::vector<std::uint8_t>& file, const MemoryBudget& budget = {});
 
 }  // namespace quarnex

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/drive_map.hpp"
+
 namespace quarnex {
 
 inline constexpr std::string_view kVocFormatMessage =
@@ -14,6 +16,6 @@ inline constexpr std::string_view kVocFormatCaption = "Invalid .VOC format";
 // or 16-bit sound block, a file that ends inside a block's fixed fields, a
 // WAV that cannot be created or written - the partial WAV is deleted and the
 // result is false.
-bool ConvertVocToWav(std::string_view vocPath, std::string_view wavPath);
+bool ConvertVocToWav(const DosSystem& dos, std::string_view vocPath, std::string_view wavPath);
 
 }  // namespace quarnex

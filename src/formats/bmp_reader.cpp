@@ -1,4 +1,4 @@
-#include "actions/bmp_reader.hpp"
+#include "formats/bmp_reader.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -78,7 +78,7 @@ void ExpandRle(DibPicture& p, std::span<const std::uint8_t> data, bool rle4) {
   }
 }
 
-DibLoadResult Read(const Source& src) {
+DibLoadResult Read(const Source& src, const MemoryBudget& budget) {
   DibLoadResult r;
   std::array<std::uint8_t, kFileHeader + kInfoHeader> head{};
   const std::size_t got = src.read(0, head);
@@ -112,7 +112,7 @@ DibLoadResult Read(const Source& src) {
   p.bitsPerPixel = bits;
   p.rowSize = ((std::uint32_t{p.imageWidth} * bits + 31) / 32) * 4;
   const std::uint64_t imageSize = std::uint64_t{p.rowSize} * p.imageHeight;
-  if (static_cast<std::int64_t>(imageSize) > CurrentMemoryBudget().largestBlock) return r;
+  if (static_cast<std::int64_t>(imageSize) > budget.largestBlock) return r;
 
   // The colour table holds 2^bits entries in memory; the file stores the
   // number its header names (all of them when that is 0 or too many, or when
@@ -148,7 +148,7 @@ DibLoadResult Read(const Source& src) {
     }
   } else {
     const std::int64_t available = std::max<std::int64_t>(0, src.size - static_cast<std::int64_t>(pixelStart));
-    if (available > CurrentMemoryBudget().largestBlock - static_cast<std::int64_t>(imageSize)) return r;
+    if (available > budget.largestBlock - static_cast<std::int64_t>(imageSize)) return r;
     std::vector<std::uint8_t> data(static_cast<std::size_t>(available));
     data.resize(src.read(pixelStart, data));
     ExpandRle(p, data, compression == kRle4);
@@ -184,8 +184,8 @@ std::array<std::uint8_t, 3> DibPicture::Color(std::size_t i) const {
   return {info[at + 2], info[at + 1], info[at]};
 }
 
-DibLoadResult ReadDibFile(std::string_view dosPath) {
-  auto file = DosFile::Open(dosPath, DosFile::Mode::Read);
+DibLoadResult ReadDibFile(const DosMachine& machine, std::string_view dosPath) {
+  auto file = DosFile::Open(machine.Dos, dosPath, DosFile::Mode::Read);
   if (!file) {
     DibLoadResult r;
     r.error = BmpLoadError::CannotOpen;
@@ -203,10 +203,10 @@ DibLoadResult ReadDibFile(std::string_view dosPath) {
     }
     return done;
   };
-  return Read(src);
+  return Read(src, machine.Memory);
 }
 
-DibLoadResult ReadDibBytes(const std::vector<std::uint8_t>& file) {
+DibLoadResult ReadDibBytes(const std::vector<std::uint8_t>& file, const MemoryBudget& budget) {
   Source src;
   src.size = static_cast<std::int64_t>(file.size());
   src.read = [&](std::uint64_t offset, std::span<std::uint8_t> out) -> std::size_t {
@@ -215,7 +215,7 @@ DibLoadResult ReadDibBytes(const std::vector<std::uint8_t>& file) {
     std::memcpy(out.data(), file.data() + offset, n);
     return n;
   };
-  return Read(src);
+  return Read(src, budget);
 }
 
 }  // namespace quarnex

@@ -1,6 +1,7 @@
 #pragma once
-// A program directory E:\QUARNEX on a fresh host folder, fresh settings and
-// the environment variables the start values read, all put back afterwards.
+// A program directory E:\QUARNEX on a fresh host folder, in a run context of
+// the test's own, and the environment variables the start values read, put
+// back afterwards.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/drive_map.hpp"
-#include "shell/settings.hpp"
-#include "shell/settings_file.hpp"
+#include "context/run_context.hpp"
+#include "settings/settings.hpp"
+#include "settings/settings_file.hpp"
 #include "shell/settings_start.hpp"
 #include "support/scripted_ui.hpp"
 #include "support/temp_dir.hpp"
@@ -43,15 +44,9 @@ class SettingsTest : public ::testing::Test {
  protected:
   static constexpr const char* kProgramDir = "E:\\QUARNEX";
 
-  void SetUp() override {
-    Dos().Reset();
+  SettingsTest() {
     std::filesystem::create_directories(ProgramHostDir());
-    Dos().MapDrive('E', tmp_.path());
-    CurrentSettings() = Settings{};
-  }
-  void TearDown() override {
-    CurrentSettings() = Settings{};
-    Dos().Reset();
+    run.Dos.MapDrive('E', tmp_.path());
   }
 
   std::filesystem::path ProgramHostDir() const { return tmp_.path() / "QUARNEX"; }
@@ -59,9 +54,9 @@ class SettingsTest : public ::testing::Test {
 
   // The start of a run, up to (not including) the settings file.
   void StartUp() {
-    ResetSettings();
-    DeriveStartValues(kProgramDir);
-    ApplyDefaults();
+    ResetSettings(run.Settings);
+    DeriveStartValues(run, kProgramDir);
+    ApplyDefaults(run.Settings);
   }
 
   void WriteConfig(const std::string& bytes) const { tmp_.Write("QUARNEX/QRNSCOUT.CFG", bytes); }
@@ -72,6 +67,7 @@ class SettingsTest : public ::testing::Test {
 
   TempDir tmp_;
   ScriptedUi ui_;
+  RunContext run{ui_};
 };
 
 }  // namespace quarnex::test

@@ -1,7 +1,7 @@
 // The 20-entry cache of wrapped descriptions.
 #include <gtest/gtest.h>
 
-#include "browse/desc_line_cache.hpp"
+#include "catalog/desc_line_cache.hpp"
 
 namespace quarnex::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "browse/memory_list_control.hpp"
-#include "export/copy_fixture.hpp"
+#include "browse/copy_fixture.hpp"
 
 namespace quarnex::test {
 namespace {
@@ -14,7 +14,7 @@ class ExportCopyTest : public CopyFixture {
  protected:
   void SetUp() override {
     CopyFixture::SetUp();
-    CurrentSettings().BrowseColumns = kColumnSize | kColumnDate;
+    run.Settings.BrowseColumns = kColumnSize | kColumnDate;
   }
   // The four files of \GAMES\ by name, one line each: A.TXT, B.TXT,
   // BIG.DAT, GONE.TXT are lines 1 to 4 and record numbers 0 to 3.
@@ -39,8 +39,7 @@ class ExportCopyTest : public CopyFixture {
   DialogResponse Answer(int result) { return DialogResponse{result, {}}; }
 
   MemoryListControl control{80};
-  DescLineCache cache;
-  BrowseList list{store, ui, control, cache, 4};
+  BrowseList list{run, ui, control, 4};
 };
 
 TEST_F(ExportCopyTest, ExportAppendsTheMarkedLines) {
@@ -64,10 +63,10 @@ TEST_F(ExportCopyTest, ExportAppendsTheMarkedLines) {
 TEST_F(ExportCopyTest, ExportTakesTheColumnsOfTheMoment) {
   Load();
   MarkLines({2});
-  CurrentSettings().BrowseColumns = kColumnSize;
+  run.Settings.BrowseColumns = kColumnSize;
   ui.saveAnswers.push_back("E:\\OUT.LST");
   ExportMarked(list);
-  CurrentSettings().BrowseColumns = kColumnSize | kColumnDate;
+  run.Settings.BrowseColumns = kColumnSize | kColumnDate;
   ui.saveAnswers.push_back("E:\\OUT.LST");
   ExportMarked(list);
   EXPECT_EQ(ReadHost(work.path() / "OUT.LST"), "*B.TXT           2500 second file\r\n"
@@ -133,7 +132,7 @@ TEST_F(ExportCopyTest, CopyOfTheSelectedFileLeavesNoMarksToClear) {
 TEST_F(ExportCopyTest, MarksAreClearedWhenTheCopyStopsForLackOfSpace) {
   Load();
   MarkLines({1, 2, 3, 4});
-  SetFreeSpaceQuery([](std::string_view) { return std::int64_t{100}; });
+  run.FreeSpace = [](std::string_view) { return std::int64_t{100}; };
   ui.dialogAnswers["COPYOK"] = {Answer(kConfirmCopyOk)};
   CopyMarked(list);
   EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Insufficient disk space on hard drive to copy files"});

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/bytes.hpp"
-#include "settings_fixture.hpp"
+#include "support/settings_fixture.hpp"
 
 namespace quarnex::test {
 namespace {
@@ -78,7 +78,7 @@ SettingsFileImage PlausibleImage(unsigned seed) {
 
 TEST_F(SettingsTest, SaveWritesEveryFieldAtItsOffset) {
   StartUp();
-  Settings& s = CurrentSettings();
+  Settings& s = run.Settings;
   s.CopyPath.Assign("D:\\COPIES\\");
   s.DriveIndex = 0x0203;
   s.DefaultSort = 3;
@@ -99,7 +99,7 @@ TEST_F(SettingsTest, SaveWritesEveryFieldAtItsOffset) {
   s.TextReaderFont.Height = -13;
   s.BrowseFont.Weight = 700;
 
-  ASSERT_TRUE(SaveSettings(kProgramDir, ui_));
+  ASSERT_TRUE(SaveSettings(run.Settings, run.Dos, kProgramDir, ui_));
   const std::string file = ReadConfig();
   ASSERT_EQ(file.size(), 1544u);
   // CopyPath was "E:\QUARNEX\" before: its last backslash stays behind the shorter text.
@@ -136,9 +136,9 @@ TEST_F(SettingsTest, SaveWritesEveryFieldAtItsOffset) {
 
 TEST_F(SettingsTest, BytesBehindAShortenedTextAreWrittenAsTheyStand) {
   StartUp();
-  CurrentSettings().FliViewer.Command.Assign("C:\\LONGPLAY.EXE");
-  CurrentSettings().FliViewer.Command.Assign("C:\\P");
-  ASSERT_TRUE(SaveSettings(kProgramDir, ui_));
+  run.Settings.FliViewer.Command.Assign("C:\\LONGPLAY.EXE");
+  run.Settings.FliViewer.Command.Assign("C:\\P");
+  ASSERT_TRUE(SaveSettings(run.Settings, run.Dos, kProgramDir, ui_));
   EXPECT_EQ(ReadConfig().substr(534 + 1, 17), Bytes({4}) + "C:\\PONGPLAY.EXE" + Bytes({0}));
 }
 
@@ -147,12 +147,12 @@ TEST_F(SettingsTest, FileLoadsAndSavesByteForByte) {
     StartUp();
     const SettingsFileImage image = PlausibleImage(seed);
     WriteConfig(image);
-    ASSERT_EQ(LoadSettings(kProgramDir, ui_), LoadOutcome::Loaded);
-    EXPECT_EQ(CurrentSettings().DriveIndex, 4);
-    EXPECT_EQ(CurrentSettings().StartDirectory, 17);
-    EXPECT_EQ(CurrentSettings().SavedChangeSum, ComputeChangeSum());
+    ASSERT_EQ(LoadSettings(run.Settings, run.Dos, kProgramDir, ui_), LoadOutcome::Loaded);
+    EXPECT_EQ(run.Settings.DriveIndex, 4);
+    EXPECT_EQ(run.Settings.StartDirectory, 17);
+    EXPECT_EQ(run.Settings.SavedChangeSum, ComputeChangeSum(run.Settings));
     fs::remove(ConfigHostPath());
-    ASSERT_TRUE(SaveSettings(kProgramDir, ui_));
+    ASSERT_TRUE(SaveSettings(run.Settings, run.Dos, kProgramDir, ui_));
     EXPECT_EQ(ReadConfig(), std::string(image.begin(), image.end())) << "seed " << seed;
   }
   EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>(3, "Configuration file saved."));
@@ -164,9 +164,9 @@ TEST_F(SettingsTest, SecondStartDirectoryCopyWins) {
   PutU16(image, 133, 5);
   PutU16(image, 138, 9);
   WriteConfig(image);
-  ASSERT_EQ(LoadSettings(kProgramDir, ui_), LoadOutcome::Loaded);
-  EXPECT_EQ(CurrentSettings().StartDirectory, 9);
-  ASSERT_TRUE(SaveSettings(kProgramDir, ui_));
+  ASSERT_EQ(LoadSettings(run.Settings, run.Dos, kProgramDir, ui_), LoadOutcome::Loaded);
+  EXPECT_EQ(run.Settings.StartDirectory, 9);
+  ASSERT_TRUE(SaveSettings(run.Settings, run.Dos, kProgramDir, ui_));
   const std::string file = ReadConfig();
   EXPECT_EQ(file.substr(133, 2), Bytes({9, 0}));
   EXPECT_EQ(file.substr(138, 2), Bytes({9, 0}));
@@ -176,37 +176,37 @@ TEST_F(SettingsTest, FileOfTheWrongSizeIsRefusedAndChangesNothing) {
   for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{1543}, std::size_t{1545},
                            std::size_t{3088}}) {
     StartUp();
-    const Settings before = CurrentSettings();
+    const Settings before = run.Settings;
     WriteConfig(std::string(size, '\x05'));
     ui_.messages.clear();
-    EXPECT_EQ(LoadSettings(kProgramDir, ui_), LoadOutcome::WrongSize) << size;
+    EXPECT_EQ(LoadSettings(run.Settings, run.Dos, kProgramDir, ui_), LoadOutcome::WrongSize) << size;
     ASSERT_EQ(ui_.messages.size(), 1u) << size;
     EXPECT_EQ(ui_.messages[0].text, "Invalid Configuration File");
     EXPECT_EQ(ui_.messages[0].caption, "Load Error");
     EXPECT_EQ(ui_.messages[0].icon, MessageIcon::None);
     EXPECT_EQ(ui_.messages[0].buttons, MessageButtons::Ok);
-    EXPECT_EQ(CurrentSettings(), before) << size;
+    EXPECT_EQ(run.Settings, before) << size;
   }
 }
 
 TEST_F(SettingsTest, MissingFileShowsNothing) {
   StartUp();
-  const Settings before = CurrentSettings();
-  EXPECT_EQ(LoadSettings(kProgramDir, ui_), LoadOutcome::NoFile);
+  const Settings before = run.Settings;
+  EXPECT_EQ(LoadSettings(run.Settings, run.Dos, kProgramDir, ui_), LoadOutcome::NoFile);
   EXPECT_TRUE(ui_.messages.empty());
-  EXPECT_EQ(CurrentSettings(), before);
+  EXPECT_EQ(run.Settings, before);
 }
 
 TEST_F(SettingsTest, UnreadableFileIsALoadError) {
   StartUp();
-  const Settings before = CurrentSettings();
+  const Settings before = run.Settings;
   // A folder in the file's place cannot be opened even by root.
   fs::create_directory(ConfigHostPath());
-  EXPECT_EQ(LoadSettings(kProgramDir, ui_), LoadOutcome::ReadError);
+  EXPECT_EQ(LoadSettings(run.Settings, run.Dos, kProgramDir, ui_), LoadOutcome::ReadError);
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_EQ(ui_.messages[0].text, "Unable to read configuration file E:\\QUARNEX\\QRNSCOUT.CFG.");
   EXPECT_EQ(ui_.messages[0].caption, "Load Error");
-  EXPECT_EQ(CurrentSettings(), before);
+  EXPECT_EQ(run.Settings, before);
 }
 
 TEST_F(SettingsTest, ValuesOutOfRangeFallBackFieldByField) {
@@ -245,8 +245,8 @@ TEST_F(SettingsTest, ValuesOutOfRangeFallBackFieldByField) {
     }
     WriteConfig(image);
     ui_.messages.clear();
-    ASSERT_EQ(LoadSettings(kProgramDir, ui_), LoadOutcome::Loaded) << c.what;
-    const Settings& s = CurrentSettings();
+    ASSERT_EQ(LoadSettings(run.Settings, run.Dos, kProgramDir, ui_), LoadOutcome::Loaded) << c.what;
+    const Settings& s = run.Settings;
     const int got = c.unsignedField != nullptr ? s.*c.unsignedField
                     : c.signedField != nullptr ? s.*c.signedField
                                                : s.SortAscending;
@@ -261,14 +261,14 @@ TEST_F(SettingsTest, ValuesOutOfRangeFallBackFieldByField) {
 
 TEST_F(SettingsTest, SaveReportsAndKeepsTheSavedSum) {
   StartUp();
-  CurrentSettings().SavedChangeSum = 4321;
-  ASSERT_TRUE(SaveSettings(kProgramDir, ui_));
+  run.Settings.SavedChangeSum = 4321;
+  ASSERT_TRUE(SaveSettings(run.Settings, run.Dos, kProgramDir, ui_));
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_EQ(ui_.messages[0].text, "Configuration file saved.");
   EXPECT_EQ(ui_.messages[0].caption, "Save Completed");
   EXPECT_EQ(ui_.messages[0].icon, MessageIcon::None);
   EXPECT_EQ(ui_.messages[0].buttons, MessageButtons::Ok);
-  EXPECT_EQ(CurrentSettings().SavedChangeSum, 4321u);
+  EXPECT_EQ(run.Settings.SavedChangeSum, 4321u);
   EXPECT_EQ(ReadConfig().size(), 1544u);
   EXPECT_FALSE(fs::exists(ProgramHostDir() / "QRNSCOUT.TMP"));
 }
@@ -276,7 +276,7 @@ TEST_F(SettingsTest, SaveReportsAndKeepsTheSavedSum) {
 TEST_F(SettingsTest, SaveReplacesAFileOfAnyLetterCase) {
   StartUp();
   tmp_.Write("QUARNEX/qrnscout.cfg", "old");
-  ASSERT_TRUE(SaveSettings(kProgramDir, ui_));
+  ASSERT_TRUE(SaveSettings(run.Settings, run.Dos, kProgramDir, ui_));
   EXPECT_EQ(ReadHostFile(ProgramHostDir() / "qrnscout.cfg").size(), 1544u);
   EXPECT_FALSE(fs::exists(ConfigHostPath()));
 }
@@ -304,7 +304,7 @@ TEST_F(SettingsTest, FailedSaveLeavesTheOldFileWhole) {
     const std::string before = ReadIfFile(ConfigHostPath());
     ui_.messages.clear();
 
-    EXPECT_FALSE(SaveSettings(kProgramDir, ui_)) << c.what;
+    EXPECT_FALSE(SaveSettings(run.Settings, run.Dos, kProgramDir, ui_)) << c.what;
     ASSERT_EQ(ui_.messages.size(), 1u) << c.what;
     EXPECT_EQ(ui_.messages[0].text, "Unable to write configuration file E:\\QUARNEX\\QRNSCOUT.CFG.") << c.what;
     EXPECT_EQ(ui_.messages[0].caption, "Save Error") << c.what;
@@ -318,14 +318,14 @@ TEST_F(SettingsTest, SaveOnAFullDiskLeavesTheOldFileWhole) {
   StartUp();
   const std::string old(1544, 'K');
   WriteConfig(old);
-  CurrentSettings().GifViewer.Command.Assign("C:\\VIEW.EXE");
-  const Settings before = CurrentSettings();
+  run.Settings.GifViewer.Command.Assign("C:\\VIEW.EXE");
+  const Settings before = run.Settings;
   bool saved = true;
   {
     // Room for part of the 1544 bytes only.
     ScopedFileSizeLimit full(1000);
     ASSERT_TRUE(full.active());
-    saved = SaveSettings(kProgramDir, ui_);
+    saved = SaveSettings(run.Settings, run.Dos, kProgramDir, ui_);
   }
   EXPECT_FALSE(saved);
   EXPECT_EQ(ui_.MessageTexts(),
@@ -334,7 +334,7 @@ TEST_F(SettingsTest, SaveOnAFullDiskLeavesTheOldFileWhole) {
   EXPECT_EQ(ui_.messages[0].caption, "Save Error");
   EXPECT_EQ(ReadConfig(), old);
   EXPECT_FALSE(fs::exists(ProgramHostDir() / "QRNSCOUT.TMP"));
-  EXPECT_EQ(CurrentSettings(), before);
+  EXPECT_EQ(run.Settings, before);
 }
 
 }  // namespace

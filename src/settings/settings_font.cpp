@@ -1,4 +1,4 @@
-#include "shell/settings_font.hpp"
+#include "settings/settings_font.hpp"
 
 #include <algorithm>
 #include <cstring>

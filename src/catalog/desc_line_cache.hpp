@@ -53,7 +53,4 @@ class DescLineCache {
   std::uint32_t discGeneration_ = 0;
 };
 
-// The program's one cache, empty at start.
-DescLineCache& ProgramDescLineCache();
-
 }  // namespace quarnex

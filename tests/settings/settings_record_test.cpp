@@ -5,9 +5,9 @@
 #include <numeric>
 #include <vector>
 
-#include "shell/settings.hpp"
-#include "shell/settings_file.hpp"
-#include "shell/settings_font.hpp"
+#include "settings/settings.hpp"
+#include "settings/settings_file.hpp"
+#include "settings/settings_font.hpp"
 
 namespace quarnex {
 namespace {
@@ -85,12 +85,11 @@ TEST(SettingsFont, DefaultsAreTheStoredBytes) {
 
 class SettingsRecord : public ::testing::Test {
  protected:
-  void SetUp() override { CurrentSettings() = Settings{}; }
-  void TearDown() override { CurrentSettings() = Settings{}; }
+  Settings record;  // a fresh record for every test
 };
 
 TEST_F(SettingsRecord, ResetZeroesTheTrackedPartOnly) {
-  Settings& s = CurrentSettings();
+  Settings& s = record;
   s.CopyPath.Assign("C:\\COPIES\\");
   s.DriveIndex = 5;
   s.WavPlayer.External = 1;
@@ -100,24 +99,24 @@ TEST_F(SettingsRecord, ResetZeroesTheTrackedPartOnly) {
   s.DefaultSort = 3;
   s.BrowseFont.Height = -12;
 
-  ResetSettings();
+  ResetSettings(record);
   EXPECT_EQ(s.CopyPath.Bytes, FixedText<kCopyPathLength>{}.Bytes);  // every byte, not just the length
   EXPECT_EQ(s.DriveIndex, 0);
   for (auto member : kViewerEntriesInFileOrder) EXPECT_EQ(s.*member, ViewerEntry{});
   EXPECT_EQ(s.SavedChangeSum, 0u);
-  EXPECT_EQ(ComputeChangeSum(), 0u);
+  EXPECT_EQ(ComputeChangeSum(record), 0u);
   EXPECT_EQ(s.DefaultSort, 3);
   EXPECT_EQ(s.BrowseFont.Height, -12);
 }
 
 TEST_F(SettingsRecord, DefaultsLeaveDriveAndCopyPath) {
-  Settings& s = CurrentSettings();
+  Settings& s = record;
   s.CopyPath.Assign("E:\\QUARNEX\\");
   s.DriveIndex = 7;
   s.GifViewer.External = 1;
   s.GifViewer.Command.Assign("C:\\VIEW.EXE");
 
-  ApplyDefaults();
+  ApplyDefaults(record);
   EXPECT_EQ(s.DefaultSort, 1);
   EXPECT_EQ(s.StartDirectory, 0);
   EXPECT_EQ(s.SortAscending, 1);
@@ -135,7 +134,7 @@ TEST_F(SettingsRecord, DefaultsLeaveDriveAndCopyPath) {
 }
 
 TEST_F(SettingsRecord, ChangeSumAddsEveryTrackedByte) {
-  Settings& s = CurrentSettings();
+  Settings& s = record;
   s.CopyPath.Assign("AB");                 // 2 + 'A' + 'B'
   s.DriveIndex = 0x0102;                   // 2 + 1
   s.BmpViewer.External = 1;                // 1
@@ -143,7 +142,7 @@ TEST_F(SettingsRecord, ChangeSumAddsEveryTrackedByte) {
   s.DefaultSort = 3;                       // not tracked
   s.BrowseFont.Height = 99;                // not tracked
   s.SavedChangeSum = 77;                   // not tracked either
-  EXPECT_EQ(ComputeChangeSum(), 2u + 'A' + 'B' + 3u + 1u + 1u + 'Z');
+  EXPECT_EQ(ComputeChangeSum(record), 2u + 'A' + 'B' + 3u + 1u + 1u + 'Z');
 
   // Bytes behind the text count as well: every byte of every buffer, all 255.
   for (auto& b : s.CopyPath.Bytes) b = 0xFF;
@@ -152,7 +151,7 @@ TEST_F(SettingsRecord, ChangeSumAddsEveryTrackedByte) {
     for (auto& b : (s.*member).Command.Bytes) b = 0xFF;
   }
   s.DriveIndex = 0xFFFF;
-  EXPECT_EQ(ComputeChangeSum(), 255u * (10 * 130 + 2 + 129));
+  EXPECT_EQ(ComputeChangeSum(record), 255u * (10 * 130 + 2 + 129));
 }
 
 }  // namespace

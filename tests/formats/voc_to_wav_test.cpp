@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "actions/voc_to_wav.hpp"
+#include "formats/voc_to_wav.hpp"
 #include "cli/commands_media.hpp"
 #include "platform/drive_map.hpp"
 #include "support/temp_dir.hpp"
@@ -60,12 +60,18 @@ struct Wav {
   std::string Data() const { return bytes.substr(44, DataSize()); }
 };
 
+// Converts host files through a DOS view of the host of its own.
+bool ConvertHost(const fs::path& voc, const fs::path& wav) {
+  const DosSystem dos;
+  return ConvertVocToWav(dos, dos.ToDosPath(voc), dos.ToDosPath(wav));
+}
+
 Wav ConvertBytes(const std::string& voc) {
   TempDir dir;
   const fs::path in = dir.Write("SOUND.VOC", voc);
   const fs::path out = dir.path() / "SOUND.WAV";
   Wav w;
-  w.ok = ConvertVocToWav(Dos().ToDosPath(in), Dos().ToDosPath(out));
+  w.ok = ConvertHost(in, out);
   w.exists = fs::exists(out);
   w.bytes = ReadHostFile(out);
   return w;
@@ -162,7 +168,7 @@ TEST(VocToWav, FailuresLeaveNoWav) {
     TempDir dir;
     const fs::path in = dir.Write("SOUND.VOC", voc);
     const fs::path out = dir.Write("SOUND.WAV", "an older file");
-    EXPECT_FALSE(ConvertVocToWav(Dos().ToDosPath(in), Dos().ToDosPath(out))) << name;
+    EXPECT_FALSE(ConvertHost(in, out)) << name;
     EXPECT_FALSE(fs::exists(out)) << name;
   }
 }
@@ -170,8 +176,8 @@ TEST(VocToWav, FailuresLeaveNoWav) {
 TEST(VocToWav, UnwritableWavOrMissingVocFails) {
   TempDir dir;
   const fs::path in = dir.Write("SOUND.VOC", VocHeader() + Sound(131, Samples(20)));
-  EXPECT_FALSE(ConvertVocToWav(Dos().ToDosPath(in), Dos().ToDosPath(dir.path() / "NO" / "X.WAV")));
-  EXPECT_FALSE(ConvertVocToWav(Dos().ToDosPath(dir.path() / "NONE.VOC"), Dos().ToDosPath(dir.path() / "X.WAV")));
+  EXPECT_FALSE(ConvertHost(in, dir.path() / "NO" / "X.WAV"));
+  EXPECT_FALSE(ConvertHost(dir.path() / "NONE.VOC", dir.path() / "X.WAV"));
   EXPECT_FALSE(fs::exists(dir.path() / "X.WAV"));
 }
 
@@ -234,17 +240,17 @@ TEST(Voc2WavCommand, ExitCodesAndMessage) {
   const fs::path good = dir.Write("GOOD.VOC", VocHeader() + Sound(131, Samples(30)) + Block(0, ""));
   const fs::path packed = dir.Write("PACKED.VOC", VocHeader() + Sound(131, Samples(30), 1));
   std::ostringstream out, err;
-  EXPECT_EQ(cli::RunVoc2Wav({good.string(), (dir.path() / "good.wav").string()}, out, err), 0);
+  EXPECT_EQ(cli::RunVoc2Wav(DosMachine{}, {good.string(), (dir.path() / "good.wav").string()}, out, err), 0);
   EXPECT_EQ(err.str(), "");
   EXPECT_EQ(ReadHostFile(dir.path() / "good.wav").size(), 44u + 30);
 
-  EXPECT_EQ(cli::RunVoc2Wav({packed.string(), (dir.path() / "packed.wav").string()}, out, err), 1);
+  EXPECT_EQ(cli::RunVoc2Wav(DosMachine{}, {packed.string(), (dir.path() / "packed.wav").string()}, out, err), 1);
   EXPECT_EQ(err.str(), "Sorry, Quarnex is only capable of playing 8-bit soundblaster .VOC files.\n");
   EXPECT_FALSE(fs::exists(dir.path() / "packed.wav"));
 
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, {good.string()}, {"a", "b", "c"}}) {
     std::ostringstream e;
-    EXPECT_EQ(cli::RunVoc2Wav(args, out, e), 2);
+    EXPECT_EQ(cli::RunVoc2Wav(DosMachine{}, args, out, e), 2);
     EXPECT_FALSE(e.str().empty());
   }
 }

@@ -1,4 +1,4 @@
-#include "actions/voc_to_wav.hpp"
+#include "formats/voc_to_wav.hpp"
 
 #include <array>
 #include <optional>
@@ -161,10 +161,10 @@ class Converter {
 
 }  // namespace
 
-bool ConvertVocToWav(std::string_view vocPath, std::string_view wavPath) {
-  auto voc = DosFile::Open(vocPath, DosFile::Mode::Read);
+bool ConvertVocToWav(const DosSystem& dos, std::string_view vocPath, std::string_view wavPath) {
+  auto voc = DosFile::Open(dos, vocPath, DosFile::Mode::Read);
   if (!voc) return false;
-  auto wav = DosFile::Open(wavPath, DosFile::Mode::CreateTruncate);
+  auto wav = DosFile::Open(dos, wavPath, DosFile::Mode::CreateTruncate);
   if (!wav) return false;
   VocReader reader(*voc);
   Converter converter(reader, *wav);
@@ -172,7 +172,7 @@ bool ConvertVocToWav(std::string_view vocPath, std::string_view wavPath) {
   const bool closed = wav->Close();
   voc->Close();
   if (ok && closed) return true;
-  DeleteFile(wavPath);
+  DeleteFile(dos, wavPath);
   return false;
 }
 
