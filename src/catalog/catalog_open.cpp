@@ -1,5 +1,6 @@
 // Opening and closing the catalog.
 #include "catalog/catalog_store.hpp"
+#include "common/index_files.hpp"
 #include "common/text.hpp"
 
 namespace quarnex {
@@ -37,10 +38,10 @@ void CatalogStore::ApplyLocalCopies() {
     const char* name;
     std::string* path;
   } copies[] = {
-      {"0CDINDEX.DAT", &paths_.FileTable}, {"0CDDIR.DAT", &paths_.DirectoryTable},
-      {"0CDSORT.DAT", &paths_.SortIndex},  {"0HYPERIN.DEX", &paths_.HyperIndex},
-      {"HYPCACHE.DAT", &paths_.HyperCache}, {"0HYPCACH.DAT", &paths_.HyperCache},
-      {"0CDDIR.GRP", &paths_.GroupFile},
+      {kFileTableName, &paths_.FileTable},         {kDirTableName, &paths_.DirectoryTable},
+      {kSortIndexName, &paths_.SortIndex},         {kHyperIndexName, &paths_.HyperIndex},
+      {kLocalHyperCacheName, &paths_.HyperCache}, {kHyperCacheName, &paths_.HyperCache},
+      {kGroupFileName, &paths_.GroupFile},
   };
   for (const auto& copy : copies) {
     if (FileExists(machine_.Dos, copy.name)) *copy.path = copy.name;
@@ -72,7 +73,7 @@ void CatalogStore::OpenCatalog(char driveLetter) {
   if (!IsDiscPresent()) return;
 
   ApplyLocalCopies();
-  const std::string localDescriptions = currentDir + "\\0CDDESC.DAT";
+  const std::string localDescriptions = currentDir + "\\" + kDescriptionsName;
   if (FileExists(machine_.Dos, localDescriptions)) paths_.Descriptions = CutText(localDescriptions, CatalogPaths::kMaxLength);
 
   for (const std::string* required : {&paths_.HyperIndex, &paths_.FileTable, &paths_.SortIndex, &paths_.DirectoryTable}) {

@@ -1,16 +1,17 @@
 #include "catalog/catalog_store.hpp"
+#include "common/index_files.hpp"
 
 namespace quarnex {
 
 void CatalogPaths::BuildFor(char letter) {
-  const std::string root = std::string(1, letter) + ":\\00INDEX\\";
-  DirectoryTable = root + "0CDDIR.DAT";
-  SortIndex = root + "0CDSORT.DAT";
-  FileTable = root + "0CDINDEX.DAT";
-  HyperIndex = root + "0HYPERIN.DEX";
-  HyperCache = root + "0HYPCACH.DAT";
-  GroupFile = root + "0CDDIR.GRP";
-  Descriptions = root + "0CDDESC.DAT";
+  const std::string root = std::string(1, letter) + ":\\" + kIndexFolderName + "\\";
+  DirectoryTable = root + kDirTableName;
+  SortIndex = root + kSortIndexName;
+  FileTable = root + kFileTableName;
+  HyperIndex = root + kHyperIndexName;
+  HyperCache = root + kHyperCacheName;
+  GroupFile = root + kGroupFileName;
+  Descriptions = root + kDescriptionsName;
   BuiltFor = letter;
 }
 

@@ -5,21 +5,16 @@
 #include <utility>
 
 #include "platform/drive_map.hpp"
+#include "common/text.hpp"
 
 namespace quarnex::desklink {
 namespace fs = std::filesystem;
 namespace {
 
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 // A file name part made of what names safely allow.
 std::string Slug(const std::string& s) {
   std::string out;
-  for (const char c : Lower(s)) out += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') ? c : '_';
+  for (const char c : LowerCase(s)) out += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') ? c : '_';
   return out.empty() ? "_" : out;
 }
 
@@ -110,12 +105,7 @@ std::optional<ProgmanCommand> ParseProgmanCommand(const std::string& text) {
 
 std::string HostProgramPath(const DosSystem& dos, const std::string& dosPath) {
   if (const auto host = dos.ResolveExisting(dosPath)) return host->string();
-  const std::string upper = [&] {
-    std::string u = dosPath;
-    for (char& c : u)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return u;
-  }();
+  const std::string upper = UpperCase(dosPath);
   if (upper.size() > 4 && upper.ends_with(".EXE")) {
     if (const auto host = dos.ResolveExisting(dosPath.substr(0, dosPath.size() - 4))) return host->string();
   }

@@ -86,7 +86,7 @@ class Converter {
         if (!v) return false;  // the file ends inside the block's length
         b = *v;
       }
-      const std::int64_t length = len[0] | (len[1] << 8) | (len[2] << 16);
+      const std::int64_t length = GetU24(len, 0);
       if (!Block(*type, length)) return false;
     }
     if (dataSize_ % 2 != 0) {

@@ -6,18 +6,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/bytes.hpp"
 #include "platform/host_resources.hpp"
 
 namespace quarnex::pictconv {
 namespace {
-
-void Put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
-  b[at] = static_cast<std::uint8_t>(v & 0xFF);
-  b[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
-}
-void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
-  for (std::size_t i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
-}
 
 constexpr std::size_t kMaxCacheRows = 64;
 constexpr std::size_t kMaxCacheBytes = 49152;
@@ -29,16 +22,16 @@ std::vector<std::uint8_t> BuildBmpHeader(std::uint16_t width, std::uint16_t heig
   const std::uint32_t imageSize = BmpStride(width) * height;
   h[0] = 'B';
   h[1] = 'M';
-  Put32(h, 2, kPixelOffset + imageSize);
-  Put32(h, 10, kPixelOffset);
-  Put32(h, 14, 40);
-  Put32(h, 18, width);
-  Put32(h, 22, height);
-  Put16(h, 26, 1);
-  Put16(h, 28, 8);
-  Put32(h, 34, imageSize);
-  Put32(h, 46, 256);
-  Put32(h, 50, 256);
+  PutU32(h, 2, kPixelOffset + imageSize);
+  PutU32(h, 10, kPixelOffset);
+  PutU32(h, 14, 40);
+  PutU32(h, 18, width);
+  PutU32(h, 22, height);
+  PutU16(h, 26, 1);
+  PutU16(h, 28, 8);
+  PutU32(h, 34, imageSize);
+  PutU32(h, 46, 256);
+  PutU32(h, 50, 256);
   for (std::size_t i = 0; i < 256; ++i) {
     h[54 + 4 * i] = rgb[3 * i + 2];
     h[54 + 4 * i + 1] = rgb[3 * i + 1];
