@@ -1,0 +1,63 @@
+#include "shell/start_up.hpp"
+
+#include "platform/program_directory.hpp"
+#include "settings/settings_file.hpp"
+#include "shell/settings_start.hpp"
+
+namespace quarnex {
+namespace {
+
+void AddReport(ShellContext& ctx, const std::string& text) {
+  if (text.empty()) return;
+  if (!ctx.startReport.empty()) ctx.startReport += "\r\r";
+  ctx.startReport += text;
+}
+
+std::string MappedLetters(const DriveMapFile& map) {
+  std::string letters;
+  for (const auto& entry : map.folders) letters += entry.first;
+  return letters;
+}
+
+}  // namespace
+
+ShellRun::ShellRun(UiSeam& frontEnd, StartOptions options)
+    : run_(ui_, 768),
+      ui_(frontEnd, run_, options.programFolder),
+      context_{run_, ui_, std::move(options.programFolder), std::move(options.disc), {}, {}} {}
+
+void PrepareRun(ShellContext& ctx) {
+  ResetSettings(ctx.run.Settings);
+
+  std::error_code ec;
+  if (!EnsureProgramDirectory(ctx.programFolder, &ec)) {
+    AddReport(ctx, "The program directory " + ctx.programFolder.string() + " could not be created (" + ec.message() +
+                       "); settings cannot be saved.");
+  }
+  ctx.driveMap = LoadDriveMap(ctx.DriveMapPath());
+  AddReport(ctx, DriveMapReport(ctx.driveMap, ctx.DriveMapPath()));
+  ApplyDriveMap(ctx.run.Dos, ctx.driveMap);
+  // Bare file names (the settings file, local index copies) are found here.
+  const std::string programDir = ctx.ProgramDosDirectory();
+  ctx.run.Dos.ChangeDirectory(programDir, true);
+
+  DeriveStartValues(ctx.run, programDir);
+  // The host root is no CD-ROM drive: a program directory there keeps D:,
+  // as one on a floppy drive does.
+  const auto absolute = ctx.run.Dos.Absolute(programDir);
+  if (absolute && absolute->drive == ctx.run.Dos.HostRootLetter()) ctx.run.Settings.DriveIndex = kDefaultDriveIndex;
+
+  ApplyDefaults(ctx.run.Settings);
+}
+
+void LoadRunSettings(ShellContext& ctx) {
+  const std::string programDir = ctx.ProgramDosDirectory();
+  if (FileExists(ctx.run.Dos, SettingsFilePath(programDir))) {
+    LoadSettings(ctx.run.Settings, ctx.run.Dos, programDir, ctx.ui, kMainWindow);
+  }
+  if (ctx.disc) {
+    MapDriveKeepingHostRoot(ctx.run.Dos, DriveLetterOf(ctx.run.Settings.DriveIndex), *ctx.disc, MappedLetters(ctx.driveMap));
+  }
+}
+
+}  // namespace quarnex
