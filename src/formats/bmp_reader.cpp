@@ -184,8 +184,8 @@ std::array<std::uint8_t, 3> DibPicture::Color(std::size_t i) const {
   return {info[at + 2], info[at + 1], info[at]};
 }
 
-DibLoadResult ReadDibFile(const DosMachine& machine, std::string_view dosPath) {
-  auto file = DosFile::Open(machine.Dos, dosPath, DosFile::Mode::Read);
+DibLoadResult ReadDibFile(const DosSystem& dos, const MemoryBudget& budget, std::string_view dosPath) {
+  auto file = DosFile::Open(dos, dosPath, DosFile::Mode::Read);
   if (!file) {
     DibLoadResult r;
     r.error = BmpLoadError::CannotOpen;
@@ -203,7 +203,7 @@ DibLoadResult ReadDibFile(const DosMachine& machine, std::string_view dosPath) {
     }
     return done;
   };
-  return Read(src, machine.Memory);
+  return Read(src, budget);
 }
 
 DibLoadResult ReadDibBytes(const std::vector<std::uint8_t>& file, const MemoryBudget& budget) {

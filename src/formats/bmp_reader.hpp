@@ -48,7 +48,10 @@ struct DibLoadResult {
 // Reads the bitmap file at a DOS path. A picture the memory budget's largest
 // block cannot hold is refused with UnableToCreate; a file shorter than its
 // header says leaves the missing pixels at palette entry 0.
-DibLoadResult ReadDibFile(const DosMachine& machine, std::string_view dosPath);
+DibLoadResult ReadDibFile(const DosSystem& dos, const MemoryBudget& budget, std::string_view dosPath);
+inline DibLoadResult ReadDibFile(const DosMachine& machine, std::string_view dosPath) {
+  return ReadDibFile(machine.Dos, machine.Memory, dosPath);
+}
 
 // The same from bytes in memory (the fuzzer's way in).
 DibLoadResult ReadDibBytes(const std::vector<std::uint8_t>& file, const MemoryBudget& budget = {});
