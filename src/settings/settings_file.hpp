@@ -21,6 +21,8 @@ inline constexpr std::size_t kViewerEntrySize = 130;
 inline constexpr std::string_view kSettingsFileName = "QRNSCOUT.CFG";
 // Saves go to this file first and are renamed over QRNSCOUT.CFG.
 inline constexpr std::string_view kSettingsTempName = "QRNSCOUT.TMP";
+// The file the start-up and the preferences create to test a directory.
+inline constexpr std::string_view kWriteTestFileName = "QRNSCOUT.TST";
 
 using SettingsFileImage = std::array<std::uint8_t, kSettingsFileSize>;
 

@@ -5,10 +5,9 @@
 #include <string_view>
 
 #include "context/run_context.hpp"
+#include "settings/settings_file.hpp"
 
 namespace quarnex {
-
-inline constexpr std::string_view kWriteTestFileName = "QRNSCOUT.TST";
 
 // Creates QRNSCOUT.TST in the directory (a DOS path, final backslash optional)
 // and removes it again; true when it could be created.

@@ -15,6 +15,7 @@
 #include "settings/settings.hpp"
 #include "shell/main_frame.hpp"
 #include "shell/qt/main_window.hpp"
+#include "shell/qt/option_commands.hpp"
 #include "shell/qt/qt_ui.hpp"
 #include "shell/start_up.hpp"
 #ifdef QUARNEX_HAVE_HELP_WINDOW
@@ -98,6 +99,9 @@ int main(int argc, char** argv) {
   MainFrame frame(run.Context());
   qt::MainWindow window(frame);
   ui.SetMainWindow(&window);
+  // The option dialogs and the fonts of the Options menu.
+  qt::OptionCommands options(run.Context(), &window, [&ui](WindowId id) { return ui.WidgetOf(id); });
+  options.Install(frame);
   // The program runner hooks in here (MainFrame::AddQuitHook): its running
   // waits end before the main window goes, so their callers remove their
   // temporary files first.
