@@ -6,6 +6,7 @@
 // fuzz_catalog --make-corpus=DIR writes the seed corpus into DIR and exits.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "browse/hyper_search_command.hpp"
 #include "browse/memory_list_control.hpp"
 #include "browse/virus_report.hpp"
+#include "catalog/catalog_check.hpp"
 #include "catalog/catalog_store.hpp"
 #include "context/run_context.hpp"
 #include "catalog_input.hpp"
@@ -125,7 +127,9 @@ struct Findings {
 // and, as the program would start anew, the next step opens the disc again.
 class Session {
  public:
-  Session(std::filesystem::path disc, std::filesystem::path work) : disc_(std::move(disc)), work_(std::move(work)) {}
+  // checkedClean: CheckCatalog found nothing wrong, so no read may fail.
+  Session(std::filesystem::path disc, std::filesystem::path work, bool checkedClean)
+      : disc_(std::move(disc)), work_(std::move(work)), checkedClean_(checkedClean) {}
 
   template <class Step>
   void Run(Step&& step) {
@@ -140,6 +144,10 @@ class Session {
       }
       if (run_->Catalog.IsCatalogOpen()) step(*run_);
     } catch (const FatalRead&) {
+      if (checkedClean_) {
+        std::fprintf(stderr, "a read failed on a catalog that check found nothing wrong with\n");
+        std::abort();
+      }
       run_.reset();
     } catch (const ProgramEnd&) {
       run_.reset();
@@ -152,6 +160,7 @@ class Session {
   std::filesystem::path disc_;
   std::filesystem::path work_;
   std::unique_ptr<RunContext> run_;
+  bool checkedClean_;
 };
 
 void ReadRecords(CatalogStore& store, Findings& found) {
@@ -308,6 +317,12 @@ void RunCommands(const Findings& found, std::size_t pick) {
       {"zipview", rec, "--hits", hits},
       {"virus", rec},
       {"path", rec},
+      {"check"},
+  };
+  // The commands whose operand is the input's own text may refuse it as bad
+  // usage: too long for its field, or with a character CP437 does not hold.
+  const auto typedOperand = [&](const std::vector<std::string>& command) {
+    return std::find(command.begin(), command.end(), Operand(found.typed)) != command.end() && !found.typed.empty();
   };
   for (std::size_t k = 0; k < 3; ++k) {
     const auto& command = commands[(pick + 3 * k) % commands.size()];
@@ -315,7 +330,7 @@ void RunCommands(const Findings& found, std::size_t pick) {
     args.insert(args.end(), command.begin(), command.end());
     std::ostringstream out, err;
     const int code = cli::RunCli(args, out, err);
-    if (code != cli::kExitOk && code != cli::kExitFailure) {
+    if (code != cli::kExitOk && code != cli::kExitFailure && !(code == cli::kExitUsage && typedOperand(command))) {
       std::fprintf(stderr, "exit %d\n%s\n", code, err.str().c_str());
       for (const auto& a : command) std::fprintf(stderr, "[%s]\n", a.c_str());
       std::abort();
@@ -340,10 +355,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzz::CatalogInput input = fuzz::SplitCatalogInput(data, size);
   WriteDisc(input);
 
+  // Whatever the bytes, check lists problems and never fails itself.
+  CatalogPaths paths;
+  paths.BuildFor('D');
+  DosSystem dos;
+  dos.MapDrive('D', folders.disc);
+  const bool clean = CheckCatalog(dos, paths).empty();
+
   Findings found;
   found.typed = input.typed;
   {
-    Session session(folders.disc, folders.work);
+    Session session(folders.disc, folders.work, clean);
     session.Run([&](RunContext& r) { ReadRecords(r.Catalog, found); });
     session.Run([&](RunContext& r) { ReadSortLists(r.Catalog, found); });
     session.Run([&](RunContext& r) { WalkCategories(r.Catalog, found); });

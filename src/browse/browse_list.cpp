@@ -83,6 +83,8 @@ void BrowseList::ExpandLines() {
   // A font reporting no width would divide by zero; one pixel per character is the sane reading.
   const int average = std::max(1, control_.AverageCharWidth());
   const int chars = control_.ClientWidth() / average - 2;
+  linesLeftOut_ = 0;
+  filesLeftOut_ = 0;
   if (recNos_.empty()) return;
 
   FileRecord rec;
@@ -120,7 +122,12 @@ void BrowseList::ExpandLines() {
   for (const Listed& file : listed) {
     const std::uint16_t recNo = recNos_[file.at];
     const DescLines lines = DescriptionLines(recNo, descWidth_, descIndent_, file.rec);
-    for (std::size_t k = 1; k <= lines.Count() && newRecNos.size() < kMaxDisplayLines; ++k) {
+    if (newRecNos.size() >= kMaxDisplayLines && lines.Count() > 0) ++filesLeftOut_;
+    for (std::size_t k = 1; k <= lines.Count(); ++k) {
+      if (newRecNos.size() >= kMaxDisplayLines) {
+        linesLeftOut_ += lines.Count() - k + 1;
+        break;
+      }
       newRecNos.push_back(recNo);
       newMarks.push_back(k == 1 && marks_[file.at] != 0 ? 1 : 0);
     }

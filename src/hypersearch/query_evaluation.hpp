@@ -33,13 +33,26 @@ struct PostfixOutcome {
   std::string Error;   // empty on success
 };
 
+// What the 2048-number caps did to one query's result.
+struct HyperQueryLimits {
+  // A word's postings list or an AND or OR result was longer than 2048
+  // numbers: references that match may be missing from the result.
+  bool Cut = false;
+  // How many references match in all, when that is known anyway (a query of
+  // one word: its PostingsCount); -1 otherwise.
+  std::int64_t Total = -1;
+};
+
 // Runs the postfix program over the query's list slots; each result takes
-// room from the memory budget.
-PostfixOutcome EvaluatePostfix(HyperQuery& query, std::string_view postfix, const MemoryBudget& budget = {});
+// room from the memory budget. With cut, it is set when an AND or OR result
+// had more numbers than the 2048 it keeps.
+PostfixOutcome EvaluatePostfix(HyperQuery& query, std::string_view postfix, const MemoryBudget& budget = {},
+                               bool* cut = nullptr);
 
 struct HyperQueryResult {
   std::uint16_t Count = 0;           // references placed in the buffer
   std::optional<std::string> Error;  // the message of a query that could not run
+  HyperQueryLimits Limits;           // of a query that ran: whether a cap cut its result
 };
 
 // Parses and evaluates search. On success Count references are placed in
