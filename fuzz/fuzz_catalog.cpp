@@ -18,7 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "actions/archive_dialogs.hpp"
 #include "actions/archive_listing.hpp"
+#include "actions/file_actions.hpp"
+#include "platform/dos_unzip.hpp"
 #include "browse/browse_list.hpp"
 #include "browse/browse_window_state.hpp"
 #include "browse/description_search.hpp"
@@ -296,6 +299,109 @@ void Archives(CatalogStore& store, FuzzUi& ui, const Findings& found) {
   }
 }
 
+// A window of the archive dialogs without a screen: it keeps what the
+// presenter sets, so that the person's steps can be replayed.
+class FuzzView : public WindowView {
+ public:
+  WindowId Id() const override { return 77; }
+  void SetCaption(const std::string&) override {}
+  std::string Text(int control) const override { return control == kArchiveAct ? act : std::string(); }
+  void SetText(int control, const std::string& text) override {
+    if (control == kArchiveAct) act = text;
+  }
+  void SetHostText(int, const std::string&) override {}
+  bool IsChecked(int) const override { return false; }
+  void SetChecked(int, bool) override {}
+  void SetEnabled(int, bool) override {}
+  void SetFocus(int) override {}
+  void SetItems(int, const std::vector<std::string>& lines) override { items = lines; }
+  int Selection(int) const override { return selection; }
+  void SetSelection(int, int index) override { selection = index; }
+  void Repaint() override {}
+  void StartTimer(int, int) override {}
+  void StopTimer(int) override {}
+  void Close(int) override { closed = true; }
+
+  std::vector<std::string> items;
+  std::string act;
+  int selection = -1;
+  bool closed = false;
+};
+
+// Viewers and programs that only check what they are handed: a readable
+// path, and for members one inside the work folder.
+class FuzzActions : public ActionViewers, public ExternalPrograms {
+ public:
+  void ViewGif(std::string_view p) override { Check(p); }
+  void ViewBmp(std::string_view p) override { Check(p); }
+  void PlayWav(std::string_view p) override { Check(p); }
+  void PlayVoc(std::string_view p) override { Check(p); }
+  void OpenTextReader(std::string_view p) override { Check(p); }
+  void RunExternal(std::string_view, std::string_view p, bool) override { Check(p); }
+  void PlayGlFile(std::string_view p, bool) override { Check(p); }
+
+ private:
+  static void Check(std::string_view p) {
+    if (p.size() < 3 || p[1] != ':') std::abort();
+  }
+};
+
+// UNZIP that never writes: every name it gets is a plain file name and
+// every destination the work folder.
+class FuzzUnzip : public UnzipRunner {
+ public:
+  fs::path work;
+  UnzipResult Run(const UnzipRequest& request) override {
+    if (request.destination != work) std::abort();
+    for (const std::string& name : request.names) {
+      if (!IsPlainDosFileName(name)) std::abort();
+    }
+    return UnzipResult{UnzipOutcome::NotAnArchive, {}};
+  }
+};
+
+void ArchiveDialogs(CatalogStore& store, FuzzUi& ui, const Findings& found) {
+  const fs::path copy = TheFolders().work / "COPY";
+  std::error_code ec;
+  fs::create_directories(copy, ec);
+  Settings settings;
+  settings.DriveIndex = 1;
+  settings.CopyPath.Assign("E:\\COPY\\");
+  FuzzActions viewers;
+  FuzzUnzip unzip;
+  unzip.work = copy / "0ZIPTEMP";
+  NoWaitWindow wait;
+  FileActions actions(ActionServices{ui, store.Machine().Dos, settings, store, viewers, viewers, unzip, wait,
+                                     [](const fs::path&) -> std::int64_t { return 1 << 20; }});
+  for (std::size_t i = 0; i < found.refs.size(); ++i) {
+    const auto recNo = static_cast<std::uint16_t>(found.refFiles[i]);
+    FileRecord rec;
+    store.ReadFileRecord(recNo, rec);
+    actions.PerformBrowseAction(BrowseOrigin{kMainWindow, found.hits}, recNo, rec);
+    actions.ShowArchiveInfo(kMainWindow, recNo);
+    // The disc archive exists (not a ZIP), so the member actions get as far
+    // as the walk up the tree and the name checks.
+    if (const auto host = store.Machine().Dos.ResolveForCreate(actions.FullPath(rec))) {
+      if (host->string().rfind(TheFolders().disc.string(), 0) != 0) std::abort();
+      std::ofstream(*host, std::ios::binary) << "PK";
+    }
+    ArchiveContentsPresenter dialog(actions, store, ui, found.refs[i], found.hits);
+    FuzzView view;
+    dialog.OnOpen(view);
+    for (int line = -1; line < static_cast<int>(view.items.size()) && line < 24; ++line) {
+      view.selection = line;
+      dialog.OnControl(view, kArchiveList, ControlEvent::SelectionChanged);
+      if (view.act.size() > kArchiveActCaptionLength) std::abort();
+      dialog.OnCommand(view, kArchiveAct);
+      if (fs::exists(fs::symlink_status(unzip.work, ec))) std::abort();  // the work folder is always cleared
+    }
+    dialog.OnCommand(view, kArchiveExit);
+    if (!view.closed) std::abort();
+    MemberTotals totals = CountDirectMembers(store, recNo, rec);
+    if (totals.count < 0) std::abort();
+  }
+}
+
 // Each quarnex-cli run opens the disc anew, which is most of its cost: an
 // input runs a few of the commands, chosen by its size.
 void RunCommands(const Findings& found, std::size_t pick) {
@@ -374,6 +480,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     session.Run([&](RunContext& r) { HyperQueries(r.Catalog, found); });
     session.Run([&](RunContext& r) { Searches(r, session.ui, found); });
     session.Run([&](RunContext& r) { Archives(r.Catalog, session.ui, found); });
+    session.Run([&](RunContext& r) { ArchiveDialogs(r.Catalog, session.ui, found); });
   }
   // quarnex-cli installs its own handler for each command.
   RunCommands(found, size);
