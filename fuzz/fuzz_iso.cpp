@@ -83,13 +83,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint8_t> buf(4096);
   Walk(*image, image->Root(), buf);
   // The same through the drive map, as the catalog reads it.
-  quarnex::Dos().Reset();
-  if (quarnex::Dos().MapDrive('D', path)) {
-    if (auto f = quarnex::DosFile::Open("D:\\00INDEX\\0CDDIR.DAT", quarnex::DosFile::Mode::Read)) {
+  quarnex::DosSystem dos;
+  if (dos.MapDrive('D', path)) {
+    if (auto f = quarnex::DosFile::Open(dos, "D:\\00INDEX\\0CDDIR.DAT", quarnex::DosFile::Mode::Read)) {
       (void)f->ReadExactly(0, std::span<std::uint8_t>(buf.data(), 119));
     }
-    (void)quarnex::DirExists("D:\\GAMES\\DEEP.DIR");
+    (void)quarnex::DirExists(dos, "D:\\GAMES\\DEEP.DIR");
   }
-  quarnex::Dos().Reset();
   return 0;
 }

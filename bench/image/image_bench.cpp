@@ -17,7 +17,7 @@
 #include "catalog/catalog_store.hpp"
 #include "common/silent_ui.hpp"
 #include "hypersearch/query_evaluation.hpp"
-#include "platform/drive_map.hpp"
+#include "platform/dos_machine.hpp"
 #include "support/iso_discs.hpp"
 
 namespace quarnex::bench {
@@ -32,15 +32,16 @@ constexpr const char* kSixteenWords =
 struct Discs {
   fs::path root;
   SilentUi ui;
+  DosMachine machine;
   std::unique_ptr<CatalogStore> folder, plain, joliet;
 
   std::unique_ptr<CatalogStore> Open(char letter, const fs::path& where) {
     std::string problem;
-    if (!Dos().MapDrive(letter, where, &problem)) {
+    if (!machine.Dos.MapDrive(letter, where, &problem)) {
       std::cerr << "cannot map " << where << ": " << problem << '\n';
       std::exit(1);
     }
-    auto store = std::make_unique<CatalogStore>(ui);
+    auto store = std::make_unique<CatalogStore>(ui, machine);
     store->OpenCatalog(letter);
     if (!store->IsCatalogOpen()) {
       std::cerr << "cannot open the disc on " << where << '\n';
@@ -63,7 +64,6 @@ struct Discs {
       std::cerr << e << '\n';
       std::exit(1);
     }
-    Dos().Reset();
     folder = Open('D', root / "disc");
     plain = Open('F', root / "plain.iso");
     joliet = Open('G', root / "joliet.iso");
@@ -104,9 +104,9 @@ void HyperSearchOn(benchmark::State& state, int which) {
   Discs& d = TheDiscs();
   HyperRefBuffer result{};
   for (auto _ : state) {
-    std::string search = kSixteenWords;
-    benchmark::DoNotOptimize(RunHyperQuery(d.Store(which), search, result));
-    if (search != kSixteenWords) state.SkipWithError(search.c_str());
+    const HyperQueryResult r = RunHyperQuery(d.Store(which), kSixteenWords, result);
+    if (r.Error) state.SkipWithError(r.Error->c_str());
+    benchmark::DoNotOptimize(r.Count);
   }
 }
 

@@ -21,16 +21,16 @@ std::string Key(std::string s) {
 
 }  // namespace
 
-std::optional<std::vector<DosDirEntry>> ListDosDirectory(std::string_view dosPath) {
+std::optional<std::vector<DosDirEntry>> ListDosDirectory(const DosSystem& dos, std::string_view dosPath) {
   std::vector<DosDirEntry> entries;
-  if (const auto onImage = Dos().ResolveOnImage(dosPath)) {
+  if (const auto onImage = dos.ResolveOnImage(dosPath)) {
     if (onImage->node == nullptr || !onImage->node->isDirectory) return std::nullopt;
     for (const IsoNode& child : onImage->node->children) {
       entries.push_back({child.name, child.isDirectory, static_cast<std::int64_t>(child.size)});
     }
     return entries;  // already in key order
   }
-  const auto host = Dos().ResolveExisting(dosPath);
+  const auto host = dos.ResolveExisting(dosPath);
   if (!host) return std::nullopt;
   DIR* dir = ::opendir(host->c_str());
   if (dir == nullptr) return std::nullopt;
@@ -40,8 +40,8 @@ std::optional<std::vector<DosDirEntry>> ListDosDirectory(std::string_view dosPat
     struct stat st {};
     if (::stat((*host / name).c_str(), &st) != 0) continue;  // broken links are not entries
     // Links are listed only where they stay inside the drive's folder.
-    const std::string dos = (dosPath.empty() || dosPath.back() == '\\' ? std::string(dosPath) : std::string(dosPath) + "\\") + name;
-    if (!Dos().ResolveExisting(dos)) continue;
+    const std::string child = (dosPath.empty() || dosPath.back() == '\\' ? std::string(dosPath) : std::string(dosPath) + "\\") + name;
+    if (!dos.ResolveExisting(child)) continue;
     entries.push_back({name, S_ISDIR(st.st_mode), S_ISDIR(st.st_mode) ? 0 : static_cast<std::int64_t>(st.st_size)});
   }
   ::closedir(dir);

@@ -9,6 +9,8 @@
 
 namespace quarnex {
 
+class DosSystem;
+
 struct DosDirEntry {
   std::string name;  // as the disc or host shows it
   bool isDirectory = false;
@@ -17,6 +19,6 @@ struct DosDirEntry {
 
 // Sorted by name without regard to case; no "." or "..". Nothing when the
 // directory does not exist.
-std::optional<std::vector<DosDirEntry>> ListDosDirectory(std::string_view dosPath);
+std::optional<std::vector<DosDirEntry>> ListDosDirectory(const DosSystem& dos, std::string_view dosPath);
 
 }  // namespace quarnex

@@ -26,14 +26,14 @@ fs::path TempRoot() {
 
 }  // namespace
 
-std::optional<HostCopy> HostCopy::Make(std::string_view dosPath, int* errorCode) {
+std::optional<HostCopy> HostCopy::Make(const DosSystem& dos, std::string_view dosPath, int* errorCode) {
   auto fail = [errorCode](int code) -> std::optional<HostCopy> {
     if (errorCode != nullptr) *errorCode = code;
     return std::nullopt;
   };
-  const auto onImage = Dos().ResolveOnImage(dosPath);
+  const auto onImage = dos.ResolveOnImage(dosPath);
   if (!onImage) {
-    auto host = Dos().ResolveExisting(dosPath);
+    auto host = dos.ResolveExisting(dosPath);
     std::error_code ec;
     if (!host || !fs::is_regular_file(*host, ec)) return fail(kIoFileNotFound);
     HostCopy same;
@@ -41,7 +41,7 @@ std::optional<HostCopy> HostCopy::Make(std::string_view dosPath, int* errorCode)
     return same;
   }
   if (onImage->node == nullptr || onImage->node->isDirectory) return fail(kIoFileNotFound);
-  auto source = DosFile::Open(dosPath, DosFile::Mode::Read, errorCode);
+  auto source = DosFile::Open(dos, dosPath, DosFile::Mode::Read, errorCode);
   if (!source) return std::nullopt;
 
   std::string pattern = (TempRoot() / "quarnex-XXXXXX").string();

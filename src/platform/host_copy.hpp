@@ -9,12 +9,14 @@
 
 namespace quarnex {
 
+class DosSystem;
+
 class HostCopy {
  public:
   // Nothing when the file does not exist or cannot be copied; *errorCode
   // then holds the run-time library's code (file not found, disk read or
   // write error).
-  static std::optional<HostCopy> Make(std::string_view dosPath, int* errorCode = nullptr);
+  static std::optional<HostCopy> Make(const DosSystem& dos, std::string_view dosPath, int* errorCode = nullptr);
 
   HostCopy(HostCopy&& other) noexcept;
   HostCopy& operator=(HostCopy&& other) noexcept;

@@ -71,7 +71,7 @@ class DamagedImage : public ::testing::Test {
     games = FindRecord(good, kRootRecord, "GAMES");
     fileTable = FindRecord(good, index, "0CDINDEX.DAT;1");
   }
-  void TearDown() override { Dos().Reset(); }
+  void TearDown() override { dos.Reset(); }
 
   fs::path Damaged(const std::string& bytes) {
     const fs::path p = scratch.path() / "damaged.iso";
@@ -92,6 +92,7 @@ class DamagedImage : public ::testing::Test {
     }
   }
 
+  DosSystem dos;
   TempDir disc;
   TempDir scratch;
   std::string good;
@@ -114,8 +115,8 @@ TEST_F(DamagedImage, CutShortAtSeveralPoints) {
     SCOPED_TRACE("cut at " + std::to_string(cut.size));
     const fs::path image = Damaged(good.substr(0, cut.size));
     std::string problem;
-    Dos().Reset();
-    const bool mapped = Dos().MapDrive('D', image, &problem);
+    dos.Reset();
+    const bool mapped = dos.MapDrive('D', image, &problem);
     if (cut.opens) {
       EXPECT_TRUE(mapped) << problem;
     } else {
@@ -143,10 +144,10 @@ TEST_F(DamagedImage, RecordsPointingPastTheEnd) {
   ASSERT_TRUE(opened);
   ASSERT_EQ(opened->Problems().size(), 1u);
   EXPECT_EQ(opened->Problems()[0], "/GAMES: folder is damaged (it lies past the end of the image); left out");
-  Dos().Reset();
-  ASSERT_TRUE(Dos().MapDrive('D', image));
-  EXPECT_FALSE(DirExists("D:\\GAMES"));
-  EXPECT_TRUE(DirExists("D:\\UTILS\\DISK"));
+  dos.Reset();
+  ASSERT_TRUE(dos.MapDrive('D', image));
+  EXPECT_FALSE(DirExists(dos, "D:\\GAMES"));
+  EXPECT_TRUE(DirExists(dos, "D:\\UTILS\\DISK"));
   EXPECT_EQ(RunCliOnDisc(image, {"path", "0"}).out, "D:\\GAMES\\PLAY.ZIP\n");
   ExpectOrderlyAnswers(image);
 
@@ -207,11 +208,11 @@ TEST_F(DamagedImage, LoopInTheDirectoryTree) {
   EXPECT_EQ(opened->Problems(), (std::vector<std::string>{
                                     "/GAMES: folder already listed elsewhere (a loop); left out",
                                     "/UTILS/DISK: folder already listed elsewhere (a loop); left out"}));
-  Dos().Reset();
-  ASSERT_TRUE(Dos().MapDrive('D', image));
-  EXPECT_FALSE(DirExists("D:\\GAMES"));
-  EXPECT_TRUE(DirExists("D:\\UTILS"));
-  EXPECT_FALSE(DirExists("D:\\UTILS\\DISK\\DISK"));
+  dos.Reset();
+  ASSERT_TRUE(dos.MapDrive('D', image));
+  EXPECT_FALSE(DirExists(dos, "D:\\GAMES"));
+  EXPECT_TRUE(DirExists(dos, "D:\\UTILS"));
+  EXPECT_FALSE(DirExists(dos, "D:\\UTILS\\DISK\\DISK"));
   ExpectOrderlyAnswers(image);
 }
 

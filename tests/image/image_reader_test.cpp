@@ -28,20 +28,21 @@ class SmallImage : public ::testing::TestWithParam<IsoKind> {
     tree.Write("Sub.Dir/EMPTY.DAT", "");
     image = scratch.path() / "small.iso";
     ASSERT_EQ(MakeIso(tree.path(), image, GetParam()), "");
-    Dos().Reset();
-    ASSERT_TRUE(Dos().MapDrive('D', image));
-    Dos().MapDrive('E', tree.path());
+    dos.Reset();
+    ASSERT_TRUE(dos.MapDrive('D', image));
+    dos.MapDrive('E', tree.path());
   }
-  void TearDown() override { Dos().Reset(); }
+  void TearDown() override { dos.Reset(); }
   bool Plain() const { return GetParam() == IsoKind::PlainLevel1; }
 
+  DosSystem dos;
   TempDir tree;
   TempDir scratch;
   fs::path image;
 };
 
 TEST_P(SmallImage, NamesAsTheImageShowsThem) {
-  const auto root = ListDosDirectory("D:\\");
+  const auto root = ListDosDirectory(dos, "D:\\");
   ASSERT_TRUE(root);
   std::vector<std::string> names;
   for (const auto& e : *root) names.push_back(e.name + (e.isDirectory ? "\\" : ""));
@@ -52,13 +53,13 @@ TEST_P(SmallImage, NamesAsTheImageShowsThem) {
   } else {
     EXPECT_EQ(names, (std::vector<std::string>{"lower.txt", "README", "Sub.Dir\\"}));
   }
-  const auto sub = ListDosDirectory("D:\\SUB.DIR");
+  const auto sub = ListDosDirectory(dos, "D:\\SUB.DIR");
   ASSERT_TRUE(sub);
   ASSERT_EQ(sub->size(), 2u);
   EXPECT_EQ((*sub)[0].size, 0);
   EXPECT_EQ((*sub)[1].size, 5003);
-  EXPECT_FALSE(ListDosDirectory("D:\\NOSUCH"));
-  EXPECT_FALSE(ListDosDirectory("D:\\README"));
+  EXPECT_FALSE(ListDosDirectory(dos, "D:\\NOSUCH"));
+  EXPECT_FALSE(ListDosDirectory(dos, "D:\\README"));
 }
 
 TEST_P(SmallImage, ExistenceWithoutRegardToCase) {
@@ -76,17 +77,17 @@ TEST_P(SmallImage, ExistenceWithoutRegardToCase) {
       {"D:\\README\\X", false, false},      {"D:\\LOWER.TXT;1", false, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FileExists(c.path), c.file) << c.path;
-    EXPECT_EQ(DirExists(c.path), c.dir) << c.path;
+    EXPECT_EQ(FileExists(dos, c.path), c.file) << c.path;
+    EXPECT_EQ(DirExists(dos, c.path), c.dir) << c.path;
   }
   // Relative paths go through the drive's current directory as on a folder.
-  ASSERT_TRUE(Dos().ChangeDirectory("D:\\SUB.DIR"));
-  EXPECT_TRUE(FileExists("mixed.txt"));
-  EXPECT_TRUE(FileExists("..\\README"));
+  ASSERT_TRUE(dos.ChangeDirectory("D:\\SUB.DIR"));
+  EXPECT_TRUE(FileExists(dos, "mixed.txt"));
+  EXPECT_TRUE(FileExists(dos, "..\\README"));
 }
 
 TEST_P(SmallImage, ReadsStayInsideTheFile) {
-  auto f = DosFile::Open("D:\\sub.dir\\mixed.txt", DosFile::Mode::Read);
+  auto f = DosFile::Open(dos, "D:\\sub.dir\\mixed.txt", DosFile::Mode::Read);
   ASSERT_TRUE(f);
   EXPECT_EQ(f->Path(), "D:\\sub.dir\\mixed.txt");
   EXPECT_EQ(f->Size(), 5003);
@@ -101,7 +102,7 @@ TEST_P(SmallImage, ReadsStayInsideTheFile) {
   EXPECT_EQ(f->ReadSome(~0ULL - 2, big), 0);
   EXPECT_FALSE(f->ReadExactly(~0ULL - 1, buf));
 
-  auto empty = DosFile::Open("D:\\SUB.DIR\\EMPTY.DAT", DosFile::Mode::Read);
+  auto empty = DosFile::Open(dos, "D:\\SUB.DIR\\EMPTY.DAT", DosFile::Mode::Read);
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->Size(), 0);
   EXPECT_FALSE(empty->ReadExactly(0, buf));
@@ -124,17 +125,17 @@ TEST_P(SmallImage, AnImageIsReadOnly) {
   };
   for (const Case& c : cases) {
     int code = 0;
-    EXPECT_FALSE(DosFile::Open(c.path, c.mode, &code)) << c.path;
+    EXPECT_FALSE(DosFile::Open(dos, c.path, c.mode, &code)) << c.path;
     EXPECT_EQ(code, c.code) << c.path;
   }
-  EXPECT_FALSE(DeleteFile("D:\\README"));
-  EXPECT_TRUE(FileExists("D:\\README"));
+  EXPECT_FALSE(DeleteFile(dos, "D:\\README"));
+  EXPECT_TRUE(FileExists(dos, "D:\\README"));
   // No host path leads into an image.
-  EXPECT_FALSE(Dos().ResolveExisting("D:\\README"));
-  EXPECT_FALSE(Dos().ResolveForCreate("D:\\NEW.TXT"));
-  EXPECT_EQ(Dos().DriveFolder('D'), fs::absolute(image));
-  EXPECT_TRUE(Dos().DriveImage('D'));
-  EXPECT_FALSE(Dos().DriveImage('E'));
+  EXPECT_FALSE(dos.ResolveExisting("D:\\README"));
+  EXPECT_FALSE(dos.ResolveForCreate("D:\\NEW.TXT"));
+  EXPECT_EQ(dos.DriveFolder('D'), fs::absolute(image));
+  EXPECT_TRUE(dos.DriveImage('D'));
+  EXPECT_FALSE(dos.DriveImage('E'));
 }
 
 TEST_P(SmallImage, HostCopyOfAnImageFileGoesAwayAfterwards) {
@@ -142,7 +143,7 @@ TEST_P(SmallImage, HostCopyOfAnImageFileGoesAwayAfterwards) {
   fs::path folder;
   {
     int code = 0;
-    auto copy = HostCopy::Make("D:\\sub.dir\\mixed.txt", &code);
+    auto copy = HostCopy::Make(dos, "D:\\sub.dir\\mixed.txt", &code);
     ASSERT_TRUE(copy) << code;
     EXPECT_TRUE(copy->IsTemporary());
     copied = copy->Path();
@@ -158,19 +159,19 @@ TEST_P(SmallImage, HostCopyOfAnImageFileGoesAwayAfterwards) {
   EXPECT_FALSE(fs::exists(copied));
   EXPECT_FALSE(fs::exists(folder));
 
-  const auto empty = HostCopy::Make("D:\\SUB.DIR\\EMPTY.DAT");
+  const auto empty = HostCopy::Make(dos, "D:\\SUB.DIR\\EMPTY.DAT");
   ASSERT_TRUE(empty);
   EXPECT_EQ(ReadHostFile(empty->Path()), "");
 }
 
 TEST_P(SmallImage, HostCopyOfAFolderFileIsTheFileItself) {
-  const auto same = HostCopy::Make("E:\\sub.dir\\mixed.txt");
+  const auto same = HostCopy::Make(dos, "E:\\sub.dir\\mixed.txt");
   ASSERT_TRUE(same);
   EXPECT_FALSE(same->IsTemporary());
   EXPECT_EQ(same->Path(), tree.path() / "Sub.Dir" / "Mixed.Txt");
   for (const char* missing : {"D:\\NOSUCH.TXT", "E:\\NOSUCH.TXT", "D:\\SUB.DIR", "E:\\SUB.DIR", "Q:\\X"}) {
     int code = 0;
-    EXPECT_FALSE(HostCopy::Make(missing, &code)) << missing;
+    EXPECT_FALSE(HostCopy::Make(dos, missing, &code)) << missing;
     EXPECT_EQ(code, kIoFileNotFound) << missing;
   }
   EXPECT_TRUE(fs::exists(tree.path() / "Sub.Dir" / "Mixed.Txt"));
@@ -179,8 +180,8 @@ TEST_P(SmallImage, HostCopyOfAFolderFileIsTheFileItself) {
 TEST_P(SmallImage, ListingsOfImageAndFolderAgree) {
   if (Plain()) GTEST_SKIP() << "level 1 names differ from the host's";
   for (const char* dir : {"\\", "\\SUB.DIR"}) {
-    const auto a = ListDosDirectory(std::string("D:") + dir);
-    const auto b = ListDosDirectory(std::string("E:") + dir);
+    const auto a = ListDosDirectory(dos, std::string("D:") + dir);
+    const auto b = ListDosDirectory(dos, std::string("E:") + dir);
     ASSERT_TRUE(a && b) << dir;
     ASSERT_EQ(a->size(), b->size()) << dir;
     for (std::size_t i = 0; i < a->size(); ++i) {
@@ -197,6 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SmallImage, ::testing::Values(IsoKind::PlainLeve
                          KindName);
 
 TEST(ImageMapping, FilesThatAreNoImagesAreRefusedWithTheirReason) {
+  DosSystem dos;
   TempDir dir;
   struct Case {
     std::string bytes;
@@ -207,45 +209,46 @@ TEST(ImageMapping, FilesThatAreNoImagesAreRefusedWithTheirReason) {
       {std::string(40000, 'A'), "is neither a folder nor an ISO 9660 image (no volume descriptor at sector 16)"},
       {std::string(32769, '\0') + "CD001" + std::string(3000, '\0'), "not a readable ISO 9660 image"},
   };
-  Dos().Reset();
+  dos.Reset();
   for (const Case& c : cases) {
     const fs::path file = dir.Write("DISC.ISO", c.bytes);
     std::string problem;
-    EXPECT_FALSE(Dos().MapDrive('D', file, &problem));
+    EXPECT_FALSE(dos.MapDrive('D', file, &problem));
     EXPECT_NE(problem.find(file.string() + ": " + c.reason), std::string::npos) << problem;
-    EXPECT_FALSE(Dos().DriveFolder('D'));
-    EXPECT_FALSE(FileExists("D:\\00INDEX\\0CDINDEX.DAT"));
+    EXPECT_FALSE(dos.DriveFolder('D'));
+    EXPECT_FALSE(FileExists(dos, "D:\\00INDEX\\0CDINDEX.DAT"));
     // quarnex-cli says the disc cannot be opened, and why on the second line.
     const CliRun r = RunCliOnDisc(file, {"info"});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "Unable to open CD-ROM files. Please set CD-ROM letter by using next dialog box.\nquarnex-cli: " + problem + "\n");
     EXPECT_EQ(r.out, "");
   }
-  Dos().Reset();
+  dos.Reset();
 }
 
 TEST(ImageMapping, RemappingAnImageDriveToAFolderForgetsTheImage) {
   if (!HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+  DosSystem dos;
   TempDir tree, other;
   tree.Write("ONLY.ISO", "image side");
   other.Write("ONLY.DIR", "folder side");
   const fs::path image = other.path() / "x.iso";
   ASSERT_EQ(MakeIso(tree.path(), image, IsoKind::PlainLevel1), "");
-  Dos().Reset();
-  ASSERT_TRUE(Dos().MapDrive('D', image));
-  EXPECT_TRUE(FileExists("D:\\ONLY.ISO"));
-  auto open = DosFile::Open("D:\\ONLY.ISO", DosFile::Mode::Read);
-  ASSERT_TRUE(Dos().MapDrive('D', other.path()));
-  EXPECT_FALSE(Dos().DriveImage('D'));
-  EXPECT_FALSE(FileExists("D:\\ONLY.ISO"));
-  EXPECT_TRUE(FileExists("D:\\ONLY.DIR"));
+  dos.Reset();
+  ASSERT_TRUE(dos.MapDrive('D', image));
+  EXPECT_TRUE(FileExists(dos, "D:\\ONLY.ISO"));
+  auto open = DosFile::Open(dos, "D:\\ONLY.ISO", DosFile::Mode::Read);
+  ASSERT_TRUE(dos.MapDrive('D', other.path()));
+  EXPECT_FALSE(dos.DriveImage('D'));
+  EXPECT_FALSE(FileExists(dos, "D:\\ONLY.ISO"));
+  EXPECT_TRUE(FileExists(dos, "D:\\ONLY.DIR"));
   // A file opened before keeps reading from its image.
   std::vector<std::uint8_t> buf(10);
   ASSERT_TRUE(open && open->ReadExactly(0, buf));
   EXPECT_EQ(std::string(buf.begin(), buf.end()), "image side");
-  Dos().UnmapDrive('D');
-  EXPECT_FALSE(Dos().DriveImage('D'));
-  Dos().Reset();
+  dos.UnmapDrive('D');
+  EXPECT_FALSE(dos.DriveImage('D'));
+  dos.Reset();
 }
 
 }  // namespace

@@ -24,8 +24,9 @@ class DemoImage : public ::testing::TestWithParam<IsoKind> {
     image = scratch.path() / "demo.iso";
     ASSERT_EQ(MakeIso(kDemoDisc, image, GetParam()), "");
   }
-  void TearDown() override { Dos().Reset(); }
+  void TearDown() override { dos.Reset(); }
 
+  DosSystem dos;
   TempDir scratch;
   fs::path image;
 };
@@ -41,13 +42,13 @@ TEST_P(DemoImage, EveryCommandAnswersAsOnTheFolder) {
 // The file-format commands take host files: a host copy of the image's file
 // gives what the folder's file gives.
 TEST_P(DemoImage, HostCopiesOfPicturesAndSoundsConvertAsTheFolderFiles) {
-  Dos().Reset();
-  ASSERT_TRUE(Dos().MapDrive('D', image));
+  dos.Reset();
+  ASSERT_TRUE(dos.MapDrive('D', image));
   int compared = 0;
-  for (const auto& [dos, host] : {std::pair{"D:\\GRAPHICS\\BMP\\PARROT.BMP", "GRAPHICS/BMP/PARROT.BMP"},
+  for (const auto& [dosPath, host] : {std::pair{"D:\\GRAPHICS\\BMP\\PARROT.BMP", "GRAPHICS/BMP/PARROT.BMP"},
                                   std::pair{"D:\\GRAPHICS\\BMP\\LOGO16.BMP", "GRAPHICS/BMP/LOGO16.BMP"}}) {
-    const auto copy = HostCopy::Make(dos);
-    ASSERT_TRUE(copy) << dos;
+    const auto copy = HostCopy::Make(dos, dosPath);
+    ASSERT_TRUE(copy) << dosPath;
     EXPECT_TRUE(copy->IsTemporary());
     const CliRun a = RunCliArgs({"bmpinfo", copy->Path().string(), "--ppm", (scratch.path() / "a.ppm").string()});
     const CliRun b = RunCliArgs({"bmpinfo", (kDemoDisc / host).string(), "--ppm", (scratch.path() / "b.ppm").string()});
@@ -59,10 +60,10 @@ TEST_P(DemoImage, HostCopiesOfPicturesAndSoundsConvertAsTheFolderFiles) {
   for (const auto& entry : fs::recursive_directory_iterator(kDemoDisc)) {
     if (entry.path().extension() != ".VOC") continue;
     const std::string rel = entry.path().lexically_relative(kDemoDisc).string();
-    std::string dos = "D:\\" + rel;
-    std::replace(dos.begin(), dos.end(), '/', '\\');
-    const auto copy = HostCopy::Make(dos);
-    ASSERT_TRUE(copy) << dos;
+    std::string dosPath = "D:\\" + rel;
+    std::replace(dosPath.begin(), dosPath.end(), '/', '\\');
+    const auto copy = HostCopy::Make(dos, dosPath);
+    ASSERT_TRUE(copy) << dosPath;
     const CliRun a = RunCliArgs({"voc2wav", copy->Path().string(), (scratch.path() / "a.wav").string()});
     const CliRun b = RunCliArgs({"voc2wav", entry.path().string(), (scratch.path() / "b.wav").string()});
     EXPECT_EQ(a.code, b.code) << rel;
