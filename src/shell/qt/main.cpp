@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "browse/browse_window.hpp"
+#include "browse/qt/browse_window_view.hpp"
 #include "platform/drive_map.hpp"
 #include "platform/fatal_io.hpp"
 #include "platform/host_resources.hpp"
@@ -101,9 +103,15 @@ int main(int argc, char** argv) {
               [&help] { help.Quit(); }});
 #endif
 
+  // The browse windows outlive the main window, whose children their views are.
+  qt::InstallBrowseViews(ui);
+  BrowseWindows browseWindows(BrowseEnvironment{run.Store(), run.Context().ui, settings, ProgramDescLineCache(),
+                                                {}, {}, {}, [] { return qt::PrimaryScreenSize(); }});
+
   MainFrame frame(run.Context());
   qt::MainWindow window(frame);
   ui.SetMainWindow(&window);
+  frame.SetBrowseWindowFactory([&browseWindows] { browseWindows.Add(kMainWindow); });
   // The program runner hooks in here (MainFrame::AddQuitHook): its running
   // waits end before the main window goes, so their callers remove their
   // temporary files first.
