@@ -12,8 +12,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "shell/qt/main_window.hpp"
@@ -68,11 +70,21 @@ QString ListingControl::Decode(const std::string& text) const {
 
 int ListingControl::ClientWidth() const {
   // The scroll bar is always there, so the width the lines are wrapped to
-  // does not change when a listing grows past one page.
-  return std::max(0, view_->contentsRect().width() - view_->verticalScrollBar()->sizeHint().width());
+  // does not change when a listing grows past one page. The style keeps a
+  // margin on both sides of an item's text.
+  const int margin = 2 * (view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1);
+  return kSubPixels *
+         std::max(0, view_->contentsRect().width() - view_->verticalScrollBar()->sizeHint().width() - margin);
 }
 
-int ListingControl::AverageCharWidth() const { return QFontMetrics(view_->font()).averageCharWidth(); }
+int ListingControl::AverageCharWidth() const {
+  // The width of "x", as the average character width of a Latin font is
+  // defined, to a sixteenth of a pixel: scaled fonts advance by fractions,
+  // and whole pixels would let a long line run past the right edge.
+  const QFontMetricsF metrics(view_->font());
+  const qreal average = std::max(metrics.averageCharWidth(), metrics.horizontalAdvance(QLatin1Char('x')));
+  return std::max(1, static_cast<int>(std::ceil(average * kSubPixels)));
+}
 
 void ListingControl::SetRedraw(bool on) {
   redraw_ = on;

@@ -55,6 +55,8 @@ class ListingControl : public ListControl {
   void SetOemCharSet(bool oem) { oem_ = oem; }
   bool Programmatic() const { return programmatic_; }
 
+  // Both in sixteenths of a pixel; only their ratio counts.
+  static constexpr int kSubPixels = 16;
   int ClientWidth() const override;
   int AverageCharWidth() const override;
   void SetRedraw(bool on) override;
