@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QLabel>
@@ -17,6 +18,8 @@
 
 namespace quarnex::qt {
 namespace {
+
+constexpr int kProgressFrameMs = 16;
 
 QMessageBox::Icon IconOf(MessageIcon icon) {
   switch (icon) {
@@ -95,7 +98,8 @@ class FieldsPresenter : public WindowPresenter {
       if (control < 0) continue;
       auto* button = qobject_cast<QAbstractButton*>(w);
       if (button != nullptr && button->isCheckable()) {
-        response.fields[control] = button->isChecked() ? "1" : "0";
+        // One character assigned, not a literal: GCC 12 warns falsely on the latter.
+        response.fields[control].assign(1, button->isChecked() ? '1' : '0');
       } else if (button == nullptr) {
         response.fields[control] = view.Text(control);
       }
@@ -161,9 +165,12 @@ class QtUi::ProgressWindow : public QDialog {
     (*it)->setText(text);
   }
 
+ QElapsedTimer& SincePaint() { return sincePaint_; }
+
  private:
   QFormLayout* form_;
   QMap<int, QLabel*> fields_;
+  QElapsedTimer sincePaint_;
 };
 
 namespace {
@@ -260,6 +267,10 @@ void QtUi::SetProgressText(ProgressId id, int controlId, const std::string& text
   const auto it = progress_.find(id);
   if (it == progress_.end() || !it->second) return;
   it->second->SetField(controlId, FromCp437(text));
+  // A screen shows no more than a frame each 16 ms; painting every one of
+  // a scan's thousand counter steps would cost more than the scan.
+  if (it->second->SincePaint().isValid() && it->second->SincePaint().elapsed() < kProgressFrameMs) return;
+  it->second->SincePaint().start();
   PaintNow(it->second.data());
 }
 
