@@ -6,6 +6,7 @@
 // fuzz_catalog --make-corpus=DIR writes the seed corpus into DIR and exits.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "actions/archive_dialogs.hpp"
 #include "actions/archive_listing.hpp"
+#include "actions/file_actions.hpp"
+#include "platform/dos_unzip.hpp"
 #include "browse/browse_list.hpp"
 #include "browse/browse_window_state.hpp"
 #include "browse/description_search.hpp"
@@ -25,6 +29,7 @@
 #include "browse/hyper_search_command.hpp"
 #include "browse/memory_list_control.hpp"
 #include "browse/virus_report.hpp"
+#include "catalog/catalog_check.hpp"
 #include "catalog/catalog_store.hpp"
 #include "catalog_input.hpp"
 #include "catalog_seeds.hpp"
@@ -124,6 +129,9 @@ struct Findings {
 // and, as the program would start anew, the next step opens the disc again.
 class Session {
  public:
+  // checkedClean: CheckCatalog found nothing wrong, so no read may fail.
+  explicit Session(bool checkedClean) : checkedClean_(checkedClean) {}
+
   template <class Step>
   void Run(Step&& step) {
     try {
@@ -133,6 +141,10 @@ class Session {
       }
       if (store_->IsCatalogOpen()) step(*store_);
     } catch (const FatalRead&) {
+      if (checkedClean_) {
+        std::fprintf(stderr, "a read failed on a catalog that check found nothing wrong with\n");
+        std::abort();
+      }
       store_.reset();
     } catch (const ProgramEnd&) {
       store_.reset();
@@ -142,6 +154,7 @@ class Session {
   FuzzUi ui;
 
  private:
+  bool checkedClean_;
   std::unique_ptr<CatalogStore> store_;
 };
 
@@ -281,6 +294,109 @@ void Archives(CatalogStore& store, FuzzUi& ui, const Findings& found) {
   }
 }
 
+// A window of the archive dialogs without a screen: it keeps what the
+// presenter sets, so that the person's steps can be replayed.
+class FuzzView : public WindowView {
+ public:
+  WindowId Id() const override { return 77; }
+  void SetCaption(const std::string&) override {}
+  std::string Text(int control) const override { return control == kArchiveAct ? act : std::string(); }
+  void SetText(int control, const std::string& text) override {
+    if (control == kArchiveAct) act = text;
+  }
+  void SetHostText(int, const std::string&) override {}
+  bool IsChecked(int) const override { return false; }
+  void SetChecked(int, bool) override {}
+  void SetEnabled(int, bool) override {}
+  void SetFocus(int) override {}
+  void SetItems(int, const std::vector<std::string>& lines) override { items = lines; }
+  int Selection(int) const override { return selection; }
+  void SetSelection(int, int index) override { selection = index; }
+  void Repaint() override {}
+  void StartTimer(int, int) override {}
+  void StopTimer(int) override {}
+  void Close(int) override { closed = true; }
+
+  std::vector<std::string> items;
+  std::string act;
+  int selection = -1;
+  bool closed = false;
+};
+
+// Viewers and programs that only check what they are handed: a readable
+// path, and for members one inside the work folder.
+class FuzzActions : public ActionViewers, public ExternalPrograms {
+ public:
+  void ViewGif(std::string_view p) override { Check(p); }
+  void ViewBmp(std::string_view p) override { Check(p); }
+  void PlayWav(std::string_view p) override { Check(p); }
+  void PlayVoc(std::string_view p) override { Check(p); }
+  void OpenTextReader(std::string_view p) override { Check(p); }
+  void RunExternal(std::string_view, std::string_view p, bool) override { Check(p); }
+  void PlayGlFile(std::string_view p, bool) override { Check(p); }
+
+ private:
+  static void Check(std::string_view p) {
+    if (p.size() < 3 || p[1] != ':') std::abort();
+  }
+};
+
+// UNZIP that never writes: every name it gets is a plain file name and
+// every destination the work folder.
+class FuzzUnzip : public UnzipRunner {
+ public:
+  fs::path work;
+  UnzipResult Run(const UnzipRequest& request) override {
+    if (request.destination != work) std::abort();
+    for (const std::string& name : request.names) {
+      if (!IsPlainDosFileName(name)) std::abort();
+    }
+    return UnzipResult{UnzipOutcome::NotAnArchive, {}};
+  }
+};
+
+void ArchiveDialogs(CatalogStore& store, FuzzUi& ui, const Findings& found) {
+  const fs::path copy = TheFolders().work / "COPY";
+  std::error_code ec;
+  fs::create_directories(copy, ec);
+  Settings settings;
+  settings.DriveIndex = 1;
+  settings.CopyPath.Assign("E:\\COPY\\");
+  FuzzActions viewers;
+  FuzzUnzip unzip;
+  unzip.work = copy / "0ZIPTEMP";
+  NoWaitWindow wait;
+  FileActions actions(ActionServices{ui, Dos(), settings, store, viewers, viewers, unzip, wait,
+                                     [](const fs::path&) -> std::int64_t { return 1 << 20; }});
+  for (std::size_t i = 0; i < found.refs.size(); ++i) {
+    const auto recNo = static_cast<std::uint16_t>(found.refFiles[i]);
+    FileRecord rec;
+    store.ReadFileRecord(recNo, rec);
+    actions.PerformBrowseAction(BrowseOrigin{kMainWindow, found.hits}, recNo, rec);
+    actions.ShowArchiveInfo(kMainWindow, recNo);
+    // The disc archive exists (not a ZIP), so the member actions get as far
+    // as the walk up the tree and the name checks.
+    if (const auto host = Dos().ResolveForCreate(actions.FullPath(rec))) {
+      if (host->string().rfind(TheFolders().disc.string(), 0) != 0) std::abort();
+      std::ofstream(*host, std::ios::binary) << "PK";
+    }
+    ArchiveContentsPresenter dialog(actions, store, ui, found.refs[i], found.hits);
+    FuzzView view;
+    dialog.OnOpen(view);
+    for (int line = -1; line < static_cast<int>(view.items.size()) && line < 24; ++line) {
+      view.selection = line;
+      dialog.OnControl(view, kArchiveList, ControlEvent::SelectionChanged);
+      if (view.act.size() > kArchiveActCaptionLength) std::abort();
+      dialog.OnCommand(view, kArchiveAct);
+      if (fs::exists(fs::symlink_status(unzip.work, ec))) std::abort();  // the work folder is always cleared
+    }
+    dialog.OnCommand(view, kArchiveExit);
+    if (!view.closed) std::abort();
+    MemberTotals totals = CountDirectMembers(store, recNo, rec);
+    if (totals.count < 0) std::abort();
+  }
+}
+
 // Each quarnex-cli run opens the disc anew, which is most of its cost: an
 // input runs a few of the commands, chosen by its size.
 void RunCommands(const Findings& found, std::size_t pick) {
@@ -302,6 +418,12 @@ void RunCommands(const Findings& found, std::size_t pick) {
       {"zipview", rec, "--hits", hits},
       {"virus", rec},
       {"path", rec},
+      {"check"},
+  };
+  // The commands whose operand is the input's own text may refuse it as bad
+  // usage: too long for its field, or with a character CP437 does not hold.
+  const auto typedOperand = [&](const std::vector<std::string>& command) {
+    return std::find(command.begin(), command.end(), Operand(found.typed)) != command.end() && !found.typed.empty();
   };
   for (std::size_t k = 0; k < 3; ++k) {
     const auto& command = commands[(pick + 3 * k) % commands.size()];
@@ -309,7 +431,7 @@ void RunCommands(const Findings& found, std::size_t pick) {
     args.insert(args.end(), command.begin(), command.end());
     std::ostringstream out, err;
     const int code = cli::RunCli(args, out, err);
-    if (code != cli::kExitOk && code != cli::kExitFailure) {
+    if (code != cli::kExitOk && code != cli::kExitFailure && !(code == cli::kExitUsage && typedOperand(command))) {
       std::fprintf(stderr, "exit %d\n%s\n", code, err.str().c_str());
       for (const auto& a : command) std::fprintf(stderr, "[%s]\n", a.c_str());
       std::abort();
@@ -339,10 +461,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Dos().ChangeDirectory("E:\\");
   const FatalIoHandler previous = SetFatalIoHandler([](const IoError&) { throw FatalRead{}; });
 
+  // Whatever the bytes, check lists problems and never fails itself.
+  CatalogPaths paths;
+  paths.BuildFor('D');
+  const bool clean = CheckCatalog(paths).empty();
+
   Findings found;
   found.typed = input.typed;
   {
-    Session session;
+    Session session(clean);
     session.Run([&](CatalogStore& s) { ReadRecords(s, found); });
     session.Run([&](CatalogStore& s) { ReadSortLists(s, found); });
     session.Run([&](CatalogStore& s) { WalkCategories(s, found); });
@@ -351,6 +478,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     session.Run([&](CatalogStore& s) { HyperQueries(s, found); });
     session.Run([&](CatalogStore& s) { Searches(s, session.ui, found); });
     session.Run([&](CatalogStore& s) { Archives(s, session.ui, found); });
+    session.Run([&](CatalogStore& s) { ArchiveDialogs(s, session.ui, found); });
   }
   SetFatalIoHandler(previous);
   // quarnex-cli installs its own handler for each command.

@@ -73,6 +73,11 @@ class BrowseList {
   const std::vector<std::int32_t>& HyperHits() const { return hyperHits_; }
   void SetHyperHits(std::vector<std::int32_t> hits) { hyperHits_ = std::move(hits); }
 
+  // What the 2000-line limit left out at the last expansion: the lines that
+  // did not fit, and the files of which not even the file line fits.
+  std::size_t LinesLeftOut() const { return linesLeftOut_; }
+  std::size_t FilesLeftOut() const { return filesLeftOut_; }
+
   std::int16_t DescWidth() const { return descWidth_; }
   std::int16_t DescIndent() const { return descIndent_; }
 
@@ -92,6 +97,8 @@ class BrowseList {
   std::size_t FitInMemory(std::size_t n, std::int64_t bytesPerRecord, const char* caption);
   void FinishLoad(const char* standbyResource);
   int RunStart(int index) const;
+  // A file line without its description: name and the chosen columns.
+  std::string FileColumns(const FileRecord& rec) const;
 
   CatalogStore& store_;
   UiSeam& ui_;
@@ -104,6 +111,8 @@ class BrowseList {
   std::vector<std::int32_t> hyperHits_;
   std::int16_t descWidth_ = 0;
   std::int16_t descIndent_ = 0;
+  std::size_t linesLeftOut_ = 0;
+  std::size_t filesLeftOut_ = 0;
   std::function<void(int)> selectionChanged_;
 };
 

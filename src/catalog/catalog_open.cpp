@@ -33,19 +33,15 @@ bool CatalogStore::IsDiscPresent() const {
          FileExists(letter + ":\\slide\\ppds0004\\7.pic");
 }
 
-void CatalogStore::ApplyLocalCopies() {
-  const struct {
-    const char* name;
-    std::string* path;
-  } copies[] = {
-      {"0CDINDEX.DAT", &paths_.FileTable}, {"0CDDIR.DAT", &paths_.DirectoryTable},
-      {"0CDSORT.DAT", &paths_.SortIndex},  {"0HYPERIN.DEX", &paths_.HyperIndex},
-      {"HYPCACHE.DAT", &paths_.HyperCache}, {"0HYPCACH.DAT", &paths_.HyperCache},
-      {"0CDDIR.GRP", &paths_.GroupFile},
-  };
-  for (const auto& copy : copies) {
-    if (FileExists(copy.name)) *copy.path = copy.name;
+std::vector<std::string> CatalogStore::LocalCopiesInUse() const {
+  std::vector<std::string> inUse;
+  if (!open_) return inUse;
+  for (const std::string& path : LocalCopyPaths(paths_)) {
+    if (path == paths_.HyperCache && !HasHyperCache()) continue;
+    if (path == paths_.Descriptions && !features_.Descriptions) continue;
+    inUse.push_back(path);
   }
+  return inUse;
 }
 
 void CatalogStore::OpenCatalog(char driveLetter) {
@@ -72,9 +68,7 @@ void CatalogStore::OpenCatalog(char driveLetter) {
   }
   if (!IsDiscPresent()) return;
 
-  ApplyLocalCopies();
-  const std::string localDescriptions = currentDir + "\\0CDDESC.DAT";
-  if (FileExists(localDescriptions)) paths_.Descriptions = CutText(localDescriptions, CatalogPaths::kMaxLength);
+  if (lookForLocalCopies_) ApplyLocalCopies(paths_, currentDir);
 
   for (const std::string* required : {&paths_.HyperIndex, &paths_.FileTable, &paths_.SortIndex, &paths_.DirectoryTable}) {
     if (!FileExists(*required)) return;

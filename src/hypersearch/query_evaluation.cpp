@@ -52,23 +52,32 @@ int StoreResult(HyperQuery& query, const std::vector<std::int32_t>& numbers, std
   return slot;
 }
 
-}  // namespace
-
-std::vector<std::int32_t> AndLists(std::span<const std::int32_t> x, std::span<const std::int32_t> y) {
+std::vector<std::int32_t> And(std::span<const std::int32_t> x, std::span<const std::int32_t> y, bool& dropped) {
   if (x.size() > y.size()) std::swap(x, y);
   std::vector<std::int32_t> out;
   for (std::int32_t v : x) {
-    if (out.size() < kMaxListLength && Contains(y, v)) out.push_back(v);
+    // Once full, the list only looks for one more match, to tell that it was cut.
+    if (out.size() >= kMaxListLength && dropped) break;
+    if (!Contains(y, v)) continue;
+    if (out.size() < kMaxListLength) {
+      out.push_back(v);
+    } else {
+      dropped = true;
+    }
   }
   return out;
 }
 
-std::vector<std::int32_t> OrLists(std::span<const std::int32_t> x, std::span<const std::int32_t> y) {
+std::vector<std::int32_t> Or(std::span<const std::int32_t> x, std::span<const std::int32_t> y, bool& dropped) {
   std::vector<std::int32_t> out;
   std::size_t i = 0;
   std::size_t j = 0;
-  const auto append = [&out](std::int32_t v) {
-    if (out.size() < kMaxListLength) out.push_back(v);
+  const auto append = [&out, &dropped](std::int32_t v) {
+    if (out.size() < kMaxListLength) {
+      out.push_back(v);
+    } else {
+      dropped = true;
+    }
   };
   while (i < x.size() && j < y.size()) {
     const std::int32_t v = x[i] > y[j] ? y[j] : x[i];
@@ -81,7 +90,20 @@ std::vector<std::int32_t> OrLists(std::span<const std::int32_t> x, std::span<con
   return out;
 }
 
-PostfixOutcome EvaluatePostfix(HyperQuery& query, std::string_view postfix) {
+}  // namespace
+
+std::vector<std::int32_t> AndLists(std::span<const std::int32_t> x, std::span<const std::int32_t> y) {
+  bool dropped = false;
+  return And(x, y, dropped);
+}
+
+std::vector<std::int32_t> OrLists(std::span<const std::int32_t> x, std::span<const std::int32_t> y) {
+  bool dropped = false;
+  return Or(x, y, dropped);
+}
+
+PostfixOutcome EvaluatePostfix(HyperQuery& query, std::string_view postfix, bool* cut) {
+  bool dropped = false;
   PostfixOutcome outcome;
   std::string stack;
   for (std::size_t i = 0; i < postfix.size() && outcome.Error.empty(); ++i) {
@@ -97,7 +119,8 @@ PostfixOutcome EvaluatePostfix(HyperQuery& query, std::string_view postfix) {
     const auto& x = query.ListSlots[static_cast<std::size_t>(SlotOfLetter(stack.back()))];
     const auto& y = query.ListSlots[static_cast<std::size_t>(SlotOfLetter(stack[stack.size() - 2]))];
     stack.resize(stack.size() - 2);
-    const std::vector<std::int32_t> numbers = ch == '&' ? AndLists(ListOf(x), ListOf(y)) : OrLists(ListOf(x), ListOf(y));
+    const std::vector<std::int32_t> numbers =
+        ch == '&' ? And(ListOf(x), ListOf(y), dropped) : Or(ListOf(x), ListOf(y), dropped);
     const int slot = StoreResult(query, numbers, outcome.Error);
     if (slot != 0) stack.push_back(SlotLetter(slot));
   }
@@ -108,10 +131,12 @@ PostfixOutcome EvaluatePostfix(HyperQuery& query, std::string_view postfix) {
       outcome.Error = kInvalidExpressionRpn;
     }
   }
+  if (cut != nullptr) *cut = dropped;
   return outcome;
 }
 
-std::uint16_t RunHyperQuery(CatalogStore& store, std::string& search, HyperRefBuffer& result) {
+std::uint16_t RunHyperQuery(CatalogStore& store, std::string& search, HyperRefBuffer& result,
+                            HyperQueryLimits* limits) {
   const std::string original = search;
   HyperQuery query;
   const std::string postfix = ParseQuery(search, query, store);
@@ -120,7 +145,8 @@ std::uint16_t RunHyperQuery(CatalogStore& store, std::string& search, HyperRefBu
     query.ReleaseLists();
     return 0;
   }
-  const PostfixOutcome outcome = EvaluatePostfix(query, postfix);
+  bool resultCut = false;
+  const PostfixOutcome outcome = EvaluatePostfix(query, postfix, &resultCut);
   if (!outcome.Error.empty()) {
     search = outcome.Error;
     query.ReleaseLists();
@@ -129,6 +155,15 @@ std::uint16_t RunHyperQuery(CatalogStore& store, std::string& search, HyperRefBu
   result.fill(0);
   const std::span<const std::int32_t> list = ListOf(query.ListSlots[static_cast<std::size_t>(outcome.ResultSlot)]);
   std::copy(list.begin(), list.end(), result.begin());
+  if (limits != nullptr) {
+    *limits = HyperQueryLimits{};
+    limits->Cut = resultCut;
+    for (int i = 1; i <= query.WordCount; ++i) {
+      const std::int32_t count = query.WordSlots[static_cast<std::size_t>(i)].PostingsCount;
+      if (count > static_cast<std::int32_t>(kMaxListLength)) limits->Cut = true;
+    }
+    if (limits->Cut && postfix.size() == 1) limits->Total = query.WordSlots[1].PostingsCount;
+  }
   search = original;
   query.ReleaseLists();
   return static_cast<std::uint16_t>(list.size());

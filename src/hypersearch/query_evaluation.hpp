@@ -32,13 +32,26 @@ struct PostfixOutcome {
   std::string Error;   // empty on success
 };
 
-// Runs the postfix program over the query's list slots.
-PostfixOutcome EvaluatePostfix(HyperQuery& query, std::string_view postfix);
+// Runs the postfix program over the query's list slots. With cut, it is set
+// when an AND or OR result had more numbers than the 2048 it keeps.
+PostfixOutcome EvaluatePostfix(HyperQuery& query, std::string_view postfix, bool* cut = nullptr);
+
+// What the 2048-number caps did to one query's result.
+struct HyperQueryLimits {
+  // A word's postings list or an AND or OR result was longer than 2048
+  // numbers: references that match may be missing from the result.
+  bool Cut = false;
+  // How many references match in all, when that is known anyway (a query of
+  // one word: its PostingsCount); -1 otherwise.
+  std::int64_t Total = -1;
+};
 
 // Parses and evaluates search. Returns how many references were placed in
 // result (ascending; the rest of result is 0). On failure search holds the
 // error message and 0 is returned; a query that matches nothing also returns
 // 0 but leaves search as it was.
-std::uint16_t RunHyperQuery(CatalogStore& store, std::string& search, HyperRefBuffer& result);
+// With limits, it also tells whether a cap cut the result (see above).
+std::uint16_t RunHyperQuery(CatalogStore& store, std::string& search, HyperRefBuffer& result,
+                            HyperQueryLimits* limits = nullptr);
 
 }  // namespace quarnex

@@ -200,6 +200,20 @@ std::optional<fs::path> DosSystem::Resolve(const DosPath& path, bool forCreate) 
   return host;
 }
 
+std::optional<fs::path> DosSystem::DescribeHostPath(std::string_view dosPath) const {
+  const auto path = Absolute(dosPath);
+  if (!path || !folders_[Slot(path->drive)]) return std::nullopt;
+  fs::path host = *folders_[Slot(path->drive)];
+  bool matching = true;
+  for (const std::string& component : path->components) {
+    std::optional<std::string> match;
+    if (matching) match = MatchEntry(host, component);
+    matching = match.has_value();
+    host /= match ? *match : component;
+  }
+  return host;
+}
+
 std::string DosSystem::ToDosPath(const fs::path& hostPath) const {
   std::error_code ec;
   fs::path absolute = fs::absolute(hostPath, ec).lexically_normal();

@@ -51,6 +51,11 @@ class DosSystem {
   // entry of that name, or its own.
   std::optional<std::filesystem::path> ResolveForCreate(std::string_view dosPath) const;
 
+  // The host path a DOS path stands for, for messages: each component as it
+  // is matched on the host, those that are not there as written. Nothing
+  // for a path whose drive is not mapped.
+  std::optional<std::filesystem::path> DescribeHostPath(std::string_view dosPath) const;
+
   // The DOS form of a host path: the mapped drive whose folder holds it most
   // closely, else the host-root letter. Host names keep their case.
   std::string ToDosPath(const std::filesystem::path& hostPath) const;

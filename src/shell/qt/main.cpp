@@ -13,6 +13,7 @@
 #include <string>
 
 #include "browse/browse_window.hpp"
+#include "browse/pick_directory.hpp"
 #include "browse/qt/browse_window_view.hpp"
 #include "platform/drive_map.hpp"
 #include "platform/fatal_io.hpp"
@@ -20,11 +21,15 @@
 #include "platform/program_directory.hpp"
 #include "shell/main_frame.hpp"
 #include "shell/qt/main_window.hpp"
+#include "shell/qt/option_commands.hpp"
 #include "shell/qt/qt_ui.hpp"
 #include "shell/settings.hpp"
 #include "shell/start_up.hpp"
 #ifdef QUARNEX_HAVE_HELP_WINDOW
 #include "shell/qt/help/help_window.hpp"
+#endif
+#ifdef QUARNEX_HAVE_PROCESS_RUNNER
+#include "actions/qt/process_runner.hpp"
 #endif
 
 namespace {
@@ -103,18 +108,36 @@ int main(int argc, char** argv) {
               [&help] { help.Quit(); }});
 #endif
 
-  // The browse windows outlive the main window, whose children their views are.
+#ifdef QUARNEX_HAVE_PROCESS_RUNNER
+  qt::ProcessRunner processes;  // outlives the windows, whose going ends its waits
+#endif
+  // The browse windows outlive the main window, whose children their views
+  // are. Chdir runs PICKDIR owned by the browse window.
   qt::InstallBrowseViews(ui);
-  BrowseWindows browseWindows(BrowseEnvironment{run.Store(), run.Context().ui, settings, ProgramDescLineCache(),
-                                                {}, {}, {}, [] { return qt::PrimaryScreenSize(); }});
+  UiSeam& shellUi = run.Context().ui;
+  CatalogStore& store = run.Store();
+  BrowseWindows browseWindows(BrowseEnvironment{
+      store, shellUi, settings, ProgramDescLineCache(),
+      [&shellUi, &store](WindowId owner, std::int16_t current) {
+        return static_cast<std::int16_t>(PickDirectory(shellUi, store.Categories(), owner, current));
+      },
+      {}, {}, [] { return qt::PrimaryScreenSize(); }});
 
   MainFrame frame(run.Context());
   qt::MainWindow window(frame);
   ui.SetMainWindow(&window);
-  frame.SetBrowseWindowFactory([&browseWindows] { browseWindows.Add(kMainWindow); });
-  // The program runner hooks in here (MainFrame::AddQuitHook): its running
-  // waits end before the main window goes, so their callers remove their
-  // temporary files first.
+  // The start-up report times the main window and the open catalog; the
+  // browse window would wait there for its Pick Directory.
+  if (!args->startupReport) frame.SetBrowseWindowFactory([&browseWindows] { browseWindows.Add(kMainWindow); });
+  // The option dialogs and the fonts of the Options menu.
+  qt::OptionCommands options(run.Context(), &window, [&ui](WindowId id) { return ui.WidgetOf(id); });
+  options.Install(frame);
+#ifdef QUARNEX_HAVE_PROCESS_RUNNER
+  // Programs started and waited for run in local event loops; when the main
+  // window goes, their waits end first, so that their callers remove their
+  // temporary files before the program ends.
+  frame.AddQuitHook([&processes] { processes.EndAllWaits(); });
+#endif
 
   // The desktop session ending asks the exit question too.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&frame, &window](QSessionManager& manager) {
