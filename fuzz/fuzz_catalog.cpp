@@ -31,6 +31,7 @@
 #include "browse/virus_report.hpp"
 #include "catalog/catalog_check.hpp"
 #include "catalog/catalog_store.hpp"
+#include "context/run_context.hpp"
 #include "catalog_input.hpp"
 #include "catalog_seeds.hpp"
 #include "cli/cli_main.hpp"
@@ -130,32 +131,39 @@ struct Findings {
 class Session {
  public:
   // checkedClean: CheckCatalog found nothing wrong, so no read may fail.
-  explicit Session(bool checkedClean) : checkedClean_(checkedClean) {}
+  Session(std::filesystem::path disc, std::filesystem::path work, bool checkedClean)
+      : disc_(std::move(disc)), work_(std::move(work)), checkedClean_(checkedClean) {}
 
   template <class Step>
   void Run(Step&& step) {
     try {
-      if (!store_) {
-        store_ = std::make_unique<CatalogStore>(ui);
-        store_->OpenCatalog('D');
+      if (!run_) {
+        run_ = std::make_unique<RunContext>(ui);
+        run_->FatalIo = [](const IoError&) { throw FatalRead{}; };
+        run_->Dos.MapDrive('D', disc_);
+        run_->Dos.MapDrive('E', work_);
+        run_->Dos.ChangeDirectory("E:\\");
+        run_->Catalog.OpenCatalog('D');
       }
-      if (store_->IsCatalogOpen()) step(*store_);
+      if (run_->Catalog.IsCatalogOpen()) step(*run_);
     } catch (const FatalRead&) {
       if (checkedClean_) {
         std::fprintf(stderr, "a read failed on a catalog that check found nothing wrong with\n");
         std::abort();
       }
-      store_.reset();
+      run_.reset();
     } catch (const ProgramEnd&) {
-      store_.reset();
+      run_.reset();
     }
   }
 
   FuzzUi ui;
 
  private:
+  std::filesystem::path disc_;
+  std::filesystem::path work_;
+  std::unique_ptr<RunContext> run_;
   bool checkedClean_;
-  std::unique_ptr<CatalogStore> store_;
 };
 
 void ReadRecords(CatalogStore& store, Findings& found) {
@@ -209,10 +217,9 @@ void CheckListing(BrowseList& list, const MemoryListControl& control) {
   }
 }
 
-void BrowseDirectories(CatalogStore& store, FuzzUi& ui, const Findings& found) {
+void BrowseDirectories(RunContext& run, FuzzUi& ui, const Findings& found) {
   MemoryListControl control(78);
-  DescLineCache cache;
-  BrowseList list(store, ui, control, cache);
+  BrowseList list(run, ui, control);
   int method = kSortByName;
   for (const int dir : found.dirs) {
     list.LoadDirectory(method, dir, method != kSortBySize);
@@ -258,17 +265,15 @@ void HyperQueries(CatalogStore& store, Findings& found) {
                                  Word(found, 6) + " AND " + Word(found, 7), found.typed};
   auto result = std::make_unique<HyperRefBuffer>();
   for (const std::string& q : queries) {
-    std::string search = q;
-    const std::uint16_t n = RunHyperQuery(store, search, *result);
+    const std::uint16_t n = RunHyperQuery(store, q, *result).Count;
     if (n > kMaxListLength) std::abort();
     if (n > 0) found.hits.assign(result->begin(), result->begin() + n);
   }
 }
 
-void Searches(CatalogStore& store, FuzzUi& ui, const Findings& found) {
+void Searches(RunContext& run, FuzzUi& ui, const Findings& found) {
   MemoryListControl control(60);
-  DescLineCache cache;
-  BrowseList list(store, ui, control, cache);
+  BrowseList list(run, ui, control);
   BrowseWindowState window;
   for (const std::string& pattern : {std::string("*.*"), found.typed}) {
     ui.answer = pattern;
@@ -366,7 +371,7 @@ void ArchiveDialogs(CatalogStore& store, FuzzUi& ui, const Findings& found) {
   FuzzUnzip unzip;
   unzip.work = copy / "0ZIPTEMP";
   NoWaitWindow wait;
-  FileActions actions(ActionServices{ui, Dos(), settings, store, viewers, viewers, unzip, wait,
+  FileActions actions(ActionServices{ui, store.Machine().Dos, settings, store, viewers, viewers, unzip, wait,
                                      [](const fs::path&) -> std::int64_t { return 1 << 20; }});
   for (std::size_t i = 0; i < found.refs.size(); ++i) {
     const auto recNo = static_cast<std::uint16_t>(found.refFiles[i]);
@@ -376,7 +381,7 @@ void ArchiveDialogs(CatalogStore& store, FuzzUi& ui, const Findings& found) {
     actions.ShowArchiveInfo(kMainWindow, recNo);
     // The disc archive exists (not a ZIP), so the member actions get as far
     // as the walk up the tree and the name checks.
-    if (const auto host = Dos().ResolveForCreate(actions.FullPath(rec))) {
+    if (const auto host = store.Machine().Dos.ResolveForCreate(actions.FullPath(rec))) {
       if (host->string().rfind(TheFolders().disc.string(), 0) != 0) std::abort();
       std::ofstream(*host, std::ios::binary) << "PK";
     }
@@ -455,32 +460,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Folders& folders = TheFolders();
   const fuzz::CatalogInput input = fuzz::SplitCatalogInput(data, size);
   WriteDisc(input);
-  Dos().Reset();
-  Dos().MapDrive('D', folders.disc);
-  Dos().MapDrive('E', folders.work);
-  Dos().ChangeDirectory("E:\\");
-  const FatalIoHandler previous = SetFatalIoHandler([](const IoError&) { throw FatalRead{}; });
 
   // Whatever the bytes, check lists problems and never fails itself.
   CatalogPaths paths;
   paths.BuildFor('D');
-  const bool clean = CheckCatalog(paths).empty();
+  DosSystem dos;
+  dos.MapDrive('D', folders.disc);
+  const bool clean = CheckCatalog(dos, paths).empty();
 
   Findings found;
   found.typed = input.typed;
   {
-    Session session(clean);
-    session.Run([&](CatalogStore& s) { ReadRecords(s, found); });
-    session.Run([&](CatalogStore& s) { ReadSortLists(s, found); });
-    session.Run([&](CatalogStore& s) { WalkCategories(s, found); });
-    session.Run([&](CatalogStore& s) { BrowseDirectories(s, session.ui, found); });
-    session.Run([&](CatalogStore& s) { CollectWords(s, found); });
-    session.Run([&](CatalogStore& s) { HyperQueries(s, found); });
-    session.Run([&](CatalogStore& s) { Searches(s, session.ui, found); });
-    session.Run([&](CatalogStore& s) { Archives(s, session.ui, found); });
-    session.Run([&](CatalogStore& s) { ArchiveDialogs(s, session.ui, found); });
+    Session session(folders.disc, folders.work, clean);
+    session.Run([&](RunContext& r) { ReadRecords(r.Catalog, found); });
+    session.Run([&](RunContext& r) { ReadSortLists(r.Catalog, found); });
+    session.Run([&](RunContext& r) { WalkCategories(r.Catalog, found); });
+    session.Run([&](RunContext& r) { BrowseDirectories(r, session.ui, found); });
+    session.Run([&](RunContext& r) { CollectWords(r.Catalog, found); });
+    session.Run([&](RunContext& r) { HyperQueries(r.Catalog, found); });
+    session.Run([&](RunContext& r) { Searches(r, session.ui, found); });
+    session.Run([&](RunContext& r) { Archives(r.Catalog, session.ui, found); });
+    session.Run([&](RunContext& r) { ArchiveDialogs(r.Catalog, session.ui, found); });
   }
-  SetFatalIoHandler(previous);
   // quarnex-cli installs its own handler for each command.
   RunCommands(found, size);
   return 0;

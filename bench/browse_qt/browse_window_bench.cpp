@@ -22,7 +22,8 @@
 #include "browse/qt/browse_window_view.hpp"
 #include "common/forwarding_ui.hpp"
 #include "common/silent_ui.hpp"
-#include "hypersearch/hyper_search_flow.hpp"
+#include "browse/hyper_search_flow.hpp"
+#include "context/run_context.hpp"
 #include "platform/drive_map.hpp"
 #include "shell/qt/qt_ui.hpp"
 #include "writer/catalog_writer.hpp"
@@ -117,36 +118,38 @@ int main(int argc, char** argv) {
     std::cerr << "cannot write the disc: " << error << '\n';
     return 1;
   }
-  Dos().Reset();
-  Dos().MapDrive('D', root / "disc");
-  Dos().MapDrive('E', root / "work");
-  Dos().ChangeDirectory("E:\\");
-  CurrentSettings().DriveIndex = 1;
-  CurrentSettings().BrowseColumns = kColumnSize | kColumnDate;
-  CurrentSettings().BrowseFont = DefaultBrowseFont();
-  CurrentSettings().DefaultSort = 1;
-  CurrentSettings().SortAscending = 1;
-  CurrentSettings().StartDirectory = 0;
-
   SilentUi silent;
-  CatalogStore store(silent);
-  store.OpenCatalog('D');
+  qt::QtUi qtUi;
+  AnsweringUi qtAnswers(qtUi);
+  AnsweringUi coreAnswers(silent);
+  // Two runs on the same disc, so that neither's caches serve the other.
+  RunContext qtRun(qtAnswers);
+  RunContext coreRun(coreAnswers);
+  for (RunContext* run : {&qtRun, &coreRun}) {
+    run->Dos.MapDrive('D', root / "disc");
+    run->Dos.MapDrive('E', root / "work");
+    run->Dos.ChangeDirectory("E:\\");
+    run->Settings.DriveIndex = 1;
+    run->Settings.BrowseColumns = kColumnSize | kColumnDate;
+    run->Settings.BrowseFont = DefaultBrowseFont();
+    run->Settings.DefaultSort = 1;
+    run->Settings.SortAscending = 1;
+    run->Settings.StartDirectory = 0;
+    run->Catalog.OpenCatalog('D');
+  }
+  qtUi.UseDos(qtRun.Dos);
+  CatalogStore& store = qtRun.Catalog;
   if (!store.IsCatalogOpen()) {
     std::cerr << "cannot open the disc\n";
     return 1;
   }
-  qt::QtUi qtUi(Dos());
   qt::InstallBrowseViews(qtUi);
-  AnsweringUi qtAnswers(qtUi);
-  AnsweringUi coreAnswers(silent);
   auto owner = std::make_unique<QWidget>();
   qtUi.SetMainWindow(owner.get());
-  DescLineCache qtCache;
-  DescLineCache coreCache;
-  BrowseEnvironment qtEnv{store, qtAnswers, CurrentSettings(), qtCache, {}, {}, {}, [] { return ScreenSize{1280, 800}; }};
+  BrowseEnvironment qtEnv{qtRun, qtAnswers, {}, {}, {}, [] { return ScreenSize{1280, 800}; }};
   BrowseWindows windows(qtEnv);
   MemoryListControl memory(84);
-  BrowseList coreList(store, coreAnswers, memory, coreCache);
+  BrowseList coreList(coreRun, coreAnswers, memory);
   BrowseWindowState coreState;
 
   // Opening a window on the largest directory (2000 lines).
@@ -155,7 +158,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
   });
   const double openCore = Millis([&] {
-    coreCache.Clear();
+    coreRun.DescLines.Clear();
     coreList.LoadDirectory(1, 0, true);
   });
   Report("open a browse window, largest directory", openQt, openCore);

@@ -66,7 +66,7 @@ class ListingBuilder {
 
   bool RoomForMember() const {
     return !limited_ || (!Full() && listing_.MemberLines < kMaxArchiveMemberLines &&
-                         CurrentMemoryBudget().largestBlock > kArchiveListMemoryFloor);
+                         store_.Machine().Memory.largestBlock > kArchiveListMemoryFloor);
   }
 
   // The block of one archive: its headers and the member lines; its nested

@@ -17,7 +17,7 @@
 #include "actions/action_ports.hpp"
 #include "catalog/catalog_store.hpp"
 #include "common/ui_seam.hpp"
-#include "shell/settings.hpp"
+#include "settings/settings.hpp"
 
 namespace quarnex {
 

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "browse/desc_line_cache.hpp"
+#include "catalog/desc_line_cache.hpp"
+#include "context/run_context.hpp"
 #include "browse/list_control.hpp"
 #include "catalog/catalog_store.hpp"
 #include "common/ui_seam.hpp"
@@ -30,8 +31,9 @@ inline constexpr const char* kPartialLoadMessage =
 
 class BrowseList {
  public:
-  BrowseList(CatalogStore& store, UiSeam& ui, ListControl& control, DescLineCache& cache = ProgramDescLineCache(),
-             WindowId owner = kMainWindow);
+  // Lists the run's catalog, wrapping descriptions through the run's shared
+  // cache, with the columns and memory budget of the run.
+  BrowseList(RunContext& run, UiSeam& ui, ListControl& control, WindowId owner = kMainWindow);
 
   // Replaces the listing with directory dir's files in the stored order of
   // method (1 name, 2 size, 3 date), reversed when not ascending.
@@ -84,6 +86,7 @@ class BrowseList {
   // The window's handler for a changed selection (its action button).
   void OnSelectionChanged(std::function<void(int index0)> handler) { selectionChanged_ = std::move(handler); }
 
+  RunContext& Run() { return run_; }
   CatalogStore& Store() { return store_; }
   UiSeam& Ui() { return ui_; }
   ListControl& Control() { return control_; }
@@ -100,6 +103,7 @@ class BrowseList {
   // A file line without its description: name and the chosen columns.
   std::string FileColumns(const FileRecord& rec) const;
 
+  RunContext& run_;
   CatalogStore& store_;
   UiSeam& ui_;
   ListControl& control_;

@@ -81,10 +81,10 @@ std::map<int, Rect> BrowseLayout(const ClientRect& client, int buttonCount) {
 }
 
 BrowseWindow::BrowseWindow(BrowseEnvironment& env, BrowseWindows* registry)
-    : env_(env), registry_(registry), list_(env.store, env.ui, proxy_, env.descCache, kMainWindow) {
-  state_.SortMethod = env_.settings.DefaultSort;
-  state_.CurrentDir = env_.settings.StartDirectory;
-  state_.SortAscending = env_.settings.SortAscending != 0;
+    : env_(env), registry_(registry), list_(env.run, env.ui, proxy_, kMainWindow) {
+  state_.SortMethod = env_.run.Settings.DefaultSort;
+  state_.CurrentDir = env_.run.Settings.StartDirectory;
+  state_.SortAscending = env_.run.Settings.SortAscending != 0;
   state_.Title = kBrowseCaption;
   list_.OnSelectionChanged([this](int index0) { OnSelectionChanged(index0); });
 }
@@ -113,7 +113,7 @@ void BrowseWindow::OnOpen(WindowView& view) {
                                      kButtonHeight});
   }
 
-  if (browseView_ != nullptr) browseView_->SetListFont(env_.settings.BrowseFont);
+  if (browseView_ != nullptr) browseView_->SetListFont(env_.run.Settings.BrowseFont);
   ChangeDirectory(true);
   if (view_ == nullptr) return;  // the program ended inside the pick
   const ScreenSize screen = env_.screenSize ? env_.screenSize() : ScreenSize{1024, 768};
@@ -131,18 +131,18 @@ void BrowseWindow::OnResize(const ClientRect& client) {
 }
 
 std::int16_t BrowseWindow::UsableDirectory(std::int16_t dir) const {
-  const int count = env_.store.DirCount();
+  const int count = env_.run.Catalog.DirCount();
   if (dir >= 0 && dir < count) return dir;
   // A number past the directory table (from the group file or the settings
   // file) stands for no category; so does -1 outside a picked directory.
-  const std::optional<int> first = env_.store.Categories().FirstCategoryDir();
+  const std::optional<int> first = env_.run.Catalog.Categories().FirstCategoryDir();
   if (first && *first >= 0 && *first < count) return static_cast<std::int16_t>(*first);
   return kSearchResultDir;
 }
 
 void BrowseWindow::ChangeDirectory(bool force) {
   const std::int16_t old = state_.CurrentDir;
-  if (env_.settings.SkipPickDirectory == 0 && env_.pickDirectory) {
+  if (env_.run.Settings.SkipPickDirectory == 0 && env_.pickDirectory) {
     state_.CurrentDir = env_.pickDirectory(state_.Window, state_.CurrentDir);
   }
   // Without the dialog a search result (-1) goes back to the first
@@ -150,7 +150,7 @@ void BrowseWindow::ChangeDirectory(bool force) {
   state_.CurrentDir = UsableDirectory(state_.CurrentDir);
   if (state_.CurrentDir == old && !force) return;
   list_.LoadDirectory(state_.SortMethod, state_.CurrentDir, state_.SortAscending);
-  state_.Title = "Browse: " + env_.store.Categories().CategoryLabel(state_.CurrentDir);
+  state_.Title = "Browse: " + env_.run.Catalog.Categories().CategoryLabel(state_.CurrentDir);
   ShowTitle();
 }
 
@@ -162,7 +162,7 @@ void BrowseWindow::ShowTitle() {
 
 void BrowseWindow::ToggleDateColumn() {
   const int sel = list_.Selection();
-  env_.settings.BrowseColumns ^= kColumnDate;
+  env_.run.Settings.BrowseColumns ^= kColumnDate;
   list_.RebuildLines();
   list_.SetSelection(sel);
 }
@@ -177,7 +177,7 @@ void BrowseWindow::OnSelectionChanged(int index0) {
   std::string name(kNoActionName);
   if (index0 >= 0 && index0 < list_.LineCount()) {
     FileRecord rec;
-    env_.store.ReadFileRecord(list_.RecNo(index0 + 1), rec);
+    env_.run.Catalog.ReadFileRecord(list_.RecNo(index0 + 1), rec);
     name = CutText(ActionName(rec.Name, true), kActionCaptionLength);
   }
   if (name == actionCaption_) return;
@@ -189,7 +189,7 @@ void BrowseWindow::RunAction() {
   const auto recNo = SelectedRecNo();
   if (!recNo) return;
   FileRecord rec;
-  env_.store.ReadFileRecord(*recNo, rec);
+  env_.run.Catalog.ReadFileRecord(*recNo, rec);
   if (env_.performAction) env_.performAction(*this, *recNo, rec);
 }
 
@@ -234,7 +234,7 @@ void BrowseWindow::Carry(int id) {
     case kCmdVirusScan: {
       const auto recNo = SelectedRecNo();
       if (!recNo) return;
-      if (auto window = VirusScan(env_.store, env_.ui, state_.Window, *recNo); window && registry_ != nullptr) {
+      if (auto window = VirusScan(env_.run.Catalog, env_.ui, state_.Window, *recNo); window && registry_ != nullptr) {
         registry_->OpenVirusInfo(std::move(*window));
       }
       return;

@@ -17,13 +17,13 @@
 
 #include "browse/browse_list.hpp"
 #include "browse/browse_window_state.hpp"
-#include "browse/desc_line_cache.hpp"
 #include "browse/memory_list_control.hpp"
 #include "browse/virus_info_presenter.hpp"
 #include "catalog/catalog_store.hpp"
 #include "common/menu_table.hpp"
 #include "common/ui_seam.hpp"
-#include "shell/settings.hpp"
+#include "context/run_context.hpp"
+#include "settings/settings.hpp"
 
 namespace quarnex {
 
@@ -122,10 +122,8 @@ using BrowseActionHandler = std::function<void(BrowseWindow& window, std::uint16
 using ArchiveInfoHandler = std::function<void(BrowseWindow& window, std::uint16_t recNo)>;
 
 struct BrowseEnvironment {
-  CatalogStore& store;
+  RunContext& run;  // the catalog, the settings and the shared description lines
   UiSeam& ui;
-  Settings& settings;
-  DescLineCache& descCache;
   DirectoryPicker pickDirectory;  // unset: Chdir reloads as with SkipPickDirectory
   BrowseActionHandler performAction;
   ArchiveInfoHandler showArchiveInfo;

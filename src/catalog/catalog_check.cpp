@@ -52,11 +52,11 @@ std::string NameOf(const std::string& dosPath) {
   return slash == std::string::npos ? dosPath : dosPath.substr(slash + 1);
 }
 
-IndexFile Load(const std::string& dosPath, bool withData) {
+IndexFile Load(const DosSystem& dos, const std::string& dosPath, bool withData) {
   IndexFile f;
   f.Name = NameOf(dosPath);
   int error = 0;
-  std::optional<DosFile> file = DosFile::Open(dosPath, DosFile::Mode::Read, &error);
+  std::optional<DosFile> file = DosFile::Open(dos, dosPath, DosFile::Mode::Read, &error);
   if (!file) {
     f.OpenError = error != 0 ? error : kIoFileNotFound;
     return f;
@@ -112,7 +112,7 @@ bool IsDosInteger(std::string_view text) {
 
 class Checker {
  public:
-  explicit Checker(const CatalogPaths& paths) : paths_(paths) {}
+  Checker(const DosSystem& dos, const CatalogPaths& paths) : dos_(dos), paths_(paths) {}
 
   std::vector<CatalogProblem> Sizes() {
     LoadAll(false);
@@ -138,19 +138,19 @@ class Checker {
   }
 
   void LoadAll(bool withData) {
-    dir_ = Load(paths_.DirectoryTable, withData);
-    sort_ = Load(paths_.SortIndex, withData);
-    index_ = Load(paths_.FileTable, withData);
-    hyper_ = Load(paths_.HyperIndex, withData);
-    group_ = Load(paths_.GroupFile, true);
-    desc_ = Load(paths_.Descriptions, withData);
+    dir_ = Load(dos_, paths_.DirectoryTable, withData);
+    sort_ = Load(dos_, paths_.SortIndex, withData);
+    index_ = Load(dos_, paths_.FileTable, withData);
+    hyper_ = Load(dos_, paths_.HyperIndex, withData);
+    group_ = Load(dos_, paths_.GroupFile, true);
+    desc_ = Load(dos_, paths_.Descriptions, withData);
     if (group_.Present) {
       const GroupFileContents contents =
           ParseGroupFile(std::string_view(reinterpret_cast<const char*>(group_.Data.data()), group_.Data.size()));
       hyperSearch_ = (contents.FeatureValue & kFeatureHyperSearch) != 0;
     }
     // The HyperCache is read only while HyperSearch is on.
-    if (hyperSearch_) cache_ = Load(paths_.HyperCache, withData);
+    if (hyperSearch_) cache_ = Load(dos_, paths_.HyperCache, withData);
 
     dirCount_ = dir_.Present ? std::min<std::int64_t>(dir_.Size() / static_cast<std::int64_t>(kDirRecordSize),
                                                                   static_cast<std::int64_t>(kMaxDirectories)) : 0;
@@ -563,6 +563,7 @@ class Checker {
     }
   }
 
+  const DosSystem& dos_;
   const CatalogPaths& paths_;
   std::vector<CatalogProblem> problems_;
   IndexFile dir_, sort_, index_, hyper_, cache_, group_, desc_;
@@ -584,8 +585,10 @@ std::string FormatCatalogProblem(const CatalogProblem& problem) {
   return text + ": " + problem.What;
 }
 
-std::vector<CatalogProblem> CheckCatalogFileSizes(const CatalogPaths& paths) { return Checker(paths).Sizes(); }
+std::vector<CatalogProblem> CheckCatalogFileSizes(const DosSystem& dos, const CatalogPaths& paths) {
+  return Checker(dos, paths).Sizes();
+}
 
-std::vector<CatalogProblem> CheckCatalog(const CatalogPaths& paths) { return Checker(paths).All(); }
+std::vector<CatalogProblem> CheckCatalog(const DosSystem& dos, const CatalogPaths& paths) { return Checker(dos, paths).All(); }
 
 }  // namespace quarnex

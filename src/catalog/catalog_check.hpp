@@ -24,10 +24,10 @@ std::string FormatCatalogProblem(const CatalogProblem& problem);
 // The size checks alone: each record file against its record size (the
 // directory table, the file table, the sort index, the HyperIndex header and,
 // when the group file turns HyperSearch on, the HyperCache).
-std::vector<CatalogProblem> CheckCatalogFileSizes(const CatalogPaths& paths);
+std::vector<CatalogProblem> CheckCatalogFileSizes(const DosSystem& dos, const CatalogPaths& paths);
 
 // Every check, in the order of the files; each problem once. A required file
 // that is missing is a problem too.
-std::vector<CatalogProblem> CheckCatalog(const CatalogPaths& paths);
+std::vector<CatalogProblem> CheckCatalog(const DosSystem& dos, const CatalogPaths& paths);
 
 }  // namespace quarnex

@@ -1,36 +1,37 @@
 #include "catalog/catalog_store.hpp"
+#include "common/index_files.hpp"
 #include "common/text.hpp"
 #include "platform/dos_files.hpp"
 
 namespace quarnex {
 
 void CatalogPaths::BuildFor(char letter) {
-  const std::string root = std::string(1, letter) + ":\\00INDEX\\";
-  DirectoryTable = root + "0CDDIR.DAT";
-  SortIndex = root + "0CDSORT.DAT";
-  FileTable = root + "0CDINDEX.DAT";
-  HyperIndex = root + "0HYPERIN.DEX";
-  HyperCache = root + "0HYPCACH.DAT";
-  GroupFile = root + "0CDDIR.GRP";
-  Descriptions = root + "0CDDESC.DAT";
+  const std::string root = std::string(1, letter) + ":\\" + kIndexFolderName + "\\";
+  DirectoryTable = root + kDirTableName;
+  SortIndex = root + kSortIndexName;
+  FileTable = root + kFileTableName;
+  HyperIndex = root + kHyperIndexName;
+  HyperCache = root + kHyperCacheName;
+  GroupFile = root + kGroupFileName;
+  Descriptions = root + kDescriptionsName;
   BuiltFor = letter;
 }
 
-void ApplyLocalCopies(CatalogPaths& paths, const std::string& currentDirectory) {
+void ApplyLocalCopies(const DosSystem& dos, CatalogPaths& paths, const std::string& currentDirectory) {
   const struct {
     const char* name;
     std::string* path;
   } copies[] = {
-      {"0CDINDEX.DAT", &paths.FileTable},   {"0CDDIR.DAT", &paths.DirectoryTable},
-      {"0CDSORT.DAT", &paths.SortIndex},    {"0HYPERIN.DEX", &paths.HyperIndex},
-      {"HYPCACHE.DAT", &paths.HyperCache}, {"0HYPCACH.DAT", &paths.HyperCache},
-      {"0CDDIR.GRP", &paths.GroupFile},
+      {kFileTableName, &paths.FileTable},         {kDirTableName, &paths.DirectoryTable},
+      {kSortIndexName, &paths.SortIndex},         {kHyperIndexName, &paths.HyperIndex},
+      {kLocalHyperCacheName, &paths.HyperCache}, {kHyperCacheName, &paths.HyperCache},
+      {kGroupFileName, &paths.GroupFile},
   };
   for (const auto& copy : copies) {
-    if (FileExists(copy.name)) *copy.path = copy.name;
+    if (FileExists(dos, copy.name)) *copy.path = copy.name;
   }
-  const std::string descriptions = currentDirectory + "\\0CDDESC.DAT";
-  if (FileExists(descriptions)) paths.Descriptions = CutText(descriptions, CatalogPaths::kMaxLength);
+  const std::string descriptions = currentDirectory + "\\" + kDescriptionsName;
+  if (FileExists(dos, descriptions)) paths.Descriptions = CutText(descriptions, CatalogPaths::kMaxLength);
 }
 
 std::vector<std::string> LocalCopyPaths(const CatalogPaths& paths) {

@@ -16,6 +16,7 @@
 #include "catalog/records.hpp"
 #include "common/ui_seam.hpp"
 #include "platform/dos_files.hpp"
+#include "platform/dos_machine.hpp"
 
 namespace quarnex {
 
@@ -53,7 +54,7 @@ struct CatalogPaths {
 // each of the six files found there by its bare name (0HYPCACH.DAT winning
 // over HYPCACHE.DAT), and 0CDDESC.DAT by currentDirectory + its name, cut to
 // 40 characters.
-void ApplyLocalCopies(CatalogPaths& paths, const std::string& currentDirectory);
+void ApplyLocalCopies(const DosSystem& dos, CatalogPaths& paths, const std::string& currentDirectory);
 
 // The paths that are not in their disc form for the letter they were built
 // for: the local copies, in the order of the fields.
@@ -86,7 +87,11 @@ struct DescriptionBlock {
 class CatalogStore {
  public:
   // The caches are created with the shell's request of 768 slots (cut to 750).
-  explicit CatalogStore(UiSeam& ui, int requestedCacheSlots = 768);
+  // The catalog's files are found and read through the run's DOS machine.
+  CatalogStore(UiSeam& ui, DosMachine& machine, int requestedCacheSlots = 768);
+
+  // The DOS machine the catalog is read through.
+  DosMachine& Machine() const { return machine_; }
 
   // Opens the catalog on the given CD-ROM drive letter; callers test
   // IsCatalogOpen afterwards. A missing group file ends the program.
@@ -161,6 +166,7 @@ class CatalogStore {
   void LoadDirectoryTable();
 
   UiSeam& ui_;
+  DosMachine& machine_;
   CatalogPaths paths_;
   CatalogFeatures features_;
   HyperIndexHeader header_;

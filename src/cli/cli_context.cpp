@@ -9,6 +9,7 @@
 
 #include "cli/host_terms.hpp"
 #include "common/cp437.hpp"
+#include "common/text.hpp"
 #include "platform/drive_map.hpp"
 #include "platform/dos_files.hpp"
 #include "platform/program_directory.hpp"
@@ -20,15 +21,6 @@ namespace {
 
 constexpr const char* kUnableToOpen =
     "Unable to open CD-ROM files. Please set CD-ROM letter by using next dialog box.";
-
-bool EqualsNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    if (up(a[i]) != up(b[i])) return false;
-  }
-  return true;
-}
 
 bool HasEntryNoCase(const fs::path& folder, const std::string& name) {
   std::error_code ec;
@@ -99,53 +91,53 @@ void CliContext::PrepareDisc() {
   prepared_ = true;
   if (discFolder) {
     // The disc wants the host root's letter: the host root makes room.
-    if (letter == Dos().HostRootLetter()) Dos().MoveHostRoot(letter == 'Z' ? 'Y' : 'Z');
-    Dos().MapDrive(letter, *discFolder);
+    if (letter == run.Dos.HostRootLetter()) run.Dos.MoveHostRoot(letter == 'Z' ? 'Y' : 'Z');
+    run.Dos.MapDrive(letter, *discFolder);
   }
   // Local copies come from the program directory, as for the desktop
   // program, and never from wherever the command happens to be run.
   std::error_code ec;
   const fs::path home = fs::absolute(ProgramDirectory(), ec);
-  localCopies_ = !ec && fs::is_directory(home, ec) && Dos().ChangeDirectory(Dos().ToDosPath(home));
+  localCopies_ = !ec && fs::is_directory(home, ec) && run.Dos.ChangeDirectory(run.Dos.ToDosPath(home));
 }
 
 CatalogStore& CliContext::OpenDisc() {
-  if (store && store->IsCatalogOpen()) return *store;
+  CatalogStore& store = run.Catalog;
+  if (store.IsCatalogOpen()) return store;
   PrepareDisc();
-  if (!store) store = std::make_unique<CatalogStore>(ui);
-  store->LookForLocalCopies(localCopies_);
+  store.LookForLocalCopies(localCopies_);
   try {
-    if (Dos().DriveFolder(letter)) store->OpenCatalog(letter);
+    if (run.Dos.DriveFolder(letter)) store.OpenCatalog(letter);
   } catch (const CliExit&) {
     // The missing group file's message is out; where it was looked for follows.
-    const std::string& group = store->Paths().GroupFile;
-    if (!FileExists(group)) {
-      const std::string host = HostPathText(group);
+    const std::string& group = store.Paths().GroupFile;
+    if (!FileExists(run.Dos, group)) {
+      const std::string host = HostPathText(run.Dos, group);
       const std::string problem = ReadProblem(host);
       Note(host + ": " + (problem.empty() ? "cannot be opened" : problem));
     }
     throw;
   }
-  if (!store->IsCatalogOpen()) {
+  if (!store.IsCatalogOpen()) {
     Fail(kUnableToOpen);
-    ExplainUnopenedDisc(store->Paths());
+    ExplainUnopenedDisc(store.Paths());
     throw CliExit{kExitFailure};
   }
-  NameLocalCopies(store->LocalCopiesInUse(), store->Paths());
-  return *store;
+  NameLocalCopies(store.LocalCopiesInUse(), store.Paths());
+  return store;
 }
 
 CatalogPaths CliContext::LocateCatalog() {
   PrepareDisc();
   CatalogPaths paths;
   paths.BuildFor(letter);
-  bool present = Dos().DriveFolder(letter).has_value();
-  if (present && localCopies_) ApplyLocalCopies(paths, Dos().CurrentDirectory());
+  bool present = run.Dos.DriveFolder(letter).has_value();
+  if (present && localCopies_) ApplyLocalCopies(run.Dos, paths, run.Dos.CurrentDirectory());
   if (present) {
     present = false;
     for (const std::string* required : {&paths.HyperIndex, &paths.FileTable, &paths.SortIndex, &paths.DirectoryTable,
                                         &paths.GroupFile}) {
-      present = present || FileExists(*required);
+      present = present || FileExists(run.Dos, *required);
     }
   }
   if (!present) {
@@ -158,19 +150,19 @@ CatalogPaths CliContext::LocateCatalog() {
 }
 
 void CliContext::NameLocalCopies(const std::vector<std::string>& dosPaths, const CatalogPaths& paths) {
-  for (const std::string& path : dosPaths) Note("using the local copy " + HostPathText(path));
+  for (const std::string& path : dosPaths) Note("using the local copy " + HostPathText(run.Dos, path));
   // A local description file whose DOS path is too long for the catalog's
   // paths is found but cannot be opened: the descriptions are then off.
   if (!localCopies_) return;
-  const std::string local = Dos().CurrentDirectory() + "\\0CDDESC.DAT";
-  if (local.size() > CatalogPaths::kMaxLength && paths.Descriptions != local && FileExists(local)) {
-    Note("the local copy " + HostPathText(local) + " is not used: its DOS path " + local + " is longer than " +
+  const std::string local = run.Dos.CurrentDirectory() + "\\0CDDESC.DAT";
+  if (local.size() > CatalogPaths::kMaxLength && paths.Descriptions != local && FileExists(run.Dos, local)) {
+    Note("the local copy " + HostPathText(run.Dos, local) + " is not used: its DOS path " + local + " is longer than " +
          std::to_string(CatalogPaths::kMaxLength) + " characters, so no descriptions are read");
   }
 }
 
 void CliContext::ExplainUnopenedDisc(const CatalogPaths& paths) {
-  if (!discFolder && !Dos().DriveFolder(letter)) {
+  if (!discFolder && !run.Dos.DriveFolder(letter)) {
     Note("no disc was given: name the folder that holds its 00INDEX folder with --disc DIR");
     return;
   }
@@ -194,8 +186,8 @@ void CliContext::ExplainUnopenedDisc(const CatalogPaths& paths) {
     }
   }
   for (const std::string* required : {&paths.HyperIndex, &paths.FileTable, &paths.SortIndex, &paths.DirectoryTable}) {
-    if (FileExists(*required)) continue;
-    const std::string host = HostPathText(*required);
+    if (FileExists(run.Dos, *required)) continue;
+    const std::string host = HostPathText(run.Dos, *required);
     const std::string problem = ReadProblem(host);
     Note(host + ": " + (problem.empty() ? "cannot be opened" : problem));
     return;

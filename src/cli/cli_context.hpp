@@ -1,29 +1,30 @@
 #pragma once
 // What every command of quarnex-cli gets: its streams, the console UI seam,
-// and the disc, opened on first use.
+// and the run context whose catalog is the disc, opened on first use.
 #include <cstddef>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "catalog/catalog_store.hpp"
+#include "context/run_context.hpp"
 #include "cli/cli_main.hpp"
 #include "cli/console_ui.hpp"
 
 namespace quarnex::cli {
 
 struct CliContext {
-  CliContext(std::ostream& o, std::ostream& e, CliOptions opts = {}) : out(o), err(e), ui(e), options(std::move(opts)) {}
+  CliContext(std::ostream& o, std::ostream& e, CliOptions opts = {})
+      : out(o), err(e), ui(e), run(ui), options(std::move(opts)) {}
 
   std::ostream& out;
   std::ostream& err;
   ConsoleUi ui;
+  RunContext run;
   CliOptions options;
   std::optional<std::string> discFolder;  // host folder that holds 00INDEX/
   char letter = 'D';
-  std::unique_ptr<CatalogStore> store;
   // The command being run: its name and its usage line.
   std::string commandName;
   std::string commandUsage;

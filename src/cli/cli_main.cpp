@@ -37,7 +37,7 @@ struct Command {
 
 // The file-format commands work on host files and need no disc.
 int CommandVoc2Wav(CliContext& ctx, const Arguments& args) {
-  const int code = RunVoc2Wav(args, ctx.out, ctx.err);
+  const int code = RunVoc2Wav(ctx.run, args, ctx.out, ctx.err);
   if (code == kExitFailure) {
     if (std::string problem = ReadProblem(args[0]); !problem.empty()) {
       ctx.Note(args[0] + ": " + problem);
@@ -49,7 +49,7 @@ int CommandVoc2Wav(CliContext& ctx, const Arguments& args) {
 }
 
 int CommandBmpInfo(CliContext& ctx, const Arguments& args) {
-  const int code = RunBmpInfo(args, ctx.out, ctx.err);
+  const int code = RunBmpInfo(ctx.run, args, ctx.out, ctx.err);
   if (code == kExitFailure) {
     // The picture is the operand that is not the value of --ppm.
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -156,8 +156,8 @@ std::string ReadFailure(const std::string& host) {
   return text + "); 'quarnex-cli check' lists what is damaged";
 }
 
-std::string DescribeIoError(const IoError& e) {
-  const std::string host = HostPathText(e.file);
+std::string DescribeIoError(const DosSystem& dos, const IoError& e) {
+  const std::string host = HostPathText(dos, e.file);
   if (e.code == kIoDiskRead) return host + ": " + ReadFailure(host);
   const std::string problem = ReadProblem(host);
   return host + ": " + (problem.empty() ? "cannot be opened" : problem);
@@ -214,26 +214,19 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   }
   if (const std::string problem = ArgumentProblem(*found, rest); !problem.empty()) return ctx.Usage(problem);
 
-  // The DOS current directory is the program directory while the command
-  // runs (local copies are looked for there); afterwards it is as it was.
-  const char savedDrive = Dos().CurrentDrive();
-  const std::string savedDirectory = Dos().CurrentDirectoryOf(savedDrive);
-
   // A read error on the open catalog ends the command with the run-time
   // report, and a line that says which host file it was.
-  const FatalIoHandler previous = SetFatalIoHandler([&err](const IoError& e) {
+  ctx.run.FatalIo = [&err, &ctx](const IoError& e) {
     err << FormatIoErrorReport(e) << '\n';
-    if (!e.file.empty()) err << OwnLine(DescribeIoError(e)) << '\n';
+    if (!e.file.empty()) err << OwnLine(DescribeIoError(ctx.run.Dos, e)) << '\n';
     throw CliExit{kExitFailure};
-  });
+  };
   int code = kExitOk;
   try {
     code = found->run(ctx, rest);
   } catch (const CliExit& exit) {
     code = exit.code;
   }
-  SetFatalIoHandler(previous);
-  Dos().ChangeDirectory(savedDirectory, true);
   out.flush();
   return code;
 }

@@ -42,7 +42,7 @@ int CommandZipview(CliContext& ctx, const Arguments& args) {
   int exitCode = kExitOk;
   const auto recNo = FileRecordArgument(ctx, *recText, &exitCode);
   if (!recNo) return exitCode;
-  CatalogStore& store = *ctx.store;
+  CatalogStore& store = ctx.run.Catalog;
   if (!store.Features().Zipview) return ctx.Fail("This CD-ROM does not support Zipview.");
   FileRecord file;
   store.ReadFileRecord(*recNo, file);
@@ -64,7 +64,7 @@ int CommandVirus(CliContext& ctx, const Arguments& args) {
   int exitCode = kExitOk;
   const auto recNo = FileRecordArgument(ctx, args[0], &exitCode);
   if (!recNo) return exitCode;
-  CatalogStore& store = *ctx.store;
+  CatalogStore& store = ctx.run.Catalog;
   if (!store.Features().VirusInfo) return ctx.Fail(kNoVirusSupportMessage);
   const auto window = VirusScan(store, ctx.ui, kMainWindow, static_cast<std::uint16_t>(*recNo));
   if (!window) return kExitOk;

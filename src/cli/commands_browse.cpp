@@ -13,12 +13,12 @@
 #include "browse/memory_list_control.hpp"
 #include "browse/wildcard_match.hpp"
 #include "common/text.hpp"
-#include "hypersearch/hyper_search_flow.hpp"
+#include "browse/hyper_search_flow.hpp"
 #include "cli/cli_main.hpp"
 #include "cli/commands_hyper.hpp"
 #include "common/cp437.hpp"
 #include "common/forwarding_ui.hpp"
-#include "shell/settings.hpp"
+#include "settings/settings.hpp"
 
 namespace quarnex::cli {
 namespace {
@@ -91,25 +91,12 @@ class AnsweringUi : public ForwardingUi {
   bool first50_;
 };
 
-// The listing's columns for this run; the option is the program's, so it is
-// put back afterwards.
-class ColumnsForRun {
- public:
-  explicit ColumnsForRun(long long columns) : saved_(CurrentSettings().BrowseColumns) {
-    CurrentSettings().BrowseColumns = static_cast<std::uint16_t>(columns);
-  }
-  ~ColumnsForRun() { CurrentSettings().BrowseColumns = saved_; }
-  ColumnsForRun(const ColumnsForRun&) = delete;
-  ColumnsForRun& operator=(const ColumnsForRun&) = delete;
-
- private:
-  std::uint16_t saved_;
-};
-
 // Everything one listing command needs, built on the open disc.
 struct Listing {
-  Listing(CatalogStore& store, UiSeam& ui, const ListingOptions& o)
-      : columns(o.columns), control(static_cast<int>(o.chars)), list(store, ui, control, cache) {}
+  Listing(RunContext& run, UiSeam& ui, const ListingOptions& o) : control(static_cast<int>(o.chars)), list(run, ui, control) {
+    // The columns are an option of this run.
+    run.Settings.BrowseColumns = static_cast<std::uint16_t>(o.columns);
+  }
 
   void Print(std::ostream& out, bool recnos) {
     FileRecord rec;
@@ -143,11 +130,7 @@ struct Listing {
     ctx.Note(text);
   }
 
-  ColumnsForRun columns;
   MemoryListControl control;
-  // A cache of this run's own: descriptions of another disc opened in the
-  // same process must not show up here.
-  DescLineCache cache;
   BrowseList list;
   BrowseWindowState window;
 };
@@ -166,7 +149,7 @@ int RunSearch(CliContext& ctx, const Arguments& args, SearchOutcome (*search)(Br
   if (!typed) return exitCode;
   CatalogStore& store = ctx.OpenDisc();
   AnsweringUi ui(ctx.ui, *typed, false);
-  Listing listing(store, ui, o);
+  Listing listing(ctx.run, ui, o);
   const SearchOutcome outcome = search(listing.list, listing.window);
   if (outcome == SearchOutcome::NoHits && fileFind && typed->find('.') == std::string::npos) {
     ctx.Note("a pattern without a dot matches only names without an extension (DOS rules); try " + *o.operand +
@@ -205,7 +188,7 @@ int CommandList(CliContext& ctx, const Arguments& args) {
     return ctx.Fail("No directory " + *o.operand + " on this CD-ROM (it holds " + std::to_string(store.DirCount()) +
                     ").");
   }
-  Listing listing(store, ctx.ui, o);
+  Listing listing(ctx.run, ctx.ui, o);
   listing.list.LoadDirectory(static_cast<int>(o.sort), static_cast<int>(*dirNo), !o.descending);
   listing.Print(ctx.out, o.recnos);
   listing.NoteLineLimit(ctx);
@@ -227,15 +210,14 @@ int CommandHyperSearch(CliContext& ctx, const Arguments& args) {
   CatalogStore& store = ctx.OpenDisc();
   if (o.refs) return RunHyperRefs(store, *query, ctx.out, ctx.err);
   AnsweringUi ui(ctx.ui, *query, o.first50);
-  Listing listing(store, ui, o);
+  Listing listing(ctx.run, ui, o);
   if (!StartHyperSearch(listing.list, listing.window)) return kExitFailure;
   listing.Print(ctx.out, o.recnos);
   // The flow does not tell what its caps cut; the same query again does.
-  std::string search = NormalizeSearchText(*query);
+  const std::string search = NormalizeSearchText(*query);
   HyperRefBuffer refs{};
-  HyperQueryLimits limits;
-  const std::uint16_t n = RunHyperQuery(store, search, refs, &limits);
-  if (const std::string notice = HyperLimitNotice(limits, n); !notice.empty()) ctx.err << notice << '\n';
+  const HyperQueryResult rerun = RunHyperQuery(store, search, refs);
+  if (const std::string notice = HyperLimitNotice(rerun.Limits, rerun.Count); !notice.empty()) ctx.err << notice << '\n';
   listing.NoteLineLimit(ctx);
   return kExitOk;
 }

@@ -28,7 +28,7 @@ int CommandInfo(CliContext& ctx, const Arguments& /*args*/) {
           << "hypercache: " << (store.HasHyperCache() ? "yes" : "no") << '\n';
   // A file cut short at a record boundary reads as a smaller disc; one cut
   // inside a record at least says so here.
-  for (const CatalogProblem& problem : CheckCatalogFileSizes(store.Paths())) {
+  for (const CatalogProblem& problem : CheckCatalogFileSizes(ctx.run.Dos, store.Paths())) {
     ctx.Note("warning: " + Cp437ToUtf8(FormatCatalogProblem(problem)));
   }
   return kExitOk;
@@ -50,8 +50,8 @@ int CommandPath(CliContext& ctx, const Arguments& args) {
   const auto recNo = FileRecordArgument(ctx, args[0], &exitCode);
   if (!recNo) return exitCode;
   FileRecord file;
-  ctx.store->ReadFileRecord(*recNo, file);
-  ctx.out << Cp437ToUtf8(CatalogFilePath(*ctx.store, ctx.letter, file)) << '\n';
+  ctx.run.Catalog.ReadFileRecord(*recNo, file);
+  ctx.out << Cp437ToUtf8(CatalogFilePath(ctx.run.Catalog, ctx.letter, file)) << '\n';
   return kExitOk;
 }
 
@@ -59,7 +59,7 @@ int CommandCheck(CliContext& ctx, const Arguments& /*args*/) {
   // The catalog is not opened: a damaged file would end the opening with a
   // read error before anything could be said about it.
   const CatalogPaths paths = ctx.LocateCatalog();
-  const std::vector<CatalogProblem> problems = CheckCatalog(paths);
+  const std::vector<CatalogProblem> problems = CheckCatalog(ctx.run.Dos, paths);
   for (const CatalogProblem& problem : problems) ctx.out << Cp437ToUtf8(FormatCatalogProblem(problem)) << '\n';
   return problems.empty() ? kExitOk : kExitFailure;
 }

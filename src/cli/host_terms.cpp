@@ -64,8 +64,8 @@ std::string FolderProblem(const fs::path& folder) {
   return "";
 }
 
-std::string HostPathText(const std::string& dosPath) {
-  const auto host = Dos().DescribeHostPath(dosPath);
+std::string HostPathText(const DosSystem& dos, const std::string& dosPath) {
+  const auto host = dos.DescribeHostPath(dosPath);
   return host ? host->string() : dosPath;
 }
 

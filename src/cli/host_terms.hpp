@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/drive_map.hpp"
+
 namespace quarnex::cli {
 
 // Why the file cannot be read ("no such file", "is a directory",
@@ -18,7 +20,7 @@ std::string FolderProblem(const std::filesystem::path& folder);
 
 // The host path of a DOS path, for messages: as far as it exists on the
 // host, the rest as written; the DOS path itself for an unmapped drive.
-std::string HostPathText(const std::string& dosPath);
+std::string HostPathText(const DosSystem& dos, const std::string& dosPath);
 
 // "quarnex-cli: " + text, the prefix of every line of this program's own.
 std::string OwnLine(const std::string& text);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "catalog/catalog_store.hpp"
+
 #include "hypersearch/query_parser.hpp"
 
 namespace quarnex {
@@ -31,7 +33,8 @@ std::span<const std::int32_t> ListOf(const ListSlot& slot) {
 
 // Puts a result into the highest-numbered free slot; returns its slot, or 0
 // with the error set.
-int StoreResult(HyperQuery& query, const std::vector<std::int32_t>& numbers, std::string& error) {
+int StoreResult(HyperQuery& query, const std::vector<std::int32_t>& numbers, const MemoryBudget& budget,
+                std::string& error) {
   int slot = kListSlotCount;
   while (slot >= 1 && query.ListSlots[static_cast<std::size_t>(slot)].Taken) --slot;
   if (slot == 0) {
@@ -42,7 +45,7 @@ int StoreResult(HyperQuery& query, const std::vector<std::int32_t>& numbers, std
   // An empty result keeps its slot, so later results go elsewhere.
   target.Taken = true;
   if (!numbers.empty()) {
-    if (!TakeListRoom(target.List, numbers.size())) {
+    if (!TakeListRoom(budget, target.List, numbers.size())) {
       error = kOutOfHeapSpace;
       return 0;
     }
@@ -102,7 +105,7 @@ std::vector<std::int32_t> OrLists(std::span<const std::int32_t> x, std::span<con
   return Or(x, y, dropped);
 }
 
-PostfixOutcome EvaluatePostfix(HyperQuery& query, std::string_view postfix, bool* cut) {
+PostfixOutcome EvaluatePostfix(HyperQuery& query, std::string_view postfix, const MemoryBudget& budget, bool* cut) {
   bool dropped = false;
   PostfixOutcome outcome;
   std::string stack;
@@ -121,7 +124,7 @@ PostfixOutcome EvaluatePostfix(HyperQuery& query, std::string_view postfix, bool
     stack.resize(stack.size() - 2);
     const std::vector<std::int32_t> numbers =
         ch == '&' ? And(ListOf(x), ListOf(y), dropped) : Or(ListOf(x), ListOf(y), dropped);
-    const int slot = StoreResult(query, numbers, outcome.Error);
+    const int slot = StoreResult(query, numbers, budget, outcome.Error);
     if (slot != 0) stack.push_back(SlotLetter(slot));
   }
   if (outcome.Error.empty()) {
@@ -135,38 +138,34 @@ PostfixOutcome EvaluatePostfix(HyperQuery& query, std::string_view postfix, bool
   return outcome;
 }
 
-std::uint16_t RunHyperQuery(CatalogStore& store, std::string& search, HyperRefBuffer& result,
-                            HyperQueryLimits* limits) {
-  const std::string original = search;
+HyperQueryResult RunHyperQuery(CatalogStore& store, std::string_view search, HyperRefBuffer& result) {
+  HyperQueryResult run;
   HyperQuery query;
-  const std::string postfix = ParseQuery(search, query, store);
-  if (!postfix.empty() && postfix.front() == '!') {
-    search = postfix.substr(1);
+  ParsedQuery parsed = ParseQuery(search, query, store);
+  if (parsed.Error) {
+    run.Error = std::move(parsed.Error);
     query.ReleaseLists();
-    return 0;
+    return run;
   }
   bool resultCut = false;
-  const PostfixOutcome outcome = EvaluatePostfix(query, postfix, &resultCut);
+  PostfixOutcome outcome = EvaluatePostfix(query, parsed.Postfix, store.Machine().Memory, &resultCut);
   if (!outcome.Error.empty()) {
-    search = outcome.Error;
+    run.Error = std::move(outcome.Error);
     query.ReleaseLists();
-    return 0;
+    return run;
   }
   result.fill(0);
   const std::span<const std::int32_t> list = ListOf(query.ListSlots[static_cast<std::size_t>(outcome.ResultSlot)]);
   std::copy(list.begin(), list.end(), result.begin());
-  if (limits != nullptr) {
-    *limits = HyperQueryLimits{};
-    limits->Cut = resultCut;
-    for (int i = 1; i <= query.WordCount; ++i) {
-      const std::int32_t count = query.WordSlots[static_cast<std::size_t>(i)].PostingsCount;
-      if (count > static_cast<std::int32_t>(kMaxListLength)) limits->Cut = true;
-    }
-    if (limits->Cut && postfix.size() == 1) limits->Total = query.WordSlots[1].PostingsCount;
+  run.Limits.Cut = resultCut;
+  for (int i = 1; i <= query.WordCount; ++i) {
+    const std::int32_t count = query.WordSlots[static_cast<std::size_t>(i)].PostingsCount;
+    if (count > static_cast<std::int32_t>(kMaxListLength)) run.Limits.Cut = true;
   }
-  search = original;
+  if (run.Limits.Cut && parsed.Postfix.size() == 1) run.Limits.Total = query.WordSlots[1].PostingsCount;
   query.ReleaseLists();
-  return static_cast<std::uint16_t>(list.size());
+  run.Count = static_cast<std::uint16_t>(list.size());
+  return run;
 }
 
 }  // namespace quarnex

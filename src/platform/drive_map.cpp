@@ -1,4 +1,5 @@
 #include "platform/drive_map.hpp"
+#include "common/text.hpp"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -15,18 +16,6 @@ namespace {
 std::size_t Slot(char letter) { return static_cast<std::size_t>((letter & ~0x20) - 'A'); }
 
 bool ValidLetter(char letter) { return IsDriveLetter(letter); }
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 bool Exists(const fs::path& p) {
   struct stat st {};
@@ -242,11 +231,6 @@ std::string DosSystem::ToDosPath(const fs::path& hostPath) const {
   p.drive = static_cast<char>('A' + bestSlot);
   p.components = std::move(bestRest);
   return p.Text();
-}
-
-DosSystem& Dos() {
-  static DosSystem system;
-  return system;
 }
 
 }  // namespace quarnex

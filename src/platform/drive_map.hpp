@@ -1,5 +1,5 @@
 #pragma once
-// The DOS personality of the process: which host folder each drive letter
+// The DOS personality of a run: which host folder each drive letter
 // stands for, the current drive, and a current directory per drive. Every
 // DOS path the core uses is turned into a host path here, matching each
 // component case-insensitively (discs mounted on Linux often show lower-case
@@ -69,8 +69,5 @@ class DosSystem {
   char currentDrive_ = 'C';
   char hostRootLetter_ = 'C';
 };
-
-// The process's DOS personality.
-DosSystem& Dos();
 
 }  // namespace quarnex

@@ -92,7 +92,7 @@ class FileActionsDisc : public RefTreeDisc {
   }
 
   ActionServices Services() {
-    return ActionServices{ui, Dos(), settings, store, recorder, recorder, unzip, wait, freeSpace};
+    return ActionServices{ui, run.Dos, settings, store, recorder, recorder, unzip, wait, freeSpace};
   }
   FileActions& Actions() {
     if (!actions_) actions_ = std::make_unique<FileActions>(Services());
@@ -105,7 +105,7 @@ class FileActionsDisc : public RefTreeDisc {
   }
 
   Settings settings;
-  RecordingActions recorder{Dos()};
+  RecordingActions recorder{run.Dos};
   CountingUnzip unzip;
   RecordingWait wait;
   std::function<std::int64_t(const std::filesystem::path&)> freeSpace;

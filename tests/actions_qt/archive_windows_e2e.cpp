@@ -71,10 +71,10 @@ class ArchiveWindowsE2e : public RefTreeDisc {
     main_->resize(300, 70);
     main_->show();
     qtUi_.SetMainWindow(main_.get());
-    host_ = std::make_unique<ViewerHost>(ViewerHost{qtUi_, Dos(), settings, temp_, runner_, main_.get(), PICTCONV_EXE,
+    host_ = std::make_unique<ViewerHost>(ViewerHost{qtUi_, run, temp_, runner_, main_.get(), PICTCONV_EXE,
                                                     nullptr, std::nullopt, {}, {}});
     host_->newWindowId = [this] { return qtUi_.RegisterWindow(nullptr); };
-    desktop_ = std::make_unique<DesktopActions>(qtUi_, Dos(), settings, store, *host_);
+    desktop_ = std::make_unique<DesktopActions>(qtUi_, run.Dos, settings, store, *host_);
   }
   void TearDown() override {
     for (QWidget* w : QApplication::topLevelWidgets()) w->close();
@@ -110,7 +110,7 @@ class ArchiveWindowsE2e : public RefTreeDisc {
 
   std::vector<std::int32_t> HyperSearch(std::string search) {
     HyperRefBuffer result{};
-    const std::uint16_t n = RunHyperQuery(store, search, result);
+    const std::uint16_t n = RunHyperQuery(store, search, result).Count;
     std::vector<std::int32_t> hits{0};  // hit lists count from 1
     hits.insert(hits.end(), result.begin(), result.begin() + n);
     return hits;
@@ -122,8 +122,8 @@ class ArchiveWindowsE2e : public RefTreeDisc {
     return r;
   }
 
-  Settings settings;
-  qt::QtUi qtUi_{Dos()};
+  Settings& settings = run.Settings;
+  qt::QtUi qtUi_{run.Dos};
   TempDir tempParent_;
   RunTempFolder temp_{tempParent_.path()};
   QProcessRunnerPort runner_;

@@ -48,18 +48,12 @@ class RecordingBrowseView : public ScriptedWindow, public BrowseView {
 
 class BrowseWindowTest : public BrowseFixture {
  protected:
-  void SetUp() override {
-    BrowseFixture::SetUp();
-    saved = CurrentSettings();
-    CurrentSettings().DefaultSort = 1;
-    CurrentSettings().SortAscending = 1;
-    CurrentSettings().StartDirectory = 0;
-    CurrentSettings().SkipPickDirectory = 0;
-    CurrentSettings().BrowseColumns = kColumnSize;
-  }
-  void TearDown() override {
-    CurrentSettings() = saved;
-    BrowseFixture::TearDown();
+  BrowseWindowTest() {
+    run.Settings.DefaultSort = 1;
+    run.Settings.SortAscending = 1;
+    run.Settings.StartDirectory = 0;
+    run.Settings.SkipPickDirectory = 0;
+    run.Settings.BrowseColumns = kColumnSize;
   }
 
   DiscDescription Disc() {
@@ -79,10 +73,8 @@ class BrowseWindowTest : public BrowseFixture {
   }
 
   BrowseEnvironment Env() {
-    return BrowseEnvironment{store,
+    return BrowseEnvironment{run,
                              ui,
-                             CurrentSettings(),
-                             cache,
                              [this](WindowId owner, std::int16_t current) {
                                picks.emplace_back(owner, current);
                                return pickAnswer.value_or(current);
@@ -117,7 +109,6 @@ class BrowseWindowTest : public BrowseFixture {
     std::string name;
   };
 
-  Settings saved;
   ScreenSize screen{800, 600};
   std::optional<std::int16_t> pickAnswer;
   std::vector<std::pair<WindowId, std::int16_t>> picks;
@@ -184,7 +175,7 @@ TEST(BrowseWindowMenu, BrowseMenuTable) {
 
 TEST_F(BrowseWindowTest, SetUpPicksBeforeShowingAndPlacesByScreen) {
   Open(Disc());
-  CurrentSettings().StartDirectory = 1;
+  run.Settings.StartDirectory = 1;
   pickAnswer = 0;
   for (const ScreenSize s : {ScreenSize{640, 480}, ScreenSize{800, 600}}) {
     screen = s;
@@ -207,7 +198,7 @@ TEST_F(BrowseWindowTest, SetUpPicksBeforeShowingAndPlacesByScreen) {
     }
     EXPECT_EQ(*view->Last(kWindowGeometry), PlacementForScreen(s));
     ASSERT_TRUE(view->font.has_value());
-    EXPECT_EQ(*view->font, CurrentSettings().BrowseFont);
+    EXPECT_EQ(*view->font, run.Settings.BrowseFont);
     // The first directory is listed and its first line selected.
     EXPECT_EQ(ListedFiles(w), (std::vector<std::uint16_t>{1, 2, 0}));
     EXPECT_EQ(view->list.Selection(), 0);
@@ -259,8 +250,8 @@ TEST_F(BrowseWindowTest, ChangeDirectory) {
 
 TEST_F(BrowseWindowTest, SkipPickDirectoryOnASearchResultTakesTheFirstCategory) {
   Open(Disc());
-  CurrentSettings().SkipPickDirectory = 1;
-  CurrentSettings().StartDirectory = 1;
+  run.Settings.SkipPickDirectory = 1;
+  run.Settings.StartDirectory = 1;
   BrowseWindow& w = OpenWindow();
   EXPECT_TRUE(picks.empty());
   EXPECT_EQ(w.State().CurrentDir, 1);
@@ -278,8 +269,8 @@ TEST_F(BrowseWindowTest, DirectoryPastTheTableIsNoCategory) {
   // A settings file and a group file that name directory 9 of a table of two.
   d.Categories.front().Subs.insert(d.Categories.front().Subs.begin(), SubCategorySpec{9, "Gone"});
   Open(d);
-  CurrentSettings().SkipPickDirectory = 1;
-  CurrentSettings().StartDirectory = 9;
+  run.Settings.SkipPickDirectory = 1;
+  run.Settings.StartDirectory = 9;
   BrowseWindow& w = OpenWindow();
   // The first category names 9 too: nothing usable is left, the listing is empty.
   EXPECT_EQ(w.State().CurrentDir, kSearchResultDir);
@@ -300,8 +291,8 @@ TEST_F(BrowseWindowTest, TreeWithoutCategoriesShowsAnEmptyListing) {
   DiscDescription d = Disc();
   d.Categories.clear();
   Open(d);
-  CurrentSettings().SkipPickDirectory = 1;
-  CurrentSettings().StartDirectory = -1;
+  run.Settings.SkipPickDirectory = 1;
+  run.Settings.StartDirectory = -1;
   BrowseWindow& w = OpenWindow();
   EXPECT_EQ(w.List().LineCount(), 0);
   EXPECT_EQ(view->list.LineCount(), 0);
@@ -315,7 +306,7 @@ TEST_F(BrowseWindowTest, EmptyListingLeavesEveryLineCommandAlone) {
   d.AddFile(hidden, "JEOPARDY.ZIP", 10, 0, "Quiz");
   d.AddSubCategory(hidden, "Hidden");
   Open(d);
-  CurrentSettings().StartDirectory = 2;
+  run.Settings.StartDirectory = 2;
   BrowseWindow& w = OpenWindow();
   ASSERT_EQ(w.List().LineCount(), 0);
   EXPECT_EQ(view->TextOf(kActionButton), "<None> ");
@@ -345,7 +336,7 @@ TEST_F(BrowseWindowTest, DateTogglesTheColumnHereAndElsewhereAtTheNextRebuild) {
 
   w.List().SetSelection(2);
   w.OnCommand(*view, kDateButton);
-  EXPECT_EQ(CurrentSettings().BrowseColumns, kColumnSize | kColumnDate);
+  EXPECT_EQ(run.Settings.BrowseColumns, kColumnSize | kColumnDate);
   EXPECT_NE(view->list.Lines()[0].find(" 01-02-94 "), std::string::npos);
   EXPECT_EQ(view->list.Selection(), 2);
   EXPECT_EQ(otherView.list.Lines()[0], before);
@@ -353,13 +344,13 @@ TEST_F(BrowseWindowTest, DateTogglesTheColumnHereAndElsewhereAtTheNextRebuild) {
   EXPECT_NE(otherView.list.Lines()[0].find(" 01-02-94 "), std::string::npos);
 
   w.OnCommand(*view, kDateButton);
-  EXPECT_EQ(CurrentSettings().BrowseColumns, kColumnSize);
+  EXPECT_EQ(run.Settings.BrowseColumns, kColumnSize);
   EXPECT_EQ(view->list.Lines()[0].find("01-02-94"), std::string::npos);
 }
 
 TEST_F(BrowseWindowTest, ActionCaptionFollowsTheSelection) {
   Open(Disc());
-  CurrentSettings().StartDirectory = 1;
+  run.Settings.StartDirectory = 1;
   BrowseWindow& w = OpenWindow();
   EXPECT_EQ(w.ActionCaption(), "View");
   EXPECT_EQ(view->TextOf(kActionButton), "View");
@@ -378,7 +369,7 @@ TEST_F(BrowseWindowTest, ActionCaptionFollowsTheSelection) {
 
 TEST_F(BrowseWindowTest, ActionAndDoubleClickHandOverTheSelectedFileAndInfoItsNumber) {
   Open(Disc());
-  CurrentSettings().StartDirectory = 1;
+  run.Settings.StartDirectory = 1;
   BrowseWindow& w = OpenWindow();
   w.OnControl(*view, kBrowseListId, ControlEvent::DoubleClicked);
   view->list.SetSelection(1);
@@ -420,7 +411,7 @@ TEST_F(BrowseWindowTest, HelpModeShowsTheTopicInsteadOfTheCommandAndEnds) {
   } cases[] = {{kCopyButton, 17}, {kCmdExport, 13}, {kCmdSort, 11}, {kChdirButton, 15}, {kMarkButton, 16},
                {kDateButton, 18}, {kInfoButton, 26}, {kCmdHyperSearch, 8}, {kCmdFileFind, 9},
                {kCmdDescriptionSearch, 10}, {kCmdMarkAll, 14}, {kCmdVirusScan, 12}, {kActionButton, 19}};
-  const std::uint16_t columns = CurrentSettings().BrowseColumns;
+  const std::uint16_t columns = run.Settings.BrowseColumns;
   for (const auto& c : cases) {
     ui.helpContexts.clear();
     EXPECT_TRUE(w.OnKey(BrowseWindow::Key::F1, true));
@@ -433,7 +424,7 @@ TEST_F(BrowseWindowTest, HelpModeShowsTheTopicInsteadOfTheCommandAndEnds) {
   EXPECT_TRUE(ui.dialogs.empty());
   EXPECT_TRUE(picks.size() == 1U);
   EXPECT_TRUE(actions.empty() && infos.empty());
-  EXPECT_EQ(CurrentSettings().BrowseColumns, columns);
+  EXPECT_EQ(run.Settings.BrowseColumns, columns);
   EXPECT_EQ(w.List().Mark(1), 1);
   EXPECT_EQ(view->cursors.back(), false);
 

@@ -22,7 +22,7 @@
 #include "browse/export_copy.hpp"
 #include "browse/sort_and_mark.hpp"
 #include "browse_run.hpp"
-#include "hypersearch/hyper_search_flow.hpp"
+#include "browse/hyper_search_flow.hpp"
 #include "shell/main_menu.hpp"
 #include "common/dos_datetime.hpp"
 #include "common/text.hpp"
@@ -51,12 +51,6 @@ class BrowseEndToEnd : public ::testing::Test {
     if (dir.isEmpty()) GTEST_SKIP() << "runs under Xvfb from its own test (QUARNEX_E2E_SCREENS unset)";
     screens = fs::path(dir.toStdString());
     fs::create_directories(screens);
-    Dos().Reset();
-    saved = CurrentSettings();
-  }
-  void TearDown() override {
-    CurrentSettings() = saved;
-    Dos().Reset();
   }
 
   void Shot(QWidget* w, const std::string& name) {
@@ -175,7 +169,7 @@ class BrowseEndToEnd : public ::testing::Test {
     ASSERT_TRUE(WaitFor([&] { return r.Views().size() == 2; }));
     qt::BrowseWindowView* second = r.Views()[1];
     QTest::qWait(100);
-    EXPECT_EQ(second->Presenter().State().SortMethod, CurrentSettings().DefaultSort);
+    EXPECT_EQ(second->Presenter().State().SortMethod, r.Settings().DefaultSort);
     EXPECT_TRUE(MarkedFiles(second->Presenter().List()).RecNos.empty());
     EXPECT_EQ(MarkedFiles(w.List()).RecNos.size(), 2U);
     Shot(second, "second-browse-window");
@@ -211,7 +205,7 @@ class BrowseEndToEnd : public ::testing::Test {
     // Copy the marked files into a folder of our own.
     const fs::path copyDir = out.path() / "copies";
     fs::create_directories(copyDir);
-    CurrentSettings().CopyPath.Assign(Dos().ToDosPath(copyDir) + "\\");
+    r.Settings().CopyPath.Assign(r.Dos().ToDosPath(copyDir) + "\\");
     const std::vector<std::int32_t> marked = MarkedFiles(w.List()).RecNos;
     script->Then("Confirm Copy", [this](QWidget* d) {
       EXPECT_EQ(TextOf(d, kConfirmFileCountField), "2");
@@ -224,8 +218,8 @@ class BrowseEndToEnd : public ::testing::Test {
     for (const std::int32_t recNo : marked) {
       FileRecord rec;
       store.ReadFileRecord(recNo, rec);
-      const auto source = Dos().ResolveExisting(CopySourceDirectory(store.Directory(rec.DirNo).Path,
-                                                                     DriveLetterOf(CurrentSettings().DriveIndex)) +
+      const auto source = r.Dos().ResolveExisting(CopySourceDirectory(store.Directory(rec.DirNo).Path,
+                                                                     DriveLetterOf(r.Settings().DriveIndex)) +
                                                 rec.Name);
       ASSERT_TRUE(source.has_value()) << rec.Name;
       EXPECT_EQ(ReadAll(copyDir / rec.Name), ReadAll(*source)) << rec.Name;
@@ -354,7 +348,6 @@ class BrowseEndToEnd : public ::testing::Test {
   std::string prefix;
   std::set<std::string> shots;
   std::unique_ptr<WindowScript> script;
-  Settings saved;
 };
 
 TEST_F(BrowseEndToEnd, DemoDisc) {

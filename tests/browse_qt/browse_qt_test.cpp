@@ -22,12 +22,10 @@ namespace {
 class BrowseQtTest : public DiscFixture {
  protected:
   void SetUp() override {
-    DiscFixture::SetUp();
-    saved = CurrentSettings();
-    CurrentSettings().DefaultSort = 1;
-    CurrentSettings().SortAscending = 1;
-    CurrentSettings().BrowseColumns = kColumnSize;
-    CurrentSettings().BrowseFont = DefaultBrowseFont();
+    run.Settings.DefaultSort = 1;
+    run.Settings.SortAscending = 1;
+    run.Settings.BrowseColumns = kColumnSize;
+    run.Settings.BrowseFont = DefaultBrowseFont();
     DiscDescription d;
     const auto dir = d.AddDirectory("\\GAMES\\");
     d.AddFile(dir, "CAFE.ZIP", 100, 0, "caf\x82 \xB0\xB1\xDB").LongDesc =
@@ -39,10 +37,6 @@ class BrowseQtTest : public DiscFixture {
     store.OpenCatalog('D');
     ASSERT_TRUE(store.IsCatalogOpen());
   }
-  void TearDown() override {
-    CurrentSettings() = saved;
-    DiscFixture::TearDown();
-  }
   // A window set up on its Qt view, as the seam's factory does.
   qt::BrowseWindowView* Open() {
     window = std::make_unique<BrowseWindow>(env);
@@ -52,10 +46,7 @@ class BrowseQtTest : public DiscFixture {
     return view;
   }
 
-  Settings saved;
-  CatalogStore store{ui};
-  DescLineCache cache;
-  BrowseEnvironment env{store, ui, CurrentSettings(), cache, {}, {}, {}, [] { return ScreenSize{800, 600}; }};
+  BrowseEnvironment env{run, ui, {}, {}, {}, [] { return ScreenSize{800, 600}; }};
   std::unique_ptr<BrowseWindow> window;
   qt::BrowseWindowView* view = nullptr;
 };
@@ -111,7 +102,7 @@ TEST_F(BrowseQtTest, ListingDecodedByTheFontsCharacterSetAndRewrappedOnResize) {
   v->close();
 
   // An ANSI font reads the same bytes as Windows-1252.
-  CurrentSettings().BrowseFont.CharSet = kAnsiCharSet;
+  run.Settings.BrowseFont.CharSet = kAnsiCharSet;
   qt::BrowseWindowView* ansi = Open();
   EXPECT_TRUE(ansi->Model()->Lines()[0].contains(QString::fromUtf8("caf‚ °±Û"))) << ansi->Model()->Lines()[0].toStdString();
   ansi->close();

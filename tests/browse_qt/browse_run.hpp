@@ -22,7 +22,7 @@
 #include "shell/main_frame.hpp"
 #include "shell/qt/main_window.hpp"
 #include "shell/qt/qt_ui.hpp"
-#include "shell/settings.hpp"
+#include "settings/settings.hpp"
 #include "shell/start_up.hpp"
 
 namespace quarnex::test {
@@ -30,9 +30,8 @@ namespace quarnex::test {
 class BrowseRun {
  public:
   BrowseRun(const std::filesystem::path& home, const std::filesystem::path& disc)
-      : ui(Dos()),
-        run(Dos(), CurrentSettings(), ui, StartOptions{home, disc}),
-        windows(BrowseEnvironment{run.Store(), run.Context().ui, CurrentSettings(), ProgramDescLineCache(),
+      : run(ui, StartOptions{home, disc}),
+        windows(BrowseEnvironment{run.Run(), run.Context().ui,
                                   [this](WindowId owner, std::int16_t current) {
                                     picks.emplace_back(owner, current);
                                     if (pickAnswers.empty()) return LargestDirectory();
@@ -41,6 +40,8 @@ class BrowseRun {
                                     return dir;
                                   },
                                   {}, {}, [] { return qt::PrimaryScreenSize(); }}) {
+    ui.UseDos(run.Run().Dos);
+    run.Run().FatalIo = [this](const IoError& error) { ReportFatalIo(ui, error); };
     PrepareRun(run.Context());
     qt::InstallBrowseViews(ui);
     ui.SetHelp({[this](int context) { helpShown.push_back(context); }, [] {}, [] {}});
@@ -76,6 +77,8 @@ class BrowseRun {
 
   qt::QtUi ui;
   ShellRun run;
+  quarnex::Settings& Settings() { return run.Run().Settings; }
+  DosSystem& Dos() { return run.Run().Dos; }
   BrowseWindows windows;
   std::deque<std::int16_t> pickAnswers;
   std::vector<std::pair<WindowId, std::int16_t>> picks;

@@ -54,7 +54,7 @@ class CatalogCheck : public DiscFixture {
     CatalogPaths paths;
     paths.BuildFor('D');
     Lines lines;
-    for (const CatalogProblem& p : CheckCatalog(paths)) lines.push_back(FormatCatalogProblem(p));
+    for (const CatalogProblem& p : CheckCatalog(run.Dos, paths)) lines.push_back(FormatCatalogProblem(p));
     std::sort(lines.begin(), lines.end());
     return lines;
   }
@@ -188,7 +188,7 @@ TEST_F(CatalogCheck, FileSizesAloneForInfo) {
   CatalogPaths paths;
   paths.BuildFor('D');
   Lines lines;
-  for (const CatalogProblem& p : CheckCatalogFileSizes(paths)) lines.push_back(FormatCatalogProblem(p));
+  for (const CatalogProblem& p : CheckCatalogFileSizes(run.Dos, paths)) lines.push_back(FormatCatalogProblem(p));
   const auto sort = static_cast<long long>(built.Files.at("0CDSORT.DAT").size());
   EXPECT_EQ(lines, (Lines{"0CDDIR.DAT: 126 bytes are not a whole number of 119-byte DirRecords (1 and 7 bytes over)",
                           "0CDINDEX.DAT: 167 bytes are not a whole number of 83-byte FileRecords (2 and 1 bytes over)",

@@ -70,7 +70,7 @@ TEST_F(CliCatalog, LowerCaseDiscOnTheHost) {
 
 TEST_F(CliCatalog, FailuresAndUsage) {
   WriteTestDisc(SmallDisc());
-  Dos().UnmapDrive('D');  // as in a fresh process: only --disc maps the drive
+  // Every run of the CLI has a context of its own, as a fresh process: only --disc maps the drive.
   const struct {
     std::vector<std::string> args;
     int code;
@@ -182,7 +182,7 @@ TEST_F(CliCatalog, FailuresSayInHostTermsWhatWentWrong) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, kUnable + "quarnex-cli: " + c.second + "\n") << c.args[1];
   }
-  Dos().UnmapDrive('D');
+  // Every run of the CLI has a context of its own, as a fresh process: only --disc maps the drive.
   EXPECT_EQ(Cli({"info"}).err,
             kUnable + "quarnex-cli: no disc was given: name the folder that holds its 00INDEX folder with --disc DIR\n");
 }
@@ -283,8 +283,7 @@ TEST_F(CliCatalog, UsageErrorsNameTheArgumentAndShowTheCommandsUsage) {
 }
 
 TEST_F(CliCatalog, HelpForEachCommandAndTheVersion) {
-  // No disc is needed for either.
-  Dos().UnmapDrive('D');
+  // No disc is needed for either (the CLI's run maps none without --disc).
   for (const char* command : {"info", "categories", "path", "list", "find", "descsearch", "hyper", "zipview", "virus",
                               "check", "voc2wav", "bmpinfo"}) {
     const CliRun r = Cli({command, "--help"});
@@ -394,7 +393,7 @@ TEST_F(CliLocalCopies, NeverComeFromTheWorkingDirectory) {
   ScopedEnv quarnexHome("QUARNEX_HOME", home.path().c_str());
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(other.path() / "00INDEX");
-  Dos().Reset();  // as at the start of a process: the current directory is the host's
+  // The CLI's run starts as a process does: its current directory is the host's.
   const CliRun r = Cli(OnDisc({"categories"}));
   std::filesystem::current_path(before);
   EXPECT_EQ(r.code, 0) << r.err;
@@ -406,7 +405,7 @@ TEST_F(CliLocalCopies, ADescriptionFileTheCatalogPathsCannotHoldIsNamed) {
   TempDir home;
   const std::filesystem::path deep = home.path() / "a-program-directory-deep-enough";
   const std::string local = home.Write("a-program-directory-deep-enough/0CDDESC.DAT", "").string();
-  const std::string dosPath = Dos().ToDosPath(deep) + "\\0CDDESC.DAT";
+  const std::string dosPath = DosSystem().ToDosPath(deep) + "\\0CDDESC.DAT";
   ASSERT_GT(dosPath.size(), 40u);
   ScopedEnv quarnexHome("QUARNEX_HOME", deep.c_str());
   const CliRun r = Cli(OnDisc({"info"}));
