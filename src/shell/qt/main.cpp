@@ -97,9 +97,14 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(qt::ProgramIcon(QStringLiteral("quarnex")));
 
 #ifdef QUARNEX_HAVE_HELP_WINDOW
-  qt::HelpWindow help;
-  ui.SetHelp({[&help](int context) { help.ShowContext(context); }, [&help] { help.ShowIndex(); },
-              [&help] { help.Quit(); }});
+  // Built when help is first asked for: most runs never need it, and its
+  // browser is a good part of the start's cost.
+  std::optional<qt::HelpWindow> help;
+  ui.SetHelp({[&help](int context) { (help ? *help : help.emplace()).ShowContext(context); },
+              [&help] { (help ? *help : help.emplace()).ShowIndex(); },
+              [&help] {
+                if (help) help->Quit();
+              }});
 #endif
 
 #ifdef QUARNEX_HAVE_PROCESS_RUNNER
@@ -132,6 +137,9 @@ int main(int argc, char** argv) {
   // temporary files before the program ends.
   frame.AddQuitHook([&processes] { processes.EndAllWaits(); });
 #endif
+  // Then every window of the seam (viewers, text readers, status and
+  // archive windows) closes with the main window.
+  frame.AddQuitHook([&ui] { ui.CloseAllWindows(); });
 
   // The desktop session ending asks the exit question too.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&frame, &window](QSessionManager& manager) {

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "shell/qt/qt_text.hpp"
 #include "shell/qt/template_window.hpp"
@@ -194,6 +195,17 @@ WindowId QtUi::RegisterWindow(QWidget* window) {
   const WindowId id = nextWindow_++;
   windows_[id] = window;
   return id;
+}
+
+void QtUi::AdoptWindow(WindowId id, QWidget* window) {
+  if (id != kMainWindow && id != kNoWindow) windows_[id] = window;
+}
+
+void QtUi::CloseAllWindows() {
+  std::vector<WindowId> ids;
+  for (const auto& [id, widget] : windows_)
+    if (id != kMainWindow) ids.push_back(id);
+  for (const WindowId id : ids) CloseWindow(id);
 }
 
 QWidget* QtUi::WidgetOf(WindowId id) const {
