@@ -1,6 +1,7 @@
 #include "pictconv/gif_decoder.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -20,16 +21,16 @@ bool GifInput::Fill() {
   return true;
 }
 
-bool GifInput::Bytes(std::span<std::uint8_t> out) {
+std::size_t GifInput::Read(std::span<std::uint8_t> out) {
   std::size_t done = 0;
   while (done < out.size()) {
-    if (pos_ == end_ && !Fill()) return false;
+    if (pos_ == end_ && !Fill()) return done;
     const std::size_t n = std::min(out.size() - done, end_ - pos_);
     std::memcpy(out.data() + done, buffer_.data() + pos_, n);
     pos_ += n;
     done += n;
   }
-  return true;
+  return done;
 }
 
 bool GifInput::Skip(std::size_t n) {
@@ -77,20 +78,117 @@ struct ImageDescriptor {
   unsigned TableBits() const { return (packed & 7u) + 1u; }
 };
 
+// The codes of one image's data. Whole sub-blocks are copied back to back
+// into a staging buffer, so that the bits are taken 64 at a time instead of a
+// byte and a block check per code.
+class CodeReader {
+ public:
+  explicit CodeReader(GifInput& in) : in_(in) {}
+
+  // The next code of `size` bits. Failed: the block terminator came before
+  // enough bits (those left are dropped); InputEnded: the input ended first.
+  Step Next(unsigned size, unsigned& code) {
+    if (bitCount_ < size) {
+      if (end_ - pos_ >= 8) {
+        Refill64();
+      } else if (!RefillSlow(size)) {
+        return state_ == Data::Terminated ? Step::Failed : Step::InputEnded;
+      }
+    }
+    code = static_cast<unsigned>(bits_) & ((1u << size) - 1u);
+    bits_ >>= size;
+    bitCount_ -= size;
+    return Step::Ok;
+  }
+
+  // Reads past the sub-blocks not yet staged, up to and including the terminator.
+  Step SkipRest() {
+    switch (state_) {
+      case Data::Terminated: return Step::Ok;
+      case Data::InputEnded: return Step::InputEnded;
+      case Data::More: break;
+    }
+    return SkipSubBlocks(in_);
+  }
+
+ private:
+  static constexpr std::size_t kStageSize = 16384;
+  enum class Data { More, Terminated, InputEnded };
+
+  static std::uint64_t Load64(const std::uint8_t* p) {
+    std::uint64_t v = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&v, p, sizeof v);
+    } else {
+      for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+    }
+    return v;
+  }
+
+  // Tops the bit buffer up to 56..63 bits from 8 staged bytes. The bits of a
+  // byte only partly taken are taken again next time; OR-ing them twice is harmless.
+  void Refill64() {
+    bits_ |= Load64(data_.data() + pos_) << bitCount_;
+    pos_ += (63 - bitCount_) >> 3;
+    bitCount_ |= 56;
+  }
+
+  // Near the end of the staged bytes: byte by byte, staging more sub-blocks.
+  bool RefillSlow(unsigned size) {
+    while (bitCount_ < size) {
+      if (pos_ == end_ && !Stage()) return false;
+      bits_ |= static_cast<std::uint64_t>(data_[pos_++]) << bitCount_;
+      bitCount_ += 8;
+    }
+    return true;
+  }
+
+  // Copies whole sub-blocks while they fit; false when no byte came.
+  bool Stage() {
+    pos_ = end_ = 0;
+    while (state_ == Data::More && end_ + 255 <= kStageSize) {
+      std::uint8_t len = 0;
+      if (!in_.Byte(len)) {
+        state_ = Data::InputEnded;
+      } else if (len == 0) {
+        state_ = Data::Terminated;
+      } else {
+        const std::size_t got = in_.Read(std::span<std::uint8_t>(data_.data() + end_, len));
+        end_ += got;
+        if (got < len) state_ = Data::InputEnded;  // a cut block still gives its bytes
+      }
+    }
+    return end_ > 0;
+  }
+
+  GifInput& in_;
+  std::array<std::uint8_t, kStageSize + 8> data_{};  // 8 spare bytes for Refill64
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  std::uint64_t bits_ = 0;
+  unsigned bitCount_ = 0;
+  Data state_ = Data::More;
+};
+
 // LZW decoding of one image into rows of the logical screen.
+//
+// Each code's string is kept as its last chunk of up to 8 bytes plus the code
+// of the string before that chunk, so a string is written 8 bytes per step.
+// Strings go into a stream buffer of several rows; complete rows are handed
+// out from it, without splitting strings at row ends.
 class ImageDecoder {
  public:
   ImageDecoder(GifInput& in, GifSink& sink, const GifScreen& screen, const ImageDescriptor& image)
-      : in_(in), sink_(sink), screen_(screen), image_(image), width_(image.width), imageRow_(image.width) {
+      : in_(in), codes_(in), sink_(sink), screen_(screen), image_(image), width_(image.width) {
     direct_ = image.left == 0 && image.width == screen.width;
     if (!direct_) screenRow_.assign(screen.width, 0);
-    if (image.Interlaced()) {
-      pass_ = 0;
-      row_ = 0;
-    } else {
-      pass_ = kSinglePass;
-      row_ = 0;
-    }
+    pass_ = image.Interlaced() ? 0 : kSinglePass;
+    // Room for a partial row, the longest string and a chunk's overrun, plus
+    // some rows so that moving the partial row to the front is rare.
+    stream_.assign(std::max<std::size_t>(8 * width_, 65536) + width_ + kTableSize + kChunk, 0);
+    rowStart_ = stream_.data();
+    out_ = rowStart_;
+    rowEnd_ = rowStart_ + width_;
   }
 
   // Decodes from the minimum code size byte on; leaves the input after the
@@ -107,17 +205,18 @@ class ImageDecoder {
     const unsigned endCode = clear + 1;
     for (unsigned i = 0; i < clear; ++i) {
       prefix_[i] = 0;
-      suffix_[i] = static_cast<std::uint8_t>(i);
-      first_[i] = static_cast<std::uint8_t>(i);
+      suffix_[i] = {static_cast<std::uint8_t>(i)};
       length_[i] = 1;
     }
     unsigned nextFree = clear + 2;
     unsigned codeSize = minSize + 1u;
     int prev = -1;
+    std::uint8_t prevFirst = 0;  // the first byte of the previous code's string
 
+    // Every round takes a code from the data, so the data's end ends the loop.
     for (;;) {
       unsigned code = 0;
-      const Step got = ReadCode(codeSize, code);
+      const Step got = codes_.Next(codeSize, code);
       if (got == Step::InputEnded) return Step::InputEnded;
       if (got == Step::Failed) return Step::Ok;  // the terminator came first: the data simply stop
       if (code == clear) {
@@ -128,18 +227,20 @@ class ImageDecoder {
       }
       if (code == endCode) break;
       if (code < clear && code > 255) return Step::Failed;  // not a colour an 8-bit bitmap can hold
+      const std::uint8_t* start = out_;
       if (prev < 0) {
         if (code >= clear) return Step::Failed;  // no string of that code yet
         Emit(code);
       } else if (code < nextFree) {
         Emit(code);
-        Add(nextFree, static_cast<unsigned>(prev), first_[code]);
+        Add(nextFree, static_cast<unsigned>(prev), *start);
       } else if (code == nextFree && nextFree < kTableSize) {
-        Add(nextFree, static_cast<unsigned>(prev), first_[static_cast<unsigned>(prev)]);
+        Add(nextFree, static_cast<unsigned>(prev), prevFirst);
         Emit(code);
       } else {
         return Step::Failed;  // a code beyond the table
       }
+      prevFirst = *start;
       // A full table is frozen (deferred clear): codes stay 12 bits and no
       // entry is written outside the table.
       if (prev >= 0 && nextFree < kTableSize) {
@@ -147,138 +248,110 @@ class ImageDecoder {
         if (nextFree == (1u << codeSize) && codeSize < 12) ++codeSize;
       }
       prev = static_cast<int>(code);
-      if (done_) break;
+      if (out_ >= rowEnd_ && HandOutRows()) break;
     }
     // The end code or the last row: whatever follows in the sub-blocks is not ours.
-    return SkipRest();
+    return codes_.SkipRest();
   }
 
  private:
   static constexpr unsigned kTableSize = 4096;
+  static constexpr std::size_t kChunk = 8;
   static constexpr int kSinglePass = 4;
 
   void Add(unsigned at, unsigned prefix, std::uint8_t suffix) {
     if (at >= kTableSize) return;
-    prefix_[at] = static_cast<std::uint16_t>(prefix);
-    suffix_[at] = suffix;
-    first_[at] = first_[prefix];
+    // The prefix's last chunk with one more byte, or a new chunk after a full one.
+    const unsigned used = length_[prefix] % kChunk;
+    suffix_[at] = suffix_[prefix];
+    suffix_[at][used] = suffix;
+    prefix_[at] = static_cast<std::uint16_t>(used != 0 ? prefix_[prefix] : prefix);
     length_[at] = static_cast<std::uint16_t>(length_[prefix] + 1);
   }
 
-  // Codes LSB first from the sub-blocks. Failed: the block terminator was met.
-  Step ReadCode(unsigned size, unsigned& code) {
-    while (bitCount_ < size) {
-      if (blockLeft_ == 0) {
-        if (terminated_) return Step::Failed;
-        std::uint8_t len = 0;
-        if (!in_.Byte(len)) return Step::InputEnded;
-        if (len == 0) {
-          terminated_ = true;
-          return Step::Failed;
-        }
-        blockLeft_ = len;
-      }
-      std::uint8_t b = 0;
-      if (!in_.Byte(b)) return Step::InputEnded;
-      --blockLeft_;
-      bits_ |= static_cast<std::uint32_t>(b) << bitCount_;
-      bitCount_ += 8;
-    }
-    code = bits_ & ((1u << size) - 1u);
-    bits_ >>= size;
-    bitCount_ -= size;
-    return Step::Ok;
-  }
-
-  Step SkipRest() {
-    if (terminated_) return Step::Ok;
-    if (blockLeft_ > 0 && !in_.Skip(blockLeft_)) return Step::InputEnded;
-    blockLeft_ = 0;
-    return SkipSubBlocks(in_);
-  }
-
+  // Writes the code's string at out_, last chunk first. Its 8-byte copy may
+  // run past the string's end into the buffer's unwritten part.
   void Emit(unsigned code) {
-    if (done_) return;
-    const std::size_t len = length_[code];
-    std::uint8_t* target;
-    const bool direct = len <= width_ - col_;
-    target = direct ? imageRow_.data() + col_ : stack_.data();
-    for (std::size_t i = len; i-- > 0;) {
-      target[i] = suffix_[code];
+    std::uint8_t* const start = out_;
+    const unsigned len = length_[code];
+    out_ += len;
+    std::uint8_t* at = out_ - ((len - 1) % kChunk + 1);
+    std::memcpy(at, suffix_[code].data(), kChunk);
+    while (at > start) {
       code = prefix_[code];
-    }
-    if (direct) {
-      col_ += len;
-      if (col_ == width_) RowComplete();
-      return;
-    }
-    const std::uint8_t* s = stack_.data();
-    std::size_t left = len;
-    while (left > 0 && !done_) {
-      const std::size_t n = std::min(left, width_ - col_);
-      std::memcpy(imageRow_.data() + col_, s, n);
-      col_ += n;
-      s += n;
-      left -= n;
-      if (col_ == width_) RowComplete();
+      at -= kChunk;
+      std::memcpy(at, suffix_[code].data(), kChunk);
     }
   }
 
-  void RowComplete() {
-    col_ = 0;
+  // Hands out the complete rows of the stream; true when the image is done.
+  bool HandOutRows() {
+    while (out_ >= rowEnd_) {
+      if (RowComplete(rowStart_)) return true;
+      rowStart_ = rowEnd_;
+      rowEnd_ += width_;
+    }
+    // Keep room behind the partial row for a row's rest and the longest string.
+    std::uint8_t* const base = stream_.data();
+    if (static_cast<std::size_t>(rowStart_ - base) + width_ + kTableSize + kChunk > stream_.size()) {
+      const std::size_t partial = static_cast<std::size_t>(out_ - rowStart_);
+      std::memmove(base, rowStart_, partial);
+      rowStart_ = base;
+      rowEnd_ = base + width_;
+      out_ = base + partial;
+    }
+    return false;
+  }
+
+  // One image row to the sink; true when the image's rows are complete.
+  bool RowComplete(const std::uint8_t* row) {
     const unsigned screenRow = image_.top + row_;
     if (screenRow < screen_.height) {
       if (direct_) {
-        sink_.OnRow(static_cast<std::uint16_t>(screenRow), imageRow_);
+        sink_.OnRow(static_cast<std::uint16_t>(screenRow), std::span<const std::uint8_t>(row, width_));
       } else {
         // Pixels beyond the logical screen are dropped.
         const std::size_t visible =
             image_.left >= screen_.width ? 0 : std::min<std::size_t>(width_, screen_.width - image_.left);
-        if (visible > 0) std::memcpy(screenRow_.data() + image_.left, imageRow_.data(), visible);
+        if (visible > 0) std::memcpy(screenRow_.data() + image_.left, row, visible);
         sink_.OnRow(static_cast<std::uint16_t>(screenRow), screenRow_);
       }
     }
-    if (++rowsDone_ >= image_.height) {
-      done_ = true;
-      return;
-    }
+    if (++rowsDone_ >= image_.height) return true;
     static constexpr unsigned kStart[4] = {0, 4, 2, 1};
     static constexpr unsigned kStep[4] = {8, 8, 4, 2};
     if (pass_ == kSinglePass) {
       ++row_;
-      return;
+      return false;
     }
     row_ += kStep[pass_];
     while (row_ >= image_.height && pass_ < 3) {
       ++pass_;
       row_ = kStart[pass_];
     }
+    return false;
   }
 
   GifInput& in_;
+  CodeReader codes_;
   GifSink& sink_;
   const GifScreen& screen_;
   const ImageDescriptor& image_;
   std::size_t width_;
-  std::vector<std::uint8_t> imageRow_;
   std::vector<std::uint8_t> screenRow_;
   bool direct_ = true;  // the image covers the screen's width exactly: its rows are screen rows
-  std::size_t col_ = 0;
   unsigned row_ = 0;
   int pass_ = 0;
   unsigned rowsDone_ = 0;
-  bool done_ = false;
 
-  std::uint32_t bits_ = 0;
-  unsigned bitCount_ = 0;
-  unsigned blockLeft_ = 0;
-  bool terminated_ = false;
+  std::vector<std::uint8_t> stream_;  // decoded pixels in stored order
+  std::uint8_t* rowStart_ = nullptr;  // the first pixel not yet handed out
+  std::uint8_t* rowEnd_ = nullptr;    // where that row ends
+  std::uint8_t* out_ = nullptr;       // where the next string goes
 
   std::array<std::uint16_t, kTableSize> prefix_{};
-  std::array<std::uint8_t, kTableSize> suffix_{};
-  std::array<std::uint8_t, kTableSize> first_{};
+  std::array<std::array<std::uint8_t, kChunk>, kTableSize> suffix_{};
   std::array<std::uint16_t, kTableSize> length_{};
-  std::array<std::uint8_t, kTableSize> stack_{};
 };
 
 }  // namespace
