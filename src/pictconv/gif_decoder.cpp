@@ -78,28 +78,34 @@ struct ImageDescriptor {
   unsigned TableBits() const { return (packed & 7u) + 1u; }
 };
 
-// The codes of one image's data. Whole sub-blocks are copied back to back
-// into a staging buffer, so that the bits are taken 64 at a time instead of a
-// byte and a block check per code.
-class CodeReader {
+// The LZW data of one image with the sub-block framing taken away: whole
+// sub-blocks are copied back to back, many at a time, so that the bit reader
+// sees one run of bytes.
+class BlockStager {
  public:
-  explicit CodeReader(GifInput& in) : in_(in) {}
+  explicit BlockStager(GifInput& in) : in_(in) {}
 
-  // The next code of `size` bits. Failed: the block terminator came before
-  // enough bits (those left are dropped); InputEnded: the input ended first.
-  Step Next(unsigned size, unsigned& code) {
-    if (bitCount_ < size) {
-      if (end_ - pos_ >= 8) {
-        Refill64();
-      } else if (!RefillSlow(size)) {
-        return state_ == Data::Terminated ? Step::Failed : Step::InputEnded;
+  // The next run of data bytes, followed by 8 readable spare bytes; empty
+  // once the data have ended.
+  std::span<const std::uint8_t> Next() {
+    std::size_t end = 0;
+    while (state_ == Data::More && end + 255 <= kStageSize) {
+      std::uint8_t len = 0;
+      if (!in_.Byte(len)) {
+        state_ = Data::InputEnded;
+      } else if (len == 0) {
+        state_ = Data::Terminated;
+      } else {
+        const std::size_t got = in_.Read(std::span<std::uint8_t>(data_.data() + end, len));
+        end += got;
+        if (got < len) state_ = Data::InputEnded;  // a cut block still gives its bytes
       }
     }
-    code = static_cast<unsigned>(bits_) & ((1u << size) - 1u);
-    bits_ >>= size;
-    bitCount_ -= size;
-    return Step::Ok;
+    return {data_.data(), end};
   }
+
+  // After an empty Next(): the data ended at the block terminator, not with the input.
+  bool Terminated() const { return state_ == Data::Terminated; }
 
   // Reads past the sub-blocks not yet staged, up to and including the terminator.
   Step SkipRest() {
@@ -115,6 +121,20 @@ class CodeReader {
   static constexpr std::size_t kStageSize = 16384;
   enum class Data { More, Terminated, InputEnded };
 
+  GifInput& in_;
+  std::array<std::uint8_t, kStageSize + 8> data_{};
+  Data state_ = Data::More;
+};
+
+// Codes LSB first from the staged bytes, 64 bits per refill. A plain value in
+// the decoding loop: pixel stores through byte pointers may alias anything,
+// and would otherwise force this state back to memory after every store.
+struct BitReader {
+  const std::uint8_t* pos = nullptr;
+  const std::uint8_t* end = nullptr;
+  std::uint64_t bits = 0;
+  unsigned count = 0;
+
   static std::uint64_t Load64(const std::uint8_t* p) {
     std::uint64_t v = 0;
     if constexpr (std::endian::native == std::endian::little) {
@@ -125,49 +145,30 @@ class CodeReader {
     return v;
   }
 
-  // Tops the bit buffer up to 56..63 bits from 8 staged bytes. The bits of a
-  // byte only partly taken are taken again next time; OR-ing them twice is harmless.
-  void Refill64() {
-    bits_ |= Load64(data_.data() + pos_) << bitCount_;
-    pos_ += (63 - bitCount_) >> 3;
-    bitCount_ |= 56;
-  }
-
-  // Near the end of the staged bytes: byte by byte, staging more sub-blocks.
-  bool RefillSlow(unsigned size) {
-    while (bitCount_ < size) {
-      if (pos_ == end_ && !Stage()) return false;
-      bits_ |= static_cast<std::uint64_t>(data_[pos_++]) << bitCount_;
-      bitCount_ += 8;
+  // At least `size` bits in the buffer; false when the data end first.
+  bool Fill(unsigned size, BlockStager& blocks) {
+    if (end - pos >= 8) {
+      // Tops up to 56..63 bits. A byte only partly taken is taken again next
+      // time, and OR-ing its bits in twice is harmless.
+      bits |= Load64(pos) << count;
+      pos += (63 - count) >> 3;
+      count |= 56;
+      return true;
+    }
+    // Near the end of the staged bytes: byte by byte, staging more.
+    while (count < size) {
+      if (pos == end) {
+        const auto more = blocks.Next();
+        if (more.empty()) return false;
+        pos = more.data();
+        end = pos + more.size();
+        if (end - pos >= 8) return Fill(size, blocks);
+      }
+      bits |= static_cast<std::uint64_t>(*pos++) << count;
+      count += 8;
     }
     return true;
   }
-
-  // Copies whole sub-blocks while they fit; false when no byte came.
-  bool Stage() {
-    pos_ = end_ = 0;
-    while (state_ == Data::More && end_ + 255 <= kStageSize) {
-      std::uint8_t len = 0;
-      if (!in_.Byte(len)) {
-        state_ = Data::InputEnded;
-      } else if (len == 0) {
-        state_ = Data::Terminated;
-      } else {
-        const std::size_t got = in_.Read(std::span<std::uint8_t>(data_.data() + end_, len));
-        end_ += got;
-        if (got < len) state_ = Data::InputEnded;  // a cut block still gives its bytes
-      }
-    }
-    return end_ > 0;
-  }
-
-  GifInput& in_;
-  std::array<std::uint8_t, kStageSize + 8> data_{};  // 8 spare bytes for Refill64
-  std::size_t pos_ = 0;
-  std::size_t end_ = 0;
-  std::uint64_t bits_ = 0;
-  unsigned bitCount_ = 0;
-  Data state_ = Data::More;
 };
 
 // LZW decoding of one image into rows of the logical screen.
@@ -179,16 +180,10 @@ class CodeReader {
 class ImageDecoder {
  public:
   ImageDecoder(GifInput& in, GifSink& sink, const GifScreen& screen, const ImageDescriptor& image)
-      : in_(in), codes_(in), sink_(sink), screen_(screen), image_(image), width_(image.width) {
+      : in_(in), blocks_(in), sink_(sink), screen_(screen), image_(image), width_(image.width) {
     direct_ = image.left == 0 && image.width == screen.width;
     if (!direct_) screenRow_.assign(screen.width, 0);
     pass_ = image.Interlaced() ? 0 : kSinglePass;
-    // Room for a partial row, the longest string and a chunk's overrun, plus
-    // some rows so that moving the partial row to the front is rare.
-    stream_.assign(std::max<std::size_t>(8 * width_, 65536) + width_ + kTableSize + kChunk, 0);
-    rowStart_ = stream_.data();
-    out_ = rowStart_;
-    rowEnd_ = rowStart_ + width_;
   }
 
   // Decodes from the minimum code size byte on; leaves the input after the
@@ -201,57 +196,19 @@ class ImageDecoder {
     if (minSize < 2 || minSize > 11) return Step::Failed;
     if (image_.width == 0 || image_.height == 0) return SkipSubBlocks(in_);
 
+    // Room for a partial row, the longest string and a chunk's overrun, plus
+    // some rows so that moving the partial row to the front is rare.
+    stream_.assign(std::max<std::size_t>(8 * width_, 65536) + width_ + kTableSize + kChunk, 0);
+    rowStart_ = stream_.data();
+    rowEnd_ = rowStart_ + width_;
+
     const unsigned clear = 1u << minSize;
-    const unsigned endCode = clear + 1;
     for (unsigned i = 0; i < clear; ++i) {
       prefix_[i] = 0;
       suffix_[i] = {static_cast<std::uint8_t>(i)};
       length_[i] = 1;
     }
-    unsigned nextFree = clear + 2;
-    unsigned codeSize = minSize + 1u;
-    int prev = -1;
-    std::uint8_t prevFirst = 0;  // the first byte of the previous code's string
-
-    // Every round takes a code from the data, so the data's end ends the loop.
-    for (;;) {
-      unsigned code = 0;
-      const Step got = codes_.Next(codeSize, code);
-      if (got == Step::InputEnded) return Step::InputEnded;
-      if (got == Step::Failed) return Step::Ok;  // the terminator came first: the data simply stop
-      if (code == clear) {
-        nextFree = clear + 2;
-        codeSize = minSize + 1u;
-        prev = -1;
-        continue;
-      }
-      if (code == endCode) break;
-      if (code < clear && code > 255) return Step::Failed;  // not a colour an 8-bit bitmap can hold
-      const std::uint8_t* start = out_;
-      if (prev < 0) {
-        if (code >= clear) return Step::Failed;  // no string of that code yet
-        Emit(code);
-      } else if (code < nextFree) {
-        Emit(code);
-        Add(nextFree, static_cast<unsigned>(prev), *start);
-      } else if (code == nextFree && nextFree < kTableSize) {
-        Add(nextFree, static_cast<unsigned>(prev), prevFirst);
-        Emit(code);
-      } else {
-        return Step::Failed;  // a code beyond the table
-      }
-      prevFirst = *start;
-      // A full table is frozen (deferred clear): codes stay 12 bits and no
-      // entry is written outside the table.
-      if (prev >= 0 && nextFree < kTableSize) {
-        ++nextFree;
-        if (nextFree == (1u << codeSize) && codeSize < 12) ++codeSize;
-      }
-      prev = static_cast<int>(code);
-      if (out_ >= rowEnd_ && HandOutRows()) break;
-    }
-    // The end code or the last row: whatever follows in the sub-blocks is not ours.
-    return codes_.SkipRest();
+    return Decode(minSize) ? blocks_.SkipRest() : result_;
   }
 
  private:
@@ -259,8 +216,71 @@ class ImageDecoder {
   static constexpr std::size_t kChunk = 8;
   static constexpr int kSinglePass = 4;
 
+  // The code loop. True at the end code or the last row (whatever follows in
+  // the sub-blocks is not ours); false with result_ set when it stops early.
+  // Every round takes a code from the data, so the data's end ends the loop.
+  [[gnu::noinline]] bool Decode(unsigned minSize) {
+    const unsigned clear = 1u << minSize;
+    const unsigned endCode = clear + 1;
+    unsigned nextFree = clear + 2;
+    unsigned codeSize = minSize + 1u;
+    int prev = -1;
+    std::uint8_t prevFirst = 0;  // the first byte of the previous code's string
+    BitReader reader;
+    std::uint8_t* out = rowStart_;
+    const std::uint8_t* rowEnd = rowEnd_;
+
+    for (;;) {
+      if (reader.count < codeSize && !reader.Fill(codeSize, blocks_)) {
+        // The terminator came first: the data simply stop.
+        result_ = blocks_.Terminated() ? Step::Ok : Step::InputEnded;
+        return false;
+      }
+      const unsigned code = static_cast<unsigned>(reader.bits) & ((1u << codeSize) - 1u);
+      reader.bits >>= codeSize;
+      reader.count -= codeSize;
+
+      if (code >= clear) {
+        if (code == clear) {
+          nextFree = clear + 2;
+          codeSize = minSize + 1u;
+          prev = -1;
+          continue;
+        }
+        if (code == endCode) return true;
+      } else if (code > 255) {
+        result_ = Step::Failed;  // not a colour an 8-bit bitmap can hold
+        return false;
+      }
+      // A full table is frozen (deferred clear): codes stay 12 bits and no
+      // entry is written outside the table.
+      const bool grows = prev >= 0 && nextFree < kTableSize;
+      const std::uint8_t* start = out;
+      if (code < nextFree) {
+        out = Emit(code, out);
+        if (grows) Add(nextFree, static_cast<unsigned>(prev), *start);
+      } else if (code == nextFree && grows) {
+        Add(nextFree, static_cast<unsigned>(prev), prevFirst);
+        out = Emit(code, out);
+      } else {
+        result_ = Step::Failed;  // a code beyond the table, or no string of that code yet
+        return false;
+      }
+      prevFirst = *start;
+      if (grows) {
+        ++nextFree;
+        if (nextFree == (1u << codeSize) && codeSize < 12) ++codeSize;
+      }
+      prev = static_cast<int>(code);
+      if (out >= rowEnd) {
+        out = HandOutRows(out);
+        if (out == nullptr) return true;
+        rowEnd = rowEnd_;
+      }
+    }
+  }
+
   void Add(unsigned at, unsigned prefix, std::uint8_t suffix) {
-    if (at >= kTableSize) return;
     // The prefix's last chunk with one more byte, or a new chunk after a full one.
     const unsigned used = length_[prefix] % kChunk;
     suffix_[at] = suffix_[prefix];
@@ -269,38 +289,38 @@ class ImageDecoder {
     length_[at] = static_cast<std::uint16_t>(length_[prefix] + 1);
   }
 
-  // Writes the code's string at out_, last chunk first. Its 8-byte copy may
-  // run past the string's end into the buffer's unwritten part.
-  void Emit(unsigned code) {
-    std::uint8_t* const start = out_;
+  // Writes the code's string at out, last chunk first, and returns its end.
+  // The first 8-byte copy may run past the end into the buffer's unwritten part.
+  std::uint8_t* Emit(unsigned code, std::uint8_t* out) {
     const unsigned len = length_[code];
-    out_ += len;
-    std::uint8_t* at = out_ - ((len - 1) % kChunk + 1);
+    std::uint8_t* at = out + len - ((len - 1) % kChunk + 1);
     std::memcpy(at, suffix_[code].data(), kChunk);
-    while (at > start) {
+    while (at > out) {
       code = prefix_[code];
       at -= kChunk;
       std::memcpy(at, suffix_[code].data(), kChunk);
     }
+    return out + len;
   }
 
-  // Hands out the complete rows of the stream; true when the image is done.
-  bool HandOutRows() {
-    while (out_ >= rowEnd_) {
-      if (RowComplete(rowStart_)) return true;
+  // Hands out the complete rows before out and returns where the next string
+  // goes (the partial row may move to the front); nullptr when the image is done.
+  [[gnu::noinline]] std::uint8_t* HandOutRows(std::uint8_t* out) {
+    while (out >= rowEnd_) {
+      if (RowComplete(rowStart_)) return nullptr;
       rowStart_ = rowEnd_;
       rowEnd_ += width_;
     }
     // Keep room behind the partial row for a row's rest and the longest string.
     std::uint8_t* const base = stream_.data();
     if (static_cast<std::size_t>(rowStart_ - base) + width_ + kTableSize + kChunk > stream_.size()) {
-      const std::size_t partial = static_cast<std::size_t>(out_ - rowStart_);
+      const std::size_t partial = static_cast<std::size_t>(out - rowStart_);
       std::memmove(base, rowStart_, partial);
       rowStart_ = base;
       rowEnd_ = base + width_;
-      out_ = base + partial;
+      out = base + partial;
     }
-    return false;
+    return out;
   }
 
   // One image row to the sink; true when the image's rows are complete.
@@ -333,7 +353,7 @@ class ImageDecoder {
   }
 
   GifInput& in_;
-  CodeReader codes_;
+  BlockStager blocks_;
   GifSink& sink_;
   const GifScreen& screen_;
   const ImageDescriptor& image_;
@@ -343,11 +363,11 @@ class ImageDecoder {
   unsigned row_ = 0;
   int pass_ = 0;
   unsigned rowsDone_ = 0;
+  Step result_ = Step::Ok;
 
   std::vector<std::uint8_t> stream_;  // decoded pixels in stored order
   std::uint8_t* rowStart_ = nullptr;  // the first pixel not yet handed out
   std::uint8_t* rowEnd_ = nullptr;    // where that row ends
-  std::uint8_t* out_ = nullptr;       // where the next string goes
 
   std::array<std::uint16_t, kTableSize> prefix_{};
   std::array<std::array<std::uint8_t, kChunk>, kTableSize> suffix_{};
