@@ -222,6 +222,7 @@ class ImageDecoder {
   [[gnu::noinline]] bool Decode(unsigned minSize) {
     const unsigned clear = 1u << minSize;
     const unsigned endCode = clear + 1;
+    const unsigned wideRoots = clear > 256 ? clear - 256 : 0;  // roots 256.. of codes above 8 bits
     unsigned nextFree = clear + 2;
     unsigned codeSize = minSize + 1u;
     int prev = -1;
@@ -240,15 +241,16 @@ class ImageDecoder {
       reader.bits >>= codeSize;
       reader.count -= codeSize;
 
-      if (code >= clear) {
-        if (code == clear) {
-          nextFree = clear + 2;
-          codeSize = minSize + 1u;
-          prev = -1;
-          continue;
-        }
+      // Single tests that rarely succeed: roots and table codes come mixed, so
+      // telling them apart first would be a branch the processor cannot guess.
+      if (code - clear <= endCode - clear) {
         if (code == endCode) return true;
-      } else if (code > 255) {
+        nextFree = clear + 2;
+        codeSize = minSize + 1u;
+        prev = -1;
+        continue;
+      }
+      if (code - 256 < wideRoots) {
         result_ = Step::Failed;  // not a colour an 8-bit bitmap can hold
         return false;
       }
