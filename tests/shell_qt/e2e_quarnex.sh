@@ -62,6 +62,13 @@ keys "$main" alt+q Return
 info=$(wait_window Information) || fail "no Information box"
 shot "$info" 04-information
 keys "$info" Return
+# F1 in the main window: the help window at its index; Esc closes it.
+keys "$main" F1
+help=$(wait_window "Quarnex Help: Contents") || fail "no help window"
+shot "$help" 04b-help-index
+keys "$help" Escape
+sleep 0.5
+no_window "Quarnex Help: Contents" || fail "Esc did not close the help window"
 sleep 0.3
 # Options > Preferences refuses a copy path that does not exist and stays open.
 keys "$main" alt+o Return
