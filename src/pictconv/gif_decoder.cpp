@@ -221,6 +221,7 @@ class ImageDecoder {
   // The code loop. True at the end code or the last row (whatever follows in
   // the sub-blocks is not ours); false with result_ set when it stops early.
   // Every round takes a code from the data, so the data's end ends the loop.
+  // Not inlined into the reader, so that the loop's locals keep registers.
   [[gnu::noinline]] bool Decode(unsigned minSize) {
     const unsigned clear = 1u << minSize;
     const unsigned endCode = clear + 1;
@@ -309,6 +310,7 @@ class ImageDecoder {
 
   // Hands out the complete rows before out and returns where the next string
   // goes (the partial row may move to the front); nullptr when the image is done.
+  // Once a row: kept out of the code loop.
   [[gnu::noinline]] std::uint8_t* HandOutRows(std::uint8_t* out) {
     while (out >= rowEnd_) {
       if (RowComplete(rowStart_)) return nullptr;
