@@ -11,6 +11,9 @@
 #include <optional>
 #include <string>
 
+#include "browse/browse_window.hpp"
+#include "browse/pick_directory.hpp"
+#include "browse/qt/browse_window_view.hpp"
 #include "platform/program_directory.hpp"
 #include "settings/settings.hpp"
 #include "shell/main_frame.hpp"
@@ -107,9 +110,24 @@ int main(int argc, char** argv) {
 #ifdef QUARNEX_HAVE_PROCESS_RUNNER
   qt::ProcessRunner processes;  // outlives the windows, whose going ends its waits
 #endif
+  // The browse windows outlive the main window, whose children their views
+  // are. Chdir runs PICKDIR owned by the browse window.
+  qt::InstallBrowseViews(ui);
+  UiSeam& shellUi = run.Context().ui;
+  CatalogStore& store = run.Store();
+  BrowseWindows browseWindows(BrowseEnvironment{
+      run.Run(), shellUi,
+      [&shellUi, &store](WindowId owner, std::int16_t current) {
+        return static_cast<std::int16_t>(PickDirectory(shellUi, store.Categories(), owner, current));
+      },
+      {}, {}, [] { return qt::PrimaryScreenSize(); }});
+
   MainFrame frame(run.Context());
   qt::MainWindow window(frame);
   ui.SetMainWindow(&window);
+  // The start-up report times the main window and the open catalog; the
+  // browse window would wait there for its Pick Directory.
+  if (!args->startupReport) frame.SetBrowseWindowFactory([&browseWindows] { browseWindows.Add(kMainWindow); });
   // The option dialogs and the fonts of the Options menu.
   qt::OptionCommands options(run.Context(), &window, [&ui](WindowId id) { return ui.WidgetOf(id); });
   options.Install(frame);
