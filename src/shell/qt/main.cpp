@@ -28,11 +28,10 @@
 #include "actions/qt/process_runner.hpp"
 #endif
 #ifdef QUARNEX_HAVE_DESKTOP_ACTIONS
-#include <QStandardPaths>
-
 #include "actions/file_actions.hpp"
 #include "actions/program_runner.hpp"
 #include "actions/qt/desktop_actions.hpp"
+#include "platform/program_files.hpp"
 #include "viewers/qt/qt_audio_output.hpp"
 #include "viewers/qt/viewer_entry_points.hpp"
 #include "viewers/temp_folder.hpp"
@@ -91,21 +90,17 @@ std::optional<Arguments> ParseArguments(const QStringList& args, int* code) {
 }
 
 #ifdef QUARNEX_HAVE_DESKTOP_ACTIONS
-// Our GIF converter: beside this program (as desklink installs them), else
-// where this build made it, else on the PATH.
+// Our GIF converter: beside this program or in its install tree, else the
+// one this build made (a program run from the build tree).
 std::filesystem::path FindPictconv() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const fs::path beside = self.parent_path() / "pictconv";
-    if (fs::is_regular_file(beside, ec)) return beside;
-  }
+  if (auto installed = quarnex::FindCompanionProgram("pictconv")) return *installed;
 #ifdef QUARNEX_BUILT_PICTCONV
-  if (const fs::path built = QUARNEX_BUILT_PICTCONV; fs::is_regular_file(built, ec)) return built;
+  std::error_code ec;
+  if (const std::filesystem::path built = QUARNEX_BUILT_PICTCONV; std::filesystem::is_regular_file(built, ec)) {
+    return built;
+  }
 #endif
-  const QString onPath = QStandardPaths::findExecutable(QStringLiteral("pictconv"));
-  return onPath.isEmpty() ? fs::path("pictconv") : fs::path(onPath.toStdString());
+  return "pictconv";
 }
 #endif
 
