@@ -264,11 +264,3 @@ TEST_F(ShellQtTest, CaptionsFromDiscTextKeepThePlaceholderText) {
 
 }  // namespace
 }  // namespace quarnex::test
-
-int main(int argc, char** argv) {
-  // Widget tests need no screen, also when CTest lists them.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
