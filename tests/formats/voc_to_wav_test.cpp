@@ -294,10 +294,7 @@ TEST(Voc2WavCommand, NeverDestroysAFile) {
     return ReadHostFile(dir.path() / "G.WAV");
   }();
   ASSERT_EQ(wav.size(), 44u + 30);
-  const FolderRunLimits limits;
-  const ChildLimits& asIs = limits.asIs;
-  const ChildLimits& unprivileged = limits.unprivileged;
-  const ChildLimits& smallDisk = limits.smallDisk;
+  const auto [asIs, unprivileged, smallDisk] = FolderRunLimits{};
 
   struct Case {
     const char* name;

@@ -173,10 +173,7 @@ TEST(PictconvConsole, NeverDestroysAFile) {
   const std::string empty(headersOnly.begin(), headersOnly.end());
   const std::string converted = kBanner + "Image is 3x3 2 colors\n<EOL>\n";
   const std::string cannotCreate = kBanner + "Cannot create output file.\n";
-  const FolderRunLimits limits;
-  const ChildLimits& asIs = limits.asIs;
-  const ChildLimits& unprivileged = limits.unprivileged;
-  const ChildLimits& smallDisk = limits.smallDisk;
+  const auto [asIs, unprivileged, smallDisk] = FolderRunLimits{};
 
   struct Case {
     const char* name;
