@@ -345,12 +345,7 @@ TEST(Voc2WavCommand, NeverDestroysAFile) {
        [&](const fs::path& d) {
          OpenToAll(d);
          WriteHostFile(d / "A.VOC", good);
-         // The file itself may be written, its folder may not: no fresh file can go beside it.
-         WriteHostFile(d / "locked" / "A.WAV", "older");
-         fs::permissions(d / "locked" / "A.WAV", fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
-                                                                    fs::perms::others_exec));
-         WriteHostFile(d / "locked" / "other.txt", "neighbour");
-         Lock(d / "locked");
+         LockedOutput(d, "A.WAV");
        },
        {"A.VOC", "locked/A.WAV"}, unprivileged, 1, {}},
       {"full disk while writing over an existing output",

@@ -226,12 +226,7 @@ TEST(PictconvConsole, NeverDestroysAFile) {
        [&](const fs::path& d) {
          OpenToAll(d);
          WriteHostFile(d / "IN.GIF", gif);
-         // The file itself may be written, its folder may not: no fresh file can go beside it.
-         WriteHostFile(d / "locked" / "OUT.BMP", "older");
-         fs::permissions(d / "locked" / "OUT.BMP", fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
-                                                                      fs::perms::others_exec));
-         WriteHostFile(d / "locked" / "other.txt", "neighbour");
-         Lock(d / "locked");
+         LockedOutput(d, "OUT.BMP");
        },
        {"IN.GIF", "locked/OUT.BMP"}, unprivileged, 1, cannotCreate, {}},
       {"full disk while writing over an existing output",

@@ -17,6 +17,14 @@ void Lock(const fs::path& folder) {
                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
 }
 
+void LockedOutput(const fs::path& dir, const std::string& name) {
+  WriteHostFile(dir / "locked" / name, "older");
+  fs::permissions(dir / "locked" / name,
+                  fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+  WriteHostFile(dir / "locked" / "other.txt", "neighbour");
+  Lock(dir / "locked");
+}
+
 ChildRun RunInFreshFolder(const std::function<void(const fs::path& dir)>& setUp,
                           const std::vector<std::string>& relativeArgs, const ChildLimits& limits,
                           const Contents& changes,

@@ -31,6 +31,9 @@ struct FolderRunLimits {
 // A folder that others may enter, and one that nobody but root may write.
 void OpenToAll(const std::filesystem::path& folder);
 void Lock(const std::filesystem::path& folder);
+// dir/locked, locked, holding an older `name` that may itself be written and
+// a neighbour: no fresh file can go beside them.
+void LockedOutput(const std::filesystem::path& dir, const std::string& name);
 
 // Checks the folder afterwards and returns the command's code and text.
 ChildRun RunInFreshFolder(const std::function<void(const std::filesystem::path& dir)>& setUp,
