@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "runner/runner_fixture.hpp"
+#include "actions/runner_fixture.hpp"
 #include "support/scripted_ui.hpp"
 
 namespace quarnex::test {
