@@ -34,15 +34,17 @@ constexpr const char* kUsage =
     "Usage: quarnex [DISC]\n"
     "\n"
     "Browse and search the catalog of a shareware CD-ROM. DISC is a folder that\n"
-    "holds the disc (a mounted disc or a copy of one, with its 00INDEX folder);\n"
-    "for this run it gets the CD-ROM letter set in the program.\n"
+    "holds the disc (a mounted disc or a copy of one, with its 00INDEX folder)\n"
+    "or an ISO 9660 image file of the disc; for this run it gets the CD-ROM\n"
+    "letter set in the program.\n"
     "\n"
     "The settings live in $QUARNEX_HOME, else $XDG_CONFIG_HOME/quarnex\n"
     "(~/.config/quarnex).\n"
     "\n"
     "  --startup-report  print when the main window was shown and the catalog\n"
     "                    opened (milliseconds since start), then end\n"
-    "  --help            show this text\n";
+    "  --help            show this text\n"
+    "  --version         show the version\n";
 
 struct Arguments {
   std::optional<std::filesystem::path> disc;
@@ -56,6 +58,11 @@ std::optional<Arguments> ParseArguments(const QStringList& args, int* code) {
     const QString& a = args[i];
     if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
       std::cout << kUsage;
+      *code = 0;
+      return std::nullopt;
+    }
+    if (a == QLatin1String("--version")) {
+      std::cout << "quarnex (Quarnex) " QUARNEX_VERSION "\n";
       *code = 0;
       return std::nullopt;
     }
