@@ -26,14 +26,14 @@ rm -f "$screens"/[0-9][0-9]-*.png
 exec 3<> >(:)
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 3>"$work/display" &
 pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -1 "$work/display")"
 export QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 
 fail() { echo "FAIL: $*"; import -window root "$screens/failure.png" 2>/dev/null || true; exit 1; }
 # Waits for a window of that exact title; prints its id.
 wait_window() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do  # 30 s: an ASan build on a busy machine starts slowly
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
@@ -146,7 +146,7 @@ browse=$(wait_window "Browse: .*") || fail "no browse window"
 shot "$browse" 13-browse-window-damaged-disc
 # Options > Save Options (the last item) writes QRNSCOUT.CFG.
 keys "$main" alt+o Up Return
-for _ in $(seq 50); do [ -f "$work/home3/QRNSCOUT.CFG" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -f "$work/home3/QRNSCOUT.CFG" ] && break; sleep 0.1; done
 [ -f "$work/home3/QRNSCOUT.CFG" ] || fail "Save Options wrote no QRNSCOUT.CFG"
 # "Configuration file saved." answered with Enter.
 sleep 0.5; xdotool key Return; sleep 0.3
@@ -159,7 +159,7 @@ keys "$hyp" Return
 err=$(wait_window "Error") || fail "no fatal-I/O report"
 shot "$err" 14-fatal-io-report
 keys "$err" Return
-for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app" 2>/dev/null && fail "the program went on after the fatal-I/O report"
 code=0; wait "$app" || code=$?
 [ "$code" -ne 0 ] || fail "the program ended with 0 after a fatal I/O error"
