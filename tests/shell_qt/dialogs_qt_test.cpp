@@ -475,7 +475,16 @@ TEST_F(DialogsQtTest, PickDiscListsAndAcceptsAnImageAndAFolder) {
       EXPECT_EQ(dialog->windowTitle(), "Folder or Image for D:");
       EXPECT_TRUE(ListShows(dialog, pick));
       EXPECT_FALSE(ListShows(dialog, "notes.txt"));
-      dialog->selectFile(QString::fromStdString((start / pick).string()));
+      // As a click on the entry selects it.
+      auto* view = dialog->findChild<QListView*>("listView");
+      ASSERT_NE(view, nullptr);
+      const QModelIndex root = view->rootIndex();
+      for (int row = 0; row < view->model()->rowCount(root); ++row) {
+        const QModelIndex entry = view->model()->index(row, 0, root);
+        if (entry.data().toString() == pick) {
+          view->selectionModel()->setCurrentIndex(entry, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+      }
       QApplication::processEvents();
       auto* box = dialog->findChild<QDialogButtonBox*>();
       ASSERT_NE(box, nullptr);
