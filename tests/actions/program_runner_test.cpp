@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "runner/runner_fixture.hpp"
+#include "actions/runner_fixture.hpp"
 #include "support/image_drive.hpp"
 #include "support/scripted_ui.hpp"
 
