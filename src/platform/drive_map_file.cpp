@@ -160,10 +160,21 @@ void UnmapDriveKeepingHostRoot(DosSystem& dos, char letter) {
   if (letter == 'C') dos.MoveHostRoot('C');
 }
 
-void ApplyDriveMap(DosSystem& dos, const DriveMapFile& map) {
+std::string RefusedDiscText(char letter, const fs::path& folder, std::string_view problem) {
+  return std::string("The disc for ") + Upper(letter) + ": (" + folder.string() + ") was not used: " + std::string(problem);
+}
+
+std::string ApplyDriveMap(DosSystem& dos, const DriveMapFile& map) {
   std::string letters;
   for (const auto& entry : map.folders) letters += entry.first;
-  for (const auto& [letter, folder] : map.folders) MapDriveKeepingHostRoot(dos, letter, folder, letters);
+  std::string report;
+  for (const auto& [letter, folder] : map.folders) {
+    std::string problem;
+    if (MapDriveKeepingHostRoot(dos, letter, folder, letters, &problem)) continue;
+    if (!report.empty()) report += "\r";
+    report += RefusedDiscText(letter, folder, problem);
+  }
+  return report;
 }
 
 }  // namespace quarnex

@@ -44,7 +44,11 @@ bool MapDriveKeepingHostRoot(DosSystem& dos, char letter, const std::filesystem:
 // it, and C: gets the host root back.
 void UnmapDriveKeepingHostRoot(DosSystem& dos, char letter);
 
-// Applies every line of the map to the DOS layer.
-void ApplyDriveMap(DosSystem& dos, const DriveMapFile& map);
+// The message for a disc (folder or image) that a letter could not take.
+std::string RefusedDiscText(char letter, const std::filesystem::path& folder, std::string_view problem);
+
+// Applies every line of the map to the DOS layer. A refused image leaves its
+// letter unmapped; the result tells each one ("" when none was refused).
+std::string ApplyDriveMap(DosSystem& dos, const DriveMapFile& map);
 
 }  // namespace quarnex

@@ -36,7 +36,7 @@ void PrepareRun(ShellContext& ctx) {
   }
   ctx.driveMap = LoadDriveMap(ctx.DriveMapPath());
   AddReport(ctx, DriveMapReport(ctx.driveMap, ctx.DriveMapPath()));
-  ApplyDriveMap(ctx.run.Dos, ctx.driveMap);
+  AddReport(ctx, ApplyDriveMap(ctx.run.Dos, ctx.driveMap));
   // Bare file names (the settings file, local index copies) are found here.
   const std::string programDir = ctx.ProgramDosDirectory();
   ctx.run.Dos.ChangeDirectory(programDir, true);
@@ -56,7 +56,16 @@ void LoadRunSettings(ShellContext& ctx) {
     LoadSettings(ctx.run.Settings, ctx.run.Dos, programDir, ctx.ui, kMainWindow);
   }
   if (ctx.disc) {
-    MapDriveKeepingHostRoot(ctx.run.Dos, DriveLetterOf(ctx.run.Settings.DriveIndex), *ctx.disc, MappedLetters(ctx.driveMap));
+    // A refused image is told with the start report; the letter keeps what
+    // the drive map gave it, and the catalog's retry follows as for any disc
+    // without an index.
+    const char letter = DriveLetterOf(ctx.run.Settings.DriveIndex);
+    const auto previous = ctx.run.Dos.DriveFolder(letter);
+    std::string problem;
+    if (!MapDriveKeepingHostRoot(ctx.run.Dos, letter, *ctx.disc, MappedLetters(ctx.driveMap), &problem)) {
+      if (previous) MapDriveKeepingHostRoot(ctx.run.Dos, letter, *previous, MappedLetters(ctx.driveMap));
+      AddReport(ctx, RefusedDiscText(letter, *ctx.disc, problem));
+    }
   }
 }
 

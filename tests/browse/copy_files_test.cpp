@@ -4,6 +4,7 @@
 
 #include "browse/copy_fixture.hpp"
 #include "platform/drive_map.hpp"
+#include "support/image_drive.hpp"
 #include "support/status_assert.hpp"
 
 namespace quarnex::test {
@@ -100,6 +101,30 @@ TEST_F(CopyFilesTest, ResultCodes) {
   EXPECT_EQ(ReadHost(disc.path() / "GAMES" / "A.TXT"), Bytes(1000, 1));
   run.Memory = MemoryBudget{run.Memory.freeMemory, 2999};
   EXPECT_EQ(CopyOneFile(store, run.Settings, ui, p, 0, 0, 1000), CopyResult::LowMemory);
+}
+
+TEST_F(CopyFilesTest, CopiesFromADiscImageAndNeverWritesOntoIt) {
+  WriteTestDisc(GamesDisc());
+  ImageDrive image;
+  if (const std::string why = image.Map(run.Dos, 'D', disc.path()); !why.empty()) GTEST_SKIP() << why;
+  store.OpenCatalog('D');
+  ASSERT_TRUE(store.IsCatalogOpen());
+  CopyFiles(store, run.Settings, ui, std::vector<std::int32_t>{0, 1, 2});
+  EXPECT_TRUE(ui.messages.empty()) << ui.MessageTexts()[0];
+  EXPECT_EQ(ReadHost(CopyFolder() / "A.TXT"), Bytes(1000, 1));
+  EXPECT_EQ(ReadHost(CopyFolder() / "B.TXT"), Bytes(2500, 2));
+  EXPECT_EQ(ReadHost(CopyFolder() / "BIG.DAT"), Bytes(40000, 3));
+  // The copy reads the image in place: no host copy is made on the way.
+  EXPECT_EQ(image.CopiesLeft(), 0u);
+
+  // A copy path on the image itself is refused; the image's file stays whole.
+  const ProgressId p = ui.OpenProgress("DOCOPY", "", "", kMainWindow);
+  run.Settings.CopyPath.Assign("D:\\GAMES\\");
+  EXPECT_EQ(CopyOneFile(store, run.Settings, ui, p, 0, 0, 1000), CopyResult::TargetCreateFailed);
+  run.Settings.CopyPath.Assign("E:\\COPY\\");
+  fs::remove(CopyFolder() / "A.TXT");
+  EXPECT_EQ(CopyOneFile(store, run.Settings, ui, p, 0, 0, 1000), CopyResult::Done);
+  EXPECT_EQ(ReadHost(CopyFolder() / "A.TXT"), Bytes(1000, 1));
 }
 
 TEST_F(CopyFilesTest, SmallLargestBlockCopiesInSmallBlocks) {

@@ -164,6 +164,53 @@ TEST_F(MainFrameTest, UnreadableDriveMapLinesAreReportedOnceBeforeTheCatalogIsOp
   EXPECT_EQ(ui_.messages.size(), 1U);
 }
 
+// A refused image at start-up is told with its reason, then the program goes
+// on as for a disc without an index: the retry message and RWSETDRIVE.
+TEST_F(MainFrameTest, ARefusedImageAtStartUpIsToldWithItsReasonBeforeTheRetry) {
+  struct Case {
+    const char* name;
+    bool fromCommandLine;
+  } cases[] = {{"on the command line", true}, {"in the drive map", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui_.messages.clear();
+    fs::create_directories(home_);
+    const fs::path bad = tmp_.path() / "BAD.iso";
+    tmp_.Write("BAD.iso", std::string(40000, 'x'));
+    if (c.fromCommandLine) {
+      fs::remove(home_ / "QRNDRIVE.MAP");
+    } else {
+      tmp_.Write("home/QRNDRIVE.MAP", "D=" + bad.string() + "\n");
+    }
+    ui_.modalScripts[kDriveDialogResource].push_back([](ScriptedWindow& w) { w.Press(kDriveCancel); });
+    StartRun(c.fromCommandLine ? std::optional<fs::path>(bad) : std::nullopt);
+
+    const auto texts = ui_.MessageTexts();
+    ASSERT_GE(texts.size(), 2U);
+    const std::string lead = "The disc for D: (" + bad.string() + ") was not used: ";
+    EXPECT_EQ(texts[0].rfind(lead, 0), 0U) << texts[0];
+    EXPECT_GT(texts[0].size(), lead.size()) << "no reason given";
+    EXPECT_EQ(ui_.messages[0].caption, kMainFrameCaption);
+    EXPECT_EQ(texts[1], kUnableToOpenCatalog);
+    EXPECT_FALSE(ThisRun().Dos.DriveFolder('D'));
+    EXPECT_FALSE(Store().IsCatalogOpen());
+  }
+}
+
+// A refused image on the command line leaves the letter the drive map's disc.
+TEST_F(MainFrameTest, ARefusedImageOnTheCommandLineKeepsTheDriveMapsDisc) {
+  const fs::path disc = tmp_.path() / "disc";
+  WriteDisc(disc);
+  fs::create_directories(home_);
+  tmp_.Write("home/QRNDRIVE.MAP", "D=" + disc.string() + "\n");
+  tmp_.Write("BAD.iso", "not an image");
+  StartRun(tmp_.path() / "BAD.iso");
+  ASSERT_EQ(ui_.messages.size(), 1U);
+  EXPECT_NE(ui_.messages[0].text.find("BAD.iso) was not used: "), std::string::npos) << ui_.messages[0].text;
+  EXPECT_EQ(ThisRun().Dos.DriveFolder('D'), disc);
+  EXPECT_TRUE(Store().IsCatalogOpen());
+}
+
 TEST_F(MainFrameTest, TheDiscOnTheHostRootsLetterMovesTheRootAndIsNoChangeOfSettings) {
   const fs::path disc = tmp_.path() / "disc";
   WriteDisc(disc);

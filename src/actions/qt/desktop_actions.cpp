@@ -10,6 +10,7 @@
 
 #include "actions/archive_dialogs.hpp"
 #include "platform/drive_map.hpp"
+#include "platform/host_copy.hpp"
 #include "shell/qt/qt_text.hpp"
 #include "shell/qt/qt_ui.hpp"
 #include "shell/qt/template_window.hpp"
@@ -41,23 +42,30 @@ void PortPrograms::RunExternal(std::string_view command, std::string_view filePa
     at = end + 1;
   }
   const std::string program = words.empty() ? std::string() : words.front();
-  const auto host = program.empty() ? std::nullopt : dos_.ResolveExisting(program);
+  // Files on a disc image have no host path: the program and the file are
+  // run from host copies, which live until the program has ended.
+  const auto programCopy = program.empty() ? std::nullopt : HostCopy::Make(dos_, program);
   std::error_code ec;
-  if (!host || !std::filesystem::is_regular_file(*host, ec)) {
+  if (!programCopy || !std::filesystem::is_regular_file(programCopy->Path(), ec)) {
     ShowMessage(ui_, std::string(kProgramNotFound) + program, "Error");
     return;
   }
+  if (programCopy->IsTemporary()) {
+    std::filesystem::permissions(programCopy->Path(), std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add, ec);
+  }
   std::string folder = FolderOf(filePath);
   if (folder.size() == 2) folder += "\\";  // "D:" is the root of D:
-  const auto dir = dos_.ResolveExisting(folder);
-  const auto file = dos_.ResolveExisting(filePath);
-  if (!dir || !file) {
+  const auto fileCopy = HostCopy::Make(dos_, filePath);
+  const auto dir = fileCopy && fileCopy->IsTemporary() ? std::optional(fileCopy->Path().parent_path())
+                                                       : dos_.ResolveExisting(folder);
+  if (!dir || !fileCopy) {
     ShowMessage(ui_, std::string(kCannotEnterFolder), "Error", MessageIcon::Exclamation);
     return;
   }
   std::vector<std::string> args(words.begin() + 1, words.end());
-  args.push_back(file->string());
-  runner_.RunAndWait(*host, args, *dir);
+  args.push_back(fileCopy->Path().string());
+  runner_.RunAndWait(programCopy->Path(), args, *dir);
 }
 
 void PortPrograms::PlayGlFile(std::string_view filePath, bool wait) {

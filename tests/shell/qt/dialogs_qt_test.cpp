@@ -7,7 +7,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFontDialog>
+#include <QListView>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +18,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
@@ -434,6 +438,71 @@ TEST_F(DialogsQtTest, TheOptionsMenuOpensEachDialog) {
     EXPECT_EQ(run.Run().Settings.BrowseFont, browse);
   }
   EXPECT_TRUE(options.Fonts().Table().IsBuilt());
+}
+
+}  // namespace
+}  // namespace quarnex::test
+
+namespace quarnex::test {
+namespace {
+
+// Waits for the dialog's list to show `name` in its folder.
+bool ListShows(QFileDialog* dialog, const QString& name) {
+  auto* view = dialog->findChild<QListView*>("listView");
+  if (view == nullptr) return false;
+  return QTest::qWaitFor([&] {
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < view->model()->rowCount(root); ++row) {
+      if (view->model()->index(row, 0, root).data().toString() == name) return true;
+    }
+    return false;
+  });
+}
+
+// The "Folder..." button's chooser takes a disc image as well as a folder.
+TEST_F(DialogsQtTest, PickDiscListsAndAcceptsAnImageAndAFolder) {
+  tmp_.Write("start/DISC.iso", "image bytes");
+  tmp_.Write("start/notes.txt", "not a disc");
+  fs::create_directories(tmp_.path() / "start" / "FOLDER");
+  const fs::path start = tmp_.path() / "start";
+  for (const char* pick : {"DISC.iso", "FOLDER"}) {
+    SCOPED_TRACE(pick);
+    qt::QtUi ui(dos_);
+    bool checked = false;
+    OnModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+      EXPECT_EQ(dialog->windowTitle(), "Folder or Image for D:");
+      EXPECT_TRUE(ListShows(dialog, pick));
+      EXPECT_FALSE(ListShows(dialog, "notes.txt"));
+      // As a click on the entry selects it.
+      auto* view = dialog->findChild<QListView*>("listView");
+      ASSERT_NE(view, nullptr);
+      const QModelIndex root = view->rootIndex();
+      for (int row = 0; row < view->model()->rowCount(root); ++row) {
+        const QModelIndex entry = view->model()->index(row, 0, root);
+        if (entry.data().toString() == pick) {
+          view->selectionModel()->setCurrentIndex(entry, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+      }
+      QApplication::processEvents();
+      auto* box = dialog->findChild<QDialogButtonBox*>();
+      ASSERT_NE(box, nullptr);
+      QPushButton* ok = box->button(QDialogButtonBox::Open);
+      ASSERT_NE(ok, nullptr);
+      EXPECT_TRUE(ok->isEnabled());
+      checked = true;
+      Screenshot(dialog, std::string("dialog-pick-disc-") + pick);
+      ok->click();
+      // A dialog that refused the choice stays: close it so the test goes on.
+      QTimer::singleShot(0, dialog, [dialog] {
+        if (dialog->isVisible()) dialog->reject();
+      });
+    });
+    const auto picked = ui.PickDisc("Folder or Image for D:", start, kMainWindow);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(picked, std::optional<fs::path>(start / pick));
+  }
 }
 
 }  // namespace
