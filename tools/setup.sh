@@ -41,16 +41,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 if [ "$mode" = run ]; then
   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEX_TESTS=OFF
   cmake --build build/release -j "$jobs"
-  disc=build/release/demo-disc
-  if [ -x build/release/src/gui/quarnex ]; then
-    exec build/release/src/gui/quarnex "$disc"
-  fi
-  # Until the desktop program lands, show the demo disc through quarnex-cli.
-  cli=build/release/src/cli/quarnex-cli
-  echo "== quarnex-cli --disc $disc info"
-  "$cli" --disc "$disc" info
-  echo "== quarnex-cli --disc $disc categories"
-  "$cli" --disc "$disc" categories
+  exec build/release/src/shell/qt/quarnex build/release/demo-disc
 else
   cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARNEX_SANITIZE=ON
   cmake --build build/asan -j "$jobs"

@@ -14,6 +14,7 @@
 #include "cli/cli_main.hpp"
 #include "cli/commands_hyper.hpp"
 #include "cli/cp437.hpp"
+#include "common/forwarding_ui.hpp"
 #include "shell/settings.hpp"
 
 namespace quarnex::cli {
@@ -71,12 +72,11 @@ bool ParseListingOptions(const Arguments& args, unsigned allowed, ListingOptions
 
 // Answers the dialogs of the browse commands as the command line asks and
 // passes everything else to the console.
-class AnsweringUi : public UiSeam {
+class AnsweringUi : public ForwardingUi {
  public:
   AnsweringUi(UiSeam& console, std::string answer, bool first50)
-      : console_(console), answer_(std::move(answer)), first50_(first50) {}
+      : ForwardingUi(console), answer_(std::move(answer)), first50_(first50) {}
 
-  int ShowMessage(const MessageRequest& request) override { return console_.ShowMessage(request); }
   std::optional<std::string> InputLine(const std::string&, const std::string&, const std::string&,
                                        WindowId) override {
     return answer_;
@@ -84,28 +84,10 @@ class AnsweringUi : public UiSeam {
   DialogResponse RunDialog(const DialogRequest& request) override {
     if (request.resource == "HYPSRCH") return DialogResponse{kHypSrchOk, {{kHypSrchEdit, answer_}}};
     if (request.resource == "SRCHOVR") return DialogResponse{first50_ ? kOverflowFirst50 : kOverflowAll, {}};
-    return console_.RunDialog(request);
-  }
-  ProgressId OpenProgress(const std::string& resource, const std::string& caption, const std::string& text,
-                          WindowId owner) override {
-    return console_.OpenProgress(resource, caption, text, owner);
-  }
-  void SetProgressText(ProgressId id, int controlId, const std::string& text) override {
-    console_.SetProgressText(id, controlId, text);
-  }
-  void CloseProgress(ProgressId id) override { console_.CloseProgress(id); }
-  std::optional<std::string> SaveFileName(const std::string& caption, const std::string& initialName,
-                                          WindowId owner) override {
-    return console_.SaveFileName(caption, initialName, owner);
-  }
-  void ShowHelp(int context) override { console_.ShowHelp(context); }
-  [[noreturn]] void EndProgram(int exitCode) override {
-    console_.EndProgram(exitCode);
-    std::abort();  // the console never returns from it
+    return Inner().RunDialog(request);
   }
 
  private:
-  UiSeam& console_;
   std::string answer_;
   bool first50_;
 };

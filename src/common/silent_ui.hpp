@@ -22,6 +22,22 @@ class SilentUi : public UiSeam {
     return std::nullopt;
   }
   void ShowHelp(int) override {}
+  std::optional<std::filesystem::path> PickFolder(const std::string&, const std::filesystem::path&,
+                                                  WindowId) override {
+    return std::nullopt;
+  }
+  void ShowHelpIndex() override {}
+  void QuitHelp() override {}
+  // Without a screen there is no view: the window closes as it opens.
+  int RunModal(const WindowRequest&, WindowPresenter& presenter) override {
+    presenter.OnClosed(kIdCancel);
+    return kIdCancel;
+  }
+  WindowId OpenWindow(const WindowRequest&, WindowPresenter& presenter) override {
+    presenter.OnClosed(kIdCancel);
+    return kNoWindow;
+  }
+  void CloseWindow(WindowId) override {}
   [[noreturn]] void EndProgram(int exitCode) override { std::exit(exitCode); }
 };
 

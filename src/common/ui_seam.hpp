@@ -3,9 +3,11 @@
 // dialog, modal dialogs, progress displays, file dialogs, help and the end of
 // the program. The Qt front end puts widgets behind it, quarnex-cli a console,
 // and tests a script that answers and records every call.
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quarnex {
 
@@ -24,6 +26,7 @@ inline constexpr int kIdNo = 7;
 // Windows are named by small numbers the front end hands out; 0 is the main window.
 using WindowId = int;
 inline constexpr WindowId kMainWindow = 0;
+inline constexpr WindowId kNoWindow = -1;
 
 struct MessageRequest {
   std::string text;
@@ -48,6 +51,110 @@ struct DialogResponse {
 
 using ProgressId = int;
 
+// ---- Windows whose presenter lives in the core ----------------------------
+//
+// RunDialog serves dialogs that only take starting values and give back what
+// the person left. Three kinds need more, and share one pair of interfaces:
+//   - modal dialogs whose controls drive logic while they are open (PICKDIR:
+//     a category choice refills the directory list; FONTDLG; RWSETDRIVE's
+//     folder button);
+//   - modal dialogs whose OK validates and may keep them open (PREFS,
+//     PLAYERBOX, PBOX2, PBOX3): the presenter shows its message and simply
+//     does not close;
+//   - modeless windows (PROGSTAT, virus information, archive information and
+//     contents, the viewers, the player, the text reader).
+// The core writes a WindowPresenter; the front end builds the view named by
+// WindowRequest::resource (the dialog template of that name, or a view that a
+// front end registered for it, such as a picture viewer), forwards every
+// event to the presenter and does what the presenter asks through WindowView.
+// Controls are addressed by their control ids. Texts are the core's bytes
+// (CP437, as catalog texts) unless a call says it takes a host text (UTF-8).
+//
+// Lifetime: the presenter outlives its window. A view is valid from OnOpen
+// until OnClosed; OnClosed comes exactly once, whoever closed the window
+// (the presenter through Close, the person, its owner closing, the program
+// ending), and the front end never calls the presenter after it. A custom
+// view reaches the presenter's own interface by dynamic_cast to the
+// presenter type it was made for.
+
+// What happened to a control other than a push button.
+enum class ControlEvent {
+  Clicked,           // a radio button or check box
+  DoubleClicked,     // a list box line
+  SelectionChanged,  // a list or combo box
+  TextChanged,       // an edit field, by the person
+};
+
+class WindowView {
+ public:
+  virtual ~WindowView() = default;
+
+  // The window's id: the owner of message boxes and dialogs its handlers show.
+  virtual WindowId Id() const = 0;
+  // Disc text may hold anything, Qt's "[*]" included: it is shown as it is.
+  virtual void SetCaption(const std::string& caption) = 0;
+
+  // Static texts, edit fields and button labels.
+  virtual std::string Text(int control) const = 0;
+  virtual void SetText(int control, const std::string& text) = 0;
+  // A host text (a folder name) shown as the host spells it (UTF-8).
+  virtual void SetHostText(int control, const std::string& utf8) = 0;
+
+  // Radio buttons and check boxes.
+  virtual bool IsChecked(int control) const = 0;
+  virtual void SetChecked(int control, bool on) = 0;
+
+  virtual void SetEnabled(int control, bool on) = 0;
+  virtual void SetFocus(int control) = 0;
+
+  // List and combo boxes: their lines, and the selected line (-1: none).
+  virtual void SetItems(int control, const std::vector<std::string>& items) = 0;
+  virtual int Selection(int control) const = 0;
+  virtual void SetSelection(int control, int index) = 0;
+
+  // A custom view (a picture, the text reader) draws again from its presenter.
+  virtual void Repaint() = 0;
+
+  // Calls OnTimer(timerId) every `milliseconds` until stopped or closed.
+  virtual void StartTimer(int timerId, int milliseconds) = 0;
+  virtual void StopTimer(int timerId) = 0;
+
+  // Ends a modal dialog with `result`, or destroys a modeless window;
+  // OnClosed(result) follows before Close returns.
+  virtual void Close(int result) = 0;
+};
+
+class WindowPresenter {
+ public:
+  virtual ~WindowPresenter() = default;
+
+  // The view is built and not yet shown: set the controls' starting state.
+  virtual void OnOpen(WindowView& view) { (void)view; }
+  // A push button (its id), Enter (the default button's id, or kIdOk), Esc
+  // and the window's close box (kIdCancel). The default ends the window with
+  // that id; a presenter that validates shows its message and returns
+  // without closing.
+  virtual void OnCommand(WindowView& view, int id) { view.Close(id); }
+  virtual void OnControl(WindowView& view, int control, ControlEvent event) {
+    (void)view;
+    (void)control;
+    (void)event;
+  }
+  virtual void OnTimer(WindowView& view, int timerId) {
+    (void)view;
+    (void)timerId;
+  }
+  // The window is gone; `result` is what Close was given (kIdCancel when the
+  // window went with its owner or the program).
+  virtual void OnClosed(int result) { (void)result; }
+};
+
+struct WindowRequest {
+  std::string resource;  // "RWSETDRIVE", "PROGSTAT", "BMPWIN256", ...
+  WindowId owner = kMainWindow;
+  std::string caption;   // empty: the template's own caption
+};
+
 class UiSeam {
  public:
   virtual ~UiSeam() = default;
@@ -66,7 +173,25 @@ class UiSeam {
 
   virtual std::optional<std::string> SaveFileName(const std::string& caption, const std::string& initialName,
                                                   WindowId owner) = 0;
+  // A host folder chosen by the person (for the drive letters' folders).
+  virtual std::optional<std::filesystem::path> PickFolder(const std::string& caption,
+                                                          const std::filesystem::path& start, WindowId owner) = 0;
+
+  // The help: a topic by its context number, the index page, and the quit
+  // call when the main window goes.
   virtual void ShowHelp(int context) = 0;
+  virtual void ShowHelpIndex() = 0;
+  virtual void QuitHelp() = 0;
+
+  // A modal dialog driven by its presenter; returns the id it was closed with.
+  virtual int RunModal(const WindowRequest& request, WindowPresenter& presenter) = 0;
+  // A modeless window owned by request.owner, shown at once. Returns its id,
+  // or kNoWindow when the front end has no view for the resource (OnClosed
+  // has then been called already).
+  virtual WindowId OpenWindow(const WindowRequest& request, WindowPresenter& presenter) = 0;
+  // Closes a modeless window (OnClosed(kIdCancel) follows); an id that is
+  // already closed is ignored.
+  virtual void CloseWindow(WindowId window) = 0;
 
   // Ends the program. The front end never returns from it; the test seam throws.
   [[noreturn]] virtual void EndProgram(int exitCode) = 0;

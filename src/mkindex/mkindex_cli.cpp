@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "mkindex/index_publish.hpp"
+#include "mkindex/scan_command.hpp"
 #include "mkindex/tree_indexer.hpp"
 #include "writer/catalog_writer.hpp"
 #include "writer/description_text.hpp"
@@ -32,6 +33,9 @@ const char kUsage[] =
     "                          SOURCE/0CDDIR.GRP, else 23 = virus info, HyperSearch, Zipview, Read)\n"
     "  --scan-command 'CMD {}' run CMD on every archive ({} is its path) and keep its output\n"
     "                          as the archive's virus report; without it, no reports\n"
+    "  --scan-timeout S        stop CMD when it runs longer than S seconds on one archive\n"
+    "                          (default 300); after 3 time-outs in a row, or when CMD cannot\n"
+    "                          be started, the other archives are not scanned\n"
     "  --stop-share F          a word found in more than the share F (0 to 1) of all files\n"
     "                          is stored as not searchable (default 0: no limit)\n"
     "  --from-description FILE build the disc described by FILE (see data/demo-disc.txt)\n"
@@ -39,9 +43,11 @@ const char kUsage[] =
     "  --quiet                 no summary, no list of skipped names\n"
     "  --help                  show this text\n"
     "\n"
-    "Only names that fit DOS 8.3 are indexed; others are listed as skipped. Descriptions come\n"
-    "from FILES.BBS and DESCRIPT.ION, categories from SOURCE/0CDDIR.GRP (sub category lines\n"
-    "may name a folder path) or from the folder layout.\n"
+    "Only names that fit DOS 8.3 are indexed; others are listed as skipped, as are folders\n"
+    "without files and folders named 00INDEX. Descriptions come from FILES.BBS (also in the\n"
+    "PCBoard layout: name, size, date, description) and DESCRIPT.ION; the index keeps 1024\n"
+    "characters of each. Categories come from SOURCE/0CDDIR.GRP (sub category lines may\n"
+    "name a folder path) or from the folder layout.\n"
     "\n"
     "Exit status: 0 index written, 1 failure (no index written; an older one is kept),\n"
     "2 bad usage.\n";
@@ -197,7 +203,10 @@ int RunMkindex(const std::vector<std::string>& args, std::ostream& out, std::ost
         return Usage(err, "--attrib needs a number from 0 to 255");
       o.Attrib = static_cast<int>(n);
     } else if (a == "--scan-command") {
+      std::vector<std::string> words;
       if (!value(o.ScanCommand) || o.ScanCommand.empty()) return Usage(err, "--scan-command needs a command");
+      if (!SplitCommand(o.ScanCommand, words)) return Usage(err, "--scan-command has a quote that is not closed");
+      if (words.empty()) return Usage(err, "--scan-command needs a command");
     } else if (a == "--scan-timeout") {
       double n = 0;
       if (!value(v) || !ParseNumber(v, n) || !(n >= 1 && n <= 86400) || n != static_cast<int>(n))

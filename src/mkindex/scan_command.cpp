@@ -83,12 +83,12 @@ bool SplitCommand(const std::string& command, std::vector<std::string>& words) {
   return true;
 }
 
-bool RunScanCommand(const std::string& command, const std::string& path, std::string& output, std::string& error,
-                    int timeoutSeconds) {
+ScanOutcome RunScanCommand(const std::string& command, const std::string& path, std::string& output,
+                           std::string& error, int timeoutSeconds) {
   std::vector<std::string> words;
   if (!SplitCommand(command, words) || words.empty()) {
     error = "bad scan command";
-    return false;
+    return ScanOutcome::CannotStart;
   }
   bool replaced = false;
   for (auto& w : words) {
@@ -105,15 +105,23 @@ bool RunScanCommand(const std::string& command, const std::string& path, std::st
   int pipefd[2];
   if (::pipe2(pipefd, O_CLOEXEC) != 0) {
     error = std::strerror(errno);
-    return false;
+    return ScanOutcome::Failed;
+  }
+  // A failed exec writes its errno here; a successful one closes it unwritten.
+  // So "cannot start" is told apart from a scanner that exits with 127.
+  int execfd[2];
+  if (::pipe2(execfd, O_CLOEXEC) != 0) {
+    error = std::strerror(errno);
+    ::close(pipefd[0]);
+    ::close(pipefd[1]);
+    return ScanOutcome::Failed;
   }
   const ForwardStops forward;
   const pid_t pid = ::fork();
   if (pid < 0) {
     error = std::strerror(errno);
-    ::close(pipefd[0]);
-    ::close(pipefd[1]);
-    return false;
+    for (int fd : {pipefd[0], pipefd[1], execfd[0], execfd[1]}) ::close(fd);
+    return ScanOutcome::Failed;
   }
   if (pid == 0) {
     ::setpgid(0, 0);
@@ -122,13 +130,28 @@ bool RunScanCommand(const std::string& command, const std::string& path, std::st
     const int devnull = ::open("/dev/null", O_RDONLY);
     if (devnull >= 0) ::dup2(devnull, 0);
     ::execvp(argv[0], argv.data());
-    const char msg[] = "cannot start the scan command\n";
-    [[maybe_unused]] auto ignored = ::write(2, msg, sizeof msg - 1);
+    const int failure = errno;
+    [[maybe_unused]] auto ignored = ::write(execfd[1], &failure, sizeof failure);
     ::_exit(127);
   }
   ::setpgid(pid, pid);  // also here, so that the group exists before it is signalled
   gScanGroup = pid;
   ::close(pipefd[1]);
+  ::close(execfd[1]);
+  int execError = 0;
+  ssize_t got = 0;
+  do {
+    got = ::read(execfd[0], &execError, sizeof execError);
+  } while (got < 0 && errno == EINTR);
+  ::close(execfd[0]);
+  if (got == static_cast<ssize_t>(sizeof execError)) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    gScanGroup = 0;
+    ::close(pipefd[0]);
+    error = "cannot start " + words[0] + " (" + std::strerror(execError) + ")";
+    return ScanOutcome::CannotStart;
+  }
   output.clear();
   char buf[8192];
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
@@ -172,17 +195,13 @@ bool RunScanCommand(const std::string& command, const std::string& path, std::st
   if (late) {
     output.clear();
     error = "no end within " + std::to_string(timeoutSeconds) + " s; stopped";
-    return false;
+    return ScanOutcome::TimedOut;
   }
   if (WIFSIGNALED(status)) {
     error = "ended by signal " + std::to_string(WTERMSIG(status));
-    return false;
+    return ScanOutcome::Failed;
   }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
-    error = "cannot start " + words[0];
-    return false;
-  }
-  return true;
+  return ScanOutcome::Done;
 }
 
 std::string ReportText(const std::string& output) {

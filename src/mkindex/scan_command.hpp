@@ -11,12 +11,18 @@ namespace quarnex {
 // false when a quote is not closed.
 bool SplitCommand(const std::string& command, std::vector<std::string>& words);
 
+enum class ScanOutcome {
+  Done,         // it ran to its end; any exit status (scanners use them for findings)
+  CannotStart,  // a bad command, or the program could not be run at all
+  TimedOut,     // still running after the time-out; killed with what it started
+  Failed,       // ended by a signal, or no pipe or process could be made
+};
+
 // Runs the command with every "{}" replaced by path (path appended when the
-// command has no "{}"), collecting stdout and stderr (at most 1 MB). false,
-// with error set, when it cannot be started, was ended by a signal, or was
-// still running after timeoutSeconds (it is then killed).
-bool RunScanCommand(const std::string& command, const std::string& path, std::string& output, std::string& error,
-                    int timeoutSeconds);
+// command has no "{}"), collecting stdout and stderr (at most 1 MB). Unless
+// Done, error says what went wrong.
+ScanOutcome RunScanCommand(const std::string& command, const std::string& path, std::string& output,
+                           std::string& error, int timeoutSeconds);
 
 // The scanner's output as a stored report: every line ended by CR, at most
 // 65535 bytes (cut at a line end), "" for no output.

@@ -11,6 +11,7 @@
 #include <set>
 #include <tuple>
 
+#include "catalog/catalog_store.hpp"
 #include "common/dos_datetime.hpp"
 #include "common/text.hpp"
 #include "mkindex/scan_command.hpp"
@@ -98,6 +99,7 @@ struct HostDir {
   std::string Path;  // DOS form
   std::vector<HostFile> Files;
   std::map<std::string, fs::path> Lists;  // FILES.BBS / DESCRIPT.ION present here
+  bool HoldsOutput = false;               // the index is written here
 };
 
 class Indexer {
@@ -126,18 +128,21 @@ class Indexer {
     if (total > kMaxDiscFiles)
       return "the tree has " + std::to_string(total) + " files; a disc index holds at most 65536";
 
+    ReportEmptyFolders();
     disc_.Files.reserve(disc_.Files.size() + total);  // no doubling slack on a large tree
     std::size_t done = 0;
     for (const auto& d : dirs_) {
       if (&d != &dirs_.front() && d.Files.empty()) continue;
       const std::uint16_t dirNo = disc_.AddDirectory(d.Path);
+      dirHosts_.push_back(&d.Host);
       const auto descriptions = ReadDescriptions(d);
       for (const auto& f : d.Files) {
         FileSpec& spec = disc_.AddFile(dirNo, f.Name, f.Size, f.DateTime);
         auto it = descriptions.find(f.Name);
         if (it != descriptions.end()) {
-          spec.ShortDesc = it->second.substr(0, std::min<std::size_t>(it->second.size(), kShortDescLength));
-          if (it->second.size() > kShortDescLength) spec.LongDesc = it->second.substr(0, 0xFFFF);
+          const std::string text = Stored(it->second, f);
+          spec.ShortDesc = text.substr(0, std::min<std::size_t>(text.size(), kShortDescLength));
+          if (text.size() > kShortDescLength) spec.LongDesc = text;
         }
         // A description that yields no line drops the file from every
         // listing; one blank gives it an empty line and no words.
@@ -146,6 +151,11 @@ class Indexer {
         if (IsArchiveName(f.Name) && !options_.ScanCommand.empty()) Scan(f, spec);
         if (options_.Progress) options_.Progress(++done, total);
       }
+    }
+    if (!scanStop_.empty()) {
+      // One line, however many archives were left: they all lack a report for the same reason.
+      report_.Warnings.push_back(scanStop_ + "; scanning stopped" +
+                                 (unscanned_ == 0 ? "" : ", " + std::to_string(unscanned_) + " more archives not scanned"));
     }
     report_.Directories = disc_.Directories.size();
     report_.Files = disc_.Files.size();
@@ -182,7 +192,9 @@ class Indexer {
     }
     std::sort(entries.begin(), entries.end());
     struct stat self{};
-    const bool outputHere = atRoot || (::stat(host.c_str(), &self) == 0 && output_ == std::pair{self.st_dev, self.st_ino});
+    const bool outputHere = (options_.OutputRoot.empty() && atRoot) ||
+                            (::stat(host.c_str(), &self) == 0 && output_ == std::pair{self.st_dev, self.st_ino});
+    dirs_[dirIndex].HoldsOutput = outputHere;
     std::map<std::string, bool> names;  // upper-case name -> taken by a folder; DOS has one name space for both
     auto taken = [&names](const std::string& upper, bool folder) -> std::string {
       auto [it, fresh] = names.emplace(upper, folder);
@@ -205,7 +217,11 @@ class Indexer {
       }
       if (S_ISDIR(st.st_mode)) {
         std::string clash;
-        if (!IsDosName(upper)) {
+        if (upper == kIndexFolderName) {
+          // The reader takes \00INDEX\ for the disc's own index; another disc's
+          // index files are no shareware either.
+          Skip(Shown(path) + "/", "a folder named 00INDEX holds index files; left out");
+        } else if (!IsDosName(upper)) {
           Skip(Shown(path) + "/", "folder name is not a DOS 8.3 name");
         } else if (clash = taken(upper, true); !clash.empty()) {
           Skip(Shown(path) + "/", clash);
@@ -248,7 +264,9 @@ class Indexer {
 
   std::map<std::string, std::string> ReadDescriptions(const HostDir& d) {
     std::map<std::string, std::string> result;
-    for (const char* list : {"FILES.BBS", "DESCRIPT.ION"}) {  // FILES.BBS wins
+    const std::pair<const char*, DescriptionList> lists[] = {{"FILES.BBS", DescriptionList::FilesBbs},
+                                                             {"DESCRIPT.ION", DescriptionList::DescriptIon}};
+    for (const auto& [list, kind] : lists) {  // FILES.BBS wins
       auto it = d.Lists.find(list);
       if (it == d.Lists.end()) continue;
       std::string text;
@@ -256,7 +274,7 @@ class Indexer {
         Warn(Shown(it->second), "cannot be read; its descriptions are left out");
         continue;
       }
-      for (auto& [name, desc] : ParseDescriptionList(text)) result.emplace(name, desc);
+      for (auto& [name, desc] : ParseDescriptionList(text, kind)) result.emplace(name, desc);
     }
     return result;
   }
@@ -356,13 +374,61 @@ class Indexer {
     zip_close(inner);
   }
 
+  // A scanner that cannot be started will not start for the next archive
+  // either, and one that hangs on three archives in a row most likely hangs
+  // on all: scanning stops then instead of costing the time-out each time.
   void Scan(const HostFile& f, FileSpec& spec) {
-    std::string output, error;
-    if (!RunScanCommand(options_.ScanCommand, f.Host, output, error, options_.ScanTimeoutSeconds)) {
-      Warn(Shown(f.Host), "scan command failed: " + error);
+    if (!scanStop_.empty()) {
+      ++unscanned_;
       return;
     }
-    spec.Report = ReportText(output);
+    std::string output, error;
+    switch (RunScanCommand(options_.ScanCommand, f.Host, output, error, options_.ScanTimeoutSeconds)) {
+      case ScanOutcome::Done:
+        lateInARow_ = 0;
+        spec.Report = ReportText(output);
+        return;
+      case ScanOutcome::CannotStart:
+        scanStop_ = Shown(f.Host) + ": scan command failed: " + error;
+        return;
+      case ScanOutcome::TimedOut:
+        Warn(Shown(f.Host), "scan command failed: " + error);
+        if (++lateInARow_ == kMaxTimeOutsInARow)
+          scanStop_ = "scan command: no end on " + std::to_string(kMaxTimeOutsInARow) + " archives in a row";
+        return;
+      case ScanOutcome::Failed:
+        lateInARow_ = 0;
+        Warn(Shown(f.Host), "scan command failed: " + error);
+        return;
+    }
+  }
+
+  // The stored text of a description: what the program reads of it. A
+  // longer one is cut at the last blank before the limit, so that no
+  // fragment of a word is left at its end.
+  std::string Stored(const std::string& text, const HostFile& f) {
+    if (text.size() <= kDescriptionBufferSize) return text;
+    std::size_t cut = kDescriptionBufferSize;
+    if (text[cut] != ' ') {
+      const std::size_t blank = text.rfind(' ', cut - 1);
+      if (blank != std::string::npos && blank > 0) cut = blank;
+    }
+    while (cut > 0 && text[cut - 1] == ' ') --cut;
+    Warn(Shown(f.Host), "description of " + std::to_string(text.size()) + " characters is longer than the " +
+                            std::to_string(kDescriptionBufferSize) + " stored; cut after " + std::to_string(cut));
+    return text.substr(0, cut);
+  }
+
+  // Folders with nothing in them, and nothing below, get no DirRecord.
+  // The tree is walked depth first, so a folder's subtree follows it.
+  void ReportEmptyFolders() {
+    for (std::size_t i = 1; i < dirs_.size(); ++i) {
+      if (!dirs_[i].Files.empty() || dirs_[i].HoldsOutput) continue;
+      bool below = false;
+      for (std::size_t j = i + 1; j < dirs_.size() && !below && dirs_[j].Path.starts_with(dirs_[i].Path); ++j)
+        below = !dirs_[j].Files.empty();
+      if (!below) Skip(Shown(dirs_[i].Host) + "/", "no files; not in the catalog");
+    }
   }
 
   std::string Categories() {
@@ -444,10 +510,36 @@ class Indexer {
         disc_.Categories.back().Subs.push_back(SubCategorySpec{d, name});
       } else if (const int d = IsDosNumber(number) ? -1 : DirOfPath(number); d >= 0) {
         disc_.Categories.back().Subs.push_back(SubCategorySpec{d, name});  // a top-level folder by its name
+      } else if (!IsDosNumber(number)) {
+        Warn(where, Printable(number) + " is neither a number nor an indexed folder; directory 0");
+        disc_.Categories.back().Subs.push_back(SubCategorySpec{0, name});
+      } else if (const std::int32_t n = ParseDosInteger(number);
+                 n < 0 || static_cast<std::size_t>(n) >= disc_.Directories.size()) {
+        // The reader keeps the low eight bits, which would name some other folder.
+        Warn(where, "no directory " + std::to_string(n) + " (the index has " +
+                        std::to_string(disc_.Directories.size()) + ", numbered from 0); left out");
       } else {
-        if (!IsDosNumber(number)) Warn(where, Printable(number) + " is neither a number nor an indexed folder; directory 0");
-        disc_.Categories.back().Subs.push_back(SubCategorySpec{ParseDosInteger(number) & 0xFF, name});
+        disc_.Categories.back().Subs.push_back(SubCategorySpec{n, name});
       }
+    }
+    ReportUnreachableFolders();
+  }
+
+  // A folder that no sub category names cannot be browsed; its files are
+  // found only by searching.
+  void ReportUnreachableFolders() {
+    std::vector<bool> named(disc_.Directories.size(), false);
+    for (const auto& main : disc_.Categories) {
+      for (const auto& sub : main.Subs) named.at(static_cast<std::size_t>(sub.DirNo)) = true;
+    }
+    // The group file itself is no reason to browse the root.
+    const auto& rootFiles = dirs_.front().Files;
+    const bool rootHasFiles = std::any_of(rootFiles.begin(), rootFiles.end(),
+                                          [](const HostFile& f) { return f.Name != kGroupFileName; });
+    for (std::size_t d = rootHasFiles ? 0 : 1; d < named.size(); ++d) {
+      if (named[d]) continue;
+      Warn(Shown(*dirHosts_[d]) + "/", std::string("in no category of ") + kGroupFileName +
+                                           "; its files can be found but not browsed");
     }
   }
 
@@ -478,10 +570,61 @@ class Indexer {
   DiscDescription& disc_;
   TreeIndexReport& report_;
   std::vector<HostDir> dirs_;
+  std::vector<const fs::path*> dirHosts_;  // per DirRecord, its folder
+  std::string scanStop_;                   // why scanning stopped; "" while it goes on
+  std::size_t unscanned_ = 0;              // archives not scanned since
+  int lateInARow_ = 0;                     // time-outs since the last scan that ended
   std::set<std::pair<dev_t, ino_t>> visited_;
   std::pair<dev_t, ino_t> output_{};
   fs::path sourceCanonical_;
 };
+
+// A size column: digits, or digits in groups of three between commas.
+bool IsSizeColumn(std::string_view t) {
+  if (t.empty() || t.size() > 13 || t.front() == ',') return false;
+  std::size_t group = 0;
+  bool commas = false;
+  for (std::size_t i = t.size(); i-- > 0;) {
+    if (t[i] == ',') {
+      if (group != 3) return false;
+      commas = true;
+      group = 0;
+    } else if (t[i] >= '0' && t[i] <= '9') {
+      ++group;
+      if (commas && group > 3) return false;
+    } else {
+      return false;
+    }
+  }
+  return group > 0;
+}
+
+// MM-DD-YY or MM/DD/YY (a four-digit year too), with a month and a day that exist.
+bool IsDateColumn(std::string_view t) {
+  if (t.size() != 8 && t.size() != 10) return false;
+  const char sep = t[2];
+  if ((sep != '-' && sep != '/') || t[5] != sep) return false;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (i != 2 && i != 5 && (t[i] < '0' || t[i] > '9')) return false;
+  }
+  const int month = (t[0] - '0') * 10 + (t[1] - '0');
+  const int day = (t[3] - '0') * 10 + (t[4] - '0');
+  return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+// The PCBoard layout puts a size and a date between the name and the
+// description; both are the file's, not part of what it is about. A text
+// that merely begins with a number keeps it.
+void DropPcBoardColumns(std::string& rest) {
+  auto word = [&rest](std::size_t from, std::size_t& end) {
+    const std::size_t start = std::min(rest.find_first_not_of(" \t", from), rest.size());
+    end = std::min(rest.find_first_of(" \t", start), rest.size());
+    return std::string_view(rest).substr(start, end - start);
+  };
+  std::size_t sizeEnd = 0, dateEnd = 0;
+  if (!IsSizeColumn(word(0, sizeEnd)) || !IsDateColumn(word(sizeEnd, dateEnd))) return;
+  rest.erase(0, dateEnd);
+}
 
 bool IsDosNameChar(char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
@@ -501,7 +644,8 @@ bool IsDosName(const std::string& name) {
   return true;
 }
 
-std::vector<std::pair<std::string, std::string>> ParseDescriptionList(const std::string& text) {
+std::vector<std::pair<std::string, std::string>> ParseDescriptionList(const std::string& text,
+                                                                     DescriptionList kind) {
   std::vector<std::pair<std::string, std::string>> out;
   std::map<std::string, std::size_t> seen;
   std::size_t current = std::string::npos;
@@ -512,6 +656,7 @@ std::vector<std::pair<std::string, std::string>> ParseDescriptionList(const std:
     std::string line = text.substr(pos, end - pos);
     pos = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (kind == DescriptionList::DescriptIon) line.erase(std::min(line.find('\x04'), line.size()));
     if (line.empty() || line == "\x1A") continue;
     if (line.front() == ' ' || line.front() == '\t' || line.front() == '|') {
       std::size_t i = line.find_first_not_of(" \t");
@@ -536,6 +681,7 @@ std::vector<std::pair<std::string, std::string>> ParseDescriptionList(const std:
       rest = blank == std::string::npos ? "" : line.substr(blank);
     }
     name = UpperCase(name);
+    if (kind == DescriptionList::FilesBbs) DropPcBoardColumns(rest);
     auto [it, fresh] = seen.emplace(name, out.size());
     if (!fresh) {
       current = std::string::npos;  // a second entry for a name is ignored, with its continuations

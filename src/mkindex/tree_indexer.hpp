@@ -17,11 +17,15 @@ namespace quarnex {
 
 inline constexpr std::size_t kMaxDiscDirectories = 256;
 inline constexpr std::size_t kMaxDiscFiles = 65536;
+inline constexpr int kMaxTimeOutsInARow = 3;  // then the scanner is not started again
 
 struct TreeIndexOptions {
   std::optional<int> Attrib;    // default: the input group file's, else 23 (all four features)
   std::string ScanCommand;      // "CMD {}"; empty = no virus reports
-  int ScanTimeoutSeconds = 300;  // per archive; a scanner still running then is killed
+  // Per archive; a scanner still running then is killed. After
+  // kMaxTimeOutsInARow of them, or one failure to start it, no more archives
+  // are scanned.
+  int ScanTimeoutSeconds = 300;
   // Where the index goes (the folder that gets 00INDEX); its index and the
   // temporary folders beside it are not part of the tree. Empty: the source.
   std::filesystem::path OutputRoot;
@@ -48,8 +52,16 @@ struct TreeIndexReport {
 // that DOS allows in names. Host names are upper-cased first.
 bool IsDosName(const std::string& upperName);
 
-// Parses a FILES.BBS or DESCRIPT.ION text into (upper-case name, description).
-std::vector<std::pair<std::string, std::string>> ParseDescriptionList(const std::string& text);
+// The two kinds of description list a folder may hold.
+enum class DescriptionList {
+  FilesBbs,     // FILES.BBS: "NAME description", continuation lines indented or after "|";
+                // the PCBoard layout "NAME SIZE MM-DD-YY description" loses size and date
+  DescriptIon,  // 4DOS DESCRIPT.ION: "NAME description", from byte 0x04 on extended data
+};
+
+// Parses a description list into (upper-case name, description).
+std::vector<std::pair<std::string, std::string>> ParseDescriptionList(
+    const std::string& text, DescriptionList kind = DescriptionList::FilesBbs);
 
 // Indexes the tree. Returns "" or an error (then disc is not to be written).
 std::string IndexTree(const std::filesystem::path& source, const TreeIndexOptions& options,

@@ -7,6 +7,7 @@
 #include <utility>
 #include <system_error>
 
+#include "catalog/catalog_store.hpp"
 #include "common/bytes.hpp"
 #include "writer/word_extraction.hpp"
 
@@ -153,7 +154,8 @@ class IndexBuilder {
       // The short text is mostly the long one cut at 50 characters, where its
       // last word may be a fragment that the description does not hold.
       if (f.LongDesc.compare(0, f.ShortDesc.size(), f.ShortDesc) != 0) PostText(f.ShortDesc, k, fileNo);
-      PostText(f.LongDesc, k, fileNo);
+      // Only what the program reads of a description: a word found must be one the user can see.
+      PostText(std::string_view(f.LongDesc).substr(0, kDescriptionBufferSize), k, fileNo);
       for (const auto& w : f.ExtraWords) Post(w, k, fileNo);
       NumberMembers(f.Members, k, fileNo);
     }

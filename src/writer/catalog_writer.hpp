@@ -10,6 +10,7 @@
 //  - 0CDDESC.DAT: an empty entry at offset 0 (so that no real entry sits at
 //    the offset that means "none"), then one entry per file with a long
 //    description: int32 FileRecord number, uint16 length, the text.
+//    The program reads 1024 bytes of a text, so only those give words.
 //  - 0HYPERIN.DEX: header; WordTableBase = 20 (slot 0 of the word table
 //    is zero bytes, entries 1..WordCount follow); the postings lists in word
 //    order (the header's unused field holds where they start); RefTableBase

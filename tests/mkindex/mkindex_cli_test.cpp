@@ -31,6 +31,7 @@ TEST(MkindexCli, UsageAndExitCodes) {
   const Result help = RunTool({"--help"});
   EXPECT_EQ(help.rc, 0);
   EXPECT_NE(help.out.find("Usage: mkindex SOURCE"), std::string::npos);
+  EXPECT_NE(help.out.find("--scan-timeout S"), std::string::npos);
   const struct {
     std::vector<std::string> args;
     int rc;
@@ -42,6 +43,8 @@ TEST(MkindexCli, UsageAndExitCodes) {
       {{"a", "--attrib", "x"}, 2, "--attrib needs"},
       {{"a", "--stop-share", "2"}, 2, "--stop-share needs"},
       {{"a", "--out"}, 2, "--out needs"},
+      {{"a", "--scan-command", "scan 'open"}, 2, "--scan-command has a quote that is not closed"},
+      {{"a", "--scan-command", "  "}, 2, "--scan-command needs a command"},
       {{"--from-description", "f"}, 2, "needs --out"},
       {{"/nonexistent/folder/xyz"}, 1, "cannot read folder"},
       {{"--from-description", "/nonexistent.txt", "--out", "/tmp/never"}, 1, "cannot read"},
@@ -194,6 +197,77 @@ TEST(MkindexCli, ScanCommandThatNeverEndsIsStopped) {
     EXPECT_EQ(r.rc, 2);
     EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
   }
+}
+
+// A fake scanner: a shell script in the test's folder.
+std::string Scanner(const test::TempDir& tmp, const std::string& name, const std::string& body) {
+  const fs::path script = tmp.Write(name, "#!/bin/sh\n" + body);
+  fs::permissions(script, fs::perms::owner_all);
+  return script.string();
+}
+
+// A scanner that cannot be started says so once, and no other archive is
+// tried; a scanner that starts and exits with 127 is a scanner like others.
+TEST(MkindexCli, ScannerThatCannotStartIsTriedOnce) {
+  test::TempDir tmp;
+  for (const char* name : {"src/a.arj", "src/b.arj", "src/c.arj"}) tmp.Write(name, "x");
+  const std::string log = (tmp.path() / "log").string();
+  const fs::path noExec = tmp.Write("noexec.sh", "#!/bin/sh\necho \"$1\" >> " + log + "\n");
+  fs::permissions(noExec, fs::perms::owner_read | fs::perms::owner_write);
+  // A script whose interpreter does not exist cannot be started either.
+  const fs::path badShell = tmp.Write("badshell.sh", "#!/no/such/shell\necho \"$1\" >> " + log + "\n");
+  fs::permissions(badShell, fs::perms::owner_all);
+  const struct {
+    std::string program;
+    const char* why;
+  } cases[] = {
+      {"/no/such/scanner", "No such file or directory"},
+      {noExec.string(), "Permission denied"},
+      {badShell.string(), "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    const Result r = RunTool({(tmp.path() / "src").string(), "--no-progress", "--scan-command", c.program + " {}"});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.err, "mkindex: warning: a.arj: scan command failed: cannot start " + c.program + " (" + c.why +
+                         "); scanning stopped, 2 more archives not scanned\n");
+  }
+  EXPECT_FALSE(fs::exists(log));
+
+  const std::string exits = Scanner(tmp, "exits.sh", "echo \"found in $1\"\nexit 127\n");
+  const Result r = RunTool({(tmp.path() / "src").string(), "--no-progress", "--scan-command", exits + " {}"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const test::ReadIndex index(tmp.path() / "src" / "00INDEX");
+  ASSERT_EQ(index.Files.size(), 3u);
+  for (const auto& f : index.Files) EXPECT_NE(index.ReportOf(index.Ref(f.RefNo)).find("found in "), std::string::npos);
+}
+
+// Three time-outs in a row stop the scanning; a scan that ends between
+// two time-outs starts the count anew.
+TEST(MkindexCli, ThreeTimeOutsInARowStopTheScanning) {
+  test::TempDir tmp;
+  for (const char* name : {"a1slow", "a2fast", "a3slow", "a4slow", "a5slow", "a6fast", "a7slow"})
+    tmp.Write(std::string("src/") + name + ".arj", "x");
+  const fs::path log = tmp.path() / "log";
+  const std::string scanner = Scanner(tmp, "scan.sh",
+                                      "echo \"$1\" >> " + log.string() + "\n"
+                                      "case \"$1\" in *slow*) exec sleep 600;; esac\n"
+                                      "echo clean\n");
+  const Result r = RunTool(
+      {(tmp.path() / "src").string(), "--no-progress", "--scan-timeout", "1", "--scan-command", scanner + " {}"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string expected;
+  for (const char* name : {"a1slow", "a3slow", "a4slow", "a5slow"})
+    expected += std::string("mkindex: warning: ") + name + ".arj: scan command failed: no end within 1 s; stopped\n";
+  expected += "mkindex: warning: scan command: no end on 3 archives in a row; scanning stopped, 2 more archives not scanned\n";
+  EXPECT_EQ(r.err, expected);
+  std::string scanned;
+  for (const char* name : {"a1slow", "a2fast", "a3slow", "a4slow", "a5slow"})
+    scanned += (tmp.path() / "src" / name).string() + ".arj\n";
+  EXPECT_EQ(test::ReadHostFile(log), scanned);
+  const test::ReadIndex index(tmp.path() / "src" / "00INDEX");
+  for (const auto& f : index.Files)
+    EXPECT_EQ(index.ReportOf(index.Ref(f.RefNo)), f.Name == "A2FAST.ARJ" ? "clean\r" : "") << f.Name;
 }
 
 TEST(ScanCommand, SplitsWordsAndShapesReports) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -62,6 +63,47 @@ TEST(TreeIndexer, DescriptionLists) {
   EXPECT_EQ(list[0], (std::pair<std::string, std::string>{"PLAY.ZIP", "A game with many levels and a editor"}));
   EXPECT_EQ(list[1], (std::pair<std::string, std::string>{"QUOTED.TXT", "Quoted name"}));
   EXPECT_EQ(list[2], (std::pair<std::string, std::string>{"LONE.TXT", ""}));
+}
+
+// One line of a list and the description it yields: the PCBoard layout's
+// size and date columns are dropped, texts that only look a bit like them
+// are kept, and 4DOS extended data is cut off.
+TEST(TreeIndexer, DescriptionListLayouts) {
+  using enum DescriptionList;
+  const struct {
+    DescriptionList kind;
+    const char* line;
+    const char* description;
+  } cases[] = {
+      {FilesBbs, "PKZ204G.EXE   202574  02-01-93  PKZIP version 2.04g", "PKZIP version 2.04g"},
+      {FilesBbs, "DOOM.ZIP    1,234,567 12/10/93 Doom, the shareware episode", "Doom, the shareware episode"},
+      {FilesBbs, "NEW.ZIP\t1024\t01-02-2001\tA four-digit year", "A four-digit year"},
+      {FilesBbs, "NODESC.ZIP    5000  02-01-93", ""},
+      {FilesBbs, "3DTETRIS.ZIP  3D Tetris clone", "3D Tetris clone"},
+      {FilesBbs, "FONTS.ZIP     1000 fonts for Windows", "1000 fonts for Windows"},
+      {FilesBbs, "XMAS.ZIP      12-25-93 carols, no size before the date", "12-25-93 carols, no size before the date"},
+      {FilesBbs, "MONTH.ZIP     1234 13-01-93 no such month", "1234 13-01-93 no such month"},
+      {FilesBbs, "DAY.ZIP       1234 01-32-93 no such day", "1234 01-32-93 no such day"},
+      {FilesBbs, "MIXED.ZIP     1234 01-02/93 two separators", "1234 01-02/93 two separators"},
+      {FilesBbs, "COMMA.ZIP     12,34 01-02-93 not a size", "12,34 01-02-93 not a size"},
+      {FilesBbs, "TIME.ZIP      386 12:00 needs a 386", "386 12:00 needs a 386"},
+      {DescriptIon, "prog.exe My program\x04\xC2\x01" "extended data", "My program"},
+      {DescriptIon, "\"long name.txt\" Quoted\x04", "Quoted"},
+      {DescriptIon, "bare.txt \x04only extended data", ""},
+      {DescriptIon, "pcb.zip 1234 01-02-93 a 4DOS text keeps what it says", "1234 01-02-93 a 4DOS text keeps what it says"},
+      {FilesBbs, "CTRL.ZIP  a FILES.BBS keeps\x04 its text", "a FILES.BBS keeps its text"},
+  };
+  for (const auto& c : cases) {
+    const auto list = ParseDescriptionList(std::string(c.line) + "\r\n", c.kind);
+    ASSERT_EQ(list.size(), 1u) << c.line;
+    EXPECT_EQ(list[0].second, c.description) << c.line;
+  }
+  // PCBoard continuation lines start with blanks and a bar.
+  const auto pcb = ParseDescriptionList(
+      "PKZ204G.EXE   202574  02-01-93  PKZIP version 2.04g, the\r\n"
+      "                               | compressor everybody uses\r\n");
+  ASSERT_EQ(pcb.size(), 1u);
+  EXPECT_EQ(pcb[0].second, "PKZIP version 2.04g, the compressor everybody uses");
 }
 
 // A generated tree, with lower-case host names, indexed and then checked
@@ -154,6 +196,148 @@ TEST(TreeIndexer, ShortDescriptionCutAndMissingDescription) {
   EXPECT_EQ(built.WordNo("CONFIG"), 0);
   EXPECT_NE(built.WordNo("CONFIGURATIO"), 0);
   EXPECT_NE(built.WordNo("ROCKETS"), 0);
+}
+
+// A tree as a BBS would have it: each description reads as a person wrote
+// it, and every folder that does not make it into the catalog is named.
+TEST(TreeIndexer, BbsTreeReadsAsWrittenAndReportsWhatIsLeftOut) {
+  test::TempDir tmp;
+  const fs::path src = tmp.path() / "src";
+  tmp.Write("src/bbs/pkz204g.exe", "MZ");
+  tmp.Write("src/bbs/doom.arj", "x");
+  tmp.Write("src/bbs/tetris3d.zip", test::MakeZip(tmp.path() / "s.zip", {{"tetris.exe", "x"}}, 0));
+  tmp.Write("src/bbs/files.bbs",
+            "PKZ204G.EXE   202574  02-01-93  PKZIP version 2.04g\r\n"
+            "DOOM.ARJ     2,345,678 12/10/93 Doom shareware episode, with a long text that goes\r\n"
+            "                               | on past fifty characters\r\n"
+            "TETRIS3D.ZIP  3D Tetris for VGA\r\n");
+  tmp.Write("src/util/list.com", "x");
+  tmp.Write("src/util/sweep.com", "x");
+  tmp.Write("src/util/descript.ion", std::string("list.com File lister\x04\x01\x02" "EXTDATA\r\nsweep.com Sweep folders\r\n"));
+  tmp.Write("src/cd/readme.txt", "x");
+  tmp.Write("src/cd/00index/0cdindex.dat", "another disc's index");
+  tmp.Write("src/deep/a/00Index/0CDDIR.DAT", "another disc's index");
+  fs::create_directories(src / "empty" / "inner");
+  fs::create_directories(src / "hollow");
+
+  std::string err;
+  ASSERT_EQ(RunTool({src.string()}, &err), 0) << err;
+  const ReadIndex index(src / "00INDEX");
+  std::map<std::string, std::string> shortOf;
+  for (const auto& f : index.Files) shortOf[index.Dirs[f.DirNo].Path + f.Name] = f.ShortDesc;
+  EXPECT_EQ(shortOf["\\BBS\\PKZ204G.EXE"], "PKZIP version 2.04g");
+  EXPECT_EQ(shortOf["\\BBS\\DOOM.ARJ"], "Doom shareware episode, with a long text that goes");
+  EXPECT_EQ(shortOf["\\BBS\\TETRIS3D.ZIP"], "3D Tetris for VGA");
+  EXPECT_EQ(shortOf["\\UTIL\\LIST.COM"], "File lister");
+  EXPECT_EQ(shortOf["\\UTIL\\SWEEP.COM"], "Sweep folders");
+  const std::string longText = test::ReadHostFile(src / "00INDEX" / "0CDDESC.DAT");
+  EXPECT_NE(longText.find("Doom shareware episode, with a long text that goes on past fifty characters"),
+            std::string::npos);
+  for (const char* gone : {"202574", "02-01-93", "2-345-678", "12-10-93", "EXTDATA"})
+    EXPECT_TRUE(index.Postings(gone).empty()) << gone;
+  EXPECT_FALSE(index.Postings("LISTER").empty());
+
+  std::set<std::string> paths;
+  for (const auto& d : index.Dirs) paths.insert(d.Path);
+  EXPECT_EQ(paths, (std::set<std::string>{"\\", "\\BBS\\", "\\UTIL\\", "\\CD\\"}));
+  for (const char* line : {"mkindex: skipped cd/00index/: a folder named 00INDEX holds index files; left out\n",
+                           "mkindex: skipped deep/a/00Index/: a folder named 00INDEX holds index files; left out\n",
+                           "mkindex: skipped deep/a/: no files; not in the catalog\n",
+                           "mkindex: skipped deep/: no files; not in the catalog\n",
+                           "mkindex: skipped empty/: no files; not in the catalog\n",
+                           "mkindex: skipped empty/inner/: no files; not in the catalog\n",
+                           "mkindex: skipped hollow/: no files; not in the catalog\n"}) {
+    EXPECT_NE(err.find(line), std::string::npos) << line << err;
+  }
+  EXPECT_EQ(err.find("warning"), std::string::npos) << err;
+  EXPECT_EQ(err.find("skipped 00INDEX/"), std::string::npos) << "our own index is no finding\n" << err;
+
+  // Written elsewhere, the index that the tree holds is just another 00INDEX.
+  ASSERT_EQ(RunTool({src.string(), "--out", (tmp.path() / "out").string()}, &err), 0) << err;
+  EXPECT_NE(err.find("mkindex: skipped 00INDEX/: a folder named 00INDEX holds index files; left out\n"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(ReadIndex(tmp.path() / "out" / "00INDEX").Files.size(), index.Files.size());
+}
+
+// Only folders that lead to no file at all are reported empty; one that
+// holds only folders with files is there through them.
+TEST(TreeIndexer, FolderWithOnlyFoldersBelowIsNotReportedEmpty) {
+  test::TempDir tmp;
+  tmp.Write("src/games/arcade/rock.zip", "x");
+  fs::create_directories(tmp.path() / "src" / "games" / "none");
+  DiscDescription disc;
+  TreeIndexReport report;
+  ASSERT_EQ(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report), "");
+  EXPECT_EQ(report.Skipped, std::vector<std::string>{"games/none/: no files; not in the catalog"});
+}
+
+// The index keeps 1024 characters of a description: a longer one is cut
+// at a blank, reported, and gives no word past the cut.
+TEST(TreeIndexer, DescriptionsAreCutToTheStoredLength) {
+  test::TempDir tmp;
+  std::string text = "Opening";
+  while (text.size() < 1015) text += " filler";  // 1015 characters
+  text += " BOUNDARYWORD wordpastthecut";        // "BOUNDARYWORD" runs over byte 1024
+  tmp.Write("src/long.txt", "x");
+  tmp.Write("src/short.txt", "x");
+  tmp.Write("src/files.bbs", "LONG.TXT " + text + "\r\nSHORT.TXT " + std::string(1010, 'a') + " ends here\r\n");
+  DiscDescription disc;
+  TreeIndexReport report;
+  ASSERT_EQ(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report), "");
+  ASSERT_EQ(disc.Files.size(), 3u);  // FILES.BBS, LONG.TXT, SHORT.TXT
+  const FileSpec& cut = disc.Files[1];
+  ASSERT_EQ(cut.Name, "LONG.TXT");
+  EXPECT_EQ(cut.LongDesc, text.substr(0, 1015));
+  EXPECT_EQ(cut.ShortDesc, text.substr(0, 50));
+  EXPECT_EQ(disc.Files[2].LongDesc, std::string(1010, 'a') + " ends here");  // 1020: kept whole
+  EXPECT_EQ(report.Warnings, std::vector<std::string>{
+                                 "long.txt: description of 1043 characters is longer than the 1024 stored; cut after 1015"});
+
+  BuiltIndex built;
+  ASSERT_EQ(BuildIndexFiles(disc, built), "");
+  EXPECT_NE(built.WordNo("FILLER"), 0);
+  EXPECT_EQ(built.WordNo("BOUNDARYWORD"), 0);
+  EXPECT_EQ(built.WordNo("WORDPASTTHEC"), 0);
+  // Every word that leads to the file is in the text the user can read.
+  const std::vector<std::string> readable = ExtractWords(cut.Name + " " + cut.LongDesc);
+  for (std::size_t w = 0; w < built.Words.size(); ++w) {
+    const auto& posted = built.Postings[w];
+    if (std::find(posted.begin(), posted.end(), built.FileRefNo[1]) == posted.end()) continue;
+    EXPECT_NE(std::find(readable.begin(), readable.end(), built.Words[w].Word), readable.end()) << built.Words[w].Word;
+  }
+}
+
+// A group file that names no folder of the tree, or leaves a folder out of
+// every category, is reported line by line and folder by folder.
+TEST(TreeIndexer, GroupFileGapsAreReported) {
+  test::TempDir tmp;
+  tmp.Write("src/a/x.txt", "x");
+  tmp.Write("src/b/y.txt", "y");
+  tmp.Write("src/c/z.txt", "z");
+  tmp.Write("src/0cddir.grp", "ALL\r\n  \\A\\ First\r\n  7 Seven\r\n  300 Too far\r\n  -1 Negative\r\n  \\GONE\\ Gone\r\n");
+  DiscDescription disc;
+  TreeIndexReport report;
+  ASSERT_EQ(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report), "");
+  ASSERT_EQ(disc.Categories.size(), 1u);
+  ASSERT_EQ(disc.Categories[0].Subs.size(), 1u);
+  EXPECT_EQ(disc.Categories[0].Subs[0].DirNo, 1);
+  EXPECT_EQ(report.Warnings,
+            (std::vector<std::string>{"0CDDIR.GRP line 3: no directory 7 (the index has 4, numbered from 0); left out",
+                                      "0CDDIR.GRP line 4: no directory 300 (the index has 4, numbered from 0); left out",
+                                      "0CDDIR.GRP line 5: no directory -1 (the index has 4, numbered from 0); left out",
+                                      "0CDDIR.GRP line 6: no indexed folder \\GONE\\; left out",
+                                      "b/: in no category of 0CDDIR.GRP; its files can be found but not browsed",
+                                      "c/: in no category of 0CDDIR.GRP; its files can be found but not browsed"}));
+
+  // A root with files of its own needs a category too.
+  tmp.Write("src/readme.txt", "r");
+  tmp.Write("src/0cddir.grp", "ALL\r\n  1 A\r\n  2 B\r\n  3 C\r\n");
+  DiscDescription disc2;
+  TreeIndexReport report2;
+  ASSERT_EQ(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc2, report2), "");
+  EXPECT_EQ(report2.Warnings,
+            std::vector<std::string>{"./: in no category of 0CDDIR.GRP; its files can be found but not browsed"});
 }
 
 TEST(TreeIndexer, GroupFileInputWithFolderPaths) {

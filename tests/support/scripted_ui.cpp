@@ -61,6 +61,143 @@ std::optional<std::string> ScriptedUi::SaveFileName(const std::string& caption, 
   return answer;
 }
 
+void ScriptedWindow::Press(int id) {
+  if (open) presenter_->OnCommand(*this, id);
+}
+
+void ScriptedWindow::Check(int control, bool on) {
+  if (!open) return;
+  checked[control] = on;
+  presenter_->OnControl(*this, control, ControlEvent::Clicked);
+}
+
+void ScriptedWindow::ChooseRadio(int control, int first, int last) {
+  if (!open) return;
+  for (int c = first; c <= last; ++c) checked[c] = c == control;
+  presenter_->OnControl(*this, control, ControlEvent::Clicked);
+}
+
+void ScriptedWindow::Select(int control, int index, bool doubleClick) {
+  if (!open) return;
+  selections[control] = index;
+  presenter_->OnControl(*this, control, ControlEvent::SelectionChanged);
+  if (doubleClick && open) presenter_->OnControl(*this, control, ControlEvent::DoubleClicked);
+}
+
+void ScriptedWindow::Type(int control, const std::string& text) {
+  if (!open) return;
+  texts[control] = text;
+  hostTexts.erase(control);
+  presenter_->OnControl(*this, control, ControlEvent::TextChanged);
+}
+
+void ScriptedWindow::Tick(int timerId) {
+  if (open && timers.count(timerId) != 0) presenter_->OnTimer(*this, timerId);
+}
+
+void ScriptedWindow::CloseFromOutside() {
+  if (!open) return;
+  open = false;
+  timers.clear();
+  result = kIdCancel;
+  presenter_->OnClosed(kIdCancel);
+}
+
+std::string ScriptedWindow::TextOf(int control) const {
+  const auto it = texts.find(control);
+  return it == texts.end() ? std::string() : it->second;
+}
+
+bool ScriptedWindow::CheckedOf(int control) const {
+  const auto it = checked.find(control);
+  return it != checked.end() && it->second;
+}
+
+void ScriptedWindow::SetText(int control, const std::string& text) {
+  texts[control] = text;
+  hostTexts.erase(control);
+  ++textWrites;
+}
+
+void ScriptedWindow::SetHostText(int control, const std::string& utf8) {
+  texts[control] = utf8;
+  hostTexts[control] = true;
+  ++textWrites;
+}
+
+void ScriptedWindow::SetItems(int control, const std::vector<std::string>& lines) {
+  items[control] = lines;
+  selections[control] = -1;
+}
+
+int ScriptedWindow::Selection(int control) const {
+  const auto it = selections.find(control);
+  return it == selections.end() ? -1 : it->second;
+}
+
+void ScriptedWindow::Close(int closeResult) {
+  if (!open) return;
+  open = false;
+  timers.clear();
+  result = closeResult;
+  presenter_->OnClosed(closeResult);
+}
+
+std::optional<std::filesystem::path> ScriptedUi::PickFolder(const std::string& caption,
+                                                            const std::filesystem::path& start, WindowId owner) {
+  dialogs.push_back(DialogRequest{"PICKFOLDER:" + caption, owner, {{0, start.string()}}});
+  if (folderAnswers.empty()) return std::nullopt;
+  auto answer = folderAnswers.front();
+  folderAnswers.pop_front();
+  return answer;
+}
+
+int ScriptedUi::RunModal(const WindowRequest& request, WindowPresenter& presenter) {
+  const WindowId id = static_cast<WindowId>(100 + windows.size());
+  windows.push_back(std::make_unique<ScriptedWindow>(id, request, presenter, true));
+  ScriptedWindow& window = *windows.back();
+  presenter.OnOpen(window);
+  auto& scripts = modalScripts[request.resource];
+  if (scripts.empty()) {
+    window.Press(kIdCancel);
+  } else {
+    auto script = std::move(scripts.front());
+    scripts.pop_front();
+    script(window);
+  }
+  if (window.open) {
+    leftOpen.push_back(request.resource);
+    window.CloseFromOutside();
+  }
+  return window.result;
+}
+
+WindowId ScriptedUi::OpenWindow(const WindowRequest& request, WindowPresenter& presenter) {
+  const WindowId id = static_cast<WindowId>(100 + windows.size());
+  windows.push_back(std::make_unique<ScriptedWindow>(id, request, presenter, false));
+  presenter.OnOpen(*windows.back());
+  return id;
+}
+
+void ScriptedUi::CloseWindow(WindowId window) {
+  if (ScriptedWindow* w = Window(window)) w->CloseFromOutside();
+}
+
+ScriptedWindow* ScriptedUi::Window(WindowId id) const {
+  for (const auto& w : windows) {
+    if (w->Id() == id) return w.get();
+  }
+  return nullptr;
+}
+
+std::vector<ScriptedWindow*> ScriptedUi::OpenWindows(const std::string& resource) const {
+  std::vector<ScriptedWindow*> found;
+  for (const auto& w : windows) {
+    if (!w->modal && w->open && w->request.resource == resource) found.push_back(w.get());
+  }
+  return found;
+}
+
 void ScriptedUi::ShowHelp(int context) { helpContexts.push_back(context); }
 
 void ScriptedUi::EndProgram(int exitCode) { throw ProgramEnded(exitCode); }

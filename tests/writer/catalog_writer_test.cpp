@@ -214,6 +214,27 @@ TEST(CatalogWriter, ExtractedWordsPostToTheirReferencesInByteOrder) {
   EXPECT_EQ(I32(built.Files.at(kFileTableName), 83 + 75), 0);
 }
 
+// The program reads 1024 bytes of a stored description, so a word that
+// lies only further on would be a hit the user cannot see.
+TEST(CatalogWriter, WordsOfALongDescriptionComeFromTheBytesThatAreRead) {
+  DiscDescription disc;
+  disc.AddDirectory("\\");
+  FileSpec& f = disc.AddFile(0, "LONG.TXT", 1, kD0, "Seen");
+  f.LongDesc = std::string(1011, '.') + " VISIBLE HALFWAY " + std::string(30, '.') + " HIDDEN";
+  ASSERT_GT(f.LongDesc.size(), kDescriptionBufferSize);
+  ASSERT_EQ(f.LongDesc.find("HALFWAY"), 1020u);  // "HALF" ends at byte 1023, "WAY" lies past the read
+  BuiltIndex built;
+  ASSERT_EQ(BuildIndexFiles(disc, built), "");
+  EXPECT_NE(built.WordNo("SEEN"), 0);
+  EXPECT_NE(built.WordNo("VISIBLE"), 0);
+  EXPECT_NE(built.WordNo("HALF"), 0);
+  EXPECT_EQ(built.WordNo("HALFWAY"), 0);
+  EXPECT_EQ(built.WordNo("HIDDEN"), 0);
+  // The text itself is stored whole, as given.
+  EXPECT_EQ(U16(built.Files.at(kDescriptionsName), static_cast<std::size_t>(built.FileDescOfs[0]) + 4),
+            static_cast<int>(f.LongDesc.size()));
+}
+
 TEST(CatalogWriter, RawWordsAndStopWords) {
   DiscDescription disc;
   disc.AddDirectory("\\");

@@ -1,0 +1,126 @@
+#include "platform/drive_map_file.hpp"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "platform/dos_path.hpp"
+
+namespace quarnex {
+namespace fs = std::filesystem;
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+}  // namespace
+
+DriveMapFile ParseDriveMap(std::string_view text) {
+  DriveMapFile map;
+  int number = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = Trim(text.substr(pos, end - pos));
+    pos = end + 1;
+    ++number;
+    if (line.empty() || line.front() == '#') continue;
+    // "D=/folder" or "D:=/folder", blanks around "=" allowed; the folder is absolute.
+    const std::size_t equals = line.find('=');
+    std::string_view drive = equals == std::string_view::npos ? line : Trim(line.substr(0, equals));
+    if (drive.size() == 2 && drive[1] == ':') drive.remove_suffix(1);
+    const char letter = drive.size() == 1 ? Upper(drive[0]) : '\0';
+    const std::string_view folder = equals == std::string_view::npos ? std::string_view() : Trim(line.substr(equals + 1));
+    if (letter < 'C' || letter > 'Z' || folder.empty() || folder.front() != '/') {
+      map.skippedLines.push_back(number);
+      continue;
+    }
+    map.folders[letter] = fs::path(std::string(folder)).lexically_normal();
+  }
+  return map;
+}
+
+DriveMapFile LoadDriveMap(const fs::path& file) {
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return {};
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in.good() && !in.eof()) {
+    DriveMapFile map;
+    map.unreadable = true;
+    return map;
+  }
+  if (!in) {
+    // An empty file reads nothing at all, which is no error.
+    in.clear();
+  }
+  return ParseDriveMap(text.str());
+}
+
+bool SaveDriveMap(const fs::path& file, const std::map<char, fs::path>& folders) {
+  fs::path temp = file;
+  temp += ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << "# Host folders of the drive letters, one LETTER=folder line each.\n";
+    for (const auto& [letter, folder] : folders) out << letter << '=' << folder.string() << '\n';
+    out.flush();
+    if (!out) {
+      std::error_code ec;
+      fs::remove(temp, ec);
+      return false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(temp, file, ec);
+  if (ec) fs::remove(temp, ec);
+  return !ec;
+}
+
+std::string DriveMapReport(const DriveMapFile& map, const fs::path& file) {
+  if (map.unreadable) return "The drive map " + file.string() + " could not be read; no folders were mapped from it.";
+  if (map.skippedLines.empty()) return {};
+  std::string lines;
+  for (const int n : map.skippedLines) {
+    if (!lines.empty()) lines += ", ";
+    lines += std::to_string(n);
+  }
+  return "Lines of the drive map " + file.string() + " that name no drive letter and folder were skipped (" +
+         (map.skippedLines.size() == 1 ? "line " : "lines ") + lines + "). Write them as D=/media/cdrom.";
+}
+
+void MapDriveKeepingHostRoot(DosSystem& dos, char letter, const fs::path& folder, std::string_view keep) {
+  letter = Upper(letter);
+  if (letter == dos.HostRootLetter()) {
+    for (char free = 'Z'; free > 'C'; --free) {
+      if (free == letter || keep.find(free) != std::string_view::npos || dos.DriveFolder(free)) continue;
+      dos.MoveHostRoot(free);
+      break;
+    }
+  }
+  dos.MapDrive(letter, folder);
+}
+
+void UnmapDriveKeepingHostRoot(DosSystem& dos, char letter) {
+  letter = Upper(letter);
+  if (letter == dos.HostRootLetter()) return;
+  dos.UnmapDrive(letter);
+  // C: without a folder of its own is the host root again.
+  if (letter == 'C') dos.MoveHostRoot('C');
+}
+
+void ApplyDriveMap(DosSystem& dos, const DriveMapFile& map) {
+  std::string letters;
+  for (const auto& entry : map.folders) letters += entry.first;
+  for (const auto& [letter, folder] : map.folders) MapDriveKeepingHostRoot(dos, letter, folder, letters);
+}
+
+}  // namespace quarnex

@@ -1,0 +1,104 @@
+#pragma once
+// MainFrame, "QuarnScout": the small main window with MAINMENU. Its
+// presenter carries out the menu commands, the retry loop that gets the
+// catalog open, context-help mode, the once-a-second refresh of the status
+// windows, and the close check. The Qt window only forwards events to it.
+#include <ctime>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/fatal_io.hpp"
+#include "shell/program_status.hpp"
+#include "shell/shell_context.hpp"
+
+namespace quarnex {
+
+inline constexpr const char* kMainFrameCaption = "QuarnScout";
+inline constexpr const char* kUnableToOpenCatalog =
+    "Unable to open CD-ROM files. Please set CD-ROM letter by using next dialog box.";
+inline constexpr const char* kInformationText =
+    "Quarnex v. 4.00\r\r"
+    "Browses and searches the catalog of a shareware CD-ROM.\r\r"
+    "Free software for Linux with Qt 6.";
+
+// Where a left click outside the client area landed.
+enum class NonClientArea { Caption, MinimizeBox, MaximizeBox, SystemMenu, SizingBorder, Other };
+enum class FrameKey { F1, Escape, Other };
+
+class MainFrame {
+ public:
+  // Builds the frame: the settings file and the DISC of the command line
+  // are taken here, as the main window is constructed.
+  explicit MainFrame(ShellContext& ctx);
+  ~MainFrame();
+  MainFrame(const MainFrame&) = delete;
+  MainFrame& operator=(const MainFrame&) = delete;
+
+  // After the main window is shown: the start report, if any, then command
+  // 201 as if chosen from the menu.
+  void Start();
+
+  // A menu command; in help mode it shows help instead.
+  void OnCommand(int command);
+  // A key pressed while the main window has the focus; true when it goes no
+  // further (Shift+F1 goes on to the default handling).
+  bool OnKeyDown(FrameKey key, bool shift);
+  // A menu was opened (the cursor follows HelpMode).
+  void OnMenuOpened() {}
+  // F1 while a menu is open and an item highlighted: help mode on; true when
+  // the view must then choose the highlighted item (post an Enter key).
+  bool OnMenuHelpKey(bool shift);
+  // A left click outside the client area; true when help took it.
+  bool OnNonClientClick(NonClientArea area);
+
+  bool HelpMode() const { return helpMode_; }
+  bool ShowsHelpCursor() const { return helpMode_; }
+
+  // The close check: ConfirmSettingsOnExit.
+  bool CanClose();
+  // The main window goes: what must end before the program does (running
+  // programs' waits, so their callers clean up), then the status windows and
+  // the help viewer.
+  void OnDestroy();
+
+  // After each message the loop takes: refreshes every status window when
+  // the clock's second has changed.
+  void OnMessageTaken(std::time_t now);
+
+  // OpenCatalogWithRetry: true when the catalog is open afterwards.
+  bool OpenCatalogWithRetry(WindowId owner);
+
+  // Commands that other windows of the program bring (the option and font
+  // dialogs), the browse window that 201 creates once the catalog is open,
+  // and what must stop before the program ends.
+  void SetCommandHandler(int command, std::function<void()> handler);
+  void SetBrowseWindowFactory(std::function<void()> factory) { addBrowseWindow_ = std::move(factory); }
+  void AddQuitHook(std::function<void()> hook) { quitHooks_.push_back(std::move(hook)); }
+
+  std::vector<StatusWindow*> StatusWindows() const;
+  ShellContext& Context() { return ctx_; }
+
+ private:
+  void Carry(int command);
+  void OpenStatusWindow();
+  void ShowHelpFor(int context);
+
+  ShellContext& ctx_;
+  bool helpMode_ = false;
+  int lastSecond_ = -1;
+  bool destroyed_ = false;
+  std::vector<std::unique_ptr<StatusWindow>> statusWindows_;
+  std::map<int, std::function<void()>> handlers_;
+  std::function<void()> addBrowseWindow_;
+  std::vector<std::function<void()>> quitHooks_;
+};
+
+// The front end's fatal-I/O handler: the run-time report in a message box,
+// then the program ends with the error code.
+[[noreturn]] void ReportFatalIo(UiSeam& ui, const IoError& error);
+
+}  // namespace quarnex

@@ -1,0 +1,38 @@
+#pragma once
+// MAINMENU: the main window's menu as a table of popups and command numbers,
+// and the help context of each command in help mode.
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace quarnex {
+
+inline constexpr int kCmdInformation = 101;
+inline constexpr int kCmdHelp = 102;
+inline constexpr int kCmdAddBrowseWindow = 201;
+inline constexpr int kCmdPreferences = 401;
+inline constexpr int kCmdStatus = 402;
+inline constexpr int kCmdSaveOptions = 403;
+inline constexpr int kCmdGraphicsViewers = 404;
+inline constexpr int kCmdSoundPlayers1 = 405;
+inline constexpr int kCmdSoundPlayers2 = 406;
+inline constexpr int kCmdBrowseFont = 407;
+inline constexpr int kCmdTextReaderFont = 408;
+
+struct MenuItem {
+  int command = 0;  // 0: a separator
+  std::string_view text;
+};
+
+struct MenuPopup {
+  std::string_view title;
+  std::vector<MenuItem> items;
+};
+
+const std::vector<MenuPopup>& MainMenu();
+
+// The help context of a menu command in help mode; nothing for the
+// commands without one (102, 406, 407, 408) and for unknown numbers.
+std::optional<int> MainMenuHelpContext(int command);
+
+}  // namespace quarnex

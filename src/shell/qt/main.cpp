@@ -1,0 +1,136 @@
+// quarnex [DISC]: the desktop program. This is the one place that reaches
+// the run's DOS layer, settings record and clock; everything below gets them
+// by reference.
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSessionManager>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "platform/drive_map.hpp"
+#include "platform/fatal_io.hpp"
+#include "platform/host_resources.hpp"
+#include "platform/program_directory.hpp"
+#include "shell/main_frame.hpp"
+#include "shell/qt/main_window.hpp"
+#include "shell/qt/qt_ui.hpp"
+#include "shell/settings.hpp"
+#include "shell/start_up.hpp"
+#ifdef QUARNEX_HAVE_HELP_WINDOW
+#include "shell/qt/help/help_window.hpp"
+#endif
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: quarnex [DISC]\n"
+    "\n"
+    "Browse and search the catalog of a shareware CD-ROM. DISC is a folder that\n"
+    "holds the disc (a mounted disc or a copy of one, with its 00INDEX folder);\n"
+    "for this run it gets the CD-ROM letter set in the program.\n"
+    "\n"
+    "The settings live in $QUARNEX_HOME, else $XDG_CONFIG_HOME/quarnex\n"
+    "(~/.config/quarnex).\n"
+    "\n"
+    "  --startup-report  print when the main window was shown and the catalog\n"
+    "                    opened (milliseconds since start), then end\n"
+    "  --help            show this text\n";
+
+struct Arguments {
+  std::optional<std::filesystem::path> disc;
+  bool startupReport = false;
+};
+
+// Nothing for a bad command line (the usage is printed); exit code in *code.
+std::optional<Arguments> ParseArguments(const QStringList& args, int* code) {
+  Arguments parsed;
+  for (qsizetype i = 1; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+      std::cout << kUsage;
+      *code = 0;
+      return std::nullopt;
+    }
+    if (a == QLatin1String("--startup-report")) {
+      parsed.startupReport = true;
+      continue;
+    }
+    if (a.startsWith(QLatin1Char('-')) || parsed.disc) {
+      std::cerr << "quarnex: unexpected argument " << a.toStdString() << "\n" << kUsage;
+      *code = 2;
+      return std::nullopt;
+    }
+    parsed.disc = std::filesystem::path(a.toStdString());
+  }
+  return parsed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
+  auto elapsedMs = [started] {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  };
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("QuarnScout"));
+  QApplication::setQuitOnLastWindowClosed(false);
+  int code = 0;
+  const auto args = ParseArguments(QApplication::arguments(), &code);
+  if (!args) return code;
+
+  using namespace quarnex;
+  DosSystem& dos = Dos();
+  Settings& settings = CurrentSettings();
+  qt::QtUi ui(dos);
+  SetFatalIoHandler([&ui](const IoError& error) { ReportFatalIo(ui, error); });
+
+  ShellRun run(dos, settings, ui, StartOptions{ProgramDirectory(), args->disc});
+  PrepareRun(run.Context());
+  QApplication::setWindowIcon(qt::ProgramIcon(QStringLiteral("quarnex")));
+
+#ifdef QUARNEX_HAVE_HELP_WINDOW
+  qt::HelpWindow help;
+  ui.SetHelp({[&help](int context) { help.ShowContext(context); }, [&help] { help.ShowIndex(); },
+              [&help] { help.Quit(); }});
+#endif
+
+  MainFrame frame(run.Context());
+  qt::MainWindow window(frame);
+  ui.SetMainWindow(&window);
+  // The program runner hooks in here (MainFrame::AddQuitHook): its running
+  // waits end before the main window goes, so their callers remove their
+  // temporary files first.
+
+  // The desktop session ending asks the exit question too.
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&frame, &window](QSessionManager& manager) {
+    if (!manager.allowsInteraction()) return;
+    if (frame.CanClose()) {
+      window.SetCloseConfirmed();
+    } else {
+      manager.cancel();
+    }
+    manager.release();
+  });
+
+  // After each message the loop takes, the status windows follow the clock.
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &window,
+                   [&frame] { frame.OnMessageTaken(CurrentTime()); });
+
+  window.show();
+  const double shownMs = elapsedMs();
+  frame.Start();
+  if (args->startupReport) {
+    std::printf("window-shown-ms %.1f\ncatalog-%s-ms %.1f\n", shownMs,
+                run.Store().IsCatalogOpen() ? "open" : "closed", elapsedMs());
+    std::fflush(stdout);
+    return 0;
+  }
+  return QApplication::exec();
+}

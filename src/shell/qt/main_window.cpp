@@ -1,0 +1,133 @@
+#include "shell/qt/main_window.hpp"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+#include <QTimer>
+
+#include "shell/main_menu.hpp"
+#include "shell/qt/qt_text.hpp"
+
+namespace quarnex::qt {
+
+QIcon ProgramIcon(const QString& name) {
+  const QString path = QStringLiteral(":/icons/%1.svg").arg(name);
+  if (QFile::exists(path)) return QIcon(path);
+  const QString png = QStringLiteral(":/icons/%1.png").arg(name);
+  if (QFile::exists(png)) return QIcon(png);
+  return QApplication::style()->standardIcon(QStyle::SP_DriveCDIcon);
+}
+
+QCursor HelpCursor() {
+  for (const QString& path : {QStringLiteral(":/icons/HELPCURSOR.svg"), QStringLiteral(":/icons/HELPCURSOR.png")}) {
+    if (QFile::exists(path)) {
+      const QPixmap pixmap = QIcon(path).pixmap(32, 32);
+      if (!pixmap.isNull()) return QCursor(pixmap, 0, 0);
+    }
+  }
+  return QCursor(Qt::WhatsThisCursor);
+}
+
+MainWindow::MainWindow(MainFrame& frame) : frame_(frame), helpCursor_(HelpCursor()) {
+  setWindowTitle(EscapeWindowTitle(QString::fromLatin1(kMainFrameCaption)));
+  setWindowIcon(ProgramIcon(QStringLiteral("0CDROM")));
+  BuildMenu();
+  // Created at x 1, y 1, 300 by 70 pixels; the window never gets narrower
+  // than its menu bar, so every title stays readable at any scale.
+  move(1, 1);
+  resize(300, 70);
+  const int menuWidth = menuBar()->sizeHint().width();
+  if (menuWidth > width()) resize(menuWidth, height());
+  if (menuBar()->sizeHint().height() + 24 > height()) resize(width(), menuBar()->sizeHint().height() + 24);
+}
+
+void MainWindow::BuildMenu() {
+  for (const MenuPopup& popup : MainMenu()) {
+    QMenu* menu = menuBar()->addMenu(QString::fromLatin1(popup.title.data(), static_cast<qsizetype>(popup.title.size())));
+    menu->installEventFilter(this);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+      frame_.OnMenuOpened();
+      if (frame_.ShowsHelpCursor()) {
+        menu->setCursor(helpCursor_);
+      } else {
+        menu->unsetCursor();
+      }
+    });
+    menus_.append(menu);
+    for (const MenuItem& item : popup.items) {
+      if (item.command == 0) {
+        menu->addSeparator();
+        continue;
+      }
+      QAction* action =
+          menu->addAction(QString::fromLatin1(item.text.data(), static_cast<qsizetype>(item.text.size())));
+      action->setData(item.command);
+      const int command = item.command;
+      // The command runs once the menu has closed, as a posted command would.
+      connect(action, &QAction::triggered, this, [this, command] {
+        QTimer::singleShot(0, this, [this, command] { Command(command); });
+      });
+      actions_.insert(command, action);
+    }
+  }
+}
+
+void MainWindow::Command(int command) {
+  frame_.OnCommand(command);
+  FollowHelpMode();
+}
+
+void MainWindow::FollowHelpMode() {
+  if (frame_.ShowsHelpCursor()) {
+    setCursor(helpCursor_);
+  } else {
+    unsetCursor();
+  }
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
+  FrameKey key = FrameKey::Other;
+  if (event->key() == Qt::Key_F1) key = FrameKey::F1;
+  if (event->key() == Qt::Key_Escape) key = FrameKey::Escape;
+  const bool taken = key != FrameKey::Other && frame_.OnKeyDown(key, shift);
+  FollowHelpMode();
+  if (!taken) QMainWindow::keyPressEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  auto* menu = qobject_cast<QMenu*>(watched);
+  if (menu != nullptr && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F1 && menu->activeAction() != nullptr) {
+      const bool shift = (key->modifiers() & Qt::ShiftModifier) != 0;
+      const bool choose = frame_.OnMenuHelpKey(shift);
+      menu->setCursor(helpCursor_);
+      FollowHelpMode();
+      if (choose) QApplication::postEvent(menu, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (destroyed_) {
+    event->accept();
+    return;
+  }
+  if (!closeConfirmed_ && !frame_.CanClose()) {
+    event->ignore();
+    return;
+  }
+  destroyed_ = true;
+  frame_.OnDestroy();
+  event->accept();
+  QCoreApplication::quit();
+}
+
+}  // namespace quarnex::qt

@@ -1,0 +1,51 @@
+#pragma once
+// The main window "QuarnScout": MAINMENU built from its table, the keys and
+// menu events of context help, the help cursor, and the close check. Every
+// decision is the presenter's (MainFrame). Clicks on the window manager's
+// decorations (caption, boxes, borders) never reach a Qt window, so help
+// contexts 500 to 504 live in the presenter only.
+#include <QCursor>
+#include <QMainWindow>
+#include <QMap>
+
+#include "shell/main_frame.hpp"
+
+class QMenu;
+
+namespace quarnex::qt {
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(MainFrame& frame);
+
+  // The close check has been answered already (the desktop session asked).
+  void SetCloseConfirmed() { closeConfirmed_ = true; }
+  // The menu action of a command, for tests.
+  QAction* ActionOf(int command) const { return actions_.value(command); }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildMenu();
+  void Command(int command);
+  void FollowHelpMode();
+
+  MainFrame& frame_;
+  QCursor helpCursor_;
+  QMap<int, QAction*> actions_;
+  QList<QMenu*> menus_;
+  bool closeConfirmed_ = false;
+  bool destroyed_ = false;
+};
+
+// Our artwork from the program's resources, or the style's nearest picture
+// when a build has none.
+QIcon ProgramIcon(const QString& name);
+QCursor HelpCursor();
+
+}  // namespace quarnex::qt

@@ -1,0 +1,347 @@
+#include "shell/qt/qt_ui.hpp"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <cstdlib>
+
+#include "shell/qt/qt_text.hpp"
+#include "shell/qt/template_window.hpp"
+
+namespace quarnex::qt {
+namespace {
+
+QMessageBox::Icon IconOf(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::Exclamation: return QMessageBox::Warning;
+    case MessageIcon::Question: return QMessageBox::Question;
+    case MessageIcon::Stop: return QMessageBox::Critical;
+    case MessageIcon::None: return QMessageBox::NoIcon;
+  }
+  return QMessageBox::NoIcon;
+}
+
+struct ButtonSet {
+  QMessageBox::StandardButtons buttons;
+  QMessageBox::StandardButton defaultButton;
+  QMessageBox::StandardButton escapeButton;
+};
+
+ButtonSet ButtonsOf(MessageButtons buttons) {
+  switch (buttons) {
+    case MessageButtons::Ok: return {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok};
+    case MessageButtons::OkCancel:
+      return {QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, QMessageBox::Cancel};
+    case MessageButtons::YesNo: return {QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::No};
+    case MessageButtons::YesNoCancel:
+      return {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::Cancel};
+    case MessageButtons::RetryCancel:
+      return {QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry, QMessageBox::Cancel};
+  }
+  return {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok};
+}
+
+int ResultOf(int button) {
+  switch (button) {
+    case QMessageBox::Ok: return kIdOk;
+    case QMessageBox::Cancel: return kIdCancel;
+    case QMessageBox::Yes: return kIdYes;
+    case QMessageBox::No: return kIdNo;
+    case QMessageBox::Retry: return kIdRetry;
+    default: return kIdCancel;
+  }
+}
+
+// A static dialog: the request's fields go in by control id, and every push
+// button ends it with its id and what the controls hold.
+class FieldsPresenter : public WindowPresenter {
+ public:
+  explicit FieldsPresenter(const DialogRequest& request) : request_(request) {}
+  DialogResponse response;
+
+  void OnOpen(WindowView& view) override {
+    auto& window = dynamic_cast<TemplateWindow&>(view);
+    for (const auto& [id, value] : request_.fields) {
+      QWidget* w = window.Control(id);
+      auto* button = qobject_cast<QAbstractButton*>(w);
+      if (button != nullptr && button->isCheckable()) {
+        view.SetChecked(id, value == "1");
+      } else {
+        view.SetText(id, value);
+      }
+    }
+    response.fields = request_.fields;
+  }
+  void OnCommand(WindowView& view, int id) override {
+    auto& window = dynamic_cast<TemplateWindow&>(view);
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+      const int control = ControlIdOf(w);
+      if (control < 0) continue;
+      auto* button = qobject_cast<QAbstractButton*>(w);
+      if (button != nullptr && button->isCheckable()) {
+        response.fields[control] = button->isChecked() ? "1" : "0";
+      } else if (button == nullptr) {
+        response.fields[control] = view.Text(control);
+      }
+    }
+    response.result = id;
+    view.Close(id);
+  }
+
+ private:
+  const DialogRequest& request_;
+};
+
+}  // namespace
+
+// StandBy and its kin: shown at once and repainted whenever the core says
+// how far it got, while user input waits.
+class QtUi::ProgressWindow : public QDialog {
+ public:
+  ProgressWindow(QWidget* owner, const QString& caption, const QString& text) : QDialog(owner) {
+    setWindowTitle(EscapeWindowTitle(caption));
+    setModal(false);
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel(text, this);
+    label->setTextFormat(Qt::PlainText);
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(text) + 8);
+    layout->addWidget(label);
+    form_ = new QFormLayout();
+    layout->addLayout(form_);
+  }
+
+  void SetField(int control, const QString& text) {
+    auto it = fields_.find(control);
+    if (it == fields_.end()) {
+      auto* label = new QLabel(this);
+      label->setTextFormat(Qt::PlainText);
+      label->setProperty(kControlIdProperty, control);
+      label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("0000000000/0000000000")));
+      form_->addRow(label);
+      it = fields_.insert(control, label);
+      adjustSize();
+    }
+    (*it)->setText(text);
+  }
+
+ private:
+  QFormLayout* form_;
+  QMap<int, QLabel*> fields_;
+};
+
+namespace {
+
+// Paints what changed without taking the person's input meanwhile.
+void PaintNow(QWidget* w) {
+  if (w != nullptr) w->repaint();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace
+
+QtUi::QtUi(DosSystem& dos) : dos_(dos) {}
+
+QtUi::~QtUi() {
+  for (auto& [id, window] : progress_) delete window.data();
+}
+
+void QtUi::SetMainWindow(QWidget* window) { windows_[kMainWindow] = window; }
+
+WindowId QtUi::RegisterWindow(QWidget* window) {
+  const WindowId id = nextWindow_++;
+  windows_[id] = window;
+  return id;
+}
+
+QWidget* QtUi::WidgetOf(WindowId id) const {
+  const auto it = windows_.find(id);
+  if (it != windows_.end() && it->second) return it->second.data();
+  const auto main = windows_.find(kMainWindow);
+  return main != windows_.end() ? main->second.data() : nullptr;
+}
+
+int QtUi::ShowMessage(const MessageRequest& request) {
+  QWidget* owner = WidgetOf(request.owner);
+  QMessageBox box(owner);
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowTitle(EscapeWindowTitle(FromCp437(request.caption)));
+  box.setText(MessageText(request.text));
+  box.setIcon(IconOf(request.icon));
+  const ButtonSet set = ButtonsOf(request.buttons);
+  box.setStandardButtons(set.buttons);
+  box.setDefaultButton(set.defaultButton);
+  box.setEscapeButton(set.escapeButton);
+  if (owner != nullptr && owner->isVisible()) box.setWindowModality(Qt::WindowModal);
+  return ResultOf(box.exec());
+}
+
+std::optional<std::string> QtUi::InputLine(const std::string& caption, const std::string& prompt,
+                                           const std::string& initial, WindowId owner) {
+  QDialog dialog(WidgetOf(owner));
+  dialog.setWindowTitle(EscapeWindowTitle(FromCp437(caption)));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* label = new QLabel(MessageText(prompt), &dialog);
+  label->setTextFormat(Qt::PlainText);
+  auto* edit = new QLineEdit(FromCp437(initial), &dialog);
+  edit->setMaxLength(static_cast<int>(kInputLineLength));
+  edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 30);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(label);
+  layout->addWidget(edit);
+  layout->addWidget(buttons);
+  dialog.setWindowModality(Qt::WindowModal);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return ToCp437(edit->text());
+}
+
+DialogResponse QtUi::RunDialog(const DialogRequest& request) {
+  FieldsPresenter presenter(request);
+  presenter.response = DialogResponse{kIdCancel, request.fields};
+  RunModal(WindowRequest{request.resource, request.owner, {}}, presenter);
+  return presenter.response;
+}
+
+ProgressId QtUi::OpenProgress(const std::string&, const std::string& caption, const std::string& text,
+                              WindowId owner) {
+  auto* window = new ProgressWindow(WidgetOf(owner), FromCp437(caption), MessageText(text));
+  const ProgressId id = nextProgress_++;
+  progress_[id] = window;
+  window->show();
+  window->raise();
+  PaintNow(window);
+  return id;
+}
+
+void QtUi::SetProgressText(ProgressId id, int controlId, const std::string& text) {
+  const auto it = progress_.find(id);
+  if (it == progress_.end() || !it->second) return;
+  it->second->SetField(controlId, FromCp437(text));
+  PaintNow(it->second.data());
+}
+
+void QtUi::CloseProgress(ProgressId id) {
+  const auto it = progress_.find(id);
+  if (it == progress_.end()) return;
+  delete it->second.data();
+  progress_.erase(it);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+std::optional<std::string> QtUi::SaveFileName(const std::string& caption, const std::string& initialName,
+                                              WindowId owner) {
+  QString start = FromCp437(initialName);
+  if (const auto folder = dos_.ResolveExisting(dos_.CurrentDirectory())) {
+    start = QString::fromStdString((*folder / initialName).string());
+  }
+  for (;;) {
+    const QString chosen = QFileDialog::getSaveFileName(WidgetOf(owner), EscapeWindowTitle(FromCp437(caption)), start);
+    if (chosen.isEmpty()) return std::nullopt;
+    const std::string dosPath = dos_.ToDosPath(chosen.toStdString());
+    if (dosPath.size() <= kSaveNameLength) return dosPath;
+    // A cut path would name some other file.
+    quarnex::ShowMessage(*this, "The path " + dosPath + " is longer than 128 characters. Please choose a shorter one.",
+                         caption, MessageIcon::Exclamation, MessageButtons::Ok, owner);
+    start = chosen;
+  }
+}
+
+std::optional<std::filesystem::path> QtUi::PickFolder(const std::string& caption, const std::filesystem::path& start,
+                                                      WindowId owner) {
+  const QString chosen = QFileDialog::getExistingDirectory(WidgetOf(owner), EscapeWindowTitle(FromCp437(caption)),
+                                                           QString::fromStdString(start.string()));
+  if (chosen.isEmpty()) return std::nullopt;
+  return std::filesystem::path(chosen.toStdString());
+}
+
+void QtUi::ShowHelp(int context) {
+  if (help_.showContext) {
+    help_.showContext(context);
+    return;
+  }
+  quarnex::ShowMessage(*this, "The help for topic " + std::to_string(context) + " is not installed.", "Help");
+}
+
+void QtUi::ShowHelpIndex() {
+  if (help_.showIndex) {
+    help_.showIndex();
+    return;
+  }
+  quarnex::ShowMessage(*this, "The help is not installed.", "Help");
+}
+
+void QtUi::QuitHelp() {
+  if (help_.quit) help_.quit();
+}
+
+int QtUi::RunModal(const WindowRequest& request, WindowPresenter& presenter) {
+  auto content = LoadTemplate(request.resource);
+  if (!content) {
+    qWarning("quarnex: no dialog template %s", request.resource.c_str());
+    presenter.OnClosed(kIdCancel);
+    return kIdCancel;
+  }
+  const WindowId id = nextWindow_++;
+  TemplateWindow window(WidgetOf(request.owner), id, presenter, std::move(content), true);
+  if (!request.caption.empty()) window.SetCaption(request.caption);
+  windows_[id] = &window;
+  const int result = window.Run();
+  windows_.erase(id);
+  return result;
+}
+
+WindowId QtUi::OpenWindow(const WindowRequest& request, WindowPresenter& presenter) {
+  QWidget* owner = WidgetOf(request.owner);
+  const WindowId id = nextWindow_++;
+  if (const auto factory = views_.find(request.resource); factory != views_.end()) {
+    QWidget* view = factory->second(owner, id, presenter, request);
+    if (view == nullptr) return kNoWindow;
+    windows_[id] = view;
+    return id;
+  }
+  auto content = LoadTemplate(request.resource);
+  if (!content) {
+    qWarning("quarnex: no view for %s", request.resource.c_str());
+    presenter.OnClosed(kIdCancel);
+    return kNoWindow;
+  }
+  auto* window = new TemplateWindow(owner, id, presenter, std::move(content), false);
+  if (!request.caption.empty()) window->SetCaption(request.caption);
+  windows_[id] = window;
+  window->Open();
+  return window->IsClosed() ? kNoWindow : id;
+}
+
+void QtUi::CloseWindow(WindowId window) {
+  const auto it = windows_.find(window);
+  if (it == windows_.end() || window == kMainWindow) return;
+  QPointer<QWidget> widget = it->second;
+  windows_.erase(it);
+  if (!widget) return;
+  if (auto* view = dynamic_cast<WindowView*>(widget.data())) {
+    view->Close(kIdCancel);
+  } else {
+    widget->close();
+  }
+}
+
+void QtUi::EndProgram(int exitCode) {
+  if (beforeEnd_) beforeEnd_();
+  QuitHelp();
+  // Qt's own objects are not torn down here: the core ends the program from
+  // deep inside a command, with windows and dialogs still open.
+  std::fflush(nullptr);
+  std::_Exit(exitCode);
+}
+
+}  // namespace quarnex::qt

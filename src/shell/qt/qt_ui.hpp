@@ -1,0 +1,82 @@
+#pragma once
+// The UI seam on Qt widgets: message boxes, the one-line input dialog,
+// dialog templates, StandBy and progress windows that repaint while the
+// core works, Save As, folder choice, help, presenter-driven dialogs and
+// modeless windows, and the end of the program.
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "common/ui_seam.hpp"
+#include "platform/drive_map.hpp"
+
+namespace quarnex::qt {
+
+class QtUi : public UiSeam {
+ public:
+  static constexpr std::size_t kInputLineLength = 255;
+  static constexpr std::size_t kSaveNameLength = 128;
+
+  explicit QtUi(DosSystem& dos);
+  ~QtUi() override;
+
+  // The main window is window 0, the owner of what names no other.
+  void SetMainWindow(QWidget* window);
+  WindowId RegisterWindow(QWidget* window);
+  QWidget* WidgetOf(WindowId id) const;
+
+  // The help viewer: a topic, the index, the quit call. Unset: a short message.
+  struct HelpHooks {
+    std::function<void(int)> showContext;
+    std::function<void()> showIndex;
+    std::function<void()> quit;
+  };
+  void SetHelp(HelpHooks hooks) { help_ = std::move(hooks); }
+
+  // A view for a resource that has no dialog template (a picture viewer, the
+  // text reader): the factory builds a top-level widget owned by `owner` that
+  // implements WindowView for the presenter, calls OnOpen before it shows,
+  // and OnClosed once when it goes.
+  using ViewFactory = std::function<QWidget*(QWidget* owner, WindowId id, WindowPresenter& presenter,
+                                             const WindowRequest& request)>;
+  void RegisterView(const std::string& resource, ViewFactory factory) { views_[resource] = std::move(factory); }
+
+  // What runs before the program ends from inside the core.
+  void SetBeforeEnd(std::function<void()> hook) { beforeEnd_ = std::move(hook); }
+
+  int ShowMessage(const MessageRequest& request) override;
+  std::optional<std::string> InputLine(const std::string& caption, const std::string& prompt,
+                                       const std::string& initial, WindowId owner) override;
+  DialogResponse RunDialog(const DialogRequest& request) override;
+  ProgressId OpenProgress(const std::string& resource, const std::string& caption, const std::string& text,
+                          WindowId owner) override;
+  void SetProgressText(ProgressId id, int controlId, const std::string& text) override;
+  void CloseProgress(ProgressId id) override;
+  std::optional<std::string> SaveFileName(const std::string& caption, const std::string& initialName,
+                                          WindowId owner) override;
+  std::optional<std::filesystem::path> PickFolder(const std::string& caption, const std::filesystem::path& start,
+                                                  WindowId owner) override;
+  void ShowHelp(int context) override;
+  void ShowHelpIndex() override;
+  void QuitHelp() override;
+  int RunModal(const WindowRequest& request, WindowPresenter& presenter) override;
+  WindowId OpenWindow(const WindowRequest& request, WindowPresenter& presenter) override;
+  void CloseWindow(WindowId window) override;
+  [[noreturn]] void EndProgram(int exitCode) override;
+
+ private:
+  class ProgressWindow;
+
+  DosSystem& dos_;
+  std::map<WindowId, QPointer<QWidget>> windows_;
+  WindowId nextWindow_ = 1;
+  std::map<ProgressId, QPointer<ProgressWindow>> progress_;
+  ProgressId nextProgress_ = 1;
+  std::map<std::string, ViewFactory> views_;
+  HelpHooks help_;
+  std::function<void()> beforeEnd_;
+};
+
+}  // namespace quarnex::qt

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# End to end: the real quarnex under a virtual X server with a fresh home.
+#   e2e_quarnex.sh QUARNEX DEMO_DISC SCREENS_DIR
+# On the demo disc the main window "QuarnScout" appears and the catalog
+# opens; on a folder without an index the retry message and the letter
+# dialog appear. Every window is saved as a picture in SCREENS_DIR.
+set -euo pipefail
+quarnex=$1 disc=$2 screens=$3
+for tool in Xvfb xdotool import; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+[ -d "$disc/00INDEX" ] || { echo "SKIP: no demo disc at $disc"; exit 77; }
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$screens"
+rm -f "$screens"/*.png
+
+# A display of our own: Xvfb picks a free number and tells it on fd 3.
+exec 3<> >(:)
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 3>"$work/display" &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$work/display")"
+export QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+
+fail() { echo "FAIL: $*"; exit 1; }
+# Waits for a window of that exact title; prints its id.
+wait_window() {
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+no_window() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+shot() { sleep 0.3; import -window "$1" "$screens/$2.png"; }
+keys() { xdotool windowfocus --sync "$1" 2>/dev/null || true; shift; xdotool key --delay 80 "$@"; }
+
+# 1. The demo disc: the main window and the catalog, without a message.
+QUARNEX_HOME="$work/home1" "$quarnex" "$disc" >"$work/run1.log" 2>&1 &
+app=$!; pids+=($app)
+main=$(wait_window QuarnScout) || fail "no main window"
+sleep 1
+no_window "File Error" || fail "the demo disc did not open"
+[ -d "$work/home1" ] || fail "the program directory was not made"
+shot "$main" 01-main-window
+shot root 02-demo-disc-desktop
+# Options > Status opens PROGSTAT.
+keys "$main" alt+o Down Down Down Down Return
+stat=$(wait_window "Program Stats") || fail "no status window"
+shot "$stat" 03-status-window
+# Quarnex > Information.
+keys "$main" alt+q Return
+info=$(wait_window Information) || fail "no Information box"
+shot "$info" 04-information
+keys "$info" Return
+kill "$app"; wait "$app" 2>/dev/null || true
+
+# The same start, timed by the program itself: the catalog is open.
+QUARNEX_HOME="$work/home1b" "$quarnex" --startup-report "$disc" >"$work/report.txt" 2>"$work/report.err" ||
+  fail "startup report run failed"
+grep -q '^catalog-open-ms ' "$work/report.txt" || fail "catalog not open: $(cat "$work/report.txt")"
+
+# 2. A folder without an index: the retry message, then the letter dialog.
+mkdir -p "$work/empty"
+QUARNEX_HOME="$work/home2" "$quarnex" "$work/empty" >"$work/run2.log" 2>&1 &
+app=$!; pids+=($app)
+err=$(wait_window "File Error") || fail "no retry message"
+shot "$err" 05-retry-message
+keys "$err" Return
+drive=$(wait_window "Set CD-ROM Letter") || fail "no letter dialog"
+shot "$drive" 06-set-cd-rom-letter
+keys "$drive" Escape
+sleep 0.5
+no_window "Set CD-ROM Letter" || fail "Esc left the letter dialog open"
+no_window "File Error" || fail "the retry loop went on after Esc"
+main=$(wait_window QuarnScout) || fail "the main window went"
+shot root 07-after-cancel
+kill "$app"; wait "$app" 2>/dev/null || true
+echo "screens in $screens"

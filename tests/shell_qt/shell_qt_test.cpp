@@ -1,0 +1,268 @@
+// The Qt views: MAINMENU from its table, RWSETDRIVE's template and its folder
+// column, message boxes and window titles that keep disc text as it is.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTimer>
+#include <QWindow>
+#include <filesystem>
+#include <functional>
+
+#include "platform/drive_map.hpp"
+#include "shell/drive_letter_dialog.hpp"
+#include "shell/main_frame.hpp"
+#include "shell/main_menu.hpp"
+#include "shell/program_status.hpp"
+#include "shell/qt/main_window.hpp"
+#include "shell/qt/qt_text.hpp"
+#include "shell/qt/qt_ui.hpp"
+#include "shell/qt/template_window.hpp"
+#include "shell/settings.hpp"
+#include "shell/start_up.hpp"
+#include "support/scripted_ui.hpp"
+#include "support/temp_dir.hpp"
+
+namespace quarnex::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs `act` on the next modal widget that appears, from the event loop.
+void WhenModal(std::function<void(QWidget*)> act) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      timer->stop();
+      timer->deleteLater();
+      act(modal);
+    }
+  });
+  timer->start(10);
+}
+
+class ShellQtTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Dos().Reset();
+    CurrentSettings() = Settings{};
+  }
+  void TearDown() override {
+    CurrentSettings() = Settings{};
+    Dos().Reset();
+  }
+  TempDir tmp_;
+};
+
+TEST_F(ShellQtTest, MainMenuCarriesEveryItemWithItsTextAndCommand) {
+  ScriptedUi ui;
+  ShellRun run(Dos(), CurrentSettings(), ui, StartOptions{tmp_.path(), std::nullopt});
+  PrepareRun(run.Context());
+  MainFrame frame(run.Context());
+  qt::MainWindow window(frame);
+  EXPECT_EQ(window.windowTitle(), "QuarnScout");
+  EXPECT_EQ(window.pos(), QPoint(1, 1));
+  EXPECT_GE(window.width(), 300);
+  EXPECT_GE(window.width(), window.menuBar()->sizeHint().width());
+
+  const QList<QAction*> popups = window.menuBar()->actions();
+  const auto& table = MainMenu();
+  ASSERT_EQ(popups.size(), static_cast<qsizetype>(table.size()));
+  EXPECT_EQ(popups[0]->text(), "&Quarnex");
+  for (std::size_t p = 0; p < table.size(); ++p) {
+    EXPECT_EQ(popups[static_cast<qsizetype>(p)]->text().toStdString(), std::string(table[p].title));
+    const QList<QAction*> items = popups[static_cast<qsizetype>(p)]->menu()->actions();
+    ASSERT_EQ(items.size(), static_cast<qsizetype>(table[p].items.size()));
+    for (std::size_t i = 0; i < table[p].items.size(); ++i) {
+      const MenuItem& item = table[p].items[i];
+      QAction* action = items[static_cast<qsizetype>(i)];
+      if (item.command == 0) {
+        EXPECT_TRUE(action->isSeparator());
+        continue;
+      }
+      EXPECT_EQ(action->text().toStdString(), std::string(item.text));
+      EXPECT_EQ(action->data().toInt(), item.command);
+      EXPECT_EQ(window.ActionOf(item.command), action);
+    }
+  }
+  // The table itself, as the menu is fixed.
+  const std::vector<std::pair<int, std::string>> expected = {
+      {101, "&Information"}, {102, "&Help"}, {201, "&Add Browse Window"}, {401, "&Preferences"},
+      {404, "&Graphics Viewers"}, {405, "&Sound Players (1 of 2)"}, {406, "&Sound Players (2 of 2)"},
+      {402, "&Status"}, {407, "&Browse Font"}, {408, "&Text Reader Font"}, {403, "&Save Options"}};
+  std::vector<std::pair<int, std::string>> actual;
+  for (const auto& popup : table) {
+    for (const auto& item : popup.items) {
+      if (item.command != 0) actual.emplace_back(item.command, std::string(item.text));
+    }
+  }
+  EXPECT_EQ(actual, expected);
+
+  // A chosen item reaches the presenter: 101 shows the Information box.
+  window.ActionOf(kCmdInformation)->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(ui.messages.size(), 1U);
+  EXPECT_EQ(ui.messages[0].caption, "Information");
+}
+
+TEST_F(ShellQtTest, DriveDialogTemplateCarriesItsIdsAndShowsEachFolder) {
+  qt::QtUi ui(Dos());
+  const fs::path disc = tmp_.path() / "a disc & <more>";
+  fs::create_directories(disc);
+  Dos().MapDrive('E', disc);
+
+  ShellRun run(Dos(), CurrentSettings(), ui, StartOptions{tmp_.path(), std::nullopt});
+  CurrentSettings().DriveIndex = 2;
+  DriveLetterDialog dialog(run.Context(), 2);
+  bool checked = false;
+  class Probe : public WindowPresenter {
+   public:
+    Probe(DriveLetterDialog& inner, bool& done, const fs::path& folder) : inner_(inner), done_(done), folder_(folder) {}
+    void OnOpen(WindowView& view) override {
+      inner_.OnOpen(view);
+      auto& w = dynamic_cast<qt::TemplateWindow&>(view);
+      for (int i = 0; i < 24; ++i) {
+        auto* radio = qobject_cast<QRadioButton*>(w.Control(kDriveFirstRadio + i));
+        ASSERT_NE(radio, nullptr) << i;
+        EXPECT_EQ(radio->text(), QString(QChar('C' + i)) + ":");
+        EXPECT_EQ(radio->isChecked(), i == 2);
+        auto* folder = qobject_cast<QLabel*>(w.Control(kDriveFirstFolder + i));
+        ASSERT_NE(folder, nullptr) << i;
+      }
+      EXPECT_EQ(qobject_cast<QLabel*>(w.Control(kDriveFirstFolder))->text(), "/");
+      EXPECT_EQ(qobject_cast<QLabel*>(w.Control(kDriveFirstFolder + 2))->text().toStdString(), folder_.string());
+      EXPECT_EQ(qobject_cast<QLabel*>(w.Control(kDriveFirstFolder + 3))->text(), "");
+      for (const int id : {kDriveOk, kDriveCancel, kDriveFolderButton, kDriveNoFolderButton}) {
+        EXPECT_NE(qobject_cast<QAbstractButton*>(w.Control(id)), nullptr) << id;
+      }
+      EXPECT_EQ(qobject_cast<QAbstractButton*>(w.Control(kDriveOk))->text(), "Ok");
+      EXPECT_EQ(qobject_cast<QAbstractButton*>(w.Control(kDriveCancel))->text(), "Cancel");
+      EXPECT_EQ(w.windowTitle(), "Set CD-ROM Letter");
+      done_ = true;
+      // Esc: the dialog ends as cancelled.
+      QTimer::singleShot(0, &w, [&w] { static_cast<QDialog&>(w).reject(); });
+    }
+    void OnCommand(WindowView& view, int id) override { inner_.OnCommand(view, id); }
+
+   private:
+    DriveLetterDialog& inner_;
+    bool& done_;
+    fs::path folder_;
+  } probe(dialog, checked, disc);
+  const int result = ui.RunModal(WindowRequest{kDriveDialogResource, kMainWindow, {}}, probe);
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(result, kDriveCancel);
+  EXPECT_FALSE(dialog.Chosen());
+}
+
+TEST_F(ShellQtTest, MessageBoxesShowTheirTextsAsPlainText) {
+  qt::QtUi ui(Dos());
+  struct Case {
+    MessageRequest request;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+    int press;
+    int result;
+  };
+  const std::string disc = "Group <b>bold</b> & \x81" "ber\r\rsecond";
+  const std::vector<Case> cases = {
+      {{kUnableToOpenCatalog, "File Error", MessageIcon::None, MessageButtons::Ok, kMainWindow},
+       QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok, kIdOk},
+      {{disc, "Caption [*] <i>", MessageIcon::Exclamation, MessageButtons::YesNo, kMainWindow},
+       QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, kIdNo},
+      {{"Save your Quarnex configuration ? ", "Save Config", MessageIcon::Question, MessageButtons::YesNoCancel,
+        kMainWindow},
+       QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel,
+       kIdCancel},
+      {{"x", "Information", MessageIcon::Information, MessageButtons::OkCancel, kMainWindow},
+       QMessageBox::Information, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, kIdOk},
+      {{"x", "Error", MessageIcon::Stop, MessageButtons::Ok, kMainWindow}, QMessageBox::Critical, QMessageBox::Ok,
+       QMessageBox::Ok, kIdOk},
+  };
+  for (const Case& c : cases) {
+    bool seen = false;
+    WhenModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      seen = true;
+      EXPECT_EQ(box->textFormat(), Qt::PlainText);
+      EXPECT_EQ(box->text(), qt::MessageText(c.request.text));
+      EXPECT_EQ(box->icon(), c.icon);
+      EXPECT_EQ(box->standardButtons(), c.buttons);
+      // The caption is shown as it is, "[*]" included.
+      box->show();
+      ASSERT_NE(box->windowHandle(), nullptr);
+      EXPECT_EQ(box->windowHandle()->title(), qt::FromCp437(c.request.caption));
+      box->button(static_cast<QMessageBox::StandardButton>(c.press))->click();
+    });
+    EXPECT_EQ(ui.ShowMessage(c.request), c.result) << c.request.caption;
+    EXPECT_TRUE(seen);
+  }
+  EXPECT_EQ(qt::MessageText(disc), QString::fromUtf8("Group <b>bold</b> & \xC3\xBC" "ber\n\nsecond"));
+}
+
+TEST_F(ShellQtTest, InputLineTakesAtMost255Characters) {
+  qt::QtUi ui(Dos());
+  WhenModal([](QWidget* modal) {
+    auto* edit = modal->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->maxLength(), 255);
+    EXPECT_EQ(edit->text(), "START");
+    edit->setText(QString(300, QChar('A')));
+    qobject_cast<QDialog*>(modal)->accept();
+  });
+  const auto typed = ui.InputLine("File Find", "Pattern:", "START", kMainWindow);
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(typed->size(), 255U);
+}
+
+TEST_F(ShellQtTest, StatusWindowIsModelessAndClosesWithDone) {
+  qt::QtUi ui(Dos());
+  ScriptedUi storeUi;
+  CatalogStore store(storeUi);
+  StatusWindow status(store, [] { return MemoryBudget{1234, 567}; });
+  const WindowId id = ui.OpenWindow(WindowRequest{kStatusResource, kMainWindow, {}}, status);
+  ASSERT_NE(id, kNoWindow);
+  auto* window = qobject_cast<qt::TemplateWindow*>(ui.WidgetOf(id));
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(window->isModal());
+  EXPECT_EQ(window->windowTitle(), "Program Stats");
+  EXPECT_EQ(qobject_cast<QLabel*>(window->Control(kStatusHeapValue))->text(), "1234");
+  EXPECT_EQ(qobject_cast<QLabel*>(window->Control(kStatusLargestValue))->text(), "567");
+  EXPECT_EQ(qobject_cast<QLabel*>(window->Control(kStatusFileCacheSizeValue))->text(), "750");
+  const std::vector<std::pair<int, QString>> labels = {{101, "Available Heap"},    {102, "Largest Avail Block"},
+                                                       {103, "FR Cache Hit/Miss"}, {104, "CD Cache Hit/Miss"},
+                                                       {105, "FR Cache Size"},     {106, "CD Cache Size"}};
+  for (const auto& [labelId, text] : labels) {
+    EXPECT_EQ(qobject_cast<QLabel*>(window->Control(labelId))->text(), text);
+  }
+  qobject_cast<QAbstractButton*>(window->Control(kStatusDone))->click();
+  EXPECT_FALSE(status.IsOpen());
+}
+
+TEST_F(ShellQtTest, CaptionsFromDiscTextKeepThePlaceholderText) {
+  for (const char* title : {"Hyper Search: [*]", "[*][*] x", "plain"}) {
+    QWidget w;
+    w.setWindowTitle(qt::EscapeWindowTitle(title));
+    w.show();
+    EXPECT_EQ(w.windowHandle()->title(), title);
+  }
+}
+
+}  // namespace
+}  // namespace quarnex::test
+
+int main(int argc, char** argv) {
+  // Widget tests need no screen, also when CTest lists them.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
