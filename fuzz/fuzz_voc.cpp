@@ -1,5 +1,5 @@
 // VOC to WAV on arbitrary bytes: a success must be a consistent WAV, a
-// failure must leave no WAV.
+// failure must leave no WAV and no fresh file beside it.
 #include <unistd.h>
 
 #include <cstdint>
@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool ok = quarnex::ConvertVocToWav(quarnex::Dos().ToDosPath(voc), quarnex::Dos().ToDosPath(wav));
   std::error_code ec;
   if (!ok) {
-    if (std::filesystem::exists(wav)) std::abort();
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+      if (entry.path() != voc) std::abort();
     return 0;
   }
   std::ifstream in(wav, std::ios::binary);

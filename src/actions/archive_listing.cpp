@@ -5,6 +5,7 @@
 
 #include "actions/member_chain.hpp"
 #include "common/dos_datetime.hpp"
+#include "common/text.hpp"
 #include "platform/host_resources.hpp"
 
 namespace quarnex {
@@ -107,7 +108,7 @@ std::string MemberLine(const RefRecord& member, std::int32_t memberRef, std::spa
   line += size;
   line += "  ";
   const DosDateTime dt = UnpackDosDateTime(member.DateTime);
-  line += TwoDigits(dt.month) + "/" + TwoDigits(dt.day) + "/" + TwoDigits(dt.year - 1900) + " " + TwoDigits(dt.hour) +
+  line += TwoDigits(dt.month) + "/" + TwoDigits(dt.day) + "/" + TwoDigits(ShortYear(dt.year)) + " " + TwoDigits(dt.hour) +
           ":" + TwoDigits(dt.minute) + ":" + TwoDigits(dt.second);
   return line;
 }

@@ -1,11 +1,15 @@
 #include "actions/voc_to_wav.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "common/bytes.hpp"
 #include "platform/dos_files.hpp"
+#include "platform/drive_map.hpp"
+#include "platform/file_replacement.hpp"
 
 namespace quarnex {
 namespace {
@@ -13,6 +17,7 @@ namespace {
 constexpr std::size_t kWavHeaderSize = 44;
 constexpr std::size_t kVocHeaderSize = 26;
 constexpr std::size_t kPieceSize = 4096;
+constexpr std::string_view kVocSignature = "Creative Voice File";
 
 std::array<std::uint8_t, kWavHeaderSize> WavHeader(std::uint32_t riffSize, std::uint32_t rate, std::uint16_t align,
                                                    std::uint32_t dataSize) {
@@ -73,60 +78,70 @@ class Converter {
  public:
   Converter(VocReader& in, DosFile& out) : in_(in), out_(out) {}
 
-  bool Run() {
-    if (!out_.Write(WavHeader(0, 0, 0, 0))) return false;
-    if (!in_.Skip(kVocHeaderSize)) return false;  // not even a whole header
+  VocConversion Run() {
+    if (!out_.Write(WavHeader(0, 0, 0, 0))) return VocConversion::CannotWrite;
+    // Anything without the signature is no voice file, whatever its bytes would make of blocks.
+    std::array<std::uint8_t, kVocHeaderSize> header{};
+    if (in_.Read(header) < kVocHeaderSize || !std::equal(kVocSignature.begin(), kVocSignature.end(), header.begin())) {
+      return VocConversion::NotVoc;
+    }
     while (!in_.AtEnd()) {
       const auto type = in_.Byte();
-      if (!type) return false;
+      if (!type) return VocConversion::NotVoc;
       if (*type == 0) break;
       std::array<std::uint8_t, 3> len{};
       for (auto& b : len) {
         const auto v = in_.Byte();
-        if (!v) return false;  // the file ends inside the block's length
+        if (!v) return VocConversion::NotVoc;  // the file ends inside the block's length
         b = *v;
       }
       const std::int64_t length = len[0] | (len[1] << 8) | (len[2] << 16);
-      if (!Block(*type, length)) return false;
+      if (const VocConversion r = Block(*type, length); r != VocConversion::Converted) return r;
     }
+    // Silence, markers and text alone are no sound to play.
+    if (!sawSound_) return VocConversion::NotVoc;
     if (dataSize_ % 2 != 0) {
       const std::uint8_t pad = 0x80;
-      if (!out_.Write(std::span<const std::uint8_t>(&pad, 1))) return false;
+      if (!out_.Write(std::span<const std::uint8_t>(&pad, 1))) return VocConversion::CannotWrite;
       ++dataSize_;
     }
     const std::int64_t fileSize = out_.Size();
-    if (fileSize < static_cast<std::int64_t>(kWavHeaderSize)) return false;
-    return out_.WriteAt(0, WavHeader(static_cast<std::uint32_t>(fileSize - 8), rate_, 1, dataSize_));
+    if (fileSize < static_cast<std::int64_t>(kWavHeaderSize)) return VocConversion::CannotWrite;
+    if (!out_.WriteAt(0, WavHeader(static_cast<std::uint32_t>(fileSize - 8), rate_, 1, dataSize_))) {
+      return VocConversion::CannotWrite;
+    }
+    return VocConversion::Converted;
   }
 
  private:
-  bool Block(std::uint8_t type, std::int64_t length) {
+  VocConversion Block(std::uint8_t type, std::int64_t length) {
     switch (type) {
       case 1: {
         const auto tc = in_.Byte();
         const auto pack = in_.Byte();
-        if (!tc || !pack) return false;  // the file ends inside the fixed fields
+        if (!tc || !pack) return VocConversion::NotVoc;  // the file ends inside the fixed fields
         rate_ = 1000000u / (256u - *tc);
-        if (*pack != 0) return false;  // packed (ADPCM) sound
+        if (*pack != 0) return VocConversion::NotVoc;  // packed (ADPCM) sound
         sampleWidth_ = 8;
+        sawSound_ = true;
         return Copy(length - 2);
       }
-      case 2: return Copy(length);
-      case 3: in_.Skip(length); return true;
+      case 2: sawSound_ = true; return Copy(length);
+      case 3: in_.Skip(length); return VocConversion::Converted;
       case 4:
-      case 6: return in_.Skip(2);
+      case 6: return in_.Skip(2) ? VocConversion::Converted : VocConversion::NotVoc;
       case 5:
         for (;;) {
           const auto b = in_.Byte();
-          if (!b || *b == 0) return true;
+          if (!b || *b == 0) return VocConversion::Converted;
         }
-      case 7: return true;
-      case 9: return false;  // new-style sound data (16-bit and others): not 8-bit voice data
-      default: return true;  // its data are read as the next block
+      case 7: return VocConversion::Converted;
+      case 9: return VocConversion::NotVoc;  // new-style sound data (16-bit and others): not 8-bit voice data
+      default: return VocConversion::Converted;  // its data are read as the next block
     }
   }
 
-  bool Copy(std::int64_t length) {
+  VocConversion Copy(std::int64_t length) {
     std::array<std::uint8_t, kPieceSize> in{};
     std::array<std::uint8_t, 2 * kPieceSize> out{};
     while (length > 0) {
@@ -144,12 +159,12 @@ class Converter {
         }
         data = std::span<const std::uint8_t>(out.data(), 2 * got);
       }
-      if (!data.empty() && !out_.Write(data)) return false;
+      if (!data.empty() && !out_.Write(data)) return VocConversion::CannotWrite;
       dataSize_ += static_cast<std::uint32_t>(data.size());
       // The piece counts by its requested size, so the copy ends even at the end of the file.
       length -= static_cast<std::int64_t>(piece);
     }
-    return true;
+    return VocConversion::Converted;
   }
 
   VocReader& in_;
@@ -157,23 +172,34 @@ class Converter {
   std::uint32_t rate_ = 0;
   int sampleWidth_ = 0;
   std::uint32_t dataSize_ = 0;
+  bool sawSound_ = false;
 };
 
 }  // namespace
 
-bool ConvertVocToWav(std::string_view vocPath, std::string_view wavPath) {
+VocConversion ConvertVocFile(std::string_view vocPath, std::string_view wavPath) {
   auto voc = DosFile::Open(vocPath, DosFile::Mode::Read);
-  if (!voc) return false;
-  auto wav = DosFile::Open(wavPath, DosFile::Mode::CreateTruncate);
-  if (!wav) return false;
+  if (!voc) return VocConversion::CannotRead;
+  const auto hostVoc = Dos().ResolveExisting(vocPath);
+  const auto hostWav = Dos().ResolveForCreate(wavPath);
+  if (!hostVoc || !hostWav) return VocConversion::CannotWrite;
+  // Names say nothing here: a link or another spelling may lead to the VOC itself.
+  if (IsSameHostFile(*hostVoc, *hostWav)) return VocConversion::OutputIsInput;
+  auto replacement = FileReplacement::Begin(*hostWav);
+  if (!replacement) return VocConversion::CannotWrite;
+  auto wav = DosFile::OpenHost(replacement->TempPath(), DosFile::Mode::ReadWrite);
+  if (!wav) return VocConversion::CannotWrite;
   VocReader reader(*voc);
   Converter converter(reader, *wav);
-  const bool ok = converter.Run();
+  VocConversion result = converter.Run();
   const bool closed = wav->Close();
   voc->Close();
-  if (ok && closed) return true;
-  DeleteFile(wavPath);
-  return false;
+  if (result == VocConversion::Converted && !(closed && replacement->Commit())) result = VocConversion::CannotWrite;
+  return result;  // an uncommitted replacement takes its fresh file along
+}
+
+bool ConvertVocToWav(std::string_view vocPath, std::string_view wavPath) {
+  return ConvertVocFile(vocPath, wavPath) == VocConversion::Converted;
 }
 
 }  // namespace quarnex

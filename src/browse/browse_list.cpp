@@ -86,23 +86,43 @@ void BrowseList::ExpandLines() {
   if (recNos_.empty()) return;
 
   FileRecord rec;
-  descWidth_ = ClampToInt16(static_cast<long>(chars) - 3);
   descIndent_ = ClampToInt16(static_cast<long>(FormatLine(1, rec, true, false).size()) - 3);
+
+  // Files past the 2000th line are read and wrapped all the same, so the
+  // cache counters of the status window count every file of the listing.
+  struct Listed {
+    std::size_t at;
+    FileRecord rec;
+  };
+  std::vector<Listed> listed;
+  std::size_t widestColumns = 0;
+  for (std::size_t j = 0; j < recNos_.size(); ++j) {
+    if (j > 0 && recNos_[j - 1] == recNos_[j]) continue;
+    store_.ReadFileRecord(recNos_[j], rec);
+    if (!IsListable(rec)) continue;
+    widestColumns = std::max(widestColumns, FileColumns(rec).size());
+    listed.push_back({j, rec});
+  }
+
+  // Lines are cut at 100 characters. In a wide list the wrap width is held
+  // down so that no line reaches the cut: a continuation line is "  |" and
+  // its text, a file line its columns, a blank and the room beside them
+  // (the width less the indent of the first file's columns).
+  const long fitting = std::min<long>(static_cast<long>(kMaxLineLength) - 3,
+                                      static_cast<long>(kMaxLineLength) - 1 + descIndent_ -
+                                          static_cast<long>(widestColumns));
+  descWidth_ = ClampToInt16(std::min(static_cast<long>(chars) - 3, fitting));
 
   std::vector<std::uint16_t> newRecNos;
   std::vector<std::uint8_t> newMarks;
   newRecNos.reserve(std::min(recNos_.size(), kMaxDisplayLines));
   newMarks.reserve(newRecNos.capacity());
-  // Files past the 2000th line are read and wrapped all the same, so the
-  // cache counters of the status window count every file of the listing.
-  for (std::size_t j = 0; j < recNos_.size(); ++j) {
-    if (j > 0 && recNos_[j - 1] == recNos_[j]) continue;
-    store_.ReadFileRecord(recNos_[j], rec);
-    if (!IsListable(rec)) continue;
-    const DescLines lines = DescriptionLines(recNos_[j], descWidth_, descIndent_, rec);
+  for (const Listed& file : listed) {
+    const std::uint16_t recNo = recNos_[file.at];
+    const DescLines lines = DescriptionLines(recNo, descWidth_, descIndent_, file.rec);
     for (std::size_t k = 1; k <= lines.Count() && newRecNos.size() < kMaxDisplayLines; ++k) {
-      newRecNos.push_back(recNos_[j]);
-      newMarks.push_back(k == 1 && marks_[j] != 0 ? 1 : 0);
+      newRecNos.push_back(recNo);
+      newMarks.push_back(k == 1 && marks_[file.at] != 0 ? 1 : 0);
     }
   }
   recNos_ = std::move(newRecNos);
@@ -143,38 +163,43 @@ std::string BrowseList::FormatLine(int index, FileRecord& rec, bool readRecord, 
       Append(line, lines.Line(k));
     }
   } else {
-    const std::size_t dot = rec.Name.find('.');
-    const std::string base = CutText(rec.Name.substr(0, dot), 8);
-    const std::string ext = dot == std::string::npos ? std::string() : CutText(rec.Name.substr(dot + 1), 8);
-    line = " " + base + "." + ext;
-    if (line.size() < kNameField) line.resize(kNameField, ' ');
-    Cut(line);
-
-    const std::uint16_t columns = CurrentSettings().BrowseColumns;
-    if ((columns & kColumnSize) != 0) {
-      const std::string size = LongToStr(rec.Size);
-      Append(line, std::string(size.size() < kSizeField ? kSizeField - size.size() : 0, ' ') + size);
-    }
-    if ((columns & kColumnDate) != 0) {
-      const DosDateTime dt = UnpackDosDateTime(rec.DateTime);
-      Append(line, " ");
-      Append(line, FormatDate(dt.year, dt.month, dt.day));
-    }
-    if ((columns & kColumnPath) != 0) {
-      std::string path = store_.Directory(rec.DirNo).Path;
-      if (path.size() > kPathField) {
-        path.resize(kLongPathCut);
-      } else {
-        path.resize(kPathField, ' ');
-      }
-      Append(line, " " + path);
-    }
+    line = FileColumns(rec);
     if (withDescription) {
       const DescLines lines = DescriptionLines(recNo, descWidth_, descIndent_, rec);
       Append(line, " " + lines.Line(1));
     }
   }
   if (!line.empty() && Mark(index) == 1) line[0] = '*';
+  return line;
+}
+
+std::string BrowseList::FileColumns(const FileRecord& rec) const {
+  const std::size_t dot = rec.Name.find('.');
+  const std::string base = CutText(rec.Name.substr(0, dot), 8);
+  const std::string ext = dot == std::string::npos ? std::string() : CutText(rec.Name.substr(dot + 1), 8);
+  std::string line = " " + base + "." + ext;
+  if (line.size() < kNameField) line.resize(kNameField, ' ');
+  Cut(line);
+
+  const std::uint16_t columns = CurrentSettings().BrowseColumns;
+  if ((columns & kColumnSize) != 0) {
+    const std::string size = LongToStr(rec.Size);
+    Append(line, std::string(size.size() < kSizeField ? kSizeField - size.size() : 0, ' ') + size);
+  }
+  if ((columns & kColumnDate) != 0) {
+    const DosDateTime dt = UnpackDosDateTime(rec.DateTime);
+    Append(line, " ");
+    Append(line, FormatDate(dt.year, dt.month, dt.day));
+  }
+  if ((columns & kColumnPath) != 0) {
+    std::string path = store_.Directory(rec.DirNo).Path;
+    if (path.size() > kPathField) {
+      path.resize(kLongPathCut);
+    } else {
+      path.resize(kPathField, ' ');
+    }
+    Append(line, " " + path);
+  }
   return line;
 }
 

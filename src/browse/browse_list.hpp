@@ -90,6 +90,8 @@ class BrowseList {
   std::size_t FitInMemory(std::size_t n, std::int64_t bytesPerRecord, const char* caption);
   void FinishLoad(const char* standbyResource);
   int RunStart(int index) const;
+  // A file line without its description: name and the chosen columns.
+  std::string FileColumns(const FileRecord& rec) const;
 
   CatalogStore& store_;
   UiSeam& ui_;

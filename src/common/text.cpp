@@ -23,9 +23,11 @@ std::string IntToStr(std::uint16_t n) { return std::to_string(n); }
 
 std::string LongToStr(std::int32_t n) { return std::to_string(n); }
 
+int ShortYear(int year) { return year < 2000 ? year - 1900 : year % 100; }
+
 std::string FormatDate(int year, int month, int day) {
   char buf[48];
-  std::snprintf(buf, sizeof buf, "%02d-%02d-%02d", month, day, year - 1900);
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%02d", month, day, ShortYear(year));
   return buf;
 }
 

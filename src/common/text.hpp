@@ -18,7 +18,12 @@ std::string UpperCase(std::string_view text);
 std::string IntToStr(std::uint16_t n);
 std::string LongToStr(std::int32_t n);
 
-// MM-DD-YY where YY is year - 1900 (2000 gives 100), each part at least two digits.
+// The two year digits that dates show: year - 1900 up to 1999, from 2000 on
+// year mod 100 (year - 1900 would take a third digit there and shift the
+// columns behind the date).
+int ShortYear(int year);
+
+// MM-DD-YY (ShortYear), each part at least two digits.
 std::string FormatDate(int year, int month, int day);
 
 // Sorts entries 1..n of a 1-based array of file numbers ascending; entry 0 is

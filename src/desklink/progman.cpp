@@ -1,6 +1,10 @@
 #include "desklink/progman.hpp"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <utility>
 
@@ -13,6 +17,12 @@ namespace {
 std::string Lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return s;
 }
 
@@ -108,19 +118,48 @@ std::optional<ProgmanCommand> ParseProgmanCommand(const std::string& text) {
   return cmd;
 }
 
-std::string HostProgramPath(const std::string& dosPath) {
-  if (const auto host = Dos().ResolveExisting(dosPath)) return host->string();
-  const std::string upper = [&] {
-    std::string u = dosPath;
-    for (char& c : u)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return u;
-  }();
-  if (upper.size() > 4 && upper.ends_with(".EXE")) {
-    if (const auto host = Dos().ResolveExisting(dosPath.substr(0, dosPath.size() - 4))) return host->string();
+namespace {
+
+bool IsHostProgram(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// A program found along the host's PATH as a shell finds it; empty entries
+// (the working directory) do not count for a menu entry.
+std::optional<fs::path> FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr || name.empty() || name.find('/') != std::string::npos) return std::nullopt;
+  const std::string dirs = path;
+  for (std::size_t at = 0; at <= dirs.size();) {
+    const std::size_t colon = std::min(dirs.find(':', at), dirs.size());
+    const std::string dir = dirs.substr(at, colon - at);
+    if (!dir.empty() && dir.front() == '/' && IsHostProgram(fs::path(dir) / name)) return fs::path(dir) / name;
+    at = colon + 1;
   }
-  if (const auto host = Dos().ResolveForCreate(dosPath)) return host->string();
-  return dosPath;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string HostProgramPath(const std::string& dosPath) {
+  const std::string upper = Upper(dosPath);
+  const bool exe = upper.size() > 4 && upper.ends_with(".EXE");
+  // X.EXE is the host program x beside it, else the file itself when it runs here.
+  if (exe) {
+    if (const auto host = Dos().ResolveExisting(dosPath.substr(0, dosPath.size() - 4)); host && IsHostProgram(*host))
+      return host->string();
+  }
+  if (const auto host = Dos().ResolveExisting(dosPath); host && IsHostProgram(*host)) return host->string();
+  // Not there: the program of that name that the host has installed.
+  const std::size_t cut = dosPath.find_last_of("\\:");
+  std::string name = cut == std::string::npos ? dosPath : dosPath.substr(cut + 1);
+  if (exe) name.resize(name.size() - 4);
+  for (const std::string& candidate : {Lower(name), name}) {
+    if (const auto found = FindOnPath(candidate)) return found->string();
+  }
+  // Nowhere yet: the bare name, which the desktop looks up when it starts the entry.
+  return Lower(name);
 }
 
 fs::path ProgmanService::DirectoryEntry(const std::string& group) const {

@@ -41,8 +41,10 @@ class ProgmanService : public dde::Service {
   std::string currentGroup_;
 };
 
-// The host path of a DOS program path: the file itself (names matched
-// case-insensitively), or the host executable without ".EXE".
+// The host program of a DOS program path (names matched case-insensitively):
+// for X.EXE the host program x beside it, else the file itself when it is a
+// host program, else the program of that name (without ".EXE", lower case
+// first) along the host's PATH, else that bare name.
 std::string HostProgramPath(const std::string& dosPath);
 
 }  // namespace quarnex::desklink

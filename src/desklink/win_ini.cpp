@@ -112,10 +112,14 @@ bool CleanWinIni(const fs::path& windowsDir) {
       return false;
     }
   }
+  // The new file takes the old one's place under the old one's name: a
+  // folder of lower-case names keeps its win.ini.
   std::error_code ec;
-  const fs::path target = windowsDir / "Win.INI";
-  if (*winIni != target) fs::remove(*winIni, ec);
-  fs::rename(temp, target, ec);  // replaces the old file in one step
+  fs::rename(temp, *winIni, ec);  // replaces the old file in one step
+  if (ec) {
+    fs::remove(temp, ec);
+    return false;
+  }
   return true;
 }
 

@@ -10,7 +10,8 @@ namespace quarnex::desklink {
 // before it stays, the one after it goes); any other line unchanged.
 std::string CleanLoadLine(const std::string& line);
 
-// Rewrites Win.INI in the Windows directory through WIN$TEMP.INI. False, with
+// Rewrites WIN.INI in the Windows directory (under whatever case of its name
+// the folder holds it, which it keeps) through WIN$TEMP.INI. False, with
 // WIN.INI untouched, when WIN.INI cannot be read or the new file cannot be
 // created or written.
 bool CleanWinIni(const std::filesystem::path& windowsDir);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/host_resources.hpp"
@@ -48,7 +49,8 @@ std::vector<std::uint8_t> BuildBmpHeader(std::uint16_t width, std::uint16_t heig
 }
 
 std::unique_ptr<BmpOutput> BmpOutput::Create(const std::string& hostPath) {
-  const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // The path is the fresh file beside the real output: a link put there is not written through.
+  const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return nullptr;
   std::unique_ptr<BmpOutput> out(new BmpOutput(fd));
   // The placeholder: size fields stay zero until the end.
@@ -66,7 +68,11 @@ void BmpOutput::WriteAt(std::uint64_t offset, const std::uint8_t* data, std::siz
   ++writeCalls_;
   while (size > 0) {
     const ssize_t n = ::pwrite(fd_, data, size, static_cast<off_t>(offset));
-    if (n <= 0) return;  // a full disk leaves the file short; the converter has no message for it
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed_ = true;  // a full disk: the converter has no message for it, only the exit code
+      return;
+    }
     data += n;
     size -= static_cast<std::size_t>(n);
     offset += static_cast<std::uint64_t>(n);
@@ -143,15 +149,16 @@ void BmpOutput::Flush() {
   std::fill(tags_.begin(), tags_.end(), -1);
 }
 
-void BmpOutput::Finish() {
-  if (fd_ < 0) return;
+bool BmpOutput::Finish() {
+  if (fd_ < 0) return false;
   Flush();
   cache_.clear();
   tags_.clear();
   const auto header = BuildBmpHeader(width_, height_, palette_);
   WriteAt(0, header.data(), header.size());
-  ::close(fd_);
+  if (::close(fd_) != 0) failed_ = true;
   fd_ = -1;
+  return !failed_;
 }
 
 }  // namespace quarnex::pictconv

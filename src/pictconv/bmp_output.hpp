@@ -24,7 +24,7 @@ std::vector<std::uint8_t> BuildBmpHeader(std::uint16_t width, std::uint16_t heig
 class BmpOutput {
  public:
   // Creates (or replaces) the file and writes the placeholder header; nothing
-  // when it cannot be created.
+  // when it cannot be created or is a symbolic link.
   static std::unique_ptr<BmpOutput> Create(const std::string& hostPath);
   ~BmpOutput();
   BmpOutput(const BmpOutput&) = delete;
@@ -35,8 +35,9 @@ class BmpOutput {
   void SetPalette(const GifPalette& rgb) { palette_ = rgb; }
   // Stores a row (width bytes at least) under bitmap line `line` (0 = bottom).
   void PutLine(std::uint32_t line, std::span<const std::uint8_t> pixels);
-  // Writes out the cache and the final headers and closes the file.
-  void Finish();
+  // Writes out the cache and the final headers and closes the file; false
+  // when any write failed (a full disk), so that the file is not to be used.
+  bool Finish();
 
   // How many row buffers the cache took (0 before the first row); for tests.
   std::size_t CacheRows() const { return tags_.size(); }
@@ -55,6 +56,7 @@ class BmpOutput {
   std::vector<std::uint8_t> cache_;  // buffers back to back, stride bytes each
   std::vector<std::int64_t> tags_;   // bitmap line per buffer, -1 = free
   std::size_t writeCalls_ = 0;
+  bool failed_ = false;
 };
 
 }  // namespace quarnex::pictconv

@@ -5,14 +5,20 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "pictconv/bmp_output.hpp"
 #include "pictconv/gif_decoder.hpp"
+#include "platform/file_replacement.hpp"
 #include "platform/host_resources.hpp"
 
 namespace quarnex::pictconv {
 namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
 
 // Rows of the GIF into the BMP, with the self-overwriting progress line.
 class Converter : public GifSink {
@@ -20,6 +26,7 @@ class Converter : public GifSink {
   Converter(BmpOutput& out, Console& console) : out_(out), console_(console) {}
 
   void OnScreen(const GifScreen& screen) override {
+    screenSeen_ = true;
     height_ = screen.height;
     out_.SetSize(screen.width, screen.height);
     console_.Write("Image is " + std::to_string(screen.width) + "x" + std::to_string(screen.height) + " " +
@@ -32,10 +39,14 @@ class Converter : public GifSink {
     out_.PutLine(n - 1, pixels);
   }
 
+  // A GIF's screen was read: the picture is converted, as far as its data go.
+  bool Converted() const { return screenSeen_; }
+
  private:
   BmpOutput& out_;
   Console& console_;
   unsigned height_ = 0;
+  bool screenSeen_ = false;
 };
 
 void ReadInput(const std::string& path, Converter& converter) {
@@ -60,26 +71,35 @@ int RunPictconv(const std::vector<std::string>& args, Console& console) {
   console.Write(std::string(kBanner) + "\n\n");
   if (args.size() != 2) {
     console.Write(std::string(kUsage) + "\n");
-    return 0;
+    return kExitUsage;
   }
   // Any directory entry of that name counts as found.
   std::error_code ec;
   const auto status = std::filesystem::symlink_status(args[0], ec);
   if (ec || !std::filesystem::exists(status)) {
     console.Write(std::string(kCannotFindInput) + "\n");
-    return 0;
+    return kExitFailure;
   }
-  auto out = BmpOutput::Create(args[1]);
+  // The picture goes to a fresh file that takes the output's name at the end;
+  // an output that is the input itself (by any name or link) is never written.
+  auto replacement = IsSameHostFile(args[0], args[1]) ? std::nullopt : FileReplacement::Begin(args[1]);
+  std::unique_ptr<BmpOutput> out;
+  if (replacement) out = BmpOutput::Create(replacement->TempPath().string());
   if (!out) {
     console.Write(std::string(kCannotCreateOutput) + "\n");
-    return 0;
+    return kExitFailure;
   }
   Converter converter(*out, console);
   ReadInput(args[0], converter);
-  out->Finish();
+  const bool written = out->Finish();
   console.ClearToEndOfLine();
   console.Write("\n");
-  return 0;
+  if (!written) return kExitFailure;  // a full disk: the output stays as it was
+  if (converter.Converted()) return replacement->Commit() ? 0 : kExitFailure;
+  // No picture: the file of headers only is left where no file was, and an
+  // existing file keeps what it holds.
+  if (!std::filesystem::exists(std::filesystem::symlink_status(replacement->Target(), ec))) replacement->Commit();
+  return kExitFailure;
 }
 
 }  // namespace quarnex::pictconv

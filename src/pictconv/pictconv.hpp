@@ -1,6 +1,6 @@
 #pragma once
 // The converter's run: PICTCONV <infile> <outfile>, its console lines, the
-// GIF reading and the BMP writing. Always ends with exit code 0.
+// GIF reading and the BMP writing.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +21,11 @@ inline constexpr std::string_view kUsage = "Command line example: PICTCONV <infi
 inline constexpr std::string_view kCannotFindInput = "Cannot find input file.";
 inline constexpr std::string_view kCannotCreateOutput = "Cannot create output file.";
 
-// args: the parameters after the program name (host paths).
+// args: the parameters after the program name (host paths). Returns the exit
+// code: 0 when a picture was converted; 1 when the input is missing or no GIF,
+// or the output cannot be created or written (an output naming the input is
+// refused); 2 for a parameter count other than two. An existing output is
+// replaced only by a converted picture, and never left half written.
 int RunPictconv(const std::vector<std::string>& args, Console& console);
 
 }  // namespace quarnex::pictconv

@@ -91,14 +91,28 @@ std::optional<DosFile> DosFile::Open(std::string_view dosPath, Mode mode, int* e
     if (errorCode != nullptr) *errorCode = creating ? kIoPathNotFound : kIoFileNotFound;
     return std::nullopt;
   }
-  int flags = O_CLOEXEC;
+  auto file = OpenAt(*host, mode, errorCode, 0);
+  if (file) {
+    if (auto absolute = Dos().Absolute(dosPath)) file->dosPath_ = absolute->Text();
+  }
+  return file;
+}
+
+std::optional<DosFile> DosFile::OpenHost(const fs::path& hostPath, Mode mode, int* errorCode) {
+  auto file = OpenAt(hostPath, mode, errorCode, O_NOFOLLOW);
+  if (file) file->dosPath_ = Dos().ToDosPath(hostPath);
+  return file;
+}
+
+std::optional<DosFile> DosFile::OpenAt(const fs::path& host, Mode mode, int* errorCode, int moreFlags) {
+  int flags = O_CLOEXEC | moreFlags;
   switch (mode) {
     case Mode::Read: flags |= O_RDONLY; break;
     case Mode::CreateTruncate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     case Mode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
     case Mode::ReadWrite: flags |= O_RDWR; break;
   }
-  const int fd = ::open(host->c_str(), flags, 0644);
+  const int fd = ::open(host.c_str(), flags, 0644);
   if (fd < 0) {
     if (errorCode != nullptr) *errorCode = CodeForErrno(errno);
     return std::nullopt;
@@ -111,7 +125,6 @@ std::optional<DosFile> DosFile::Open(std::string_view dosPath, Mode mode, int* e
   }
   DosFile file;
   file.fd_ = fd;
-  if (auto absolute = Dos().Absolute(dosPath)) file.dosPath_ = absolute->Text();
   return file;
 }
 

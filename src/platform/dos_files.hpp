@@ -2,6 +2,7 @@
 // DOS file services on top of the drive map: the existence tests, drive and
 // directory changes and an open file addressed by byte.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,6 +41,9 @@ class DosFile {
   // Opens the file; on failure returns nothing and sets *errorCode to the
   // run-time library's code for it (file or path not found, access denied).
   static std::optional<DosFile> Open(std::string_view dosPath, Mode mode, int* errorCode = nullptr);
+  // The same for a host file that the caller has found already (a fresh file
+  // of a FileReplacement); a link there is not followed. Path() is its DOS form.
+  static std::optional<DosFile> OpenHost(const std::filesystem::path& hostPath, Mode mode, int* errorCode = nullptr);
 
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return dosPath_; }
@@ -57,6 +61,8 @@ class DosFile {
   bool Close();
 
  private:
+  static std::optional<DosFile> OpenAt(const std::filesystem::path& host, Mode mode, int* errorCode, int moreFlags);
+
   int fd_ = -1;
   std::string dosPath_;
 };

@@ -12,6 +12,15 @@
 namespace quarnex::test {
 namespace {
 
+// "F12.TXT" and the like, built piece by piece: GCC 12 warns falsely
+// (-Wrestrict) on "F" + std::to_string(n) in a Release build.
+std::string NumberedName(const char* prefix, int n, const char* ext) {
+  std::string name(prefix);
+  name += std::to_string(n);
+  name += ext;
+  return name;
+}
+
 TEST(MemberLine, Layout) {
   RefRecord m;
   m.Name = "README.TXT";
@@ -31,7 +40,10 @@ TEST(MemberLine, Layout) {
       {"README.TXT", 1234, m.DateTime, 7, &hits, " * README.TXT          1234  01/15/93 12:05:30"},
       {"README.TXT", 1234, m.DateTime, 5, &hits, "   README.TXT          1234  01/15/93 12:05:30"},
       {"LONGNAME.TXT", 5, m.DateTime, 5, &none, "  LONGNAME.TXT           5  01/15/93 12:05:30"},
-      {"A", 0, Stamp(2000, 12, 3, 4, 5, 6), 5, &none, "  A                      0  12/03/100 04:05:06"},
+      // From 2000 on the year keeps two digits.
+      {"A", 0, Stamp(2000, 12, 3, 4, 5, 6), 5, &none, "  A                      0  12/03/00 04:05:06"},
+      {"B", 0, Stamp(2026, 12, 22, 23, 59, 58), 5, &none, "  B                      0  12/22/26 23:59:58"},
+      {"C", 0, Stamp(1999, 12, 31, 0, 0, 0), 5, &none, "  C                      0  12/31/99 00:00:00"},
       // Longer numbers push the date to the right instead of being cut.
       {"BIG.DAT", -2147483647 - 1, m.DateTime, 5, &none, "  BIG.DAT       -2147483648  01/15/93 12:05:30"},
   };
@@ -119,7 +131,7 @@ TEST_F(ArchiveListingTest, MemberLinesStopAt512ButNestedBlocksKeepTheirHeaders) 
   DiscDescription d;
   const auto dir = d.AddDirectory("\\BIG\\");
   FileSpec& f = d.AddFile(dir, "BIG.ZIP", 1);
-  for (int i = 0; i < 600; ++i) f.Members.push_back(Member("F" + std::to_string(i) + ".TXT", i));
+  for (int i = 0; i < 600; ++i) f.Members.push_back(Member(NumberedName("F", i, ".TXT"), i));
   f.Members.push_back(Member("LATE.ZIP", 5, {Member("X.TXT", 1)}));
   Build(d);
   Open();
@@ -138,7 +150,7 @@ TEST_F(ArchiveListingTest, NoLineIsAddedPast1024) {
   DiscDescription d;
   const auto dir = d.AddDirectory("\\MANY\\");
   FileSpec& f = d.AddFile(dir, "MANY.ZIP", 1);
-  for (int i = 0; i < 400; ++i) f.Members.push_back(Member("A" + std::to_string(i) + ".ZIP", i, {Member("X.TXT", 1)}));
+  for (int i = 0; i < 400; ++i) f.Members.push_back(Member(NumberedName("A", i, ".ZIP"), i, {Member("X.TXT", 1)}));
   Build(d);
   Open();
   const ArchiveListing l = ListArchive(store, built.RefOf({"MANY.ZIP"}), {});

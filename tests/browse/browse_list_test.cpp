@@ -11,6 +11,15 @@ namespace {
 
 class BrowseListTest : public BrowseFixture {};
 
+// "F100.ZIP" and the like, built piece by piece: GCC 12 warns falsely
+// (-Wrestrict) on "F" + std::to_string(n) in a Release build.
+std::string NumberedName(const char* prefix, int n, const char* ext) {
+  std::string name(prefix);
+  name += std::to_string(n);
+  name += ext;
+  return name;
+}
+
 struct LayoutCase {
   std::uint16_t recNo;
   std::uint16_t columns;
@@ -27,9 +36,9 @@ TEST_F(BrowseListTest, FileLineLayout) {
   d.AddFile(exact, "BIG.DAT", 123456789, DosDate(1980, 1, 1), "Big");
   d.AddFile(deep, "LONG.TXT", 0, DosDate(1999, 10, 5), "Deep");
   d.AddFile(games, "A.BCDEFGHIJK", 1, DosDate(1995, 6, 15), "Odd");
-  d.AddFile(exact, "ABCDEFGH.TXT", 7, DosDate(1994, 2, 3), std::string(50, 'x'));
+  d.AddFile(exact, "ABCDEFGH.TXT", 7, DosDate(1994, 2, 3), std::string(45, 'x'));
   Open(d);
-  control.SetChars(250);  // no wrapping
+  control.SetChars(250);  // no description wraps
   const std::vector<std::uint16_t> all{0, 1, 2, 3, 4, 5};
   list.LoadRecordSet(all);
   ASSERT_EQ(list.LineCount(), 6);
@@ -41,14 +50,14 @@ TEST_F(BrowseListTest, FileLineLayout) {
       {0, kColumnSize | kColumnDate, " PLAY.ZIP    " "   30000" " 03-07-93" " A fine game"},
       {0, kColumnSize | kColumnDate | kColumnPath,
        " PLAY.ZIP    " "   30000" " 03-07-93" " \\GAMES\\            " " A fine game"},
-      {1, kColumnSize | kColumnDate, " README.     " "       5" " 12-31-101" " Read me first"},
+      {1, kColumnSize | kColumnDate, " README.     " "       5" " 12-31-01" " Read me first"},
       {2, kColumnSize | kColumnPath, " BIG.DAT     " "123456789" " \\ABCDEFGHIJKLMNOPQ\\" " Big"},
       {3, kColumnPath, " LONG.TXT    " " \\VERYLONGDIRECT" " Deep"},
       {4, 0, " A.BCDEFGHI  " " Odd"},
-      // 13 + 8 + 9 + 20 + 1 + 50 characters, cut to 100.
+      // 13 + 8 + 9 + 20 + 1 + 45 characters.
       {5, kColumnSize | kColumnDate | kColumnPath,
        " ABCDEFGH.TXT" "       7" " 02-03-94" " \\ABCDEFGHIJKLMNOPQ\\"
-       " xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
+       " xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
   };
   for (const LayoutCase& c : cases) {
     CurrentSettings().BrowseColumns = c.columns;
@@ -56,6 +65,31 @@ TEST_F(BrowseListTest, FileLineLayout) {
     ASSERT_EQ(Lines().size(), 6U);
     EXPECT_EQ(Lines()[c.recNo], c.line) << "record " << c.recNo << ", columns " << c.columns;
     EXPECT_LE(Lines()[c.recNo].size(), kMaxLineLength);
+  }
+}
+
+TEST_F(BrowseListTest, DatesFrom2000OnShowTwoYearDigits) {
+  DiscDescription d;
+  const auto dir = d.AddDirectory("\\NEW\\");
+  const struct {
+    int year, month, day;
+    const char* line;
+  } cases[] = {
+      {1999, 12, 31, " A.ZIP       " "     100" " 12-31-99" " \\NEW\\              " " Last of the old"},
+      {2000, 1, 1, " B.ZIP       " "     100" " 01-01-00" " \\NEW\\              " " First of the new"},
+      {2026, 12, 22, " C.ZIP       " "     100" " 12-22-26" " \\NEW\\              " " Made today"},
+  };
+  d.AddFile(dir, "A.ZIP", 100, DosDate(1999, 12, 31), "Last of the old");
+  d.AddFile(dir, "B.ZIP", 100, DosDate(2000, 1, 1), "First of the new");
+  d.AddFile(dir, "C.ZIP", 100, DosDate(2026, 12, 22), "Made today");
+  Open(d);
+  CurrentSettings().BrowseColumns = kColumnSize | kColumnDate | kColumnPath;
+  list.LoadDirectory(kSortByName, dir, true);
+  ASSERT_EQ(Lines().size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(Lines()[i], cases[i].line) << cases[i].year;
+    // The columns behind the date stay where they are.
+    EXPECT_EQ(Lines()[i].find('\\'), Lines()[0].find('\\')) << cases[i].year;
   }
 }
 
@@ -108,6 +142,80 @@ TEST_F(BrowseListTest, LongDescriptionWrapsOntoContinuationLines) {
   EXPECT_EQ(words, f.LongDesc);
 }
 
+// The description text a file's lines show, put together again.
+std::string ShownDescription(const std::vector<std::string>& lines, std::size_t first, std::size_t count,
+                             std::size_t columns) {
+  std::string text = lines[first].substr(columns + 1);
+  for (std::size_t i = first + 1; i < first + count; ++i) {
+    text += ' ';
+    text.append(lines[i], 3);  // piece by piece: no false -Wrestrict from GCC 12 in a Release build
+  }
+  return text;
+}
+
+TEST_F(BrowseListTest, WideListWrapsSoThatNoLineReachesTheCut) {
+  DiscDescription d;
+  const auto deep = d.AddDirectory("\\VERYLONGDIRECTORYNAME\\");  // path column 16 wide
+  const auto games = d.AddDirectory("\\GAMES\\");                   // path column 20 wide
+  d.AddFile(deep, "FIRST.ZIP", 1, DosDate(1996, 5, 4), "x").LongDesc = Words(143);
+  d.AddFile(games, "ABCDEFGH.ZIP", 1234567890, DosDate(2026, 1, 2), "x").LongDesc = Words(143, "LONG");
+  d.AddFile(games, "PLAIN.TXT", 5, DosDate(1993, 3, 7), "x").LongDesc = Words(120, "MID");
+  Open(d);
+  CurrentSettings().BrowseColumns = kColumnSize | kColumnDate | kColumnPath;
+  const std::vector<std::uint16_t> files{0, 1, 2};
+  // The first file's columns are 46 wide, the widest (the long size) 52.
+  for (const int chars : {101, 140, 250, 2000}) {
+    control.SetChars(chars);
+    list.LoadRecordSet(files);
+    ASSERT_EQ(ListedFiles(), files) << chars;
+    EXPECT_EQ(list.DescIndent(), 43) << chars;
+    // 99 + 43 - 52: the widest file's first line stays within 100.
+    EXPECT_EQ(list.DescWidth(), 90) << chars;
+    std::size_t first = 0;
+    for (const std::uint16_t recNo : files) {
+      std::size_t count = 0;
+      while (first + count < Lines().size() && list.RecNo(static_cast<int>(first + count) + 1) == recNo) ++count;
+      FileRecord rec;
+      const std::string columns = list.FormatLine(static_cast<int>(first) + 1, rec, true, false);
+      EXPECT_EQ(ShownDescription(Lines(), first, count, columns.size()), d.Files[recNo].LongDesc)
+          << chars << " file " << recNo;
+      first += count;
+    }
+    EXPECT_EQ(first, Lines().size());
+    for (const std::string& line : Lines()) EXPECT_LE(line.size(), kMaxLineLength) << chars << ": " << line;
+  }
+
+  // One-letter words fill each line up to its limit: the file line to exactly 100.
+  d.Files[1].LongDesc.clear();
+  for (int i = 0; i < 200; ++i) d.Files[1].LongDesc += i == 0 ? "a" : " a";
+  Open(d);
+  control.SetChars(250);
+  list.LoadRecordSet(std::vector<std::uint16_t>{1});
+  EXPECT_EQ(list.DescWidth(), 96);
+  ASSERT_GE(Lines().size(), 2U);
+  EXPECT_EQ(Lines()[0], " ABCDEFGH.ZIP" "1234567890" " 01-02-26" " \\GAMES\\            " " " +
+                            d.Files[1].LongDesc.substr(0, 47));
+  EXPECT_EQ(ShownDescription(Lines(), 0, Lines().size(), 52), d.Files[1].LongDesc);
+  for (const std::string& line : Lines()) EXPECT_LE(line.size(), kMaxLineLength) << line;
+}
+
+TEST_F(BrowseListTest, ListingsThatFitKeepTheirWrapWidth) {
+  DiscDescription d;
+  const auto games = d.AddDirectory("\\GAMES\\");
+  d.AddFile(games, "CHESS.ZIP", 1000, DosDate(1993, 1, 1), "x").LongDesc = Words(143);
+  d.AddFile(games, "GO.ZIP", 1000, DosDate(2001, 1, 1), "x").LongDesc = Words(143);
+  Open(d);
+  // Columns of 30: a file line is chars + 1 long at most, a continuation line chars.
+  for (const int chars : {20, 40, 80, 99}) {
+    control.SetChars(chars);
+    list.LoadDirectory(kSortByName, games, true);
+    EXPECT_EQ(list.DescWidth(), chars - 3) << chars;
+  }
+  control.SetChars(100);  // a file line could take 101
+  list.LoadDirectory(kSortByName, games, true);
+  EXPECT_EQ(list.DescWidth(), 96);
+}
+
 TEST_F(BrowseListTest, DescriptionPast50LinesKeepsItsFirst50) {
   DiscDescription d;
   const auto dir = d.AddDirectory("\\TEXT\\");
@@ -126,7 +234,7 @@ TEST_F(BrowseListTest, ListingStopsAt2000Lines) {
   DiscDescription d;
   const auto dir = d.AddDirectory("\\MANY\\");
   for (int i = 0; i < 70; ++i) {
-    FileSpec& f = d.AddFile(dir, "F" + std::to_string(100 + i) + ".ZIP", i, 0, "x");
+    FileSpec& f = d.AddFile(dir, NumberedName("F", 100 + i, ".ZIP"), i, 0, "x");
     f.LongDesc = Words(143);  // 30 lines each at 40 characters
   }
   Open(d);
@@ -147,7 +255,7 @@ TEST_F(BrowseListTest, ExpansionReadsEveryFileAlsoPastTheLastKeptLine) {
   const auto dir = d.AddDirectory("\\MANY\\");
   constexpr int kFiles = 70;  // 30 lines each at 40 characters: 2100 lines
   for (int i = 0; i < kFiles; ++i) {
-    d.AddFile(dir, "F" + std::to_string(100 + i) + ".ZIP", i, 0, "x").LongDesc = Words(143);
+    d.AddFile(dir, NumberedName("F", 100 + i, ".ZIP"), i, 0, "x").LongDesc = Words(143);
   }
   Open(d);
   control.SetChars(40);
@@ -302,6 +410,7 @@ TEST_F(BrowseListTest, ListNoWiderThanTheColumnsStillListsEveryFile) {
   DiscDescription d;
   const auto dir = d.AddDirectory("\\GAMES\\");
   d.AddFile(dir, "PLAY.ZIP", 1, 0, "A fine game");
+  d.AddFile(dir, "ZZ.ZIP", 1, 0, "x").LongDesc = Words(40);
   Open(d);
   CurrentSettings().BrowseColumns = 0;  // the columns take 13 characters
   const NarrowCase cases[] = {
@@ -316,6 +425,11 @@ TEST_F(BrowseListTest, ListNoWiderThanTheColumnsStillListsEveryFile) {
     ASSERT_GE(list.LineCount(), 1) << c.chars;
     EXPECT_EQ(Lines()[0], c.line) << c.chars;
   }
+  // Without room the description is not wrapped, and its line is cut at 100.
+  control.SetChars(5);
+  list.LoadDirectory(kSortByName, dir, true);
+  ASSERT_EQ(Lines().size(), 2U);
+  EXPECT_EQ(Lines()[1], (" ZZ.ZIP       " + Words(40)).substr(0, kMaxLineLength));
 }
 
 struct DescLinesCase {

@@ -24,10 +24,14 @@ TEST(SharedText, NumbersWithoutPadding) {
   EXPECT_EQ(LongToStr(1000000), "1000000");
 }
 
-TEST(SharedText, FormatDateUsesYearMinus1900) {
+TEST(SharedText, FormatDateKeepsTwoYearDigits) {
   EXPECT_EQ(FormatDate(1993, 3, 7), "03-07-93");
-  EXPECT_EQ(FormatDate(2000, 12, 31), "12-31-100");
   EXPECT_EQ(FormatDate(1980, 1, 1), "01-01-80");
+  EXPECT_EQ(FormatDate(1999, 12, 31), "12-31-99");
+  EXPECT_EQ(FormatDate(2000, 1, 1), "01-01-00");
+  EXPECT_EQ(FormatDate(2009, 12, 22), "12-22-09");
+  EXPECT_EQ(FormatDate(2026, 12, 22), "12-22-26");
+  EXPECT_EQ(FormatDate(2107, 12, 31), "12-31-07");  // the last year a DOS date holds
 }
 
 TEST(SharedText, SortWordsSortsEntriesOneToN) {

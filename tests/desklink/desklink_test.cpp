@@ -2,8 +2,13 @@
 // texts and their transactions, and the PROGMAN service's menu entries.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,17 +56,21 @@ TEST(DesklinkWinIni, RewritesTheFileKeepingEveryLineWhole) {
   EXPECT_FALSE(fs::exists(dir.path() / "WIN$TEMP.INI"));
 }
 
-TEST(DesklinkWinIni, FindsItUnderAnyCaseAndLeavesItAloneWhenTheCopyCannotBeMade) {
-  TempDir dir;
-  dir.Write("win.ini", "LOAD=DESKLINK.EXE\n");
-  ASSERT_TRUE(CleanWinIni(dir.path()));
-  EXPECT_EQ(ReadHostFile(dir.path() / "Win.INI"), "LOAD=\n");
-  EXPECT_FALSE(fs::exists(dir.path() / "win.ini"));
+TEST(DesklinkWinIni, FindsItUnderAnyCaseKeepsThatNameAndLeavesItAloneWhenTheCopyCannotBeMade) {
+  for (const char* name : {"win.ini", "WIN.INI", "Win.INI", "wIn.InI"}) {
+    TempDir dir;
+    dir.Write(name, "LOAD=DESKLINK.EXE\n");
+    dir.Write("other.ini", "LOAD=DESKLINK.EXE\n");
+    ASSERT_TRUE(CleanWinIni(dir.path())) << name;
+    EXPECT_EQ(FolderContents(dir.path()),
+              (std::map<std::string, std::string>{{name, "file:LOAD=\n"}, {"other.ini", "file:LOAD=DESKLINK.EXE\n"}}))
+        << name;
 
-  // WIN$TEMP.INI cannot be created (a folder holds the name): WIN.INI stays as it was.
-  fs::create_directory(dir.path() / "WIN$TEMP.INI");
-  EXPECT_FALSE(CleanWinIni(dir.path()));
-  EXPECT_EQ(ReadHostFile(dir.path() / "Win.INI"), "LOAD=\n");
+    // WIN$TEMP.INI cannot be created (a folder holds the name): WIN.INI stays as it was.
+    fs::create_directory(dir.path() / "WIN$TEMP.INI");
+    EXPECT_FALSE(CleanWinIni(dir.path())) << name;
+    EXPECT_EQ(ReadHostFile(dir.path() / name), "LOAD=\n") << name;
+  }
 
   TempDir empty;
   EXPECT_FALSE(CleanWinIni(empty.path()));
@@ -156,6 +165,14 @@ TEST(DesklinkCommands, NotificationAnswers) {
   }
 }
 
+// A program file that the host may run.
+fs::path WriteProgram(const fs::path& path) {
+  WriteHostFile(path, "#!/bin/sh\n");
+  fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  return path;
+}
+
 struct Env {
   TempDir dir;
   fs::path windows = dir.path() / "windows";
@@ -164,7 +181,7 @@ struct Env {
   Env() {
     fs::create_directories(windows);
     fs::create_directories(program);
-    dir.Write("quarnex/quarnex", "#!/bin/sh\n");
+    WriteProgram(program / "quarnex");
   }
 };
 
@@ -187,7 +204,7 @@ TEST(DesklinkRun, SendsBothCommandsAndMakesTheMenuEntries) {
     EXPECT_EQ(e.format, 1004u);
     EXPECT_EQ(e.timeoutMs, 4000u);
   }
-  EXPECT_EQ(ReadHostFile(env.windows / "Win.INI"), "[windows]\nLOAD=clock.exe\n");
+  EXPECT_EQ(ReadHostFile(env.windows / "WIN.INI"), "[windows]\nLOAD=clock.exe\n");
   EXPECT_EQ(ReadHostFile(progman->DirectoryEntry("QUARNEX")), "[Desktop Entry]\nType=Directory\nName=QUARNEX\n");
   const std::string entry = ReadHostFile(progman->DesktopEntry("QUARNEX", "QUARNEX"));
   EXPECT_NE(entry.find("Type=Application\n"), std::string::npos) << entry;
@@ -274,8 +291,7 @@ TEST(DesklinkRun, ExecNamesTheProgramWhateverItsFolderHolds) {
        {"my apps", "a,b", "two, three", "q\"uote", "d$ollar", "per%ucent", "tick`x", "semi;colon (x86)", "tab\tx"}) {
     Env env;
     const fs::path program = env.dir.path() / folder;
-    fs::create_directories(program);
-    env.dir.Write(folder + "/quarnex", "#!/bin/sh\n");
+    WriteProgram(program / "quarnex");
     dde::System system;
     auto progman = std::make_shared<ProgmanService>(env.data);
     system.RegisterService("PROGMAN", progman);
@@ -287,13 +303,66 @@ TEST(DesklinkRun, ExecNamesTheProgramWhateverItsFolderHolds) {
   }
 }
 
+TEST(DesklinkRun, ExecNamesTheQuarnexProgramBesideDesklinkElseOnPath) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& program, const fs::path& bin)> setUp;
+    const char* exec;  // "program/..." or "bin/..." for those folders, else as it is
+  };
+  const std::vector<Case> cases = {
+      {"beside desklink", [](const fs::path& p, const fs::path& b) {
+         WriteProgram(p / "quarnex");
+         WriteProgram(b / "quarnex");
+       }, "program/quarnex"},
+      {"beside desklink in upper case", [](const fs::path& p, const fs::path&) { WriteProgram(p / "QUARNEX"); },
+       "program/QUARNEX"},
+      {"only on PATH", [](const fs::path&, const fs::path& b) { WriteProgram(b / "quarnex"); }, "bin/quarnex"},
+      {"beside desklink but not runnable",
+       [](const fs::path& p, const fs::path& b) {
+         WriteHostFile(p / "quarnex", "not a program");
+         WriteProgram(b / "quarnex");
+       },
+       "bin/quarnex"},
+      {"only the DOS program beside desklink",
+       [](const fs::path& p, const fs::path& b) {
+         WriteHostFile(p / "QUARNEX.EXE", "MZ");
+         WriteProgram(b / "quarnex");
+       },
+       "bin/quarnex"},
+      {"a folder of that name on PATH", [](const fs::path&, const fs::path& b) { fs::create_directories(b / "quarnex"); },
+       "quarnex"},
+      {"nowhere", [](const fs::path&, const fs::path&) {}, "quarnex"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path windows = dir.path() / "windows", program = dir.path() / "opt", bin = dir.path() / "bin";
+    fs::create_directories(windows);
+    fs::create_directories(program);
+    fs::create_directories(bin);
+    c.setUp(program, bin);
+    EnvOverride env;
+    env.Set("PATH", ("relative:" + (dir.path() / "empty").string() + ":" + bin.string()).c_str());
+    dde::System system;
+    auto progman = std::make_shared<ProgmanService>(dir.path() / "share");
+    system.RegisterService("PROGMAN", progman);
+    EXPECT_EQ(RunDesklink({windows, program}, system), 0);
+    const std::string exec = c.exec;
+    const std::string expected = exec.starts_with("program/") ? (program / exec.substr(8)).string()
+                                 : exec.starts_with("bin/")   ? (bin / exec.substr(4)).string()
+                                                              : exec;
+    const std::string entry = ReadHostFile(progman->DesktopEntry("QUARNEX", "QUARNEX"));
+    EXPECT_EQ(ExecArguments(EntryField(entry, "Exec")), std::vector<std::string>{expected}) << entry;
+  }
+}
+
 TEST(DesklinkRun, WithoutProgramManagerOrWinIniItStillEndsWithZero) {
   Env env;
   env.dir.Write("windows/WIN.INI", "LOAD=DESKLINK\n");
   dde::System nobody;  // no PROGMAN service
   EXPECT_EQ(RunDesklink({env.windows, env.program}, nobody), 0);
   EXPECT_EQ(nobody.Executed().size(), 2u);
-  EXPECT_EQ(ReadHostFile(env.windows / "Win.INI"), "LOAD=\n");
+  EXPECT_EQ(ReadHostFile(env.windows / "WIN.INI"), "LOAD=\n");
   EXPECT_FALSE(fs::exists(env.data));
 
   Env bare;  // no WIN.INI: nothing is written there, the commands still go out
@@ -318,6 +387,79 @@ TEST(DesklinkProgman, CommandParsingAndRefusals) {
   EXPECT_TRUE(fs::is_empty(dir.path()));
   // Names cannot leave the menu folders.
   EXPECT_EQ(svc.DirectoryEntry("../../etc/x").parent_path(), dir.path() / "desktop-directories");
+}
+
+// Single quotes for the shell.
+std::string Quoted(const std::string& s) {
+  std::string q = "'";
+  for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+struct ProgramRun {
+  int code = -1;
+  std::string out, err;
+};
+
+// The real desklink with a home of its own under root.
+ProgramRun RunDesklinkProgram(const fs::path& root, const std::string& args) {
+  const std::string cmd = "HOME=" + Quoted((root / "home").string()) +
+                          " XDG_DATA_HOME=" + Quoted((root / "share").string()) +
+                          " XDG_CONFIG_HOME=" + Quoted((root / "config").string()) +
+                          " WINDIR=" + Quoted((root / "windows").string()) +
+                          " PATH=" + Quoted((root / "bin").string() + ":/usr/bin:/bin") + " " + DESKLINK_EXE + " " +
+                          args + " >" + Quoted((root / "out.txt").string()) + " 2>" + Quoted((root / "err.txt").string());
+  ProgramRun r;
+  const int status = std::system(cmd.c_str());
+  if (WIFEXITED(status)) r.code = WEXITSTATUS(status);
+  r.out = ReadHostFile(root / "out.txt");
+  r.err = ReadHostFile(root / "err.txt");
+  fs::remove(root / "out.txt");
+  fs::remove(root / "err.txt");
+  return r;
+}
+
+TEST(DesklinkProgram, HelpAndVersionPrintAndChangeNothing) {
+  TempDir dir;
+  dir.Write("windows/win.ini", "[windows]\nload=desklink.exe clock.exe\n");
+  WriteProgram(dir.path() / "bin" / "quarnex");
+  fs::create_directories(dir.path() / "home");
+  const auto before = FolderContents(dir.path());
+  struct Case {
+    const char* args;
+    int code;
+    const char* out;  // how stdout begins
+    const char* err;  // a text that stderr holds
+  };
+  for (const Case c : {Case{"--help", 0, "Usage: desklink\n", ""}, Case{"-h", 0, "Usage: desklink\n", ""},
+                       Case{"--version", 0, "desklink (Quarnex) ", ""},
+                       Case{"--hlep", 2, "", "unexpected parameter '--hlep'"},
+                       Case{"--help now", 2, "", "unexpected parameter 'now'"},
+                       Case{"install", 2, "", "unexpected parameter 'install'"}}) {
+    const ProgramRun r = RunDesklinkProgram(dir.path(), c.args);
+    EXPECT_EQ(r.code, c.code) << c.args;
+    EXPECT_TRUE(r.out.starts_with(c.out)) << c.args << ": " << r.out;
+    if (c.code == 0) {
+      EXPECT_EQ(r.err, "") << c.args;
+      EXPECT_EQ(r.out.back(), '\n') << c.args;
+    } else {
+      EXPECT_EQ(r.out, "") << c.args;
+      EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << ": " << r.err;
+    }
+    EXPECT_EQ(FolderContents(dir.path()), before) << c.args;
+  }
+
+  // Without parameters it does its work: WIN.INI keeps its name, the entry names quarnex.
+  const ProgramRun r = RunDesklinkProgram(dir.path(), "");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out + r.err, "");
+  EXPECT_EQ(ReadHostFile(dir.path() / "windows" / "win.ini"), "[windows]\nload=clock.exe\n");
+  EXPECT_EQ(FolderContents(dir.path() / "windows").size(), 1u);
+  const fs::path beside = fs::path(DESKLINK_EXE).parent_path() / "quarnex";
+  const fs::path program = ::access(beside.c_str(), X_OK) == 0 ? beside : dir.path() / "bin" / "quarnex";
+  const std::string entry =
+      ReadHostFile(dir.path() / "share" / "applications" / "quarnex-quarnex-quarnex.desktop");
+  EXPECT_EQ(ExecArguments(EntryField(entry, "Exec")), std::vector<std::string>{program.string()}) << entry;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -12,6 +14,7 @@
 #include "cli/commands_media.hpp"
 #include "platform/drive_map.hpp"
 #include "support/temp_dir.hpp"
+#include "support/child_run.hpp"
 
 namespace quarnex::test {
 namespace {
@@ -145,8 +148,10 @@ TEST(VocToWav, FileWithoutTerminatorOrShortOfItsSamplesEndsAtTheEnd) {
   }
 }
 
-TEST(VocToWav, FailuresLeaveNoWav) {
+TEST(VocToWav, FailuresLeaveAnExistingWavAsItWas) {
   const std::string sound = Sound(131, Samples(20));
+  std::string elf = std::string("\x7F" "ELF\x02\x01\x01", 7) + std::string(9, '\0');
+  for (int i = 0; i < 400; ++i) elf += static_cast<char>((i * 91 + 7) & 0xFF);
   const std::vector<std::pair<const char*, std::string>> cases = {
       {"pack byte 1", VocHeader() + Sound(131, Samples(20), 1)},
       {"pack byte 2 after good data", VocHeader() + sound + Sound(131, Samples(20), 2)},
@@ -157,14 +162,34 @@ TEST(VocToWav, FailuresLeaveNoWav) {
       {"ends before the time constant", VocHeader() + std::string("\x01\x10\x00\x00", 4)},
       {"ends before the pack byte", VocHeader() + std::string("\x01\x10\x00\x00\x83", 5)},
       {"marker cut short", VocHeader() + sound + std::string("\x04\x02\x00\x00\x01", 5)},
+      // Files that are no voice files at all.
+      {"a program", elf},
+      {"no signature", "Creative Voice Fil\x1A" + std::string(7, '\0') + sound + Block(0, "")},
+      {"empty", ""},
+      {"signature without any block", VocHeader()},
+      {"signature and terminator only", VocHeader() + Block(0, "")},
+      {"silence, marker and text only",
+       VocHeader() + Block(3, std::string("\x63\x00\x83", 3)) + Block(4, std::string("\x01\x00", 2)) +
+           Block(5, std::string("hi\0", 3)) + Block(0, "")},
+      {"sound block behind the terminator", VocHeader() + Block(0, "") + sound},
   };
   for (const auto& [name, voc] : cases) {
     TempDir dir;
-    const fs::path in = dir.Write("SOUND.VOC", voc);
-    const fs::path out = dir.Write("SOUND.WAV", "an older file");
-    EXPECT_FALSE(ConvertVocToWav(Dos().ToDosPath(in), Dos().ToDosPath(out))) << name;
-    EXPECT_FALSE(fs::exists(out)) << name;
+    dir.Write("SOUND.VOC", voc);
+    dir.Write("SOUND.WAV", "an older file");
+    const auto before = FolderContents(dir.path());
+    EXPECT_EQ(ConvertVocFile(Dos().ToDosPath(dir.path() / "SOUND.VOC"), Dos().ToDosPath(dir.path() / "SOUND.WAV")),
+              VocConversion::NotVoc)
+        << name;
+    EXPECT_EQ(FolderContents(dir.path()), before) << name;
   }
+}
+
+TEST(VocToWav, AProgramIsNoVoiceFile) {
+  if (!fs::is_regular_file("/bin/ls")) GTEST_SKIP() << "no /bin/ls on this host";
+  TempDir dir;
+  EXPECT_EQ(ConvertVocFile(Dos().ToDosPath("/bin/ls"), Dos().ToDosPath(dir.path() / "LS.WAV")), VocConversion::NotVoc);
+  EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 TEST(VocToWav, UnwritableWavOrMissingVocFails) {
@@ -246,6 +271,151 @@ TEST(Voc2WavCommand, ExitCodesAndMessage) {
     std::ostringstream e;
     EXPECT_EQ(cli::RunVoc2Wav(args, out, e), 2);
     EXPECT_FALSE(e.str().empty());
+  }
+}
+
+// What a folder should hold after a run: the entries before, with changes.
+using Contents = std::map<std::string, std::string>;
+Contents With(Contents c, const std::map<std::string, std::string>& changes) {
+  for (const auto& [name, value] : changes) c[name] = value;
+  return c;
+}
+
+// A folder that others may enter, and one that nobody but root may write.
+void OpenToAll(const fs::path& folder) {
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+}
+void Lock(const fs::path& folder) {
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+}
+
+TEST(Voc2WavCommand, NeverDestroysAFile) {
+  const std::string good = VocHeader() + Sound(131, Samples(30)) + Block(0, "");
+  const std::string packed = VocHeader() + Sound(131, Samples(30), 1);
+  // The WAV that the good VOC gives.
+  const std::string wav = [&] {
+    TempDir dir;
+    dir.Write("G.VOC", good);
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::RunVoc2Wav({(dir.path() / "G.VOC").string(), (dir.path() / "G.WAV").string()}, out, err), 0);
+    return ReadHostFile(dir.path() / "G.WAV");
+  }();
+  ASSERT_EQ(wav.size(), 44u + 30);
+  ChildLimits asIs;
+  asIs.dropRights = false;
+  ChildLimits unprivileged;
+  ChildLimits smallDisk = asIs;
+  smallDisk.largestFile = 8192;
+
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& dir)> setUp;
+    std::vector<std::string> args;  // relative to the folder
+    ChildLimits limits;
+    int code;
+    Contents changes;  // what the folder holds afterwards, beyond what it held
+  };
+  const std::vector<Case> cases = {
+      {"output is the input", [&](const fs::path& d) { WriteHostFile(d / "A.VOC", good); }, {"A.VOC", "A.VOC"},
+       asIs, 1, {}},
+      {"output is the input under another case", [&](const fs::path& d) { WriteHostFile(d / "a.voc", good); },
+       {"a.voc", "A.VOC"}, asIs, 1, {}},
+      {"output is a link to the input",
+       [&](const fs::path& d) {
+         WriteHostFile(d / "A.VOC", good);
+         fs::create_symlink("A.VOC", d / "L.WAV");
+       },
+       {"A.VOC", "L.WAV"}, asIs, 1, {}},
+      {"output is a hard link to the input",
+       [&](const fs::path& d) {
+         WriteHostFile(d / "A.VOC", good);
+         fs::create_hard_link(d / "A.VOC", d / "H.WAV");
+       },
+       {"A.VOC", "H.WAV"}, asIs, 1, {}},
+      {"output is the input through its folder's link",
+       [&](const fs::path& d) {
+         WriteHostFile(d / "sub" / "A.VOC", good);
+         fs::create_directory_symlink("sub", d / "same");
+       },
+       {"sub/A.VOC", "same/A.VOC"}, asIs, 1, {}},
+      {"failed conversion over an existing output",
+       [&](const fs::path& d) {
+         WriteHostFile(d / "BAD.VOC", packed);
+         WriteHostFile(d / "BAD.WAV", "the user's own sound");
+       },
+       {"BAD.VOC", "BAD.WAV"}, asIs, 1, {}},
+      {"no voice file over an existing output",
+       [&](const fs::path& d) {
+         WriteHostFile(d / "LS.VOC", std::string("\x7F" "ELF", 4) + Samples(300));
+         WriteHostFile(d / "LS.WAV", "keep me");
+       },
+       {"LS.VOC", "LS.WAV"}, asIs, 1, {}},
+      {"missing input over an existing output", [&](const fs::path& d) { WriteHostFile(d / "X.WAV", "keep"); },
+       {"NONE.VOC", "X.WAV"}, asIs, 1, {}},
+      {"unwritable output folder",
+       [&](const fs::path& d) {
+         OpenToAll(d);
+         WriteHostFile(d / "A.VOC", good);
+         // The file itself may be written, its folder may not: no fresh file can go beside it.
+         WriteHostFile(d / "locked" / "A.WAV", "older");
+         fs::permissions(d / "locked" / "A.WAV", fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
+                                                                    fs::perms::others_exec));
+         WriteHostFile(d / "locked" / "other.txt", "neighbour");
+         Lock(d / "locked");
+       },
+       {"A.VOC", "locked/A.WAV"}, unprivileged, 1, {}},
+      {"full disk while writing over an existing output",
+       [&](const fs::path& d) {
+         WriteHostFile(d / "A.VOC", VocHeader() + Sound(131, Samples(60000)) + Block(0, ""));
+         WriteHostFile(d / "A.WAV", "older");
+       },
+       {"A.VOC", "A.WAV"}, smallDisk, 1, {}},
+      {"output folder missing", [&](const fs::path& d) { WriteHostFile(d / "A.VOC", good); }, {"A.VOC", "NO/A.WAV"},
+       asIs, 1, {}},
+      {"output is a folder",
+       [&](const fs::path& d) {
+         WriteHostFile(d / "A.VOC", good);
+         fs::create_directory(d / "A.WAV");
+       },
+       {"A.VOC", "A.WAV"}, asIs, 1, {}},
+      {"conversion over an existing output",
+       [&](const fs::path& d) {
+         WriteHostFile(d / "A.VOC", good);
+         WriteHostFile(d / "A.WAV", "older");
+       },
+       {"A.VOC", "A.WAV"}, asIs, 0, {{"A.WAV", "file:" + wav}}},
+      {"conversion through a link replaces the file it names",
+       [&](const fs::path& d) {
+         WriteHostFile(d / "A.VOC", good);
+         WriteHostFile(d / "real" / "OUT.WAV", "older");
+         fs::create_symlink("real/OUT.WAV", d / "LINK.WAV");
+       },
+       {"A.VOC", "LINK.WAV"}, asIs, 0, {{"real/OUT.WAV", "file:" + wav}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    c.setUp(dir.path());
+    const Contents before = FolderContents(dir.path());
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back((dir.path() / a).string());
+    const ChildRun run = RunInChild(
+        [&](std::string& text) {
+          std::ostringstream out, err;
+          const int code = cli::RunVoc2Wav(args, out, err);
+          text = out.str();
+          text += '|';
+          text += err.str();
+          return code;
+        },
+        c.limits);
+    EXPECT_EQ(run.code, c.code);
+    std::string expected = "|";
+    if (c.code != 0) expected.append(kVocFormatMessage).append("\n");
+    EXPECT_EQ(run.text, expected);
+    EXPECT_EQ(FolderContents(dir.path()), With(before, c.changes));
   }
 }
 

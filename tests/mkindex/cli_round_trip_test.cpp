@@ -262,7 +262,7 @@ TEST_F(CliRoundTrip, EveryFileMemberAndWordIsFoundThroughTheCli) {
     expected.resize(13, ' ');
     char columns[64];
     std::snprintf(columns, sizeof columns, "%8lld %02d-%02d-%02d", static_cast<long long>(st.st_size), tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_year);
+                  tm.tm_mday, tm.tm_year % 100);  // two year digits, also from 2000 on
     expected += columns;
     const std::string& line = fileLines[i];
     ASSERT_EQ(line.substr(0, expected.size()), expected) << f.dosPath;
@@ -286,7 +286,7 @@ TEST_F(CliRoundTrip, EveryFileMemberAndWordIsFoundThroughTheCli) {
     const std::tm tm = Local(m.when);
     char rest[64];
     std::snprintf(rest, sizeof rest, "%10zu  %02d/%02d/%02d %02d:%02d:%02d", m.size, tm.tm_mon + 1, tm.tm_mday,
-                  tm.tm_year, tm.tm_hour, tm.tm_min, tm.tm_sec);
+                  tm.tm_year % 100, tm.tm_hour, tm.tm_min, tm.tm_sec);
     return line + rest;
   };
   auto isMemberLine = [](const std::string& l) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "pictconv/bmp_output.hpp"
 #include "pictconv/pictconv.hpp"
 #include "platform/host_resources.hpp"
+#include "support/child_run.hpp"
 #include "support/temp_dir.hpp"
 
 namespace quarnex::test {
@@ -65,10 +67,11 @@ struct Converted {
   bool outputExists = false;
 };
 
-Converted ConvertFile(const fs::path& gif, const TempDir& dir) {
+// exitCode: 0 for a picture, 1 when the input is no GIF (the output then has headers only).
+Converted ConvertFile(const fs::path& gif, const TempDir& dir, int exitCode = 0) {
   const fs::path out = dir.path() / "OUT.BMP";
   RecordingConsole console;
-  EXPECT_EQ(RunPictconv({gif.string(), out.string()}, console), 0);
+  EXPECT_EQ(RunPictconv({gif.string(), out.string()}, console), exitCode);
   Converted c;
   c.console = console.text_;
   c.outputExists = fs::exists(out);
@@ -76,9 +79,9 @@ Converted ConvertFile(const fs::path& gif, const TempDir& dir) {
   return c;
 }
 
-Converted Convert(const std::string& gifBytes) {
+Converted Convert(const std::string& gifBytes, int exitCode = 0) {
   TempDir dir;
-  return ConvertFile(dir.Write("IN.GIF", gifBytes), dir);
+  return ConvertFile(dir.Write("IN.GIF", gifBytes), dir, exitCode);
 }
 
 std::vector<std::uint8_t> Pattern(unsigned w, unsigned h, unsigned colors) {
@@ -96,7 +99,7 @@ TEST(PictconvConsole, ParameterCountOtherThanTwoPrintsOnlyBannerAndUsage) {
   const std::vector<std::vector<std::string>> cases = {{}, {"a.gif"}, {"a", "b", "c"}};
   for (const auto& args : cases) {
     RecordingConsole console;
-    EXPECT_EQ(RunPictconv(args, console), 0);
+    EXPECT_EQ(RunPictconv(args, console), 2);
     EXPECT_EQ(console.text_, kBanner + "Command line example: PICTCONV <infile> <outfile>\n");
   }
 }
@@ -133,25 +136,172 @@ TEST(PictconvConsole, ColourCountComesFromScreenSizeFieldEvenWithoutGlobalTable)
   EXPECT_NE(c.console.find("Image is 1x1 256 colors\n"), std::string::npos) << c.console;
 }
 
-TEST(PictconvConsole, TheProgramEndsWithZeroInEveryCase) {
+TEST(PictconvConsole, ExitCodeSaysWhetherAPictureWasConverted) {
   TempDir dir;
   const fs::path good = dir.Write("GOOD.GIF", SimpleGif(3, 3, Pattern(3, 3, 2), RampPalette(2)));
   const fs::path bad = dir.Write("BAD.GIF", "GIF89A garbage");
+  const fs::path cut = dir.Write("CUT.GIF", SimpleGif(3, 3, Pattern(3, 3, 2), RampPalette(2)).substr(0, 40));
   const std::string exe = PICTCONV_EXE;
-  const std::vector<std::string> commands = {
-      exe,
-      exe + " " + good.string(),
-      exe + " " + (dir.path() / "MISSING.GIF").string() + " " + (dir.path() / "O1.BMP").string(),
-      exe + " " + good.string() + " " + (dir.path() / "NO/O2.BMP").string(),
-      exe + " " + bad.string() + " " + (dir.path() / "O3.BMP").string(),
-      exe + " " + good.string() + " " + (dir.path() / "O4.BMP").string(),
+  const std::vector<std::pair<std::string, int>> commands = {
+      {exe, 2},
+      {exe + " " + good.string(), 2},
+      {exe + " " + good.string() + " a b", 2},
+      {exe + " " + (dir.path() / "MISSING.GIF").string() + " " + (dir.path() / "O1.BMP").string(), 1},
+      {exe + " " + good.string() + " " + (dir.path() / "NO/O2.BMP").string(), 1},
+      {exe + " " + bad.string() + " " + (dir.path() / "O3.BMP").string(), 1},
+      {exe + " " + good.string() + " " + good.string(), 1},
+      // A damaged picture is converted as far as its data go.
+      {exe + " " + cut.string() + " " + (dir.path() / "O5.BMP").string(), 0},
+      {exe + " " + good.string() + " " + (dir.path() / "O4.BMP").string(), 0},
   };
-  for (const auto& cmd : commands) {
+  for (const auto& [cmd, code] : commands) {
     const int status = std::system((cmd + " > " + (dir.path() / "console.txt").string()).c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+    EXPECT_TRUE(WIFEXITED(status)) << cmd;
+    EXPECT_EQ(WEXITSTATUS(status), code) << cmd;
   }
   EXPECT_EQ(ReadHostFile(dir.path() / "console.txt"), kBanner + "Image is 3x3 2 colors\n\n");
   EXPECT_EQ(ReadHostFile(dir.path() / "O4.BMP").size(), 1078u + 4 * 3);
+}
+
+// A folder that others may enter, and one that nobody but root may write.
+void OpenToAll(const fs::path& folder) {
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+}
+void Lock(const fs::path& folder) {
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+}
+
+using Contents = std::map<std::string, std::string>;
+
+TEST(PictconvConsole, NeverDestroysAFile) {
+  const std::string gif = SimpleGif(3, 3, Pattern(3, 3, 2), RampPalette(2));
+  const std::string big = SimpleGif(200, 200, Pattern(200, 200, 16), RampPalette(16));
+  const std::string bmp = Convert(gif).bmp.bytes;
+  ASSERT_EQ(bmp.size(), 1078u + 4 * 3);
+  const auto headersOnly = pictconv::BuildBmpHeader(0, 0, pictconv::GifPalette{});
+  const std::string empty(headersOnly.begin(), headersOnly.end());
+  const std::string converted = kBanner + "Image is 3x3 2 colors\n<EOL>\n";
+  const std::string cannotCreate = kBanner + "Cannot create output file.\n";
+  ChildLimits asIs;
+  asIs.dropRights = false;
+  ChildLimits unprivileged;
+  ChildLimits smallDisk = asIs;
+  smallDisk.largestFile = 8192;
+
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& dir)> setUp;
+    std::vector<std::string> args;  // relative to the folder
+    ChildLimits limits;
+    int code;
+    std::string console;
+    Contents changes;  // what the folder holds afterwards, beyond what it held
+  };
+  const std::vector<Case> cases = {
+      {"output is the input", [&](const fs::path& d) { WriteHostFile(d / "SAME.GIF", gif); },
+       {"SAME.GIF", "SAME.GIF"}, asIs, 1, cannotCreate, {}},
+      {"output is a link to the input",
+       [&](const fs::path& d) {
+         WriteHostFile(d / "IN.GIF", gif);
+         fs::create_symlink("IN.GIF", d / "L.BMP");
+       },
+       {"IN.GIF", "L.BMP"}, asIs, 1, cannotCreate, {}},
+      {"output is a hard link to the input",
+       [&](const fs::path& d) {
+         WriteHostFile(d / "IN.GIF", gif);
+         fs::create_hard_link(d / "IN.GIF", d / "H.BMP");
+       },
+       {"IN.GIF", "H.BMP"}, asIs, 1, cannotCreate, {}},
+      {"input is a link to the output",
+       [&](const fs::path& d) {
+         WriteHostFile(d / "OUT.BMP", gif);
+         fs::create_symlink("OUT.BMP", d / "IN.GIF");
+       },
+       {"IN.GIF", "OUT.BMP"}, asIs, 1, cannotCreate, {}},
+      {"output is the input through its folder's link",
+       [&](const fs::path& d) {
+         WriteHostFile(d / "sub" / "IN.GIF", gif);
+         fs::create_directory_symlink("sub", d / "same");
+       },
+       {"sub/IN.GIF", "same/IN.GIF"}, asIs, 1, cannotCreate, {}},
+      {"failed conversion over an existing output",
+       [&](const fs::path& d) {
+         WriteHostFile(d / "NOTES.TXT", "GIF89A is no signature");
+         WriteHostFile(d / "OUT.BMP", "the user's own picture");
+       },
+       {"NOTES.TXT", "OUT.BMP"}, asIs, 1, kBanner + "<EOL>\n", {}},
+      {"failed conversion where no output was: headers only",
+       [&](const fs::path& d) { WriteHostFile(d / "NOTES.TXT", "no picture"); }, {"NOTES.TXT", "OUT.BMP"}, asIs, 1,
+       kBanner + "<EOL>\n", {{"OUT.BMP", "file:" + empty}}},
+      {"missing input over an existing output", [&](const fs::path& d) { WriteHostFile(d / "OUT.BMP", "keep"); },
+       {"NONE.GIF", "OUT.BMP"}, asIs, 1, kBanner + "Cannot find input file.\n", {}},
+      {"unwritable output folder",
+       [&](const fs::path& d) {
+         OpenToAll(d);
+         WriteHostFile(d / "IN.GIF", gif);
+         // The file itself may be written, its folder may not: no fresh file can go beside it.
+         WriteHostFile(d / "locked" / "OUT.BMP", "older");
+         fs::permissions(d / "locked" / "OUT.BMP", fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
+                                                                      fs::perms::others_exec));
+         WriteHostFile(d / "locked" / "other.txt", "neighbour");
+         Lock(d / "locked");
+       },
+       {"IN.GIF", "locked/OUT.BMP"}, unprivileged, 1, cannotCreate, {}},
+      {"full disk while writing over an existing output",
+       [&](const fs::path& d) {
+         WriteHostFile(d / "BIG.GIF", big);
+         WriteHostFile(d / "OUT.BMP", "older");
+       },
+       {"BIG.GIF", "OUT.BMP"}, smallDisk, 1, kBanner + "Image is 200x200 16 colors\n", {}},
+      {"output folder missing", [&](const fs::path& d) { WriteHostFile(d / "IN.GIF", gif); },
+       {"IN.GIF", "NO/OUT.BMP"}, asIs, 1, cannotCreate, {}},
+      {"output is a folder",
+       [&](const fs::path& d) {
+         WriteHostFile(d / "IN.GIF", gif);
+         fs::create_directory(d / "OUT.BMP");
+       },
+       {"IN.GIF", "OUT.BMP"}, asIs, 1, cannotCreate, {}},
+      {"conversion over an existing output",
+       [&](const fs::path& d) {
+         WriteHostFile(d / "IN.GIF", gif);
+         WriteHostFile(d / "OUT.BMP", "older");
+       },
+       {"IN.GIF", "OUT.BMP"}, asIs, 0, converted, {{"OUT.BMP", "file:" + bmp}}},
+      {"conversion through a link replaces the file it names",
+       [&](const fs::path& d) {
+         WriteHostFile(d / "IN.GIF", gif);
+         WriteHostFile(d / "real" / "OUT.BMP", "older");
+         fs::create_symlink("real/OUT.BMP", d / "LINK.BMP");
+       },
+       {"IN.GIF", "LINK.BMP"}, asIs, 0, converted, {{"real/OUT.BMP", "file:" + bmp}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    c.setUp(dir.path());
+    const Contents before = FolderContents(dir.path());
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back((dir.path() / a).string());
+    const ChildRun run = RunInChild(
+        [&](std::string& text) {
+          RecordingConsole console;
+          const int code = RunPictconv(args, console);
+          text = console.text_;
+          return code;
+        },
+        c.limits);
+    EXPECT_EQ(run.code, c.code);
+    if (c.limits.largestFile) {
+      EXPECT_EQ(run.text.substr(0, c.console.size()), c.console);  // progress lines follow
+    } else {
+      EXPECT_EQ(run.text, c.console);
+    }
+    Contents expected = before;
+    for (const auto& [name, value] : c.changes) expected[name] = value;
+    EXPECT_EQ(FolderContents(dir.path()), expected);
+  }
 }
 
 TEST(PictconvFile, HeaderFieldsAndBottomRowFirst) {
@@ -206,7 +356,7 @@ TEST(PictconvFile, RefusedSignatureGivesHeadersOnly) {
   for (const char* sig : {"GIF89A", "GIF8xa", "GIFa9a", "gif89a", "PNG89a"}) {
     std::string gif = SimpleGif(4, 4, Pattern(4, 4, 2), RampPalette(2));
     gif.replace(0, 6, sig);
-    const auto c = Convert(gif);
+    const auto c = Convert(gif, 1);
     ASSERT_EQ(c.bmp.bytes.size(), 1078u) << sig;
     EXPECT_EQ(c.bmp.Width(), 0u);
     EXPECT_EQ(c.bmp.Height(), 0u);
@@ -223,7 +373,8 @@ TEST(PictconvFile, EmptyOrUnreadableInputGivesHeadersOnly) {
   TempDir dir;
   std::filesystem::create_directory(dir.path() / "FOLDER.GIF");
   for (const fs::path& in : {dir.Write("EMPTY.GIF", ""), dir.path() / "FOLDER.GIF"}) {
-    const auto c = ConvertFile(in, dir);
+    fs::remove(dir.path() / "OUT.BMP");
+    const auto c = ConvertFile(in, dir, 1);
     EXPECT_TRUE(c.outputExists) << in;
     EXPECT_EQ(c.bmp.bytes.size(), 1078u) << in;
     EXPECT_EQ(c.bmp.Width(), 0u);
@@ -233,7 +384,7 @@ TEST(PictconvFile, EmptyOrUnreadableInputGivesHeadersOnly) {
 TEST(PictconvFile, TooLittleMemoryForTheInputBufferGivesHeadersOnly) {
   const MemoryBudget saved = CurrentMemoryBudget();
   SetMemoryBudget({32767, 32767});
-  const auto c = Convert(SimpleGif(4, 4, Pattern(4, 4, 2), RampPalette(2)));
+  const auto c = Convert(SimpleGif(4, 4, Pattern(4, 4, 2), RampPalette(2)), 1);
   SetMemoryBudget(saved);
   EXPECT_EQ(c.bmp.bytes.size(), 1078u);
 }

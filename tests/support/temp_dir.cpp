@@ -1,5 +1,7 @@
 #include "support/temp_dir.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -25,7 +27,10 @@ TempDir::~TempDir() {
 }
 
 std::filesystem::path TempDir::Write(std::string_view relative, std::string_view bytes) const {
-  const std::filesystem::path target = path_ / std::filesystem::path(std::string(relative));
+  return WriteHostFile(path_ / std::filesystem::path(std::string(relative)), bytes);
+}
+
+std::filesystem::path WriteHostFile(const std::filesystem::path& target, std::string_view bytes) {
   std::filesystem::create_directories(target.parent_path());
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -35,6 +40,26 @@ std::filesystem::path TempDir::Write(std::string_view relative, std::string_view
 std::string ReadHostFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::map<std::string, std::string> FolderContents(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> contents;
+  std::error_code ec;
+  auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+  for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().lexically_relative(folder).string();
+    if (it->is_symlink(ec)) {
+      contents[name] = "link:" + std::filesystem::read_symlink(it->path(), ec).string();
+    } else if (it->is_directory(ec)) {
+      contents[name] = "folder";
+    } else {
+      contents[name] = "file:" + ReadHostFile(it->path());
+    }
+    if (ec) break;
+  }
+  // A listing cut short would compare equal to another one cut short.
+  if (ec) ADD_FAILURE() << "cannot list " << folder << ": " << ec.message();
+  return contents;
 }
 
 std::filesystem::path SharedTestData() {

@@ -1,0 +1,80 @@
+#include "viewers/bitmap_viewer.hpp"
+
+#include <algorithm>
+
+namespace quarnex {
+
+BitmapViewerPresenter::BitmapViewerPresenter(UiSeam& ui, WindowId self, std::string title, PixelSize desktop,
+                                             std::int64_t displayColors)
+    : ui_(ui), self_(self), title_(std::move(title)), caption_(title_), desktop_(desktop),
+      maxWidth_(desktop.width), maxHeight_(desktop.height),
+      rasterOp_(displayColors < 3 ? RasterOp::InvertedCopy : RasterOp::Copy) {}
+
+void BitmapViewerPresenter::Attach(BitmapViewerView& view) {
+  view_ = &view;
+  view_->SetCaption(caption_);
+  view_->MoveAndResize(0, 0, kStartSize, kStartSize);
+  view_->SetScrollRange(range_);
+}
+
+ScrollRange BitmapViewerPresenter::RangeFor(PixelSize client) const {
+  // Steps of 4 pixels, rounded up so the last pixels of the picture can be reached.
+  auto steps = [](int image, int shown) { return image > shown ? (image - shown + kScrollStep - 1) / kScrollStep : 0; };
+  return ScrollRange{kScrollStep, steps(ImageWidth(), client.width), steps(ImageHeight(), client.height)};
+}
+
+bool BitmapViewerPresenter::LoadBitmapFile(std::string_view dosPath) {
+  maxWidth_ = desktop_.width;
+  maxHeight_ = desktop_.height;
+  fileName_ = std::string(dosPath);
+
+  view_->SetBusyPointer(true);
+  DibLoadResult read = ReadDibFile(dosPath);
+  BmpLoadError error = read.error;
+  WindowId owner = self_;
+  if (error == BmpLoadError::NotWindows30) {
+    // The window goes before the message, so nobody owns the message.
+    view_->SetBusyPointer(false);
+    view_->CloseWindow();
+    closed_ = true;
+    owner = kNoOwner;
+  } else if (error == BmpLoadError::None) {
+    if (!view_->ConvertPicture(read.picture)) {
+      error = BmpLoadError::UnableToCreate;
+    } else {
+      picture_ = std::move(read.picture);
+      iconImageValid_ = false;
+      range_ = RangeFor(view_->ClientSize());
+      view_->SetScrollRange(range_);
+      maxWidth_ = std::min(maxWidth_, ImageWidth() + kFrameWidth);
+      maxHeight_ = std::min(maxHeight_, ImageHeight() + kFrameHeight);
+      view_->MoveAndResize(0, 0, maxWidth_, maxHeight_);
+    }
+  }
+  if (!closed_) view_->SetBusyPointer(false);
+
+  if (error != BmpLoadError::None) {
+    ShowMessage(ui_, std::string(BmpErrorText(error)), title_, MessageIcon::None, MessageButtons::Ok, owner);
+    return false;
+  }
+  caption_ = title_ + ": " + fileName_;
+  view_->SetCaption(caption_);
+  return true;
+}
+
+void BitmapViewerPresenter::OnSize(bool minimized, PixelSize client) {
+  if (closed_ || view_ == nullptr) return;
+  if (!minimized) {
+    range_ = RangeFor(client);
+    view_->SetScrollRange(range_);
+    return;
+  }
+  if (!iconImageValid_ && picture_) {
+    view_->SetBusyPointer(true);
+    view_->MakeIconImage();
+    view_->SetBusyPointer(false);
+    iconImageValid_ = true;
+  }
+}
+
+}  // namespace quarnex

@@ -1,0 +1,151 @@
+#include "viewers/qt/bitmap_viewer_window.hpp"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+
+#include "viewers/qt/qt_text.hpp"
+
+namespace quarnex {
+namespace {
+
+PixelSize DesktopSize(const QWidget* w) {
+  const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return {640, 480};
+  return {screen->geometry().width(), screen->geometry().height()};
+}
+
+std::int64_t DisplayColors(const QWidget* w) {
+  const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  const int depth = screen ? screen->depth() : 24;
+  return depth >= 31 ? (std::int64_t{1} << 31) : (std::int64_t{1} << depth);
+}
+
+}  // namespace
+
+QImage DibToImage(const DibPicture& p) {
+  QImage image(p.imageWidth, p.imageHeight, QImage::Format_Indexed8);
+  if (image.isNull()) return image;
+  QList<QRgb> colors;
+  colors.reserve(static_cast<qsizetype>(p.ColorCount()));
+  for (std::size_t i = 0; i < p.ColorCount(); ++i) {
+    const auto c = p.Color(i);
+    colors.push_back(qRgb(c[0], c[1], c[2]));
+  }
+  image.setColorTable(colors);
+  for (std::uint32_t y = 0; y < p.imageHeight; ++y) {
+    uchar* line = image.scanLine(static_cast<int>(y));
+    if (p.bitsPerPixel == 8) {
+      const std::uint8_t* row = p.pixels.data() + std::size_t{p.imageHeight - 1u - y} * p.rowSize;
+      std::copy(row, row + p.imageWidth, line);
+    } else {
+      for (std::uint32_t x = 0; x < p.imageWidth; ++x) line[x] = p.IndexAt(x, y);
+    }
+  }
+  return image;
+}
+
+BitmapViewerWindow::BitmapViewerWindow(UiSeam& ui, WindowId id, const std::string& title, QWidget* owner)
+    : QAbstractScrollArea(owner) {
+  setWindowFlags(Qt::Window);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setObjectName(QStringLiteral("BMPWIN256"));
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  presenter_ = std::make_unique<BitmapViewerPresenter>(ui, id, title, DesktopSize(this), DisplayColors(this));
+  presenter_->Attach(*this);
+}
+
+BitmapViewerWindow::~BitmapViewerWindow() {
+  if (busy_) QApplication::restoreOverrideCursor();
+}
+
+QPoint BitmapViewerWindow::ScrollOffset() const {
+  return {horizontalScrollBar()->value() * step_, verticalScrollBar()->value() * step_};
+}
+
+void BitmapViewerWindow::SetCaption(const std::string& caption) { setWindowTitle(CaptionText(caption)); }
+
+void BitmapViewerWindow::MoveAndResize(int x, int y, int width, int height) {
+  move(x, y);
+  resize(width, height);
+}
+
+PixelSize BitmapViewerWindow::ClientSize() const { return {viewport()->width(), viewport()->height()}; }
+
+void BitmapViewerWindow::SetScrollRange(const ScrollRange& range) {
+  step_ = range.step;
+  horizontalScrollBar()->setRange(0, range.horizontal);
+  verticalScrollBar()->setRange(0, range.vertical);
+  horizontalScrollBar()->setSingleStep(1);
+  verticalScrollBar()->setSingleStep(1);
+  horizontalScrollBar()->setPageStep(std::max(1, viewport()->width() / std::max(1, step_)));
+  verticalScrollBar()->setPageStep(std::max(1, viewport()->height() / std::max(1, step_)));
+  horizontalScrollBar()->setValue(0);
+  verticalScrollBar()->setValue(0);
+  viewport()->update();
+}
+
+bool BitmapViewerWindow::ConvertPicture(const DibPicture& picture) {
+  QImage image = DibToImage(picture);
+  if (image.isNull()) return false;
+  if (presenter_->Raster() == RasterOp::InvertedCopy) image.invertPixels();
+  image_ = std::move(image);
+  viewport()->update();
+  return true;
+}
+
+void BitmapViewerWindow::MakeIconImage() {
+  const int size = BitmapViewerPresenter::kIconImageSize;
+  iconImage_ = image_.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  setWindowIcon(QIcon(QPixmap::fromImage(iconImage_)));
+}
+
+void BitmapViewerWindow::SetBusyPointer(bool busy) {
+  if (busy == busy_) return;
+  busy_ = busy;
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+void BitmapViewerWindow::CloseWindow() { close(); }
+
+void BitmapViewerWindow::paintEvent(QPaintEvent*) {
+  if (image_.isNull()) return;
+  QPainter painter(viewport());
+  const QPoint offset = isMinimized() ? QPoint() : ScrollOffset();
+  painter.drawImage(-offset, image_);
+}
+
+bool BitmapViewerWindow::viewportEvent(QEvent* event) {
+  // The scroll bars come and go with the range, which changes the client
+  // area again; the range follows until it settles.
+  if (event->type() == QEvent::Resize && depth_ < 3 && !isMinimized()) {
+    ++depth_;
+    presenter_->OnSize(false, ClientSize());
+    --depth_;
+  }
+  return QAbstractScrollArea::viewportEvent(event);
+}
+
+void BitmapViewerWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::WindowStateChange) {
+    if (isMinimized()) {
+      presenter_->OnSize(true, {BitmapViewerPresenter::kIconImageSize, BitmapViewerPresenter::kIconImageSize});
+    } else {
+      presenter_->OnSize(false, ClientSize());
+    }
+  }
+  QAbstractScrollArea::changeEvent(event);
+}
+
+void BitmapViewerWindow::scrollContentsBy(int, int) { viewport()->update(); }
+
+}  // namespace quarnex

@@ -1,0 +1,93 @@
+#include "viewers/qt/text_reader_window.hpp"
+
+#include <QMenuBar>
+#include <QPalette>
+#include <QTextCursor>
+
+#include "viewers/char_set.hpp"
+#include "viewers/qt/qt_text.hpp"
+
+namespace quarnex {
+
+QFont ReaderQFont(const LogFont& f) {
+  QFont font;
+  const std::string face = f.FaceNameText();
+  if (!face.empty()) font.setFamily(QString::fromLatin1(face.data(), static_cast<qsizetype>(face.size())));
+  const int family = f.PitchAndFamily & 0xF0;
+  if ((f.PitchAndFamily & 0x03) == kFixedPitch) {
+    font.setFixedPitch(true);
+    font.setStyleHint(QFont::TypeWriter);
+  } else if (family == kFamilyRoman) {
+    font.setStyleHint(QFont::Serif);
+  } else if (family == 0x20) {
+    font.setStyleHint(QFont::SansSerif);
+  }
+  // A negative height is the character height, a positive one the cell's.
+  if (f.Height < 0) font.setPixelSize(-f.Height);
+  if (f.Height > 0) font.setPixelSize(std::max(1, f.Height * 4 / 5));
+  font.setBold(f.Weight > 400);
+  font.setItalic(f.Italic != 0);
+  font.setUnderline(f.Underline != 0);
+  font.setStrikeOut(f.StrikeOut != 0);
+  return font;
+}
+
+TextReaderWindow::TextReaderWindow(std::unique_ptr<TextReaderPresenter> presenter, const LogFont& font, QWidget* owner)
+    : QMainWindow(owner, Qt::Window), presenter_(std::move(presenter)), editor_(new QPlainTextEdit(this)) {
+  setObjectName(QStringLiteral("TEXTVIEWER"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(CaptionText(presenter_->Caption()));
+
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("FVIEWER"));
+  std::map<std::string_view, QMenu*> menus;
+  for (const ReaderMenuItem& item : kReaderMenu) {
+    QMenu*& menu = menus[item.menu];
+    if (menu == nullptr) menu = bar->addMenu(QString::fromLatin1(item.menu.data(), static_cast<qsizetype>(item.menu.size())));
+    QAction* action = menu->addAction(QString::fromLatin1(item.item.data(), static_cast<qsizetype>(item.item.size())));
+    action->setData(item.command);
+    const int command = item.command;
+    connect(action, &QAction::triggered, this, [this, command] { presenter_->OnCommand(command); });
+  }
+
+  editor_->setProperty("controlId", kTextEditorId);
+  editor_->setFrameShape(QFrame::NoFrame);  // the border is hidden
+  editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  editor_->setFont(ReaderQFont(font));
+  // The selection stays visible when the editor loses the focus.
+  QPalette pal = editor_->palette();
+  pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+  pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
+  editor_->setPalette(pal);
+  const std::u16string text = DecodeCharSet(presenter_->Text(), presenter_->CharSet());
+  editor_->setPlainText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+  setCentralWidget(editor_);
+  presenter_->Attach(*this);
+
+  move(100, 100);
+  resize(600, 250);
+}
+
+std::size_t TextReaderWindow::SelectionStart() const {
+  return static_cast<std::size_t>(editor_->textCursor().selectionStart());
+}
+std::size_t TextReaderWindow::SelectionEnd() const {
+  return static_cast<std::size_t>(editor_->textCursor().selectionEnd());
+}
+
+void TextReaderWindow::SetSelection(std::size_t start, std::size_t end) {
+  QTextCursor cursor = editor_->textCursor();
+  cursor.setPosition(static_cast<int>(start));
+  cursor.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
+  editor_->setTextCursor(cursor);
+  editor_->ensureCursorVisible();
+}
+
+void TextReaderWindow::CopySelection() { editor_->copy(); }
+
+void TextReaderWindow::focusInEvent(QFocusEvent* event) {
+  editor_->setFocus();
+  QMainWindow::focusInEvent(event);
+}
+
+}  // namespace quarnex

@@ -1,0 +1,106 @@
+#include "viewers/qt/viewer_entry_points.hpp"
+
+#include <sys/statvfs.h>
+
+#include <QPointer>
+
+#include "platform/drive_map.hpp"
+#include "viewers/qt/bitmap_viewer_window.hpp"
+#include "viewers/qt/please_wait_window.hpp"
+#include "viewers/qt/qt_audio_output.hpp"
+#include "viewers/qt/text_reader_window.hpp"
+#include "viewers/qt/wave_player_window.hpp"
+
+namespace quarnex {
+namespace {
+
+WindowId NewWindowId(ViewerHost& host) {
+  static WindowId next = 1000;
+  return host.newWindowId ? host.newWindowId() : next++;
+}
+
+void Created(ViewerHost& host, WindowId id, QWidget* window) {
+  if (host.windowCreated) host.windowCreated(id, window);
+}
+
+std::int64_t HostFreeSpace(const std::filesystem::path& folder) {
+  struct statvfs st {};
+  if (::statvfs(folder.c_str(), &st) != 0) return -1;
+  return static_cast<std::int64_t>(st.f_bavail) * static_cast<std::int64_t>(st.f_frsize);
+}
+
+BitmapViewerWindow* NewViewerWindow(ViewerHost& host, const std::string& title) {
+  const WindowId id = NewWindowId(host);
+  auto* window = new BitmapViewerWindow(host.ui, id, title, host.mainWindow);
+  Created(host, id, window);
+  window->show();
+  return window;
+}
+
+AudioOutput& Audio(ViewerHost& host) {
+  if (host.audio) return *host.audio;
+  static QtAudioOutput output;
+  return output;
+}
+
+}  // namespace
+
+BitmapViewerWindow* ShowBitmapFile(ViewerHost& host, std::string_view dosPath) {
+  QPointer<BitmapViewerWindow> window = NewViewerWindow(host, std::string(kBmpViewerTitle));
+  window->Presenter().LoadBitmapFile(dosPath);
+  return window && !window->Presenter().WindowClosed() ? window.data() : nullptr;
+}
+
+GifViewResult ViewGifInternally(ViewerHost& host, std::string_view dosPath) {
+  PleaseWaitWindow wait(host.mainWindow);
+  GifViewServices services{host.ui,
+                           host.dos,
+                           host.temp,
+                           host.runner,
+                           host.pictconv,
+                           host.budget.value_or(CurrentMemoryBudget()),
+                           HostFreeSpace,
+                           wait,
+                           [&host](const std::string& title) -> BitmapViewerPresenter* {
+                             return &NewViewerWindow(host, title)->Presenter();
+                           }};
+  return ViewGifInternally(services, dosPath);
+}
+
+namespace {
+
+WavPlayServices PlayServices(ViewerHost& host) {
+  const WindowId id = NewWindowId(host);
+  return WavPlayServices{host.ui, host.dos, Audio(host), host.temp,
+                         [&host, id](WavPlayerPresenter& presenter) -> std::unique_ptr<WavPlayerView> {
+                           auto window = std::make_unique<WavPlayerWindow>(presenter, host.mainWindow);
+                           Created(host, id, window.get());
+                           return window;
+                         },
+                         id};
+}
+
+}  // namespace
+
+PlayResult PlayWaveFile(ViewerHost& host, std::string_view dosPath) {
+  WavPlayServices services = PlayServices(host);
+  return PlayWavFile(services, dosPath);
+}
+
+PlayResult PlayVocFile(ViewerHost& host, std::string_view dosPath) {
+  WavPlayServices services = PlayServices(host);
+  return PlayVocFile(services, dosPath);
+}
+
+TextReaderWindow* OpenTextReader(ViewerHost& host, std::string_view dosPath) {
+  const WindowId id = NewWindowId(host);
+  auto presenter = std::make_unique<TextReaderPresenter>(host.ui, id, std::string(dosPath),
+                                                         host.settings.TextReaderFont.CharSet);
+  presenter->Load(host.dos);
+  auto* window = new TextReaderWindow(std::move(presenter), host.settings.TextReaderFont, host.mainWindow);
+  Created(host, id, window);
+  window->show();
+  return window;
+}
+
+}  // namespace quarnex

@@ -1,0 +1,139 @@
+#pragma once
+// The internal sound player (WAVPLAY): one WAV file played to its end while a
+// small window, which takes no input, shows the name and the progress; VOC
+// files are converted into a WAV in the run's temporary folder first.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/ui_seam.hpp"
+#include "viewers/temp_folder.hpp"
+
+namespace quarnex {
+
+class DosSystem;
+
+inline constexpr std::string_view kWavPlayerClass = "WAVPLAY";
+inline constexpr std::string_view kWavPlayerTitle = "Wav Audio Output";
+inline constexpr std::string_view kPlayerCaption = "QuarnScout";
+inline constexpr std::string_view kNoWaveDevice = "No Wave Output device is available";
+inline constexpr std::string_view kOpenError = "Open Error - A waveForm output device is necessary to use this function.";
+inline constexpr std::string_view kSetTimeError = "SetTime Error";
+inline constexpr std::string_view kNoWaveFile = "<No WAVEFORM file loaded>";
+inline constexpr std::string_view kUnknownLength = "Unknown";
+inline constexpr int kProgressBarId = 150;
+inline constexpr int kPlayerTimerId = 264;
+inline constexpr int kPlayerTimerMs = 500;
+// Ticks without the position moving after which a sound counts as ended: a
+// stalled device must not keep the program behind a window without input.
+inline constexpr int kStalledTicks = 6;
+
+// The sound output: one sound at a time, opened on a file, played from its
+// start to the end, its length and position in samples.
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+  virtual bool HasOutputDevice() = 0;
+  virtual bool Open(const std::filesystem::path& hostPath) = 0;
+  virtual bool SetTimeFormatSamples() = 0;
+  // Starts playing; onComplete runs once when the sound has ended. Returns
+  // the device's error text when it cannot play.
+  virtual std::optional<std::string> Play(std::function<void()> onComplete) = 0;
+  virtual std::int64_t LengthSamples() = 0;
+  virtual std::int64_t PositionSamples() = 0;
+  // The device gave up while playing (no completion will come).
+  virtual bool Failed() = 0;
+  // Stops and closes the device.
+  virtual void Stop() = 0;
+};
+
+class WavPlayerView {
+ public:
+  virtual ~WavPlayerView() = default;
+  virtual void Repaint() = 0;
+  virtual void SetProgressRange(int maximum) = 0;  // from 0
+  virtual void SetProgressPosition(int position) = 0;
+  // The 500 ms timer; false when it cannot be started.
+  virtual bool StartTimer(int milliseconds) = 0;
+  virtual void KillTimer() = 0;
+  // Takes this window's events (the timer and the device's) while playing()
+  // holds; the program's other windows get no input meanwhile.
+  virtual void WaitWhile(const std::function<bool()>& playing) = 0;
+};
+
+// L / scale rounded to the nearest integer, halves up.
+std::int64_t ScaledSamples(std::int64_t samples, std::int64_t scale);
+// Samples per step of the progress bar: length div 32000 + 1.
+std::int64_t ProgressScale(std::int64_t lengthSamples);
+
+class WavPlayerPresenter {
+ public:
+  WavPlayerPresenter(UiSeam& ui, AudioOutput& audio, WindowId self);
+
+  void Attach(WavPlayerView& view) { view_ = &view; }
+  void SetFileName(std::string dosPath, std::filesystem::path hostPath);
+
+  // Start playing: opens the device and starts the sound and the timer.
+  void StartPlaying();
+  void OnTimer();
+  void OnComplete();
+
+  bool Playing() const { return playing_; }
+  bool TimerRunning() const { return timerRunning_; }
+  std::int64_t Scale() const { return scale_; }
+  std::int64_t LengthSamples() const { return lengthSamples_; }
+  int ProgressMaximum() const { return progressMax_; }
+  int ProgressPosition() const { return progressPos_; }
+  const std::string& FileName() const { return fileName_; }
+  WindowId Self() const { return self_; }
+
+  // The painted texts: at (5, 5), (50, 30) and (325, 30).
+  std::string FileNameText() const;
+  static std::string StartText() { return "0"; }
+  std::string EndText() const;
+
+ private:
+  void Stop();
+
+  UiSeam& ui_;
+  AudioOutput& audio_;
+  WindowId self_;
+  WavPlayerView* view_ = nullptr;
+  std::string fileName_;
+  std::filesystem::path hostPath_;
+  bool playing_ = false;
+  bool deviceOpen_ = false;
+  bool timerRunning_ = false;
+  std::int64_t scale_ = 0;
+  std::int64_t lengthSamples_ = 0;
+  int progressMax_ = 0;
+  int progressPos_ = 0;
+  std::int64_t lastPosition_ = -1;
+  int stillTicks_ = 0;
+};
+
+// Makes the player's window for a presenter (shown at (50, 100), 400 x 150,
+// disabled); the returned view lives until the sound has ended.
+using WavPlayerWindowFactory = std::function<std::unique_ptr<WavPlayerView>(WavPlayerPresenter&)>;
+
+struct WavPlayServices {
+  UiSeam& ui;
+  DosSystem& dos;
+  AudioOutput& audio;
+  RunTempFolder& temp;
+  WavPlayerWindowFactory createWindow;
+  WindowId windowId = 1;  // the id the front end gives the player window
+};
+
+enum class PlayResult { Played, NoDevice, Failed, BadVoc };
+
+// PlayWavFile: plays a WAV file (DOS path) and returns when it has ended.
+PlayResult PlayWavFile(WavPlayServices& services, std::string_view dosPath);
+// PlayVocFile: converts the VOC into a WAV of the temporary folder and plays it.
+PlayResult PlayVocFile(WavPlayServices& services, std::string_view dosPath);
+
+}  // namespace quarnex

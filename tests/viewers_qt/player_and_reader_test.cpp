@@ -1,0 +1,167 @@
+// The player window with a fake device, the text reader window and the
+// option dialogs on screen.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTimer>
+
+#include "options/qt/viewer_options_dialog.hpp"
+#include "qt_fixture.hpp"
+#include "viewers/qt/text_reader_window.hpp"
+#include "viewers/qt/wave_player_window.hpp"
+
+namespace quarnex::test {
+namespace {
+namespace fs = std::filesystem;
+
+// A device that moves 40000 samples each time its position is asked for and
+// reports completion through the event loop at the end.
+class QueuedFakeAudio : public AudioOutput {
+ public:
+  std::int64_t length = 100000;
+  std::int64_t position = 0;
+  std::function<void()> complete;
+  std::function<void()> onTick;
+  bool stopped = false;
+  bool HasOutputDevice() override { return true; }
+  bool Open(const fs::path&) override { return true; }
+  bool SetTimeFormatSamples() override { return true; }
+  std::optional<std::string> Play(std::function<void()> c) override {
+    complete = std::move(c);
+    return std::nullopt;
+  }
+  std::int64_t LengthSamples() override { return length; }
+  std::int64_t PositionSamples() override {
+    if (onTick) onTick();
+    position = std::min(length, position + 40000);
+    if (position == length) QTimer::singleShot(0, [this] { if (complete) complete(); });
+    return position;
+  }
+  bool Failed() override { return false; }
+  void Stop() override {
+    stopped = true;
+    complete = nullptr;
+  }
+};
+
+TEST_F(QtViewerTest, ThePlayerWindowTakesNoInputAndShowsItsProgress) {
+  TempDir dir;
+  QueuedFakeAudio audio;
+  host.audio = &audio;
+  const std::string path = Dos().ToDosPath(dir.Write("SOUND.WAV", "RIFF"));
+  int ticks = 0;
+  bool checked = false;
+  audio.onTick = [&] {
+    ++ticks;
+    WavPlayerWindow* w = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* p = qobject_cast<WavPlayerWindow*>(top)) w = p;
+    ASSERT_NE(w, nullptr);
+    if (ticks == 2) {
+      checked = true;
+      EXPECT_FALSE(w->isEnabled());
+      EXPECT_EQ(w->windowTitle(), "Wav Audio Output");
+      EXPECT_EQ(w->pos(), QPoint(50, 100));
+      EXPECT_EQ(w->size(), QSize(400, 150));
+      EXPECT_EQ(w->ProgressBar()->property("controlId").toInt(), 150);
+      EXPECT_EQ(w->ProgressBar()->geometry().topLeft(), QPoint(50, 50));
+      EXPECT_EQ(w->ProgressBar()->width(), 300);
+      EXPECT_EQ(w->ProgressBar()->maximum(), 25000);
+      EXPECT_EQ(w->ProgressBar()->value(), 10000);
+      SaveScreen(w, "wav-player");
+    }
+  };
+  EXPECT_EQ(PlayWaveFile(host, path), PlayResult::Played);
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(ticks, 3);
+  EXPECT_TRUE(audio.stopped);
+  EXPECT_TRUE(ui.messages.empty());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<WavPlayerWindow*>(top), nullptr);
+}
+
+TEST_F(QtViewerTest, TheTextReaderShowsTheFileInItsFontWithMenuFviewer) {
+  TempDir dir;
+  std::string text = "QUARNEX DEMO DISC\r\n\r\nThis disc holds shareware for DOS and Windows.\n"
+                     "Lines may end in CR LF, LF alone\ror CR alone.\r\n\r\n";
+  for (int i = 1; i <= 12; ++i) text += "Line " + std::to_string(i) + ": caf\xE9 na\xEFve \x93quoted\x94\n";
+  const std::string path = Dos().ToDosPath(dir.Write("README.TXT", text));
+  TextReaderWindow* w = OpenTextReader(host, path);
+  ASSERT_NE(w, nullptr);
+  fs::remove(dir.path() / "README.TXT");  // the reader keeps no connection to the file
+  EXPECT_EQ(w->windowTitle(), "README.TXT");
+  EXPECT_EQ(w->pos(), QPoint(100, 100));
+  EXPECT_EQ(w->size(), QSize(600, 250));
+  EXPECT_EQ(w->Editor()->property("controlId").toInt(), 200);
+  const QString shown = w->Editor()->toPlainText();
+  EXPECT_TRUE(shown.startsWith("QUARNEX DEMO DISC\n\nThis disc"));
+  EXPECT_TRUE(shown.contains(QString::fromUtf8("LF alone\nor CR alone.")));
+  EXPECT_TRUE(shown.contains(QString::fromUtf8("café naïve “quoted”")));
+  EXPECT_EQ(w->Editor()->font().family(), "Tms Rmn");
+
+  std::vector<std::pair<QString, int>> items;
+  for (QAction* menu : w->menuBar()->actions())
+    for (QAction* item : menu->menu()->actions()) items.emplace_back(menu->text() + "|" + item->text(), item->data().toInt());
+  EXPECT_EQ(items, (std::vector<std::pair<QString, int>>{
+                       {"&Edit|C&opy", 24321}, {"&Search|&Find", 24326}, {"&Search|Find &Next", 24328}}));
+
+  // Find through the menu: the selection in the editor is the match.
+  ui.dialogAnswers["32528"].push_back(DialogResponse{kIdOk, {{100, "NAÏVE"}, {101, "0"}}});
+  ui.dialogAnswers["32528"].back().fields[100] = "NA\xCFVE";
+  w->menuBar()->actions()[1]->menu()->actions()[0]->trigger();
+  EXPECT_EQ(w->Editor()->textCursor().selectedText(), QString::fromUtf8("naïve"));
+  w->menuBar()->actions()[1]->menu()->actions()[1]->trigger();
+  EXPECT_EQ(w->Editor()->textCursor().selectionStart(), shown.indexOf(QString::fromUtf8("naïve"), shown.indexOf("Line 2:")));
+  EXPECT_TRUE(ui.messages.empty());
+  SaveScreen(w, "text-reader");
+}
+
+TEST_F(QtViewerTest, TheOptionDialogsCarryTheirIdsAndStayOpenOnAFailedGroup) {
+  struct Row {
+    int command;
+    std::vector<int> bases;
+    const char* caption;
+  } rows[] = {{404, {370, 375, 515}, "Graphics Viewers"}, {405, {390, 396, 510}, "Sound Players"},
+              {406, {500, 506}, "Sound Players (2 of 2)"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.caption);
+    const ViewerOptionsDialog* d = ViewerOptionsForCommand(r.command);
+    ASSERT_NE(d, nullptr);
+    ViewerOptionsPresenter presenter(*d, settings, ui, [](std::string& t) { return t == "found"; }, 4);
+    ViewerOptionsDialogView view(presenter, nullptr);
+    ASSERT_TRUE(view.Loaded());
+    EXPECT_EQ(view.windowTitle(), r.caption);
+    EXPECT_EQ(view.objectName().toStdString(), d->resource);
+    for (std::size_t i = 0; i < r.bases.size(); ++i) {
+      const ViewerGroup& g = d->groups[i];
+      for (int id = g.baseId; id <= g.EditId(); ++id) EXPECT_NE(view.Control(id), nullptr) << id;
+      EXPECT_EQ(qobject_cast<QAbstractButton*>(view.Control(g.OffId()))->text().toStdString(), g.OffText());
+      EXPECT_TRUE(qobject_cast<QAbstractButton*>(view.Control(g.OffId()))->isChecked());
+      EXPECT_EQ(qobject_cast<QLineEdit*>(view.Control(g.EditId()))->maxLength(), 254);
+    }
+    ASSERT_NE(view.Control(385), nullptr);
+    ASSERT_NE(view.Control(386), nullptr);
+    view.show();
+    if (r.command == 404) SaveScreen(&view, "options-playerbox");
+    // The second group names a program that cannot be found: its message, the dialog stays.
+    const ViewerGroup& second = d->groups[1];
+    qobject_cast<QAbstractButton*>(view.Control(second.ExternalId()))->setChecked(true);
+    qobject_cast<QLineEdit*>(view.Control(second.EditId()))->setText("lost");
+    ui.messages.clear();
+    qobject_cast<QAbstractButton*>(view.Control(385))->click();
+    EXPECT_TRUE(view.isVisible());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, second.notFound);
+    qobject_cast<QLineEdit*>(view.Control(second.EditId()))->setText("found");
+    qobject_cast<QAbstractButton*>(view.Control(385))->click();
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_EQ(view.result(), 385);
+    EXPECT_EQ((settings.*second.entry).Command.Text(), "found");
+    EXPECT_EQ((settings.*second.entry).External, 1);
+  }
+}
+
+}  // namespace
+}  // namespace quarnex::test

@@ -1,0 +1,83 @@
+#pragma once
+// What the Qt viewer tests share: a runner that starts pictconv as a real
+// child through QProcess, a viewer host over a scripted seam, and saving
+// screenshots under the build tree.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QProcess>
+#include <QWidget>
+#include <filesystem>
+
+#include "platform/drive_map.hpp"
+#include "shell/settings.hpp"
+#include "support/scripted_ui.hpp"
+#include "support/temp_dir.hpp"
+#include "viewers/qt/viewer_entry_points.hpp"
+
+namespace quarnex::test {
+
+class QProcessRunner : public ProgramRunnerPort {
+ public:
+  int runs = 0;
+  std::function<void(QProcess&)> whileRunning;  // called once the child has started
+  RunOutcome RunAndWait(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                        const std::filesystem::path& dir) override {
+    ++runs;
+    QProcess process;
+    process.setProgram(QString::fromStdString(program.string()));
+    QStringList args;
+    for (const auto& a : arguments) args << QString::fromStdString(a);
+    process.setArguments(args);
+    process.setWorkingDirectory(QString::fromStdString(dir.string()));
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    process.start();
+    if (!process.waitForStarted()) return RunOutcome::StartFailed;
+    if (whileRunning) whileRunning(process);
+    if (process.state() != QProcess::NotRunning) loop.exec();
+    return quit ? RunOutcome::QuitRequested : RunOutcome::Ended;
+  }
+  bool quit = false;
+};
+
+inline std::filesystem::path ScreensDir() {
+  const std::filesystem::path dir = QUARNEX_SCREENS_DIR;
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+inline void SaveScreen(QWidget* w, const std::string& name) {
+  QCoreApplication::processEvents();
+  w->grab().save(QString::fromStdString((ScreensDir() / (name + ".png")).string()));
+}
+
+class QtViewerTest : public ::testing::Test {
+ protected:
+  QtViewerTest() : host{ui, Dos(), settings, temp, runner, nullptr, PICTCONV_EXE, nullptr, std::nullopt, {}, {}} {
+    settings.TextReaderFont = DefaultTextReaderFont();
+  }
+  ~QtViewerTest() override {
+    for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  std::size_t TempFiles() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(*temp.Folder())) ++n;
+    return n;
+  }
+
+  TempDir tempParent;
+  RunTempFolder temp{tempParent.path()};
+  ScriptedUi ui;
+  Settings settings;
+  QProcessRunner runner;
+  ViewerHost host;
+};
+
+}  // namespace quarnex::test

@@ -1,0 +1,81 @@
+// One real playback through Qt Multimedia into a null sink: a WAV and a VOC
+// play to their end, the player's wait ends, and the temporary WAV is gone.
+#include <gtest/gtest.h>
+
+#include <QMediaDevices>
+
+#include "qt_fixture.hpp"
+#include "viewers/qt/qt_audio_output.hpp"
+
+namespace quarnex::test {
+extern std::string g_soundSkipReason;
+namespace {
+
+std::string Wav8(std::uint32_t samples, std::uint32_t rate) {
+  std::string w = "RIFF";
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) w += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  auto u16 = [&](std::uint16_t v) {
+    w += static_cast<char>(v & 0xFF);
+    w += static_cast<char>(v >> 8);
+  };
+  u32(36 + samples);
+  w += "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate);
+  u16(1);
+  u16(8);
+  w += "data";
+  u32(samples);
+  for (std::uint32_t i = 0; i < samples; ++i) w += static_cast<char>(128 + ((i / 10) % 2 ? 40 : -40));
+  return w;
+}
+
+class RealSound : public QtViewerTest {
+ protected:
+  void SetUp() override {
+    if (!g_soundSkipReason.empty()) GTEST_SKIP() << g_soundSkipReason;
+    if (QMediaDevices::audioOutputs().isEmpty()) GTEST_SKIP() << "the sound server offers no output device";
+  }
+};
+
+TEST_F(RealSound, AWavAndAVocPlayToTheirEnd) {
+  TempDir dir;
+  QtAudioOutput audio;
+  host.audio = &audio;
+  EXPECT_TRUE(audio.HasOutputDevice());
+  EXPECT_EQ(PlayWaveFile(host, Dos().ToDosPath(dir.Write("TONE.WAV", Wav8(8000, 11025)))), PlayResult::Played);
+  EXPECT_FALSE(audio.UsesMediaPlayer());
+  EXPECT_TRUE(ui.messages.empty()) << (ui.messages.empty() ? "" : ui.messages[0].text);
+
+  std::string voc = "Creative Voice File\x1A";
+  voc += std::string("\x1A\x00\x0A\x01\x29\x11", 6);
+  const std::uint32_t n = 6000;
+  voc += '\x01';
+  voc += static_cast<char>((n + 2) & 0xFF);
+  voc += static_cast<char>(((n + 2) >> 8) & 0xFF);
+  voc += '\0';
+  voc += static_cast<char>(166);
+  voc += '\0';
+  for (std::uint32_t i = 0; i < n; ++i) voc += static_cast<char>(128 + ((i / 7) % 2 ? 30 : -30));
+  voc += '\0';
+  EXPECT_EQ(PlayVocFile(host, Dos().ToDosPath(dir.Write("TONE.VOC", voc))), PlayResult::Played);
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(TempFiles(), 0u);
+}
+
+TEST_F(RealSound, AFileThatIsNoWavIsAnOpenError) {
+  TempDir dir;
+  QtAudioOutput audio;
+  host.audio = &audio;
+  EXPECT_EQ(PlayWaveFile(host, Dos().ToDosPath(dir.Write("JUNK.WAV", "this is not a sound"))), PlayResult::Failed);
+  EXPECT_EQ(ui.MessageTexts(),
+            std::vector<std::string>{"Open Error - A waveForm output device is necessary to use this function."});
+}
+
+}  // namespace
+}  // namespace quarnex::test
