@@ -20,7 +20,7 @@ cleanup() {
 }
 trap cleanup EXIT
 mkdir -p "$screens"
-rm -f "$screens"/*.png
+rm -f "$screens"/[0-9][0-9]-*.png
 
 # A display of our own: Xvfb picks a free number and tells it on fd 3.
 exec 3<> >(:)
@@ -62,6 +62,47 @@ keys "$main" alt+q Return
 info=$(wait_window Information) || fail "no Information box"
 shot "$info" 04-information
 keys "$info" Return
+# F1 in the main window: the help window at its index; Esc closes it.
+keys "$main" F1
+help=$(wait_window "Quarnex Help: Contents") || fail "no help window"
+shot "$help" 04b-help-index
+keys "$help" Escape
+sleep 0.5
+no_window "Quarnex Help: Contents" || fail "Esc did not close the help window"
+sleep 0.3
+# Options > Preferences refuses a copy path that does not exist and stays open.
+keys "$main" alt+o Return
+prefs=$(wait_window Preferences) || fail "no Preferences dialog"
+shot "$prefs" 08-preferences
+xdotool mousemove --window "$prefs" 150 162 click --repeat 3 1
+xdotool key ctrl+a BackSpace
+xdotool type --delay 40 'C:\NO\SUCH\FOLDER'
+xdotool key Return
+perr=$(wait_window 'Error!') || fail "PREFS took a missing copy path"
+shot "$perr" 09-preferences-missing-path
+keys "$perr" Return
+sleep 0.5
+prefs=$(wait_window Preferences) || fail "PREFS closed after the refused path"
+keys "$prefs" Escape
+sleep 0.5
+no_window Preferences || fail "Esc left PREFS open"
+# Options > Browse Font: the standard font dialog with fixed-pitch fonts.
+keys "$main" alt+o Down Down Down Down Down Return
+font=$(wait_window Font) || fail "no font dialog for the browse font"
+shot "$font" 10-browse-font
+keys "$font" Escape
+sleep 0.5
+no_window "Select Font" || fail "the browse font opened FONTDLG"
+# Options > Text Reader Font: the standard dialog, then FONTDLG whatever was done there.
+keys "$main" alt+o Down Down Down Down Down Down Return
+font=$(wait_window Font) || fail "no font dialog for the text reader font"
+shot "$font" 11-text-reader-font
+keys "$font" Escape
+select=$(wait_window "Select Font") || fail "no Select Font after the standard dialog"
+shot "$select" 12-select-font
+keys "$select" Return
+sleep 0.5
+no_window "Select Font" || fail "Ok left Select Font open"
 kill "$app"; wait "$app" 2>/dev/null || true
 
 # The same start, timed by the program itself: the catalog is open.

@@ -18,11 +18,15 @@
 #include "platform/program_directory.hpp"
 #include "shell/main_frame.hpp"
 #include "shell/qt/main_window.hpp"
+#include "shell/qt/option_commands.hpp"
 #include "shell/qt/qt_ui.hpp"
 #include "shell/settings.hpp"
 #include "shell/start_up.hpp"
 #ifdef QUARNEX_HAVE_HELP_WINDOW
 #include "shell/qt/help/help_window.hpp"
+#endif
+#ifdef QUARNEX_HAVE_PROCESS_RUNNER
+#include "actions/qt/process_runner.hpp"
 #endif
 
 namespace {
@@ -101,12 +105,21 @@ int main(int argc, char** argv) {
               [&help] { help.Quit(); }});
 #endif
 
+#ifdef QUARNEX_HAVE_PROCESS_RUNNER
+  qt::ProcessRunner processes;  // outlives the windows, whose going ends its waits
+#endif
   MainFrame frame(run.Context());
   qt::MainWindow window(frame);
   ui.SetMainWindow(&window);
-  // The program runner hooks in here (MainFrame::AddQuitHook): its running
-  // waits end before the main window goes, so their callers remove their
-  // temporary files first.
+  // The option dialogs and the fonts of the Options menu.
+  qt::OptionCommands options(run.Context(), &window, [&ui](WindowId id) { return ui.WidgetOf(id); });
+  options.Install(frame);
+#ifdef QUARNEX_HAVE_PROCESS_RUNNER
+  // Programs started and waited for run in local event loops; when the main
+  // window goes, their waits end first, so that their callers remove their
+  // temporary files before the program ends.
+  frame.AddQuitHook([&processes] { processes.EndAllWaits(); });
+#endif
 
   // The desktop session ending asks the exit question too.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&frame, &window](QSessionManager& manager) {

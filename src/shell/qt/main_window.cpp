@@ -10,11 +10,17 @@
 #include <QTimer>
 
 #include "shell/main_menu.hpp"
+#ifdef QUARNEX_HAVE_ARTWORK
+#include "shell/qt/artwork/artwork.hpp"
+#endif
 #include "shell/qt/qt_text.hpp"
 
 namespace quarnex::qt {
 
 QIcon ProgramIcon(const QString& name) {
+#ifdef QUARNEX_HAVE_ARTWORK
+  if (QIcon icon = ArtworkIcon(name); !icon.isNull()) return icon;
+#endif
   const QString path = QStringLiteral(":/icons/%1.svg").arg(name);
   if (QFile::exists(path)) return QIcon(path);
   const QString png = QStringLiteral(":/icons/%1.png").arg(name);
@@ -23,6 +29,10 @@ QIcon ProgramIcon(const QString& name) {
 }
 
 QCursor HelpCursor() {
+#ifdef QUARNEX_HAVE_ARTWORK
+  // Our HELPCURSOR with its hotspot on the arrow's tip.
+  return HelpModeCursor();
+#else
   for (const QString& path : {QStringLiteral(":/icons/HELPCURSOR.svg"), QStringLiteral(":/icons/HELPCURSOR.png")}) {
     if (QFile::exists(path)) {
       const QPixmap pixmap = QIcon(path).pixmap(32, 32);
@@ -30,6 +40,7 @@ QCursor HelpCursor() {
     }
   }
   return QCursor(Qt::WhatsThisCursor);
+#endif
 }
 
 MainWindow::MainWindow(MainFrame& frame) : frame_(frame), helpCursor_(HelpCursor()) {

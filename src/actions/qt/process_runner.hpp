@@ -1,0 +1,58 @@
+#pragma once
+// Starts the programs that ProgramRunner plans, and the helpers the viewers
+// run (pictconv), on QProcess: an argument vector, never a shell, in the
+// working directory given. A wait runs a local event loop, so every window
+// keeps working while a viewer or helper runs (and may start further waits
+// of its own).
+//
+// Quitting while programs run: EndAllWaits() ends every running wait (their
+// children are ended too, since the callers remove the files those children
+// were given), refuses new ones, and calls its argument once the last wait
+// has returned to its caller, which has cleaned up by then. The program's
+// quit goes through it; a quit of the application's event loop that comes
+// first also ends the waits, as Aborted.
+#include <QObject>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "actions/program_runner.hpp"
+#include "viewers/program_runner_port.hpp"
+
+class QEventLoop;
+
+namespace quarnex::qt {
+
+class ProcessRunner final : public QObject, public quarnex::ProcessLauncher, public quarnex::ProgramRunnerPort {
+  Q_OBJECT
+
+ public:
+  explicit ProcessRunner(QObject* parent = nullptr);
+  ~ProcessRunner() override;
+
+  LaunchOutcome Launch(const LaunchPlan& plan, ShowMode show, bool wait) override;
+  // The viewers' way in: a host program, waited for.
+  RunOutcome RunAndWait(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                        const std::filesystem::path& workingDirectory) override;
+
+  // How many waits are running (nested ones included).
+  int RunningWaits() const { return static_cast<int>(waits_.size()); }
+  bool IsQuitting() const { return quitting_; }
+
+  // Ends every running wait and refuses new starts. whenDone runs from the
+  // event loop once no wait is left on the stack (at once, queued, when none
+  // runs).
+  void EndAllWaits(std::function<void()> whenDone = {});
+
+ private:
+  LaunchOutcome StartDetached(const LaunchPlan& plan);
+  LaunchOutcome WaitFor(const LaunchPlan& plan);
+  void FinishQuitWhenIdle();
+
+  std::vector<QEventLoop*> waits_;
+  bool quitting_ = false;
+  std::function<void()> whenDone_;
+};
+
+}  // namespace quarnex::qt

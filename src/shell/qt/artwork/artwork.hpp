@@ -1,0 +1,26 @@
+#pragma once
+// The program's own icons and cursor, drawn as SVG and kept in the
+// resources under /icons: 0CDROM (the main window), BROWSER (browse
+// windows), TEXTVIEW (the text reader), quarnex (the program) and the
+// context-help cursor HELPCURSOR.
+#include <QCursor>
+#include <QIcon>
+#include <QPoint>
+#include <QString>
+
+namespace quarnex::qt {
+
+// ":/icons/<name>.svg".
+QString ArtworkPath(const QString& name);
+
+// The icon of that name, rendered for the usual sizes (16 to 256 pixels);
+// a null icon when there is no such artwork.
+QIcon ArtworkIcon(const QString& name);
+
+// The pointer with a question mark that help mode shows. Its picture is
+// 32 x 32 pixels with the hotspot at the arrow's tip.
+inline constexpr int kHelpCursorSize = 32;
+inline constexpr QPoint kHelpCursorHotspot{1, 1};
+QCursor HelpModeCursor();
+
+}  // namespace quarnex::qt

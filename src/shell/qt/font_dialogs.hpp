@@ -1,0 +1,43 @@
+#pragma once
+// The font commands on Qt: QFontDialog as the standard font dialog, and
+// QFontDatabase as the source of FONTDLG's font table.
+#include <QFontDialog>
+#include <functional>
+#include <optional>
+
+#include "options/font_dialog.hpp"
+#include "options/font_table.hpp"
+
+class QWidget;
+
+namespace quarnex::qt {
+
+inline constexpr const char* kStandardFontCaption = "Font";
+// The size at which an outline font is reported, as a font list names it.
+inline constexpr int kScalableReportSize = 12;
+
+// The widget of a window id (QtUi::WidgetOf).
+using WidgetLookup = std::function<QWidget*(WindowId)>;
+
+class QtStandardFontDialog : public StandardFontDialog {
+ public:
+  explicit QtStandardFontDialog(WidgetLookup widgetOf) : widgetOf_(std::move(widgetOf)) {}
+  std::optional<LogFont> ChooseFont(const LogFont& start, bool fixedPitchOnly, WindowId owner) override;
+
+  // Shown with the options the command asks for; widget tests reach it here.
+  static void Prepare(QFontDialog& dialog, const LogFont& start, bool fixedPitchOnly);
+
+ private:
+  WidgetLookup widgetOf_;
+};
+
+// Every family of the font database that a LOGFONT can name (Latin-1, at
+// most 31 characters), each style once: an outline style at one size, a
+// bitmap style at each of its sizes.
+class QtFontSource : public FontSource {
+ public:
+  std::vector<std::string> Faces() override;
+  std::vector<ReportedFont> FontsOf(const std::string& face) override;
+};
+
+}  // namespace quarnex::qt
