@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "actions/bmp_reader.hpp"
+#include "formats/bmp_reader.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::uint8_t> file(data, data + size);

@@ -6,6 +6,7 @@
 // fuzz_catalog --make-corpus=DIR writes the seed corpus into DIR and exits.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "actions/archive_dialogs.hpp"
 #include "actions/archive_listing.hpp"
+#include "actions/file_actions.hpp"
+#include "platform/dos_unzip.hpp"
 #include "browse/browse_list.hpp"
 #include "browse/browse_window_state.hpp"
 #include "browse/description_search.hpp"
@@ -25,7 +29,9 @@
 #include "browse/hyper_search_command.hpp"
 #include "browse/memory_list_control.hpp"
 #include "browse/virus_report.hpp"
+#include "catalog/catalog_check.hpp"
 #include "catalog/catalog_store.hpp"
+#include "context/run_context.hpp"
 #include "catalog_input.hpp"
 #include "catalog_seeds.hpp"
 #include "cli/cli_main.hpp"
@@ -124,25 +130,40 @@ struct Findings {
 // and, as the program would start anew, the next step opens the disc again.
 class Session {
  public:
+  // checkedClean: CheckCatalog found nothing wrong, so no read may fail.
+  Session(std::filesystem::path disc, std::filesystem::path work, bool checkedClean)
+      : disc_(std::move(disc)), work_(std::move(work)), checkedClean_(checkedClean) {}
+
   template <class Step>
   void Run(Step&& step) {
     try {
-      if (!store_) {
-        store_ = std::make_unique<CatalogStore>(ui);
-        store_->OpenCatalog('D');
+      if (!run_) {
+        run_ = std::make_unique<RunContext>(ui);
+        run_->FatalIo = [](const IoError&) { throw FatalRead{}; };
+        run_->Dos.MapDrive('D', disc_);
+        run_->Dos.MapDrive('E', work_);
+        run_->Dos.ChangeDirectory("E:\\");
+        run_->Catalog.OpenCatalog('D');
       }
-      if (store_->IsCatalogOpen()) step(*store_);
+      if (run_->Catalog.IsCatalogOpen()) step(*run_);
     } catch (const FatalRead&) {
-      store_.reset();
+      if (checkedClean_) {
+        std::fprintf(stderr, "a read failed on a catalog that check found nothing wrong with\n");
+        std::abort();
+      }
+      run_.reset();
     } catch (const ProgramEnd&) {
-      store_.reset();
+      run_.reset();
     }
   }
 
   FuzzUi ui;
 
  private:
-  std::unique_ptr<CatalogStore> store_;
+  std::filesystem::path disc_;
+  std::filesystem::path work_;
+  std::unique_ptr<RunContext> run_;
+  bool checkedClean_;
 };
 
 void ReadRecords(CatalogStore& store, Findings& found) {
@@ -196,10 +217,9 @@ void CheckListing(BrowseList& list, const MemoryListControl& control) {
   }
 }
 
-void BrowseDirectories(CatalogStore& store, FuzzUi& ui, const Findings& found) {
+void BrowseDirectories(RunContext& run, FuzzUi& ui, const Findings& found) {
   MemoryListControl control(78);
-  DescLineCache cache;
-  BrowseList list(store, ui, control, cache);
+  BrowseList list(run, ui, control);
   int method = kSortByName;
   for (const int dir : found.dirs) {
     list.LoadDirectory(method, dir, method != kSortBySize);
@@ -245,17 +265,15 @@ void HyperQueries(CatalogStore& store, Findings& found) {
                                  Word(found, 6) + " AND " + Word(found, 7), found.typed};
   auto result = std::make_unique<HyperRefBuffer>();
   for (const std::string& q : queries) {
-    std::string search = q;
-    const std::uint16_t n = RunHyperQuery(store, search, *result);
+    const std::uint16_t n = RunHyperQuery(store, q, *result).Count;
     if (n > kMaxListLength) std::abort();
     if (n > 0) found.hits.assign(result->begin(), result->begin() + n);
   }
 }
 
-void Searches(CatalogStore& store, FuzzUi& ui, const Findings& found) {
+void Searches(RunContext& run, FuzzUi& ui, const Findings& found) {
   MemoryListControl control(60);
-  DescLineCache cache;
-  BrowseList list(store, ui, control, cache);
+  BrowseList list(run, ui, control);
   BrowseWindowState window;
   for (const std::string& pattern : {std::string("*.*"), found.typed}) {
     ui.answer = pattern;
@@ -281,6 +299,109 @@ void Archives(CatalogStore& store, FuzzUi& ui, const Findings& found) {
   }
 }
 
+// A window of the archive dialogs without a screen: it keeps what the
+// presenter sets, so that the person's steps can be replayed.
+class FuzzView : public WindowView {
+ public:
+  WindowId Id() const override { return 77; }
+  void SetCaption(const std::string&) override {}
+  std::string Text(int control) const override { return control == kArchiveAct ? act : std::string(); }
+  void SetText(int control, const std::string& text) override {
+    if (control == kArchiveAct) act = text;
+  }
+  void SetHostText(int, const std::string&) override {}
+  bool IsChecked(int) const override { return false; }
+  void SetChecked(int, bool) override {}
+  void SetEnabled(int, bool) override {}
+  void SetFocus(int) override {}
+  void SetItems(int, const std::vector<std::string>& lines) override { items = lines; }
+  int Selection(int) const override { return selection; }
+  void SetSelection(int, int index) override { selection = index; }
+  void Repaint() override {}
+  void StartTimer(int, int) override {}
+  void StopTimer(int) override {}
+  void Close(int) override { closed = true; }
+
+  std::vector<std::string> items;
+  std::string act;
+  int selection = -1;
+  bool closed = false;
+};
+
+// Viewers and programs that only check what they are handed: a readable
+// path, and for members one inside the work folder.
+class FuzzActions : public ActionViewers, public ExternalPrograms {
+ public:
+  void ViewGif(std::string_view p) override { Check(p); }
+  void ViewBmp(std::string_view p) override { Check(p); }
+  void PlayWav(std::string_view p) override { Check(p); }
+  void PlayVoc(std::string_view p) override { Check(p); }
+  void OpenTextReader(std::string_view p) override { Check(p); }
+  void RunExternal(std::string_view, std::string_view p, bool) override { Check(p); }
+  void PlayGlFile(std::string_view p, bool) override { Check(p); }
+
+ private:
+  static void Check(std::string_view p) {
+    if (p.size() < 3 || p[1] != ':') std::abort();
+  }
+};
+
+// UNZIP that never writes: every name it gets is a plain file name and
+// every destination the work folder.
+class FuzzUnzip : public UnzipRunner {
+ public:
+  fs::path work;
+  UnzipResult Run(const UnzipRequest& request) override {
+    if (request.destination != work) std::abort();
+    for (const std::string& name : request.names) {
+      if (!IsPlainDosFileName(name)) std::abort();
+    }
+    return UnzipResult{UnzipOutcome::NotAnArchive, {}};
+  }
+};
+
+void ArchiveDialogs(CatalogStore& store, FuzzUi& ui, const Findings& found) {
+  const fs::path copy = TheFolders().work / "COPY";
+  std::error_code ec;
+  fs::create_directories(copy, ec);
+  Settings settings;
+  settings.DriveIndex = 1;
+  settings.CopyPath.Assign("E:\\COPY\\");
+  FuzzActions viewers;
+  FuzzUnzip unzip;
+  unzip.work = copy / "0ZIPTEMP";
+  NoWaitWindow wait;
+  FileActions actions(ActionServices{ui, store.Machine().Dos, settings, store, viewers, viewers, unzip, wait,
+                                     [](const fs::path&) -> std::int64_t { return 1 << 20; }});
+  for (std::size_t i = 0; i < found.refs.size(); ++i) {
+    const auto recNo = static_cast<std::uint16_t>(found.refFiles[i]);
+    FileRecord rec;
+    store.ReadFileRecord(recNo, rec);
+    actions.PerformBrowseAction(BrowseOrigin{kMainWindow, found.hits}, recNo, rec);
+    actions.ShowArchiveInfo(kMainWindow, recNo);
+    // The disc archive exists (not a ZIP), so the member actions get as far
+    // as the walk up the tree and the name checks.
+    if (const auto host = store.Machine().Dos.ResolveForCreate(actions.FullPath(rec))) {
+      if (host->string().rfind(TheFolders().disc.string(), 0) != 0) std::abort();
+      std::ofstream(*host, std::ios::binary) << "PK";
+    }
+    ArchiveContentsPresenter dialog(actions, store, ui, found.refs[i], found.hits);
+    FuzzView view;
+    dialog.OnOpen(view);
+    for (int line = -1; line < static_cast<int>(view.items.size()) && line < 24; ++line) {
+      view.selection = line;
+      dialog.OnControl(view, kArchiveList, ControlEvent::SelectionChanged);
+      if (view.act.size() > kArchiveActCaptionLength) std::abort();
+      dialog.OnCommand(view, kArchiveAct);
+      if (fs::exists(fs::symlink_status(unzip.work, ec))) std::abort();  // the work folder is always cleared
+    }
+    dialog.OnCommand(view, kArchiveExit);
+    if (!view.closed) std::abort();
+    MemberTotals totals = CountDirectMembers(store, recNo, rec);
+    if (totals.count < 0) std::abort();
+  }
+}
+
 // Each quarnex-cli run opens the disc anew, which is most of its cost: an
 // input runs a few of the commands, chosen by its size.
 void RunCommands(const Findings& found, std::size_t pick) {
@@ -302,6 +423,12 @@ void RunCommands(const Findings& found, std::size_t pick) {
       {"zipview", rec, "--hits", hits},
       {"virus", rec},
       {"path", rec},
+      {"check"},
+  };
+  // The commands whose operand is the input's own text may refuse it as bad
+  // usage: too long for its field, or with a character CP437 does not hold.
+  const auto typedOperand = [&](const std::vector<std::string>& command) {
+    return std::find(command.begin(), command.end(), Operand(found.typed)) != command.end() && !found.typed.empty();
   };
   for (std::size_t k = 0; k < 3; ++k) {
     const auto& command = commands[(pick + 3 * k) % commands.size()];
@@ -309,7 +436,7 @@ void RunCommands(const Findings& found, std::size_t pick) {
     args.insert(args.end(), command.begin(), command.end());
     std::ostringstream out, err;
     const int code = cli::RunCli(args, out, err);
-    if (code != cli::kExitOk && code != cli::kExitFailure) {
+    if (code != cli::kExitOk && code != cli::kExitFailure && !(code == cli::kExitUsage && typedOperand(command))) {
       std::fprintf(stderr, "exit %d\n%s\n", code, err.str().c_str());
       for (const auto& a : command) std::fprintf(stderr, "[%s]\n", a.c_str());
       std::abort();
@@ -333,26 +460,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Folders& folders = TheFolders();
   const fuzz::CatalogInput input = fuzz::SplitCatalogInput(data, size);
   WriteDisc(input);
-  Dos().Reset();
-  Dos().MapDrive('D', folders.disc);
-  Dos().MapDrive('E', folders.work);
-  Dos().ChangeDirectory("E:\\");
-  const FatalIoHandler previous = SetFatalIoHandler([](const IoError&) { throw FatalRead{}; });
+
+  // Whatever the bytes, check lists problems and never fails itself.
+  CatalogPaths paths;
+  paths.BuildFor('D');
+  DosSystem dos;
+  dos.MapDrive('D', folders.disc);
+  const bool clean = CheckCatalog(dos, paths).empty();
 
   Findings found;
   found.typed = input.typed;
   {
-    Session session;
-    session.Run([&](CatalogStore& s) { ReadRecords(s, found); });
-    session.Run([&](CatalogStore& s) { ReadSortLists(s, found); });
-    session.Run([&](CatalogStore& s) { WalkCategories(s, found); });
-    session.Run([&](CatalogStore& s) { BrowseDirectories(s, session.ui, found); });
-    session.Run([&](CatalogStore& s) { CollectWords(s, found); });
-    session.Run([&](CatalogStore& s) { HyperQueries(s, found); });
-    session.Run([&](CatalogStore& s) { Searches(s, session.ui, found); });
-    session.Run([&](CatalogStore& s) { Archives(s, session.ui, found); });
+    Session session(folders.disc, folders.work, clean);
+    session.Run([&](RunContext& r) { ReadRecords(r.Catalog, found); });
+    session.Run([&](RunContext& r) { ReadSortLists(r.Catalog, found); });
+    session.Run([&](RunContext& r) { WalkCategories(r.Catalog, found); });
+    session.Run([&](RunContext& r) { BrowseDirectories(r, session.ui, found); });
+    session.Run([&](RunContext& r) { CollectWords(r.Catalog, found); });
+    session.Run([&](RunContext& r) { HyperQueries(r.Catalog, found); });
+    session.Run([&](RunContext& r) { Searches(r, session.ui, found); });
+    session.Run([&](RunContext& r) { Archives(r.Catalog, session.ui, found); });
+    session.Run([&](RunContext& r) { ArchiveDialogs(r.Catalog, session.ui, found); });
   }
-  SetFatalIoHandler(previous);
   // quarnex-cli installs its own handler for each command.
   RunCommands(found, size);
   return 0;

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "actions/voc_to_wav.hpp"
+#include "formats/voc_to_wav.hpp"
 #include "platform/drive_map.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(voc, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  const bool ok = quarnex::ConvertVocToWav(quarnex::Dos().ToDosPath(voc), quarnex::Dos().ToDosPath(wav));
+  const quarnex::DosSystem dos;
+  const bool ok = quarnex::ConvertVocToWav(dos, dos.ToDosPath(voc), dos.ToDosPath(wav));
   std::error_code ec;
   if (!ok) {
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec))

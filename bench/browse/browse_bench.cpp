@@ -21,7 +21,8 @@
 #include "catalog/catalog_store.hpp"
 #include "common/silent_ui.hpp"
 #include "platform/drive_map.hpp"
-#include "shell/settings.hpp"
+#include "context/run_context.hpp"
+#include "settings/settings.hpp"
 #include "writer/catalog_writer.hpp"
 
 namespace quarnex::bench {
@@ -52,7 +53,8 @@ struct BenchDisc {
   std::filesystem::path root;
   std::filesystem::path dump;
   SilentUi ui;
-  std::unique_ptr<CatalogStore> store;
+  RunContext run{ui};
+  CatalogStore* store = &run.Catalog;
   std::uint16_t listingDir = 0;
 
   BenchDisc() {
@@ -80,11 +82,9 @@ struct BenchDisc {
       std::cerr << "cannot write the disc: " << error << '\n';
       std::exit(1);
     }
-    Dos().Reset();
-    Dos().MapDrive('D', root / "disc");
-    Dos().MapDrive('E', root / "work");
-    Dos().ChangeDirectory("E:\\");
-    store = std::make_unique<CatalogStore>(ui);
+    run.Dos.MapDrive('D', root / "disc");
+    run.Dos.MapDrive('E', root / "work");
+    run.Dos.ChangeDirectory("E:\\");
     store->OpenCatalog('D');
     if (!store->IsCatalogOpen()) {
       std::cerr << "cannot open the disc\n";
@@ -124,10 +124,9 @@ void BM_DescriptionSearchScan(benchmark::State& state) {
 
 void BM_RebuildLines2000(benchmark::State& state) {
   BenchDisc& disc = Disc();
-  CurrentSettings().BrowseColumns = kColumnSize | kColumnDate | kColumnPath;
+  disc.run.Settings.BrowseColumns = kColumnSize | kColumnDate | kColumnPath;
   MemoryListControl control(80);
-  DescLineCache cache;
-  BrowseList list(*disc.store, disc.ui, control, cache);
+  BrowseList list(disc.run, disc.ui, control);
   list.LoadDirectory(kSortByName, disc.listingDir, true);
   if (list.LineCount() != kMaxDisplayLines) {
     state.SkipWithError("the listing does not fill 2000 lines");

@@ -44,7 +44,7 @@ struct BenchDisc {
       std::fprintf(stderr, "cannot write the bench disc: %s\n", e.c_str());
       std::exit(1);
     }
-    Dos().MapDrive('D', root);
+    machine.Dos.MapDrive('D', root);
     store.OpenCatalog('D');
     if (!store.IsCatalogOpen()) std::exit(1);
     fd = ::open((root / "00INDEX" / "0CDINDEX.DAT").c_str(), O_RDONLY);
@@ -59,7 +59,8 @@ struct BenchDisc {
   }
   std::filesystem::path root;
   SilentUi ui;
-  CatalogStore store{ui};
+  DosMachine machine;
+  CatalogStore store{ui, machine};
   int fd = -1;
   std::array<int, 4096> randomOrder{};
 };

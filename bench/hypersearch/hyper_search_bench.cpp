@@ -64,8 +64,8 @@ struct BenchDisc {
     built.Files.erase(kHyperCacheName);
     if (std::string e = WriteIndexFiles(built, root / "plain" / kIndexFolderName); !e.empty()) Fail(e);
 
-    Dos().MapDrive('D', root / "cached");
-    Dos().MapDrive('F', root / "plain");
+    machine.Dos.MapDrive('D', root / "cached");
+    machine.Dos.MapDrive('F', root / "plain");
     cached.OpenCatalog('D');
     plain.OpenCatalog('F');
     if (!cached.IsCatalogOpen() || !plain.IsCatalogOpen() || !cached.HasHyperCache() || plain.HasHyperCache()) {
@@ -89,8 +89,9 @@ struct BenchDisc {
 
   std::filesystem::path root;
   SilentUi ui;
-  CatalogStore cached{ui};
-  CatalogStore plain{ui};
+  DosMachine machine;
+  CatalogStore cached{ui, machine};
+  CatalogStore plain{ui, machine};
   std::vector<std::string> table;                   // entry k at [k-1]
   std::vector<std::vector<std::int32_t>> postings;  // sorted, entry k at [k-1]
   std::array<std::size_t, kPicks> picks{};
@@ -160,10 +161,9 @@ void Query(benchmark::State& state, CatalogStore& store, const char* op, int n) 
   std::size_t i = 0;
   const std::int64_t readsBefore = store.WordEntryReads();
   for (auto _ : state) {
-    std::string search = queries.texts[i];
-    benchmark::DoNotOptimize(RunHyperQuery(store, search, result));
-    // search changes only when the query failed.
-    if (search != queries.texts[i]) state.SkipWithError(search.c_str());
+    const HyperQueryResult outcome = RunHyperQuery(store, queries.texts[i], result);
+    benchmark::DoNotOptimize(outcome.Count);
+    if (outcome.Error) state.SkipWithError(outcome.Error->c_str());
     i = (i + 1) % queries.texts.size();
   }
   state.counters["reads_per_lookup"] = benchmark::Counter(

@@ -11,7 +11,7 @@
 
 #include "common/silent_ui.hpp"
 #include "platform/drive_map.hpp"
-#include "shell/settings.hpp"
+#include "settings/settings.hpp"
 #include "viewers/qt/bitmap_viewer_window.hpp"
 #include "viewers/qt/viewer_entry_points.hpp"
 
@@ -48,10 +48,10 @@ int main(int argc, char** argv) {
   const std::filesystem::path pictconv = std::filesystem::absolute(argv[1]), gif = std::filesystem::absolute(argv[2]);
   const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
   SilentUi ui;
-  Settings settings;
+  RunContext run(ui);
   RunTempFolder temp;
   ChildRunner runner;
-  ViewerHost host{ui, Dos(), settings, temp, runner, nullptr, pictconv, nullptr, std::nullopt, {}, {}};
+  ViewerHost host{ui, run, temp, runner, nullptr, pictconv, nullptr, std::nullopt, {}, {}};
   double bestAlone = 1e9, bestView = 1e9;
   for (int i = 0; i < runs; ++i) {
     const auto out = *temp.NewFileName("BENCH", "BMP");
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     std::filesystem::remove(out);
 
     t.restart();
-    ViewGifInternally(host, Dos().ToDosPath(gif));
+    ViewGifInternally(host, run.Dos.ToDosPath(gif));
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* v = qobject_cast<BitmapViewerWindow*>(w)) v->viewport()->repaint();  // painted now
     bestView = std::min(bestView, static_cast<double>(t.nsecsElapsed()) / 1e6);

@@ -24,7 +24,10 @@ std::string PadTo(std::string text, std::size_t width) {
 
 class ListingBuilder {
  public:
-  ListingBuilder(CatalogStore& store, ArchiveListing& listing) : store_(store), listing_(listing) {}
+  // Unlimited, the builder only counts the member lines, as if the list had
+  // room for all of them.
+  ListingBuilder(CatalogStore& store, ArchiveListing& listing, bool limited = true)
+      : store_(store), listing_(listing), limited_(limited) {}
 
   void Run() {
     if (listing_.RootRef < 1) return;
@@ -33,7 +36,11 @@ class ListingBuilder {
     Enter(listing_.RootRef);
     // The nested blocks, depth first in member order, on an explicit stack
     // so that a deep tree cannot exhaust the call stack.
-    while (!stack_.empty() && !Full()) {
+    while (!stack_.empty()) {
+      if (Full()) {
+        listing_.Cut = true;
+        break;
+      }
       std::int32_t ref = 0;
       RefRecord member;
       if (!stack_.back().Next(ref, member)) {
@@ -45,12 +52,21 @@ class ListingBuilder {
   }
 
  private:
-  bool Full() const { return listing_.Lines.size() >= kMaxArchiveListLines; }
+  bool Full() const { return limited_ && listing_.Lines.size() >= kMaxArchiveListLines; }
 
   void Add(std::string line, std::int32_t ref) {
-    if (Full()) return;
+    if (!limited_) return;
+    if (Full()) {
+      listing_.Cut = true;
+      return;
+    }
     listing_.Lines.push_back(std::move(line));
     listing_.LineRefs.push_back(ref);
+  }
+
+  bool RoomForMember() const {
+    return !limited_ || (!Full() && listing_.MemberLines < kMaxArchiveMemberLines &&
+                         store_.Machine().Memory.largestBlock > kArchiveListMemoryFloor);
   }
 
   // The block of one archive: its headers and the member lines; its nested
@@ -69,11 +85,11 @@ class ListingBuilder {
     MemberChain chain(store_, archive.FirstChildRef, listed_);
     std::int32_t memberRef = 0;
     RefRecord member;
-    while (!Full() && memberLines_ < kMaxArchiveMemberLines &&
-           CurrentMemoryBudget().largestBlock > kArchiveListMemoryFloor && chain.Next(memberRef, member)) {
-      Add(MemberLine(member, memberRef, listing_.Hits), memberRef);
-      ++memberLines_;
+    while (RoomForMember() && chain.Next(memberRef, member)) {
+      if (limited_) Add(MemberLine(member, memberRef, listing_.Hits), memberRef);
+      ++listing_.MemberLines;
     }
+    if (chain.HasNext()) listing_.Cut = true;
     stack_.emplace_back(store_, archive.FirstChildRef, entered_);
   }
 
@@ -82,7 +98,7 @@ class ListingBuilder {
   std::vector<MemberChain> stack_;
   RefSet listed_;   // members that have a line
   RefSet entered_;  // archives that have a block, and members passed on the way
-  std::size_t memberLines_ = 0;
+  bool limited_;
 };
 
 }  // namespace
@@ -111,6 +127,13 @@ std::string MemberLine(const RefRecord& member, std::int32_t memberRef, std::spa
   line += TwoDigits(dt.month) + "/" + TwoDigits(dt.day) + "/" + TwoDigits(ShortYear(dt.year)) + " " + TwoDigits(dt.hour) +
           ":" + TwoDigits(dt.minute) + ":" + TwoDigits(dt.second);
   return line;
+}
+
+std::size_t CountArchiveMembers(CatalogStore& store, std::int32_t rootRef) {
+  ArchiveListing listing;
+  listing.RootRef = rootRef;
+  ListingBuilder(store, listing, false).Run();
+  return listing.MemberLines;
 }
 
 ArchiveListing ListArchive(CatalogStore& store, std::int32_t rootRef, std::span<const std::int32_t> hits) {

@@ -29,6 +29,11 @@ struct ArchiveListing {
   // RefRecord of each line, by list box index (0-based, parallel to Lines);
   // 0 for blank, header and no-files lines.
   std::vector<std::int32_t> LineRefs;
+  std::size_t MemberLines = 0;  // lines that stand for a member
+  // A limit of the list (its lines, its member lines, memory) stopped it
+  // before the walk of the tree was done; CountArchiveMembers tells whether
+  // members were left out.
+  bool Cut = false;
 
   std::size_t LineCount() const { return Lines.size(); }
   // The RefRecord of the list box line at index (0-based); 0 outside the list.
@@ -37,6 +42,10 @@ struct ArchiveListing {
 
 // Builds the listing of the tree below rootRef with the given hit list.
 ArchiveListing ListArchive(CatalogStore& store, std::int32_t rootRef, std::span<const std::int32_t> hits);
+
+// How many member lines the listing of the tree would have without its
+// limits: each member once, as the listing walks the tree.
+std::size_t CountArchiveMembers(CatalogStore& store, std::int32_t rootRef);
 
 // The two header lines; the hit form has an "H" column.
 std::string ArchiveHeaderLine(bool withHits);

@@ -22,6 +22,8 @@ class MemberChain {
 
   // Reads the next member into member and its number into refNo; false at the end.
   bool Next(std::int32_t& refNo, RefRecord& member);
+  // Whether Next would give a member (it reads nothing).
+  bool HasNext() const { return next_ >= 1 && passed_->count(next_) == 0; }
 
  private:
   CatalogStore* store_;

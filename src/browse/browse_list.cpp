@@ -6,7 +6,7 @@
 #include "common/dos_datetime.hpp"
 #include "common/text.hpp"
 #include "platform/host_resources.hpp"
-#include "shell/settings.hpp"
+#include "settings/settings.hpp"
 
 namespace quarnex {
 namespace {
@@ -37,8 +37,8 @@ std::int16_t ClampToInt16(long value) {
 
 }  // namespace
 
-BrowseList::BrowseList(CatalogStore& store, UiSeam& ui, ListControl& control, DescLineCache& cache, WindowId owner)
-    : store_(store), ui_(ui), control_(control), cache_(cache), owner_(owner) {}
+BrowseList::BrowseList(RunContext& run, UiSeam& ui, ListControl& control, WindowId owner)
+    : run_(run), store_(run.Catalog), ui_(ui), control_(control), cache_(run.DescLines), owner_(owner) {}
 
 void BrowseList::FreeListing() {
   recNos_.clear();
@@ -47,7 +47,7 @@ void BrowseList::FreeListing() {
 }
 
 std::size_t BrowseList::FitInMemory(std::size_t n, std::int64_t bytesPerRecord, const char* caption) {
-  const std::int64_t room = CurrentMemoryBudget().freeMemory - kMemoryReserve;
+  const std::int64_t room = run_.Memory.freeMemory - kMemoryReserve;
   if (static_cast<std::int64_t>(n) * bytesPerRecord <= room) return n;
   ShowMessage(ui_, kPartialLoadMessage, caption, MessageIcon::None, MessageButtons::Ok, owner_);
   return room <= 0 ? 0 : std::min(n, static_cast<std::size_t>(room / bytesPerRecord));
@@ -83,6 +83,8 @@ void BrowseList::ExpandLines() {
   // A font reporting no width would divide by zero; one pixel per character is the sane reading.
   const int average = std::max(1, control_.AverageCharWidth());
   const int chars = control_.ClientWidth() / average - 2;
+  linesLeftOut_ = 0;
+  filesLeftOut_ = 0;
   if (recNos_.empty()) return;
 
   FileRecord rec;
@@ -120,7 +122,12 @@ void BrowseList::ExpandLines() {
   for (const Listed& file : listed) {
     const std::uint16_t recNo = recNos_[file.at];
     const DescLines lines = DescriptionLines(recNo, descWidth_, descIndent_, file.rec);
-    for (std::size_t k = 1; k <= lines.Count() && newRecNos.size() < kMaxDisplayLines; ++k) {
+    if (newRecNos.size() >= kMaxDisplayLines && lines.Count() > 0) ++filesLeftOut_;
+    for (std::size_t k = 1; k <= lines.Count(); ++k) {
+      if (newRecNos.size() >= kMaxDisplayLines) {
+        linesLeftOut_ += lines.Count() - k + 1;
+        break;
+      }
       newRecNos.push_back(recNo);
       newMarks.push_back(k == 1 && marks_[file.at] != 0 ? 1 : 0);
     }
@@ -181,7 +188,7 @@ std::string BrowseList::FileColumns(const FileRecord& rec) const {
   if (line.size() < kNameField) line.resize(kNameField, ' ');
   Cut(line);
 
-  const std::uint16_t columns = CurrentSettings().BrowseColumns;
+  const std::uint16_t columns = run_.Settings.BrowseColumns;
   if ((columns & kColumnSize) != 0) {
     const std::string size = LongToStr(rec.Size);
     Append(line, std::string(size.size() < kSizeField ? kSizeField - size.size() : 0, ' ') + size);

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "browse/desc_line_cache.hpp"
+#include "catalog/desc_line_cache.hpp"
+#include "context/run_context.hpp"
 #include "browse/list_control.hpp"
 #include "catalog/catalog_store.hpp"
 #include "common/ui_seam.hpp"
@@ -30,8 +31,9 @@ inline constexpr const char* kPartialLoadMessage =
 
 class BrowseList {
  public:
-  BrowseList(CatalogStore& store, UiSeam& ui, ListControl& control, DescLineCache& cache = ProgramDescLineCache(),
-             WindowId owner = kMainWindow);
+  // Lists the run's catalog, wrapping descriptions through the run's shared
+  // cache, with the columns and memory budget of the run.
+  BrowseList(RunContext& run, UiSeam& ui, ListControl& control, WindowId owner = kMainWindow);
 
   // Replaces the listing with directory dir's files in the stored order of
   // method (1 name, 2 size, 3 date), reversed when not ascending.
@@ -73,12 +75,18 @@ class BrowseList {
   const std::vector<std::int32_t>& HyperHits() const { return hyperHits_; }
   void SetHyperHits(std::vector<std::int32_t> hits) { hyperHits_ = std::move(hits); }
 
+  // What the 2000-line limit left out at the last expansion: the lines that
+  // did not fit, and the files of which not even the file line fits.
+  std::size_t LinesLeftOut() const { return linesLeftOut_; }
+  std::size_t FilesLeftOut() const { return filesLeftOut_; }
+
   std::int16_t DescWidth() const { return descWidth_; }
   std::int16_t DescIndent() const { return descIndent_; }
 
   // The window's handler for a changed selection (its action button).
   void OnSelectionChanged(std::function<void(int index0)> handler) { selectionChanged_ = std::move(handler); }
 
+  RunContext& Run() { return run_; }
   CatalogStore& Store() { return store_; }
   UiSeam& Ui() { return ui_; }
   ListControl& Control() { return control_; }
@@ -93,6 +101,7 @@ class BrowseList {
   // A file line without its description: name and the chosen columns.
   std::string FileColumns(const FileRecord& rec) const;
 
+  RunContext& run_;
   CatalogStore& store_;
   UiSeam& ui_;
   ListControl& control_;
@@ -104,6 +113,8 @@ class BrowseList {
   std::vector<std::int32_t> hyperHits_;
   std::int16_t descWidth_ = 0;
   std::int16_t descIndent_ = 0;
+  std::size_t linesLeftOut_ = 0;
+  std::size_t filesLeftOut_ = 0;
   std::function<void(int)> selectionChanged_;
 };
 

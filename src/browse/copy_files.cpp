@@ -6,10 +6,6 @@
 
 #include "common/text.hpp"
 #include "platform/dos_files.hpp"
-#include "platform/drive_map.hpp"
-#include "platform/fatal_io.hpp"
-#include "platform/host_resources.hpp"
-#include "shell/settings.hpp"
 
 namespace quarnex {
 namespace {
@@ -18,16 +14,16 @@ std::string Fraction(std::int64_t part, std::int64_t whole) { return std::to_str
 
 // Copying a file onto itself (a copy path inside the disc folder) would
 // truncate it before it is read.
-bool SameFile(std::string_view a, std::string_view b) {
-  const auto hostA = Dos().ResolveExisting(a);
-  const auto hostB = Dos().ResolveExisting(b);
+bool SameFile(const DosSystem& dos, std::string_view a, std::string_view b) {
+  const auto hostA = dos.ResolveExisting(a);
+  const auto hostB = dos.ResolveExisting(b);
   if (!hostA || !hostB) return false;
   std::error_code ec;
   return std::filesystem::equivalent(*hostA, *hostB, ec);
 }
 
-void CloseCopied(DosFile& target) {
-  if (!target.Close()) RaiseFatalIo(kIoDiskWrite, target.Path());
+void CloseCopied(const DosMachine& machine, DosFile& target) {
+  if (!target.Close()) machine.RaiseFatalIo(kIoDiskWrite, target.Path());
 }
 
 }  // namespace
@@ -63,25 +59,25 @@ std::int64_t CopyBufferSize(std::int64_t largestBlock) {
 
 std::int64_t RecordedSize(const FileRecord& file) { return std::max<std::int64_t>(file.Size, 0); }
 
-int CopyOneFile(CatalogStore& store, UiSeam& ui, ProgressId progress, std::int32_t recNo, std::int64_t copiedBefore,
-                std::int64_t totalBytes) {
+CopyResult CopyOneFile(CatalogStore& store, const Settings& settings, UiSeam& ui, ProgressId progress,
+                       std::int32_t recNo, std::int64_t copiedBefore, std::int64_t totalBytes) {
+  const DosMachine& machine = store.Machine();
   FileRecord file;
   store.ReadFileRecord(recNo, file);
-  const std::int64_t largestBlock = CurrentMemoryBudget().largestBlock;
-  if (largestBlock < kCopyMemoryFloor) return kCopyLowMemory;
-  if (!IsPlainFileName(file.Name)) return kCopyUnsafeName;
+  const std::int64_t largestBlock = machine.Memory.largestBlock;
+  if (largestBlock < kCopyMemoryFloor) return CopyResult::LowMemory;
+  if (!IsPlainFileName(file.Name)) return CopyResult::UnsafeName;
 
-  const Settings& settings = CurrentSettings();
   const std::string sourcePath =
       CopySourceDirectory(store.Directory(file.DirNo).Path, DriveLetterOf(settings.DriveIndex)) + file.Name;
-  auto source = DosFile::Open(sourcePath, DosFile::Mode::Read);
-  if (!source) return kCopySourceOpenFailed;
+  auto source = DosFile::Open(machine.Dos, sourcePath, DosFile::Mode::Read);
+  if (!source) return CopyResult::SourceOpenFailed;
   const std::int64_t size = source->Size();
 
   const std::string targetPath = AddBackslash(settings.CopyPath.Text()) + file.Name;
-  if (SameFile(sourcePath, targetPath)) return kCopyTargetCreateFailed;
-  auto target = DosFile::Open(targetPath, DosFile::Mode::CreateTruncate);
-  if (!target) return kCopyTargetCreateFailed;
+  if (SameFile(machine.Dos, sourcePath, targetPath)) return CopyResult::TargetCreateFailed;
+  auto target = DosFile::Open(machine.Dos, targetPath, DosFile::Mode::CreateTruncate);
+  if (!target) return CopyResult::TargetCreateFailed;
 
   std::vector<std::uint8_t> buffer(static_cast<std::size_t>(CopyBufferSize(largestBlock)));
   std::int64_t done = 0;
@@ -93,20 +89,20 @@ int CopyOneFile(CatalogStore& store, UiSeam& ui, ProgressId progress, std::int32
     const std::int64_t got = source->ReadSome(static_cast<std::uint64_t>(done), buffer);
     if (got < 0) {
       target->Close();
-      return kCopyReadError;
+      return CopyResult::ReadError;
     }
     if (got > 0 && !target->Write(std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(got)))) {
       target->Close();
-      return kCopyWriteError;
+      return CopyResult::WriteError;
     }
     done += got;
     if (got < static_cast<std::int64_t>(buffer.size())) break;
   }
-  CloseCopied(*target);
-  return kCopyDone;
+  CloseCopied(machine, *target);
+  return CopyResult::Done;
 }
 
-void CopyFiles(CatalogStore& store, UiSeam& ui, std::span<const std::int32_t> list) {
+void CopyFiles(CatalogStore& store, const Settings& settings, UiSeam& ui, std::span<const std::int32_t> list) {
   std::int64_t total = 0;
   FileRecord file;
   for (const std::int32_t recNo : list) {
@@ -114,21 +110,15 @@ void CopyFiles(CatalogStore& store, UiSeam& ui, std::span<const std::int32_t> li
     total += RecordedSize(file);
   }
 
-  // The free space is that of the file system the copy path lies on; the
-  // directory changes made to look at it are undone at once.
-  std::string copyDir = CurrentSettings().CopyPath.Text();
+  // The free space is that of the file system the copy path lies on.
+  const DosMachine& machine = store.Machine();
+  std::string copyDir = settings.CopyPath.Text();
   if (!copyDir.empty() && copyDir.back() == '\\') copyDir.pop_back();
-  DosSystem& dos = Dos();
-  const std::string savedDir = dos.CurrentDirectory();
-  const auto copyAbsolute = dos.Absolute(copyDir);
-  const std::string savedCopyDriveDir = copyAbsolute ? dos.CurrentDirectoryOf(copyAbsolute->drive) : "";
-  if (copyDir.empty() || !dos.ChangeDirectory(copyDir)) {
+  if (copyDir.empty() || !DirExists(machine.Dos, copyDir)) {
     ShowMessage(ui, kCopyPathMessage, kCopyErrorCaption);
     return;
   }
-  const std::int64_t free = FreeDiskSpace(copyDir);
-  dos.ChangeDirectory(savedCopyDriveDir, false);
-  dos.ChangeDirectory(savedDir);
+  const std::int64_t free = machine.FreeDiskSpace(copyDir);
 
   // 5 % to spare; a file system that cannot tell its free space (-1) is not
   // held against the copy, whose writes then report a full disk themselves.
@@ -141,7 +131,7 @@ void CopyFiles(CatalogStore& store, UiSeam& ui, std::span<const std::int32_t> li
   std::int64_t copied = 0;
   bool failed = false;
   for (const std::int32_t recNo : list) {
-    if (CopyOneFile(store, ui, progress, recNo, copied, total) != kCopyDone) failed = true;
+    if (CopyOneFile(store, settings, ui, progress, recNo, copied, total) != CopyResult::Done) failed = true;
     store.ReadFileRecord(recNo, file);
     copied += RecordedSize(file);
   }

@@ -9,19 +9,22 @@
 
 #include "catalog/catalog_store.hpp"
 #include "common/ui_seam.hpp"
+#include "settings/settings.hpp"
 
 namespace quarnex {
 
-// Result codes of CopyOneFile.
-inline constexpr int kCopyDone = 0;
-inline constexpr int kCopySourceOpenFailed = 2;
-inline constexpr int kCopyTargetCreateFailed = 3;
-inline constexpr int kCopyReadError = 4;
-inline constexpr int kCopyWriteError = 5;
-inline constexpr int kCopyLowMemory = 6;
-// The Name from the disc is no plain file name (a path separator, "..", a
-// colon, a control character): copying it could write outside the copy path.
-inline constexpr int kCopyUnsafeName = 7;
+// How CopyOneFile ended.
+enum class CopyResult {
+  Done,
+  SourceOpenFailed,
+  TargetCreateFailed,
+  ReadError,
+  WriteError,
+  LowMemory,
+  // The Name from the disc is no plain file name (a path separator, "..", a
+  // colon, a control character): copying it could write outside the copy path.
+  UnsafeName,
+};
 
 inline constexpr const char* kCopyErrorCaption = "Copy Error";
 inline constexpr const char* kCopyPathMessage = "Cannot access copy path - Please see Options:Preferences";
@@ -57,13 +60,13 @@ std::int64_t CopyBufferSize(std::int64_t largestBlock);
 // record counts as 0, so it cannot shrink the space the copy asks for.
 std::int64_t RecordedSize(const FileRecord& file);
 
-// Copies FileRecord recNo into the copy path, showing its progress in the
-// DOCOPY display progress; returns one of the result codes above.
-int CopyOneFile(CatalogStore& store, UiSeam& ui, ProgressId progress, std::int32_t recNo, std::int64_t copiedBefore,
-                std::int64_t totalBytes);
+// Copies FileRecord recNo from the CD-ROM drive of the settings into their
+// copy path, showing its progress in the DOCOPY display progress.
+CopyResult CopyOneFile(CatalogStore& store, const Settings& settings, UiSeam& ui, ProgressId progress,
+                       std::int32_t recNo, std::int64_t copiedBefore, std::int64_t totalBytes);
 
 // Copies every file of the list; messages are owned by the main window.
 // A failed file does not stop the others; one message then reports it.
-void CopyFiles(CatalogStore& store, UiSeam& ui, std::span<const std::int32_t> list);
+void CopyFiles(CatalogStore& store, const Settings& settings, UiSeam& ui, std::span<const std::int32_t> list);
 
 }  // namespace quarnex

@@ -1,4 +1,5 @@
 #include "browse/description_search.hpp"
+#include "common/text.hpp"
 
 #include <array>
 
@@ -12,10 +13,7 @@ bool LinesHold(CatalogStore& store, std::string_view pattern) {
   std::array<char, kDescSearchLineWidth> upper;
   for (std::string_view line = store.NextDescriptionLineView(kDescSearchLineWidth); !line.empty();
        line = store.NextDescriptionLineView(kDescSearchLineWidth)) {
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      const char c = line[i];
-      upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
-    }
+    for (std::size_t i = 0; i < line.size(); ++i) upper[i] = UpperChar(line[i]);
     if (std::string_view(upper.data(), line.size()).find(pattern) != std::string_view::npos) return true;
   }
   return false;

@@ -24,7 +24,7 @@ void ExportMarked(BrowseList& list) {
   // An existing listing is appended to, a missing one created. Opening for
   // appending does both, and never empties a file that exists but cannot be
   // read (which a test for a readable file would take for a missing one).
-  auto file = DosFile::Open(name, DosFile::Mode::Append);
+  auto file = DosFile::Open(list.Run().Dos, name, DosFile::Mode::Append);
   if (!file) {
     ShowMessage(ui, kExportOpenMessage, kExportErrorCaption, MessageIcon::None, MessageButtons::Ok, owner);
     return;
@@ -34,9 +34,9 @@ void ExportMarked(BrowseList& list) {
     if (list.Mark(i) == 0) continue;
     const std::string line = list.FormatLine(i, rec, true, true) + "\r\n";
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(line.data());
-    if (!file->Write(std::span<const std::uint8_t>(bytes, line.size()))) RaiseFatalIo(kIoDiskWrite, file->Path());
+    if (!file->Write(std::span<const std::uint8_t>(bytes, line.size()))) list.Run().RaiseFatalIo(kIoDiskWrite, file->Path());
   }
-  if (!file->Close()) RaiseFatalIo(kIoDiskWrite, name);
+  if (!file->Close()) list.Run().RaiseFatalIo(kIoDiskWrite, name);
   ShowMessage(ui, kExportDoneMessage, kExportDoneCaption, MessageIcon::None, MessageButtons::Ok, owner);
 }
 
@@ -71,7 +71,7 @@ void CopyMarked(BrowseList& list) {
   confirm.fields[kConfirmByteCountField] = std::to_string(selection.TotalBytes);
   if (list.Ui().RunDialog(confirm).result != kConfirmCopyOk) return;
 
-  CopyFiles(list.Store(), list.Ui(), selection.RecNos);
+  CopyFiles(list.Store(), list.Run().Settings, list.Ui(), selection.RecNos);
   if (ofMarked) {
     list.ClearMarks();
     list.RebuildLines();

@@ -17,8 +17,8 @@ std::vector<std::uint16_t> ScanFileTable(CatalogStore& store, UiSeam& ui, Window
 
   const std::string& path = store.Paths().FileTable;
   int error = 0;
-  std::optional<DosFile> file = DosFile::Open(path, DosFile::Mode::Read, &error);
-  if (!file) RaiseFatalIo(error != 0 ? error : kIoFileNotFound, path);
+  std::optional<DosFile> file = DosFile::Open(store.Machine().Dos, path, DosFile::Mode::Read, &error);
+  if (!file) store.Machine().RaiseFatalIo(error != 0 ? error : kIoFileNotFound, path);
 
   std::vector<std::uint8_t> block(kScanBlockRecords * kFileRecordSize);
   std::int64_t base = -1;
@@ -29,7 +29,7 @@ std::vector<std::uint16_t> ScanFileTable(CatalogStore& store, UiSeam& ui, Window
     ui.SetProgressText(progress, dialog.searchedControl, base == -1 ? "0" : std::to_string(base));
     ui.SetProgressText(progress, dialog.foundControl, std::to_string(result.size()));
     const std::int64_t bytes = file->ReadSome(offset, block);
-    if (bytes < 0) RaiseFatalIo(kIoDiskRead, path);
+    if (bytes < 0) store.Machine().RaiseFatalIo(kIoDiskRead, path);
     // A partial record at the end of the table is no record.
     got = static_cast<std::size_t>(bytes) / kFileRecordSize;
     for (std::size_t k = 1; k <= got; ++k) {
@@ -49,6 +49,29 @@ std::vector<std::uint16_t> ScanFileTable(CatalogStore& store, UiSeam& ui, Window
   return result;
 }
 
+std::size_t CountFileTableHits(CatalogStore& store, const std::function<bool(const FileRecord&)>& isHit) {
+  const std::string& path = store.Paths().FileTable;
+  int error = 0;
+  std::optional<DosFile> file = DosFile::Open(store.Machine().Dos, path, DosFile::Mode::Read, &error);
+  if (!file) store.Machine().RaiseFatalIo(error != 0 ? error : kIoFileNotFound, path);
+  std::vector<std::uint8_t> block(kScanBlockRecords * kFileRecordSize);
+  std::size_t hits = 0;
+  std::uint64_t offset = 0;
+  std::size_t got = 0;
+  do {
+    const std::int64_t bytes = file->ReadSome(offset, block);
+    if (bytes < 0) store.Machine().RaiseFatalIo(kIoDiskRead, path);
+    got = static_cast<std::size_t>(bytes) / kFileRecordSize;
+    for (std::size_t k = 0; k < got; ++k) {
+      const FileRecord rec =
+          DecodeFileRecord(std::span<const std::uint8_t>(block).subspan(k * kFileRecordSize).first<kFileRecordSize>());
+      if (IsListable(rec) && isHit(rec)) ++hits;
+    }
+    offset += block.size();
+  } while (got == kScanBlockRecords);
+  return hits;
+}
+
 SearchOutcome RunSearchCommand(BrowseList& list, BrowseWindowState& window, const SearchCommand& command,
                                const std::function<std::vector<std::uint16_t>(const std::string& pattern)>& scan) {
   UiSeam& ui = list.Ui();
@@ -56,7 +79,7 @@ SearchOutcome RunSearchCommand(BrowseList& list, BrowseWindowState& window, cons
   if (!typed || typed->empty()) return SearchOutcome::Cancelled;
   const std::string pattern = UpperCase(CutText(*typed, kMaxPatternLength));
 
-  if (CurrentMemoryBudget().largestBlock < kScanMemoryNeeded) {
+  if (list.Run().Memory.largestBlock < kScanMemoryNeeded) {
     ShowMessage(ui, "Insufficient memory", command.errorCaption, MessageIcon::None, MessageButtons::Ok, window.Window);
     return SearchOutcome::LowMemory;
   }

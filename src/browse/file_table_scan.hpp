@@ -39,6 +39,10 @@ inline constexpr ScanDialog kDescSearchDialog{"DESCSRCH", "Description Search", 
 std::vector<std::uint16_t> ScanFileTable(CatalogStore& store, UiSeam& ui, WindowId owner, const ScanDialog& dialog,
                                          const std::function<bool(const FileRecord&)>& isHit);
 
+// How many listable records of the file table are hits, all of them: what a
+// scan would have kept without its 512-hit limit. No progress is shown.
+std::size_t CountFileTableHits(CatalogStore& store, const std::function<bool(const FileRecord&)>& isHit);
+
 // How a search command ended.
 enum class SearchOutcome { Cancelled, LowMemory, NoHits, Listed };
 

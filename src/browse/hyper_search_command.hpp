@@ -3,7 +3,7 @@
 // the disc files it hands over.
 #include "browse/browse_list.hpp"
 #include "browse/browse_window_state.hpp"
-#include "hypersearch/hyper_search_flow.hpp"
+#include "browse/hyper_search_flow.hpp"
 
 namespace quarnex {
 

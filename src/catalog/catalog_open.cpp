@@ -1,8 +1,7 @@
 // Opening and closing the catalog.
 #include "catalog/catalog_store.hpp"
+#include "common/index_files.hpp"
 #include "common/text.hpp"
-#include "platform/drive_map.hpp"
-#include "platform/fatal_io.hpp"
 
 namespace quarnex {
 namespace {
@@ -11,17 +10,18 @@ constexpr const char* kGroupFileMissing =
     "Group file (0CDDIR.GRP) missing. Wrong CD-ROM letter is set or a required archive (i.e. QUARNCD1.ZIP, "
     "RAV1.ARO, VI1.REZ, etc) is missing.";
 
-DosFile OpenRequired(const std::string& path) {
+DosFile OpenRequired(const DosMachine& machine, const std::string& path) {
   int error = 0;
-  auto file = DosFile::Open(path, DosFile::Mode::Read, &error);
-  if (!file) RaiseFatalIo(error, path);
+  auto file = DosFile::Open(machine.Dos, path, DosFile::Mode::Read, &error);
+  if (!file) machine.RaiseFatalIo(error, path);
   return std::move(*file);
 }
 
 }  // namespace
 
-CatalogStore::CatalogStore(UiSeam& ui, int requestedCacheSlots)
+CatalogStore::CatalogStore(UiSeam& ui, DosMachine& machine, int requestedCacheSlots)
     : ui_(ui),
+      machine_(machine),
       fileCache_(kFileRecordSize, requestedCacheSlots),
       refCache_(kRefRecordSize, requestedCacheSlots) {
   paths_.BuildFor('C');
@@ -29,23 +29,19 @@ CatalogStore::CatalogStore(UiSeam& ui, int requestedCacheSlots)
 
 bool CatalogStore::IsDiscPresent() const {
   const std::string letter(1, paths_.BuiltFor);
-  return FileExists(paths_.HyperIndex) || FileExists(letter + ":\\viewers\\dosview\\vpic46.exe") ||
-         FileExists(letter + ":\\slide\\ppds0004\\7.pic");
+  return FileExists(machine_.Dos, paths_.HyperIndex) || FileExists(machine_.Dos, letter + ":\\viewers\\dosview\\vpic46.exe") ||
+         FileExists(machine_.Dos, letter + ":\\slide\\ppds0004\\7.pic");
 }
 
-void CatalogStore::ApplyLocalCopies() {
-  const struct {
-    const char* name;
-    std::string* path;
-  } copies[] = {
-      {"0CDINDEX.DAT", &paths_.FileTable}, {"0CDDIR.DAT", &paths_.DirectoryTable},
-      {"0CDSORT.DAT", &paths_.SortIndex},  {"0HYPERIN.DEX", &paths_.HyperIndex},
-      {"HYPCACHE.DAT", &paths_.HyperCache}, {"0HYPCACH.DAT", &paths_.HyperCache},
-      {"0CDDIR.GRP", &paths_.GroupFile},
-  };
-  for (const auto& copy : copies) {
-    if (FileExists(copy.name)) *copy.path = copy.name;
+std::vector<std::string> CatalogStore::LocalCopiesInUse() const {
+  std::vector<std::string> inUse;
+  if (!open_) return inUse;
+  for (const std::string& path : LocalCopyPaths(paths_)) {
+    if (path == paths_.HyperCache && !HasHyperCache()) continue;
+    if (path == paths_.Descriptions && !features_.Descriptions) continue;
+    inUse.push_back(path);
   }
+  return inUse;
 }
 
 void CatalogStore::OpenCatalog(char driveLetter) {
@@ -55,7 +51,7 @@ void CatalogStore::OpenCatalog(char driveLetter) {
   const CatalogFeatures openedWith = features_;
   features_ = CatalogFeatures{true, true, true, true, true};
   std::int32_t featureValue = 0;
-  const std::string currentDir = Dos().CurrentDirectory();
+  const std::string currentDir = machine_.Dos.CurrentDirectory();
 
   if (driveLetter != paths_.BuiltFor) {
     CloseCatalog();
@@ -72,29 +68,27 @@ void CatalogStore::OpenCatalog(char driveLetter) {
   }
   if (!IsDiscPresent()) return;
 
-  ApplyLocalCopies();
-  const std::string localDescriptions = currentDir + "\\0CDDESC.DAT";
-  if (FileExists(localDescriptions)) paths_.Descriptions = CutText(localDescriptions, CatalogPaths::kMaxLength);
+  if (lookForLocalCopies_) ApplyLocalCopies(machine_.Dos, paths_, currentDir);
 
   for (const std::string* required : {&paths_.HyperIndex, &paths_.FileTable, &paths_.SortIndex, &paths_.DirectoryTable}) {
-    if (!FileExists(*required)) return;
+    if (!FileExists(machine_.Dos, *required)) return;
   }
-  if (!FileExists(paths_.GroupFile)) {
+  if (!FileExists(machine_.Dos, paths_.GroupFile)) {
     ShowMessage(ui_, kGroupFileMissing, "File Error");
     ui_.EndProgram(0);
   }
 
   const ProgressId standBy = ui_.OpenProgress("RWSTANDLOAD", "StandBy", "Standby, Opening CD-ROM files...", kMainWindow);
-  hyperIndex_ = OpenRequired(paths_.HyperIndex);
-  fileTable_ = OpenRequired(paths_.FileTable);
-  sortIndex_ = OpenRequired(paths_.SortIndex);
+  hyperIndex_ = OpenRequired(machine_, paths_.HyperIndex);
+  fileTable_ = OpenRequired(machine_, paths_.FileTable);
+  sortIndex_ = OpenRequired(machine_, paths_.SortIndex);
   std::array<std::uint8_t, kHyperIndexHeaderSize> headerBytes{};
   ReadAt(*hyperIndex_, 0, headerBytes);
   header_ = DecodeHyperIndexHeader(headerBytes);
   LoadDirectoryTable();
   ui_.CloseProgress(standBy);
 
-  GroupFileContents group = ReadGroupFile(paths_.GroupFile);
+  GroupFileContents group = ReadGroupFile(machine_, paths_.GroupFile);
   categories_ = std::move(group.Tree);
   featureValue = group.FeatureValue;
   features_.VirusInfo = (featureValue & kFeatureVirusInfo) != 0;
@@ -103,8 +97,8 @@ void CatalogStore::OpenCatalog(char driveLetter) {
   features_.Read = (featureValue & kFeatureRead) != 0;
 
   hyperCache_.clear();
-  if (features_.HyperSearch && FileExists(paths_.HyperCache)) {
-    const DosFile cache = OpenRequired(paths_.HyperCache);
+  if (features_.HyperSearch && FileExists(machine_.Dos, paths_.HyperCache)) {
+    const DosFile cache = OpenRequired(machine_, paths_.HyperCache);
     std::vector<std::uint8_t> bytes(kHyperCacheSize);
     ReadAt(cache, 0, bytes);
     hyperCache_ = std::move(bytes);
@@ -112,14 +106,14 @@ void CatalogStore::OpenCatalog(char driveLetter) {
 
   descriptions_.reset();
   if (features_.Descriptions) {
-    descriptions_ = DosFile::Open(paths_.Descriptions, DosFile::Mode::Read);
+    descriptions_ = DosFile::Open(machine_.Dos, paths_.Descriptions, DosFile::Mode::Read);
     if (!descriptions_) features_.Descriptions = false;
   }
   open_ = true;
 }
 
 void CatalogStore::LoadDirectoryTable() {
-  const DosFile table = OpenRequired(paths_.DirectoryTable);
+  const DosFile table = OpenRequired(machine_, paths_.DirectoryTable);
   const std::int64_t size = table.Size();
   std::vector<DirRecord> records;
   std::array<std::uint8_t, kDirRecordSize> bytes{};

@@ -1,17 +1,53 @@
 #include "catalog/catalog_store.hpp"
+#include "common/index_files.hpp"
+#include "common/text.hpp"
+#include "platform/dos_files.hpp"
 
 namespace quarnex {
 
 void CatalogPaths::BuildFor(char letter) {
-  const std::string root = std::string(1, letter) + ":\\00INDEX\\";
-  DirectoryTable = root + "0CDDIR.DAT";
-  SortIndex = root + "0CDSORT.DAT";
-  FileTable = root + "0CDINDEX.DAT";
-  HyperIndex = root + "0HYPERIN.DEX";
-  HyperCache = root + "0HYPCACH.DAT";
-  GroupFile = root + "0CDDIR.GRP";
-  Descriptions = root + "0CDDESC.DAT";
+  const std::string root = std::string(1, letter) + ":\\" + kIndexFolderName + "\\";
+  DirectoryTable = root + kDirTableName;
+  SortIndex = root + kSortIndexName;
+  FileTable = root + kFileTableName;
+  HyperIndex = root + kHyperIndexName;
+  HyperCache = root + kHyperCacheName;
+  GroupFile = root + kGroupFileName;
+  Descriptions = root + kDescriptionsName;
   BuiltFor = letter;
+}
+
+void ApplyLocalCopies(const DosSystem& dos, CatalogPaths& paths, const std::string& currentDirectory) {
+  const struct {
+    const char* name;
+    std::string* path;
+  } copies[] = {
+      {kFileTableName, &paths.FileTable},         {kDirTableName, &paths.DirectoryTable},
+      {kSortIndexName, &paths.SortIndex},         {kHyperIndexName, &paths.HyperIndex},
+      {kLocalHyperCacheName, &paths.HyperCache}, {kHyperCacheName, &paths.HyperCache},
+      {kGroupFileName, &paths.GroupFile},
+  };
+  for (const auto& copy : copies) {
+    if (FileExists(dos, copy.name)) *copy.path = copy.name;
+  }
+  const std::string descriptions = currentDirectory + "\\" + kDescriptionsName;
+  if (FileExists(dos, descriptions)) paths.Descriptions = CutText(descriptions, CatalogPaths::kMaxLength);
+}
+
+std::vector<std::string> LocalCopyPaths(const CatalogPaths& paths) {
+  CatalogPaths disc;
+  disc.BuildFor(paths.BuiltFor);
+  std::vector<std::string> local;
+  const std::pair<const std::string*, const std::string*> fields[] = {
+      {&paths.DirectoryTable, &disc.DirectoryTable}, {&paths.SortIndex, &disc.SortIndex},
+      {&paths.FileTable, &disc.FileTable},           {&paths.HyperIndex, &disc.HyperIndex},
+      {&paths.HyperCache, &disc.HyperCache},         {&paths.GroupFile, &disc.GroupFile},
+      {&paths.Descriptions, &disc.Descriptions},
+  };
+  for (const auto& [path, discForm] : fields) {
+    if (*path != *discForm) local.push_back(*path);
+  }
+  return local;
 }
 
 bool IsListable(const FileRecord& file) {

@@ -5,27 +5,27 @@
 
 #include "catalog/catalog_store.hpp"
 #include "common/bytes.hpp"
-#include "platform/fatal_io.hpp"
+#include "platform/dos_machine.hpp"
 
 namespace quarnex {
 namespace {
 
 // Offsets come from the disc and may be anything; a negative or absurd one
 // is a read past the file, which is the fatal read error.
-std::uint64_t CheckedOffset(std::int64_t offset, const DosFile& file) {
-  if (offset < 0) RaiseFatalIo(kIoDiskRead, file.Path());
+std::uint64_t CheckedOffset(const DosMachine& machine, std::int64_t offset, const DosFile& file) {
+  if (offset < 0) machine.RaiseFatalIo(kIoDiskRead, file.Path());
   return static_cast<std::uint64_t>(offset);
 }
 
-const DosFile& Require(const std::optional<DosFile>& file, const std::string& path) {
-  if (!file) RaiseFatalIo(kIoFileNotOpen, path);
+const DosFile& Require(const DosMachine& machine, const std::optional<DosFile>& file, const std::string& path) {
+  if (!file) machine.RaiseFatalIo(kIoFileNotOpen, path);
   return *file;
 }
 
 }  // namespace
 
 void CatalogStore::ReadAt(const DosFile& file, std::uint64_t offset, std::span<std::uint8_t> out) const {
-  if (!file.ReadExactly(offset, out)) RaiseFatalIo(kIoDiskRead, file.Path());
+  if (!file.ReadExactly(offset, out)) machine_.RaiseFatalIo(kIoDiskRead, file.Path());
 }
 
 const DirRecord& CatalogStore::Directory(int dirNo) const {
@@ -45,17 +45,17 @@ void CatalogStore::ReadSortList(int dirNo, int method, std::vector<std::uint16_t
   const std::uint16_t count = SortListLength(dirNo, method);
   buffer.assign(count, 0);
   if (count == 0) return;
-  const DosFile& file = Require(sortIndex_, paths_.SortIndex);
+  const DosFile& file = Require(machine_, sortIndex_, paths_.SortIndex);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count) * 2);
-  ReadAt(file, CheckedOffset(Directory(dirNo).SortListOfs[static_cast<std::size_t>(method)], file), bytes);
+  ReadAt(file, CheckedOffset(machine_, Directory(dirNo).SortListOfs[static_cast<std::size_t>(method)], file), bytes);
   for (std::size_t i = 0; i < count; ++i) buffer[i] = GetU16(bytes, 2 * i);
 }
 
 void CatalogStore::ReadFileRecord(std::int32_t fileNo, FileRecord& out) {
   std::array<std::uint8_t, kFileRecordSize> bytes{};
   fileCache_.Fetch(fileNo, bytes, [this](std::int32_t n, std::span<std::uint8_t> into) {
-    const DosFile& file = Require(fileTable_, paths_.FileTable);
-    ReadAt(file, CheckedOffset(static_cast<std::int64_t>(n) * static_cast<std::int64_t>(kFileRecordSize), file), into);
+    const DosFile& file = Require(machine_, fileTable_, paths_.FileTable);
+    ReadAt(file, CheckedOffset(machine_, static_cast<std::int64_t>(n) * static_cast<std::int64_t>(kFileRecordSize), file), into);
   });
   out = DecodeFileRecord(bytes);
 }
@@ -63,10 +63,10 @@ void CatalogStore::ReadFileRecord(std::int32_t fileNo, FileRecord& out) {
 void CatalogStore::ReadRefRecord(std::int32_t refNo, RefRecord& out) {
   std::array<std::uint8_t, kRefRecordSize> bytes{};
   refCache_.Fetch(refNo, bytes, [this](std::int32_t k, std::span<std::uint8_t> into) {
-    const DosFile& file = Require(hyperIndex_, paths_.HyperIndex);
+    const DosFile& file = Require(machine_, hyperIndex_, paths_.HyperIndex);
     const std::int64_t offset = static_cast<std::int64_t>(header_.RefTableBase) +
                                 static_cast<std::int64_t>(kRefRecordSize) * static_cast<std::int64_t>(k);
-    ReadAt(file, CheckedOffset(offset, file), into);
+    ReadAt(file, CheckedOffset(machine_, offset, file), into);
   });
   out = DecodeRefRecord(bytes);
 }
@@ -78,12 +78,12 @@ std::int32_t CatalogStore::FileRecordCount() const {
 }
 
 void CatalogStore::ReadWordEntry(std::int32_t entryNo, WordEntry& out) {
-  const DosFile& file = Require(hyperIndex_, paths_.HyperIndex);
+  const DosFile& file = Require(machine_, hyperIndex_, paths_.HyperIndex);
   std::array<std::uint8_t, kWordEntrySize> bytes{};
   const std::int64_t offset = static_cast<std::int64_t>(header_.WordTableBase) +
                               static_cast<std::int64_t>(kWordEntrySize) * static_cast<std::int64_t>(entryNo);
   ++wordEntryReads_;
-  ReadAt(file, CheckedOffset(offset, file), bytes);
+  ReadAt(file, CheckedOffset(machine_, offset, file), bytes);
   out = DecodeWordEntry(bytes);
 }
 
@@ -91,9 +91,9 @@ std::size_t CatalogStore::ReadPostings(const WordEntry& entry, std::span<std::in
   if (entry.PostingsCount <= 0) return 0;
   const std::size_t count =
       std::min({static_cast<std::size_t>(entry.PostingsCount), kMaxPostingsRead, buffer.size()});
-  const DosFile& file = Require(hyperIndex_, paths_.HyperIndex);
+  const DosFile& file = Require(machine_, hyperIndex_, paths_.HyperIndex);
   std::vector<std::uint8_t> bytes(count * 4);
-  ReadAt(file, CheckedOffset(entry.PostingsOfs, file), bytes);
+  ReadAt(file, CheckedOffset(machine_, entry.PostingsOfs, file), bytes);
   for (std::size_t i = 0; i < count; ++i) buffer[i] = GetI32(bytes, 4 * i);
   return count;
 }
@@ -101,9 +101,9 @@ std::size_t CatalogStore::ReadPostings(const WordEntry& entry, std::span<std::in
 void CatalogStore::ReadReport(const RefRecord& ref, std::string& buffer) {
   buffer.assign(ref.ReportLen, '\0');
   if (ref.ReportLen == 0) return;
-  const DosFile& file = Require(hyperIndex_, paths_.HyperIndex);
+  const DosFile& file = Require(machine_, hyperIndex_, paths_.HyperIndex);
   const std::int64_t offset = static_cast<std::int64_t>(header_.ReportBase) + static_cast<std::int64_t>(ref.ReportOfs);
-  ReadAt(file, CheckedOffset(offset, file),
+  ReadAt(file, CheckedOffset(machine_, offset, file),
          std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size()));
 }
 

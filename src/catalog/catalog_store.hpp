@@ -16,6 +16,7 @@
 #include "catalog/records.hpp"
 #include "common/ui_seam.hpp"
 #include "platform/dos_files.hpp"
+#include "platform/dos_machine.hpp"
 
 namespace quarnex {
 
@@ -49,6 +50,16 @@ struct CatalogPaths {
   void BuildFor(char letter);
 };
 
+// Local copies in the current directory take the place of the disc's files:
+// each of the six files found there by its bare name (0HYPCACH.DAT winning
+// over HYPCACHE.DAT), and 0CDDESC.DAT by currentDirectory + its name, cut to
+// 40 characters.
+void ApplyLocalCopies(const DosSystem& dos, CatalogPaths& paths, const std::string& currentDirectory);
+
+// The paths that are not in their disc form for the letter they were built
+// for: the local copies, in the order of the fields.
+std::vector<std::string> LocalCopyPaths(const CatalogPaths& paths);
+
 struct CacheCounters {
   std::int32_t FileHits = 0;
   std::int32_t FileMisses = 0;
@@ -76,7 +87,11 @@ struct DescriptionBlock {
 class CatalogStore {
  public:
   // The caches are created with the shell's request of 768 slots (cut to 750).
-  explicit CatalogStore(UiSeam& ui, int requestedCacheSlots = 768);
+  // The catalog's files are found and read through the run's DOS machine.
+  CatalogStore(UiSeam& ui, DosMachine& machine, int requestedCacheSlots = 768);
+
+  // The DOS machine the catalog is read through.
+  DosMachine& Machine() const { return machine_; }
 
   // Opens the catalog on the given CD-ROM drive letter; callers test
   // IsCatalogOpen afterwards. A missing group file ends the program.
@@ -86,6 +101,12 @@ class CatalogStore {
   bool IsDiscPresent() const;
 
   const CatalogPaths& Paths() const { return paths_; }
+  // Whether OpenCatalog looks for local copies in the current directory (on
+  // unless a front end has no program directory to look in).
+  void LookForLocalCopies(bool on) { lookForLocalCopies_ = on; }
+  // The local copies the open catalog reads: the HyperCache only when it was
+  // loaded, the descriptions only while they are open.
+  std::vector<std::string> LocalCopiesInUse() const;
   // Counts the changes of drive letter: whatever was derived from records of
   // an earlier disc (wrapped descriptions, say) is stale once it moves on.
   std::uint32_t DiscGeneration() const { return discGeneration_; }
@@ -143,9 +164,9 @@ class CatalogStore {
   void LoadDescriptionThrough(const FileRecord& file, DescriptionBlock* block);
   bool ReadDescriptionBytes(std::uint64_t offset, std::span<std::uint8_t> out, DescriptionBlock* block) const;
   void LoadDirectoryTable();
-  void ApplyLocalCopies();
 
   UiSeam& ui_;
+  DosMachine& machine_;
   CatalogPaths paths_;
   CatalogFeatures features_;
   HyperIndexHeader header_;
@@ -157,6 +178,7 @@ class CatalogStore {
   std::optional<DosFile> sortIndex_;
   std::optional<DosFile> descriptions_;
   bool open_ = false;
+  bool lookForLocalCopies_ = true;
   std::uint32_t discGeneration_ = 0;
 
   RecordCache fileCache_;

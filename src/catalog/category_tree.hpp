@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_machine.hpp"
+
 namespace quarnex {
 
 struct SubCategory {
@@ -41,6 +43,6 @@ struct GroupFileContents {
 GroupFileContents ParseGroupFile(std::string_view bytes);
 
 // Reads the group file at a DOS path. An unreadable file is the fatal I/O error.
-GroupFileContents ReadGroupFile(std::string_view dosPath);
+GroupFileContents ReadGroupFile(const DosMachine& machine, std::string_view dosPath);
 
 }  // namespace quarnex

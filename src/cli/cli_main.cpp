@@ -1,145 +1,185 @@
 #include "cli/cli_main.hpp"
 
-#include <cerrno>
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "cli/cli_context.hpp"
 #include "cli/commands_archive.hpp"
 #include "cli/commands_browse.hpp"
 #include "cli/commands_hyper.hpp"
 #include "cli/commands_media.hpp"
-#include "cli/cp437.hpp"
+#include "cli/help_texts.hpp"
+#include "cli/host_terms.hpp"
 #include "platform/drive_map.hpp"
 #include "platform/fatal_io.hpp"
+
+#ifndef QUARNEX_VERSION
+#define QUARNEX_VERSION "unknown"
+#endif
 
 namespace quarnex::cli {
 namespace {
 
-constexpr const char* kUnableToOpen =
-    "Unable to open CD-ROM files. Please set CD-ROM letter by using next dialog box.";
-
-constexpr const char* kUsage =
-    "Usage: quarnex-cli [--disc DIR] [--letter L] COMMAND [ARGS...]\n"
-    "\n"
-    "Browse and search the catalog of a shareware CD-ROM from the command line.\n"
-    "\n"
-    "Options:\n"
-    "  --disc DIR    host folder that holds the disc (the folder with 00INDEX/)\n"
-    "  --letter L    CD-ROM drive letter the disc gets for this run (C to Z, default D)\n"
-    "  --help        show this text\n"
-    "\n"
-    "Commands:\n"
-    "  info                     counts, feature switches and HyperCache of the disc\n"
-    "  categories               main categories and their sub categories with directory numbers\n"
-    "  path RECNO               full DOS path of a catalog file\n"
-    "  list DIRNO [--sort 1|2|3] [--descending]\n"
-    "                           listing of a directory in a stored order\n"
-    "  find PATTERN             File Find: files whose names match a DOS wildcard\n"
-    "  descsearch TEXT          Description Search: files whose name or description holds TEXT\n"
-    "  hyper QUERY [--first50]  HyperSearch (AND, OR, parentheses): listing of the files found\n"
-    "  hyper QUERY --refs       reference numbers a HyperSearch finds (AND, OR, parentheses)\n"
-    "                           listings also take --columns BITS (1 size, 2 date, 4 path),\n"
-    "                           --chars N (width, default 80) and --recnos (record numbers only)\n"
-    "  voc2wav VOCFILE WAVFILE  convert an 8-bit Sound Blaster VOC file into a WAV file\n"
-    "  bmpinfo BMPFILE [--ppm OUT]  size and depth of a BMP picture; --ppm writes it as PPM\n"
-    "  zipview RECNO [--hits R1,R2,...]\n"
-    "                           contents list of an archive, hits (RefRecord numbers) starred\n"
-    "  virus RECNO              virus information of an archive and the archives inside it\n"
-    "\n"
-    "Exit codes: 0 success, 1 failure (message on stderr), 2 bad usage.\n";
+namespace fs = std::filesystem;
 
 struct Command {
   const char* name;
   int (*run)(CliContext&, const Arguments&);
-  bool printsOwnUsage = false;
+  const char* operands;  // their names, blank-separated
+  const char* options;   // blank-separated; a final "=" marks one that takes a value
+  bool needsDisc;
+  const char* usage;     // the command's part of the usage line
+  const char* help;
 };
 
 // The file-format commands work on host files and need no disc.
-int CommandVoc2Wav(CliContext& ctx, const Arguments& args) { return RunVoc2Wav(args, ctx.out, ctx.err); }
-int CommandBmpInfo(CliContext& ctx, const Arguments& args) { return RunBmpInfo(args, ctx.out, ctx.err); }
+int CommandVoc2Wav(CliContext& ctx, const Arguments& args) {
+  const int code = RunVoc2Wav(ctx.run, args, ctx.out, ctx.err);
+  if (code == kExitFailure) {
+    if (std::string problem = ReadProblem(args[0]); !problem.empty()) {
+      ctx.Note(args[0] + ": " + problem);
+    } else if (problem = WriteProblem(args[1]); !problem.empty()) {
+      ctx.Note(args[1] + ": " + problem);
+    }
+  }
+  return code;
+}
 
-constexpr Command kCommands[] = {
-    {"info", CommandInfo},
-    {"categories", CommandCategories},
-    {"path", CommandPath},
-    {"list", CommandList},
-    {"find", CommandFind},
-    {"descsearch", CommandDescSearch},
-    {"hyper", CommandHyperSearch},
-    {"zipview", CommandZipview},
-    {"virus", CommandVirus},
-    {"voc2wav", CommandVoc2Wav, true},
-    {"bmpinfo", CommandBmpInfo, true},
+int CommandBmpInfo(CliContext& ctx, const Arguments& args) {
+  const int code = RunBmpInfo(ctx.run, args, ctx.out, ctx.err);
+  if (code == kExitFailure) {
+    // The picture is the operand that is not the value of --ppm.
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      if (args[i] == "--ppm") {
+        ++i;
+      } else if (const std::string problem = ReadProblem(args[i]); !problem.empty()) {
+        ctx.Note(args[i] + ": " + problem);
+      }
+    }
+  }
+  return code;
+}
+
+const Command kCommands[] = {
+    {"info", CommandInfo, "", "", true, "info", kInfoHelp},
+    {"categories", CommandCategories, "", "", true, "categories", kCategoriesHelp},
+    {"path", CommandPath, "RECNO", "", true, "path RECNO", kPathHelp},
+    {"list", CommandList, "DIRNO", "--sort= --descending --columns= --chars= --recnos", true,
+     "list DIRNO [--sort 1|2|3] [--descending] [--columns BITS] [--chars N] [--recnos]", kListHelp},
+    {"find", CommandFind, "PATTERN", "--columns= --chars= --recnos", true,
+     "find PATTERN [--columns BITS] [--chars N] [--recnos]", kFindHelp},
+    {"descsearch", CommandDescSearch, "TEXT", "--columns= --chars= --recnos", true,
+     "descsearch TEXT [--columns BITS] [--chars N] [--recnos]", kDescSearchHelp},
+    {"hyper", CommandHyperSearch, "QUERY", "--refs --first50 --columns= --chars= --recnos", true,
+     "hyper QUERY [--refs] [--first50] [--columns BITS] [--chars N] [--recnos]", kHyperHelp},
+    {"zipview", CommandZipview, "RECNO", "--hits=", true, "zipview RECNO [--hits R1,R2,...]", kZipviewHelp},
+    {"virus", CommandVirus, "RECNO", "", true, "virus RECNO", kVirusHelp},
+    {"check", CommandCheck, "", "", true, "check", kCheckHelp},
+    {"voc2wav", CommandVoc2Wav, "VOCFILE WAVFILE", "", false, "voc2wav VOCFILE WAVFILE", kVoc2WavHelp},
+    {"bmpinfo", CommandBmpInfo, "BMPFILE", "--ppm=", false, "bmpinfo BMPFILE [--ppm OUT]", kBmpInfoHelp},
 };
 
-int Usage(std::ostream& err, const std::string& problem) {
+std::vector<std::string> Words(std::string_view text) {
+  std::vector<std::string> words;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    if (end > at) words.emplace_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return words;
+}
+
+// Checks the shape of a command's arguments: its options (and that those
+// that take a value have one) and the number of its operands. Returns the
+// problem, naming the argument, or "".
+std::string ArgumentProblem(const Command& command, const Arguments& args) {
+  const std::vector<std::string> operands = Words(command.operands);
+  const std::vector<std::string> options = Words(command.options);
+  std::size_t given = 0;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.size() > 2 && a[0] == '-' && a[1] == '-') {
+      bool known = false;
+      bool takesValue = false;
+      for (const std::string& o : options) {
+        const bool valued = o.back() == '=';
+        if ((valued ? o.substr(0, o.size() - 1) : o) == a) {
+          known = true;
+          takesValue = valued;
+        }
+      }
+      if (!known) return "unknown option " + a;
+      if (takesValue && ++i >= args.size()) return a + " needs a value";
+      continue;
+    }
+    if (++given > operands.size()) {
+      return operands.empty() ? "takes no arguments, not " + a : "unexpected argument " + a;
+    }
+  }
+  if (given < operands.size()) return "missing " + operands[given];
+  return "";
+}
+
+std::string CommandUsage(const Command& c) {
+  return std::string(c.needsDisc ? "quarnex-cli [--disc DIR] [--letter L] " : "quarnex-cli ") + c.usage;
+}
+
+int GeneralUsage(std::ostream& err, const std::string& problem) {
   if (!problem.empty()) err << "quarnex-cli: " << problem << '\n';
-  err << kUsage;
+  err << kGeneralHelp;
   return kExitUsage;
+}
+
+// The size of a damaged file, and what it says about the records it should hold.
+std::string ReadFailure(const std::string& host) {
+  struct stat st {};
+  if (::stat(host.c_str(), &st) != 0) return ReadProblem(host);
+  const auto size = static_cast<long long>(st.st_size);
+  std::string text = "a read failed or ran past the end of the file (" + std::to_string(size) + " bytes";
+  const std::string name = fs::path(host).filename().string();
+  const struct {
+    const char* file;
+    long long size;
+    const char* record;
+  } records[] = {{"0CDDIR.DAT", 119, "DirRecords"}, {"0CDINDEX.DAT", 83, "FileRecords"}, {"0CDSORT.DAT", 2, "entries"}};
+  for (const auto& r : records) {
+    std::string upper = name;
+    for (char& ch : upper) ch = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch;
+    if (upper == r.file && size % r.size != 0) {
+      text += ", not a whole number of " + std::to_string(r.size) + "-byte " + r.record;
+    }
+  }
+  return text + "); 'quarnex-cli check' lists what is damaged";
+}
+
+std::string DescribeIoError(const DosSystem& dos, const IoError& e) {
+  const std::string host = HostPathText(dos, e.file);
+  if (e.code == kIoDiskRead) return host + ": " + ReadFailure(host);
+  const std::string problem = ReadProblem(host);
+  return host + ": " + (problem.empty() ? "cannot be opened" : problem);
 }
 
 }  // namespace
 
-std::optional<long long> ParseNumber(const std::string& text, long long min, long long max) {
-  if (text.empty() || text.size() > 18) return std::nullopt;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool sign = i == 0 && text[i] == '-' && text.size() > 1;
-    if (!sign && (text[i] < '0' || text[i] > '9')) return std::nullopt;
-  }
-  const long long value = std::strtoll(text.c_str(), nullptr, 10);
-  if (value < min || value > max) return std::nullopt;
-  return value;
-}
-
-CatalogStore& CliContext::OpenDisc() {
-  if (store && store->IsCatalogOpen()) return *store;
-  if (discFolder) {
-    // The disc wants the host root's letter: the host root makes room.
-    if (letter == Dos().HostRootLetter()) Dos().MoveHostRoot(letter == 'Z' ? 'Y' : 'Z');
-    Dos().MapDrive(letter, *discFolder);
-  }
-  if (!store) store = std::make_unique<CatalogStore>(ui);
-  if (Dos().DriveFolder(letter)) store->OpenCatalog(letter);
-  if (!store->IsCatalogOpen()) {
-    Fail(kUnableToOpen);
-    throw CliExit{kExitFailure};
-  }
-  return *store;
-}
-
-int CliContext::Fail(const std::string& message) {
-  err << Cp437ToUtf8(message) << '\n';
-  return kExitFailure;
-}
-
-std::optional<std::int32_t> FileRecordArgument(CliContext& ctx, const std::string& text, int* exitCode) {
-  const auto number = ParseNumber(text, 0, 65535);
-  if (!number) {
-    ctx.err << "quarnex-cli: not a file record number: " << text << '\n';
-    *exitCode = kExitUsage;
-    return std::nullopt;
-  }
-  CatalogStore& store = ctx.OpenDisc();
-  if (*number >= store.FileRecordCount()) {
-    *exitCode = ctx.Fail("No file record " + text + " on this CD-ROM (it holds " +
-                         std::to_string(store.FileRecordCount()) + ").");
-    return std::nullopt;
-  }
-  return static_cast<std::int32_t>(*number);
-}
-
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  CliContext ctx(out, err);
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const CliOptions& options) {
+  CliContext ctx(out, err, options);
   std::size_t i = 0;
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
-      out << kUsage;
+      out << kGeneralHelp;
+      return kExitOk;
+    }
+    if (a == "--version") {
+      out << "quarnex-cli " << QUARNEX_VERSION << '\n';
       return kExitOk;
     }
     if (a == "--disc" || a == "--letter") {
-      if (i + 1 >= args.size()) return Usage(err, a + " needs a value");
+      if (i + 1 >= args.size()) return GeneralUsage(err, a + " needs a value");
       const std::string& value = args[++i];
       if (a == "--disc") {
         // A folder that is not there is found out when the disc is opened:
@@ -147,37 +187,46 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         ctx.discFolder = value;
       } else {
         const char l = value.size() == 1 ? static_cast<char>(value[0] & ~0x20) : '\0';
-        if (l < 'C' || l > 'Z') return Usage(err, "--letter takes one drive letter from C to Z");
+        if (l < 'C' || l > 'Z') return GeneralUsage(err, "--letter takes one drive letter from C to Z, not " + value);
         ctx.letter = l;
       }
       continue;
     }
-    if (!a.empty() && a[0] == '-') return Usage(err, "unknown option " + a);
+    if (!a.empty() && a[0] == '-') return GeneralUsage(err, "unknown option " + a);
     break;
   }
-  if (i >= args.size()) return Usage(err, "no command given");
-  const std::string command = args[i];
+  if (i >= args.size()) return GeneralUsage(err, "no command given");
+  const std::string name = args[i];
   const Arguments rest(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
 
   const Command* found = nullptr;
   for (const Command& c : kCommands) {
-    if (command == c.name) found = &c;
+    if (name == c.name) found = &c;
   }
-  if (found == nullptr) return Usage(err, "unknown command " + command);
+  if (found == nullptr) return GeneralUsage(err, "unknown command " + name);
+  ctx.commandName = found->name;
+  ctx.commandUsage = CommandUsage(*found);
+  for (const std::string& a : rest) {
+    if (a == "--help" || a == "-h") {
+      out << "Usage: " << ctx.commandUsage << "\n\n" << found->help;
+      return kExitOk;
+    }
+  }
+  if (const std::string problem = ArgumentProblem(*found, rest); !problem.empty()) return ctx.Usage(problem);
 
-  // A read error on the open catalog ends the command with the run-time report.
-  const FatalIoHandler previous = SetFatalIoHandler([&err](const IoError& e) {
+  // A read error on the open catalog ends the command with the run-time
+  // report, and a line that says which host file it was.
+  ctx.run.FatalIo = [&err, &ctx](const IoError& e) {
     err << FormatIoErrorReport(e) << '\n';
+    if (!e.file.empty()) err << OwnLine(DescribeIoError(ctx.run.Dos, e)) << '\n';
     throw CliExit{kExitFailure};
-  });
+  };
   int code = kExitOk;
   try {
     code = found->run(ctx, rest);
-    if (code == kExitUsage && !found->printsOwnUsage) Usage(err, "bad arguments for " + command);
   } catch (const CliExit& exit) {
     code = exit.code;
   }
-  SetFatalIoHandler(previous);
   out.flush();
   return code;
 }

@@ -3,7 +3,7 @@
 #include "actions/archive_listing.hpp"
 #include "browse/virus_report.hpp"
 #include "cli/cli_main.hpp"
-#include "cli/cp437.hpp"
+#include "common/cp437.hpp"
 
 namespace quarnex::cli {
 namespace {
@@ -31,35 +31,40 @@ int CommandZipview(CliContext& ctx, const Arguments& args) {
   bool haveHits = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--hits") {
-      if (haveHits || i + 1 >= args.size() || !ParseHits(args[i + 1], hits)) return kExitUsage;
+      if (haveHits) return ctx.Usage("--hits given twice");
+      if (!ParseHits(args[i + 1], hits)) return ctx.Usage("--hits takes RefRecord numbers R1,R2,..., not " + args[i + 1]);
       haveHits = true;
       ++i;
-    } else if (!recText) {
-      recText = args[i];
     } else {
-      return kExitUsage;
+      recText = args[i];
     }
   }
-  if (!recText) return kExitUsage;
   int exitCode = kExitOk;
   const auto recNo = FileRecordArgument(ctx, *recText, &exitCode);
   if (!recNo) return exitCode;
-  CatalogStore& store = *ctx.store;
+  CatalogStore& store = ctx.run.Catalog;
   if (!store.Features().Zipview) return ctx.Fail("This CD-ROM does not support Zipview.");
   FileRecord file;
   store.ReadFileRecord(*recNo, file);
   if (file.RefNo == 0) return ctx.Fail("Error! A zipview is not present for this file!");
   const ArchiveListing listing = ListArchive(store, file.RefNo, hits);
   for (const std::string& line : listing.Lines) ctx.out << Cp437ToUtf8(line) << '\n';
+  if (listing.Cut) {
+    const std::size_t members = CountArchiveMembers(store, file.RefNo);
+    if (members > listing.MemberLines) {
+      ctx.Note("showing " + std::to_string(listing.MemberLines) + " of " + std::to_string(members) +
+               " archive members (the contents list holds at most " + std::to_string(kMaxArchiveMemberLines) +
+               " member lines and " + std::to_string(kMaxArchiveListLines) + " lines)");
+    }
+  }
   return kExitOk;
 }
 
 int CommandVirus(CliContext& ctx, const Arguments& args) {
-  if (args.size() != 1) return kExitUsage;
   int exitCode = kExitOk;
   const auto recNo = FileRecordArgument(ctx, args[0], &exitCode);
   if (!recNo) return exitCode;
-  CatalogStore& store = *ctx.store;
+  CatalogStore& store = ctx.run.Catalog;
   if (!store.Features().VirusInfo) return ctx.Fail(kNoVirusSupportMessage);
   const auto window = VirusScan(store, ctx.ui, kMainWindow, static_cast<std::uint16_t>(*recNo));
   if (!window) return kExitOk;

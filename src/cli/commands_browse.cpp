@@ -11,11 +11,14 @@
 #include "browse/file_find.hpp"
 #include "browse/hyper_search_command.hpp"
 #include "browse/memory_list_control.hpp"
+#include "browse/wildcard_match.hpp"
+#include "common/text.hpp"
+#include "browse/hyper_search_flow.hpp"
 #include "cli/cli_main.hpp"
 #include "cli/commands_hyper.hpp"
-#include "cli/cp437.hpp"
+#include "common/cp437.hpp"
 #include "common/forwarding_ui.hpp"
-#include "shell/settings.hpp"
+#include "settings/settings.hpp"
 
 namespace quarnex::cli {
 namespace {
@@ -31,43 +34,39 @@ struct ListingOptions {
   bool first50 = false;
 };
 
-enum OptionSet : unsigned { kListOptions = 1, kSortOptions = 2, kHyperOptions = 4 };
-
-// Parses the operand and the options a command takes; false on bad usage.
-bool ParseListingOptions(const Arguments& args, unsigned allowed, ListingOptions& o) {
+// Reads the operand and the option values; the shape of the arguments was
+// checked before. Returns 0, or the exit code of a usage error.
+int ParseListingOptions(CliContext& ctx, const Arguments& args, ListingOptions& o) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](long long min, long long max, long long& into) {
-      if (i + 1 >= args.size()) return false;
+    auto value = [&](long long min, long long max, long long& into, const char* what) {
       const auto number = ParseNumber(args[++i], min, max);
-      if (!number) return false;
+      if (!number) return ctx.Usage(a + " takes " + what + ", not " + args[i]);
       into = *number;
-      return true;
+      return 0;
     };
+    int code = 0;
     if (a == "--recnos") {
       o.recnos = true;
     } else if (a == "--columns") {
-      if (!value(0, 65535, o.columns)) return false;
+      code = value(0, 65535, o.columns, "a number from 0 to 65535 (1 size, 2 date, 4 path, added up)");
     } else if (a == "--chars") {
       // The list control is never narrower than nothing: chars is its width less 2.
-      if (!value(-2, 30000, o.chars)) return false;
-    } else if ((allowed & kSortOptions) != 0 && a == "--sort") {
-      if (!value(1, 3, o.sort)) return false;
-    } else if ((allowed & kSortOptions) != 0 && a == "--descending") {
+      code = value(-2, 30000, o.chars, "a width from -2 to 30000");
+    } else if (a == "--sort") {
+      code = value(1, 3, o.sort, "1 (by name), 2 (by size) or 3 (by date)");
+    } else if (a == "--descending") {
       o.descending = true;
-    } else if ((allowed & kHyperOptions) != 0 && a == "--refs") {
+    } else if (a == "--refs") {
       o.refs = true;
-    } else if ((allowed & kHyperOptions) != 0 && a == "--first50") {
+    } else if (a == "--first50") {
       o.first50 = true;
-    } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
-      return false;
-    } else if (!o.operand) {
-      o.operand = a;
     } else {
-      return false;
+      o.operand = a;
     }
+    if (code != 0) return code;
   }
-  return o.operand.has_value();
+  return 0;
 }
 
 // Answers the dialogs of the browse commands as the command line asks and
@@ -92,25 +91,12 @@ class AnsweringUi : public ForwardingUi {
   bool first50_;
 };
 
-// The listing's columns for this run; the option is the program's, so it is
-// put back afterwards.
-class ColumnsForRun {
- public:
-  explicit ColumnsForRun(long long columns) : saved_(CurrentSettings().BrowseColumns) {
-    CurrentSettings().BrowseColumns = static_cast<std::uint16_t>(columns);
-  }
-  ~ColumnsForRun() { CurrentSettings().BrowseColumns = saved_; }
-  ColumnsForRun(const ColumnsForRun&) = delete;
-  ColumnsForRun& operator=(const ColumnsForRun&) = delete;
-
- private:
-  std::uint16_t saved_;
-};
-
 // Everything one listing command needs, built on the open disc.
 struct Listing {
-  Listing(CatalogStore& store, UiSeam& ui, const ListingOptions& o)
-      : columns(o.columns), control(static_cast<int>(o.chars)), list(store, ui, control, cache) {}
+  Listing(RunContext& run, UiSeam& ui, const ListingOptions& o) : control(static_cast<int>(o.chars)), list(run, ui, control) {
+    // The columns are an option of this run.
+    run.Settings.BrowseColumns = static_cast<std::uint16_t>(o.columns);
+  }
 
   void Print(std::ostream& out, bool recnos) {
     FileRecord rec;
@@ -123,24 +109,70 @@ struct Listing {
     }
   }
 
-  ColumnsForRun columns;
+  // The files that have a line in the listing.
+  std::size_t FilesShown() const {
+    std::size_t files = 0;
+    for (int i = 1; i <= list.LineCount(); ++i) files += list.IsFileLine(i) ? 1U : 0U;
+    return files;
+  }
+
+  // What the 2000-line limit left out, on stderr.
+  void NoteLineLimit(CliContext& ctx) const {
+    if (list.LinesLeftOut() == 0) return;
+    const std::size_t shown = FilesShown();
+    std::string text = "showing the first " + std::to_string(list.LineCount()) + " of " +
+                       std::to_string(list.LineCount() + list.LinesLeftOut()) + " lines (a listing holds at most " +
+                       std::to_string(kMaxDisplayLines) + ")";
+    if (list.FilesLeftOut() > 0) {
+      text += "; " + std::to_string(list.FilesLeftOut()) + " of " + std::to_string(shown + list.FilesLeftOut()) +
+              " files are left out";
+    }
+    ctx.Note(text);
+  }
+
   MemoryListControl control;
-  // A cache of this run's own: descriptions of another disc opened in the
-  // same process must not show up here.
-  DescLineCache cache;
   BrowseList list;
   BrowseWindowState window;
 };
 
-int RunSearch(CliContext& ctx, const Arguments& args,
-              SearchOutcome (*search)(BrowseList&, BrowseWindowState&)) {
+// find and descsearch: the presenter's own scan, and the hit test again to
+// count what its 512-hit limit left out.
+int RunSearch(CliContext& ctx, const Arguments& args, SearchOutcome (*search)(BrowseList&, BrowseWindowState&),
+              bool fileFind) {
   ListingOptions o;
-  if (!ParseListingOptions(args, kListOptions, o) || o.operand->empty()) return kExitUsage;
+  if (const int code = ParseListingOptions(ctx, args, o); code != 0) return code;
+  const char* what = fileFind ? "PATTERN" : "TEXT";
+  if (o.operand->empty()) return ctx.Usage(std::string(what) + " is empty");
+  int exitCode = kExitOk;
+  const auto typed = ctx.TypedText(*o.operand, what, kMaxPatternLength,
+                                   fileFind ? "the File Find field" : "the Description Search field", &exitCode);
+  if (!typed) return exitCode;
   CatalogStore& store = ctx.OpenDisc();
-  AnsweringUi ui(ctx.ui, *o.operand, false);
-  Listing listing(store, ui, o);
-  if (search(listing.list, listing.window) != SearchOutcome::Listed) return kExitFailure;
+  AnsweringUi ui(ctx.ui, *typed, false);
+  Listing listing(ctx.run, ui, o);
+  const SearchOutcome outcome = search(listing.list, listing.window);
+  if (outcome == SearchOutcome::NoHits && fileFind && typed->find('.') == std::string::npos) {
+    ctx.Note("a pattern without a dot matches only names without an extension (DOS rules); try " + *o.operand +
+             ".*");
+  }
+  if (outcome != SearchOutcome::Listed) return kExitFailure;
   listing.Print(ctx.out, o.recnos);
+
+  const std::size_t kept = listing.FilesShown() + listing.list.FilesLeftOut();
+  if (kept >= kMaxScanHits) {
+    const std::string pattern = UpperCase(*typed);
+    DescriptionBlock block;
+    const std::size_t total =
+        fileFind ? CountFileTableHits(store, [&](const FileRecord& rec) { return WildcardMatch(rec.Name, pattern); })
+                 : CountFileTableHits(store, [&](const FileRecord& rec) {
+                     return DescriptionMatches(store, rec, pattern, block);
+                   });
+    if (total > kept) {
+      ctx.Note("showing the first " + std::to_string(kept) + " of " + std::to_string(total) +
+               " files (a search keeps at most " + std::to_string(kMaxScanHits) + ")");
+    }
+  }
+  listing.NoteLineLimit(ctx);
   return kExitOk;
 }
 
@@ -148,33 +180,45 @@ int RunSearch(CliContext& ctx, const Arguments& args,
 
 int CommandList(CliContext& ctx, const Arguments& args) {
   ListingOptions o;
-  if (!ParseListingOptions(args, kListOptions | kSortOptions, o)) return kExitUsage;
+  if (const int code = ParseListingOptions(ctx, args, o); code != 0) return code;
   const auto dirNo = ParseNumber(*o.operand, 0, 65535);
-  if (!dirNo) return kExitUsage;
+  if (!dirNo) return ctx.Usage("DIRNO must be a directory number, not " + *o.operand);
   CatalogStore& store = ctx.OpenDisc();
   if (*dirNo >= store.DirCount()) {
     return ctx.Fail("No directory " + *o.operand + " on this CD-ROM (it holds " + std::to_string(store.DirCount()) +
                     ").");
   }
-  Listing listing(store, ctx.ui, o);
+  Listing listing(ctx.run, ctx.ui, o);
   listing.list.LoadDirectory(static_cast<int>(o.sort), static_cast<int>(*dirNo), !o.descending);
   listing.Print(ctx.out, o.recnos);
+  listing.NoteLineLimit(ctx);
   return kExitOk;
 }
 
-int CommandFind(CliContext& ctx, const Arguments& args) { return RunSearch(ctx, args, FileFind); }
+int CommandFind(CliContext& ctx, const Arguments& args) { return RunSearch(ctx, args, FileFind, true); }
 
-int CommandDescSearch(CliContext& ctx, const Arguments& args) { return RunSearch(ctx, args, DescriptionSearch); }
+int CommandDescSearch(CliContext& ctx, const Arguments& args) {
+  return RunSearch(ctx, args, DescriptionSearch, false);
+}
 
 int CommandHyperSearch(CliContext& ctx, const Arguments& args) {
   ListingOptions o;
-  if (!ParseListingOptions(args, kListOptions | kHyperOptions, o)) return kExitUsage;
+  if (const int code = ParseListingOptions(ctx, args, o); code != 0) return code;
+  int exitCode = kExitOk;
+  const auto query = ctx.TypedText(*o.operand, "QUERY", kHyperSearchTextLength, "the HyperSearch field", &exitCode);
+  if (!query) return exitCode;
   CatalogStore& store = ctx.OpenDisc();
-  if (o.refs) return RunHyperRefs(store, *o.operand, ctx.out, ctx.err);
-  AnsweringUi ui(ctx.ui, *o.operand, o.first50);
-  Listing listing(store, ui, o);
+  if (o.refs) return RunHyperRefs(store, *query, ctx.out, ctx.err);
+  AnsweringUi ui(ctx.ui, *query, o.first50);
+  Listing listing(ctx.run, ui, o);
   if (!StartHyperSearch(listing.list, listing.window)) return kExitFailure;
   listing.Print(ctx.out, o.recnos);
+  // The flow does not tell what its caps cut; the same query again does.
+  const std::string search = NormalizeSearchText(*query);
+  HyperRefBuffer refs{};
+  const HyperQueryResult rerun = RunHyperQuery(store, search, refs);
+  if (const std::string notice = HyperLimitNotice(rerun.Limits, rerun.Count); !notice.empty()) ctx.err << notice << '\n';
+  listing.NoteLineLimit(ctx);
   return kExitOk;
 }
 

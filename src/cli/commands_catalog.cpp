@@ -1,13 +1,13 @@
-// info, categories and path: what the open catalog holds.
+// info, categories, path and check: what the open catalog holds.
 #include "actions/catalog_file_path.hpp"
+#include "catalog/catalog_check.hpp"
 #include "cli/cli_context.hpp"
 #include "cli/cli_main.hpp"
-#include "cli/cp437.hpp"
+#include "common/cp437.hpp"
 
 namespace quarnex::cli {
 
-int CommandInfo(CliContext& ctx, const Arguments& args) {
-  if (!args.empty()) return kExitUsage;
+int CommandInfo(CliContext& ctx, const Arguments& /*args*/) {
   CatalogStore& store = ctx.OpenDisc();
   const CatalogFeatures& f = store.Features();
   std::string features;
@@ -26,11 +26,15 @@ int CommandInfo(CliContext& ctx, const Arguments& args) {
           << "words: " << store.Header().WordCount << '\n'
           << "features: " << (features.empty() ? "none" : features) << '\n'
           << "hypercache: " << (store.HasHyperCache() ? "yes" : "no") << '\n';
+  // A file cut short at a record boundary reads as a smaller disc; one cut
+  // inside a record at least says so here.
+  for (const CatalogProblem& problem : CheckCatalogFileSizes(ctx.run.Dos, store.Paths())) {
+    ctx.Note("warning: " + Cp437ToUtf8(FormatCatalogProblem(problem)));
+  }
   return kExitOk;
 }
 
-int CommandCategories(CliContext& ctx, const Arguments& args) {
-  if (!args.empty()) return kExitUsage;
+int CommandCategories(CliContext& ctx, const Arguments& /*args*/) {
   CatalogStore& store = ctx.OpenDisc();
   for (const MainCategory& main : store.Categories().Mains) {
     ctx.out << Cp437ToUtf8(main.Name) << '\n';
@@ -42,14 +46,22 @@ int CommandCategories(CliContext& ctx, const Arguments& args) {
 }
 
 int CommandPath(CliContext& ctx, const Arguments& args) {
-  if (args.size() != 1) return kExitUsage;
   int exitCode = kExitOk;
   const auto recNo = FileRecordArgument(ctx, args[0], &exitCode);
   if (!recNo) return exitCode;
   FileRecord file;
-  ctx.store->ReadFileRecord(*recNo, file);
-  ctx.out << Cp437ToUtf8(CatalogFilePath(*ctx.store, ctx.letter, file)) << '\n';
+  ctx.run.Catalog.ReadFileRecord(*recNo, file);
+  ctx.out << Cp437ToUtf8(CatalogFilePath(ctx.run.Catalog, ctx.letter, file)) << '\n';
   return kExitOk;
+}
+
+int CommandCheck(CliContext& ctx, const Arguments& /*args*/) {
+  // The catalog is not opened: a damaged file would end the opening with a
+  // read error before anything could be said about it.
+  const CatalogPaths paths = ctx.LocateCatalog();
+  const std::vector<CatalogProblem> problems = CheckCatalog(ctx.run.Dos, paths);
+  for (const CatalogProblem& problem : problems) ctx.out << Cp437ToUtf8(FormatCatalogProblem(problem)) << '\n';
+  return problems.empty() ? kExitOk : kExitFailure;
 }
 
 }  // namespace quarnex::cli

@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "catalog/catalog_store.hpp"
-#include "hypersearch/hyper_search_flow.hpp"
+#include "browse/hyper_search_flow.hpp"
 #include "hypersearch/query_evaluation.hpp"
 
 namespace quarnex::cli {
@@ -19,14 +19,27 @@ int RunHyperRefs(CatalogStore& store, const std::string& query, std::ostream& ou
     return 1;
   }
   HyperRefBuffer refs{};
-  const std::uint16_t n = RunHyperQuery(store, search, refs);
+  const HyperQueryResult run = RunHyperQuery(store, search, refs);
+  const std::uint16_t n = run.Count;
   if (n == 0) {
-    // After a failure search holds the message; after no match, the search itself.
-    err << search << '\n';
+    // A query that could not run names its fault; one that found nothing is shown itself.
+    err << run.Error.value_or(search) << '\n';
     return 1;
   }
   for (std::size_t i = 0; i < n; ++i) out << refs[i] << '\n';
+  if (const std::string notice = HyperLimitNotice(run.Limits, n); !notice.empty()) err << notice << '\n';
   return 0;
+}
+
+std::string HyperLimitNotice(const HyperQueryLimits& limits, std::size_t kept) {
+  if (!limits.Cut) return "";
+  const std::string cap = std::to_string(kMaxListLength);
+  if (limits.Total > static_cast<std::int64_t>(kept)) {
+    return "quarnex-cli: HyperSearch kept the first " + std::to_string(kept) + " of " + std::to_string(limits.Total) +
+           " matching references (it keeps at most " + cap + ")";
+  }
+  return "quarnex-cli: HyperSearch keeps at most " + cap +
+         " references for each word and for each AND and OR: references that match may be left out";
 }
 
 }  // namespace quarnex::cli

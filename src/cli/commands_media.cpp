@@ -4,8 +4,8 @@
 #include <fstream>
 #include <ostream>
 
-#include "actions/bmp_reader.hpp"
-#include "actions/voc_to_wav.hpp"
+#include "formats/bmp_reader.hpp"
+#include "formats/voc_to_wav.hpp"
 #include "platform/drive_map.hpp"
 
 namespace quarnex::cli {
@@ -15,27 +15,27 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 // The core works on DOS paths; every host path has one through the drive map.
-std::string DosPathOf(const std::string& hostPath) {
+std::string DosPathOf(const DosSystem& dos, const std::string& hostPath) {
   std::error_code ec;
   const auto absolute = std::filesystem::absolute(hostPath, ec);
-  return Dos().ToDosPath(ec ? std::filesystem::path(hostPath) : absolute);
+  return dos.ToDosPath(ec ? std::filesystem::path(hostPath) : absolute);
 }
 
 }  // namespace
 
-int RunVoc2Wav(const std::vector<std::string>& args, std::ostream& /*out*/, std::ostream& err) {
+int RunVoc2Wav(const DosMachine& machine, const std::vector<std::string>& args, std::ostream& /*out*/, std::ostream& err) {
   if (args.size() != 2) {
     err << "Usage: quarnex-cli voc2wav VOCFILE WAVFILE\n";
     return kExitUsage;
   }
-  if (!ConvertVocToWav(DosPathOf(args[0]), DosPathOf(args[1]))) {
+  if (!ConvertVocToWav(machine.Dos, DosPathOf(machine.Dos, args[0]), DosPathOf(machine.Dos, args[1]))) {
     err << kVocFormatMessage << "\n";
     return kExitFailure;
   }
   return 0;
 }
 
-int RunBmpInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunBmpInfo(const DosMachine& machine, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string file, ppm;
   bool havePpm = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -57,7 +57,7 @@ int RunBmpInfo(const std::vector<std::string>& args, std::ostream& out, std::ost
     err << "Usage: quarnex-cli bmpinfo BMPFILE [--ppm OUT]\n";
     return kExitUsage;
   }
-  const DibLoadResult r = ReadDibFile(DosPathOf(file));
+  const DibLoadResult r = ReadDibFile(machine, DosPathOf(machine.Dos, file));
   if (r.error != BmpLoadError::None) {
     err << BmpErrorText(r.error) << "\n";
     return kExitFailure;

@@ -5,15 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_machine.hpp"
+
 namespace quarnex::cli {
 
 // voc2wav VOCFILE WAVFILE. 0 on success; 1 with the player's ".VOC format"
 // message on err (no WAV left); 2 with a usage line for bad arguments.
-int RunVoc2Wav(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunVoc2Wav(const DosMachine& machine, const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // bmpinfo BMPFILE [--ppm OUT]. Prints "WIDTH HEIGHT BITS"; with --ppm also
 // writes the picture as a binary PPM (P6, top row first). 1 with the viewer's
 // message on err; 2 for bad arguments.
-int RunBmpInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunBmpInfo(const DosMachine& machine, const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace quarnex::cli

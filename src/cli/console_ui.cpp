@@ -1,6 +1,6 @@
 #include "cli/console_ui.hpp"
 
-#include "cli/cp437.hpp"
+#include "common/cp437.hpp"
 
 namespace quarnex::cli {
 

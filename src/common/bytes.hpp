@@ -15,6 +15,10 @@ inline std::uint16_t GetU16(std::span<const std::uint8_t> b, std::size_t at) {
   return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
 }
 
+inline std::uint32_t GetU24(std::span<const std::uint8_t> b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
+         (static_cast<std::uint32_t>(b[at + 2]) << 16);
+}
 inline std::int32_t GetI32(std::span<const std::uint8_t> b, std::size_t at) {
   const std::uint32_t v = static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
                           (static_cast<std::uint32_t>(b[at + 2]) << 16) |
@@ -27,9 +31,20 @@ inline void PutU16(std::span<std::uint8_t> b, std::size_t at, std::uint16_t v) {
   b[at + 1] = static_cast<std::uint8_t>(v >> 8);
 }
 
-inline void PutI32(std::span<std::uint8_t> b, std::size_t at, std::int32_t value) {
-  const auto v = static_cast<std::uint32_t>(value);
+inline void PutU32(std::span<std::uint8_t> b, std::size_t at, std::uint32_t v) {
   for (std::size_t i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
+}
+inline void PutI32(std::span<std::uint8_t> b, std::size_t at, std::int32_t value) {
+  PutU32(b, at, static_cast<std::uint32_t>(value));
+}
+// Appends the low 16 or all 32 bits of v to a byte text, low byte first.
+inline void AppendU16(std::string& b, std::uint32_t v) {
+  b.push_back(static_cast<char>(v & 0xFF));
+  b.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+inline void AppendU32(std::string& b, std::uint32_t v) {
+  AppendU16(b, v & 0xFFFF);
+  AppendU16(b, v >> 16);
 }
 
 // A string[n] field: a length byte, then n character bytes of which the first

@@ -11,8 +11,14 @@ namespace quarnex {
 // Appends a backslash unless the text already ends with one; "" gives "\".
 std::string AddBackslash(std::string_view text);
 
-// a..z become A..Z; every other byte stays as it is (no locale).
+// Upper and lower case in the DOS sense: a..z and A..Z only, every other byte
+// stays as it is (no locale, no code page).
+constexpr char UpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 std::string UpperCase(std::string_view text);
+std::string LowerCase(std::string_view text);
+// Equal when upper-cased.
+bool EqualsNoCase(std::string_view a, std::string_view b);
 
 // Decimal text without leading blanks or zeros.
 std::string IntToStr(std::uint16_t n);

@@ -4,6 +4,7 @@
 
 #include "desklink/win_ini.hpp"
 #include "platform/drive_map.hpp"
+#include "common/text.hpp"
 
 namespace quarnex::desklink {
 namespace fs = std::filesystem;
@@ -15,10 +16,6 @@ std::string ReplaceAll(std::string text, const std::string& what, const std::str
   return text;
 }
 
-std::string WithBackslash(std::string dos) {
-  if (dos.empty() || dos.back() != '\\') dos += '\\';
-  return dos;
-}
 
 // An XDG folder variable counts only when it holds an absolute path.
 fs::path HomeOr(const char* var, const char* fallback) {
@@ -68,8 +65,10 @@ int RunDesklink(const DesklinkSetup& setup, dde::System& system) {
   }
   if (conversation == 0) quitPosted = true;
 
-  const std::string programDir = WithBackslash(Dos().ToDosPath(setup.programDir));
-  const std::string windowsDir = WithBackslash(Dos().ToDosPath(setup.windowsDir));
+  // Both folders in their DOS form, as a fresh DOS view of the host names them.
+  const DosSystem dos;
+  const std::string programDir = AddBackslash(dos.ToDosPath(setup.programDir));
+  const std::string windowsDir = AddBackslash(dos.ToDosPath(setup.windowsDir));
 
   CleanWinIni(setup.windowsDir);
 

@@ -9,27 +9,16 @@
 #include <utility>
 
 #include "platform/drive_map.hpp"
+#include "common/text.hpp"
 
 namespace quarnex::desklink {
 namespace fs = std::filesystem;
 namespace {
 
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 // A file name part made of what names safely allow.
 std::string Slug(const std::string& s) {
   std::string out;
-  for (const char c : Lower(s)) out += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') ? c : '_';
+  for (const char c : LowerCase(s)) out += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') ? c : '_';
   return out.empty() ? "_" : out;
 }
 
@@ -142,24 +131,24 @@ std::optional<fs::path> FindOnPath(const std::string& name) {
 
 }  // namespace
 
-std::string HostProgramPath(const std::string& dosPath) {
-  const std::string upper = Upper(dosPath);
+std::string HostProgramPath(const DosSystem& dos, const std::string& dosPath) {
+  const std::string upper = UpperCase(dosPath);
   const bool exe = upper.size() > 4 && upper.ends_with(".EXE");
   // X.EXE is the host program x beside it, else the file itself when it runs here.
   if (exe) {
-    if (const auto host = Dos().ResolveExisting(dosPath.substr(0, dosPath.size() - 4)); host && IsHostProgram(*host))
+    if (const auto host = dos.ResolveExisting(dosPath.substr(0, dosPath.size() - 4)); host && IsHostProgram(*host))
       return host->string();
   }
-  if (const auto host = Dos().ResolveExisting(dosPath); host && IsHostProgram(*host)) return host->string();
+  if (const auto host = dos.ResolveExisting(dosPath); host && IsHostProgram(*host)) return host->string();
   // Not there: the program of that name that the host has installed.
   const std::size_t cut = dosPath.find_last_of("\\:");
   std::string name = cut == std::string::npos ? dosPath : dosPath.substr(cut + 1);
   if (exe) name.resize(name.size() - 4);
-  for (const std::string& candidate : {Lower(name), name}) {
+  for (const std::string& candidate : {LowerCase(name), name}) {
     if (const auto found = FindOnPath(candidate)) return found->string();
   }
   // Nowhere yet: the bare name, which the desktop looks up when it starts the entry.
-  return Lower(name);
+  return LowerCase(name);
 }
 
 fs::path ProgmanService::DirectoryEntry(const std::string& group) const {
@@ -212,7 +201,7 @@ bool ProgmanService::CreateGroup(const std::string& name) {
 bool ProgmanService::AddItem(const std::string& commandLine, const std::string& name) {
   // The whole command line is the program: folder names here may hold blanks,
   // and splitting at one would let a folder name pick another program.
-  const std::string exec = ExecValue(HostProgramPath(commandLine));
+  const std::string exec = ExecValue(HostProgramPath(dos_, commandLine));
   const std::string title = name.empty() ? commandLine : name;
   const std::string group = currentGroup_.empty() ? "Programs" : currentGroup_;
   return WriteFile(DesktopEntry(group, title), "[Desktop Entry]\nType=Application\nName=" + EntryValue(title) +

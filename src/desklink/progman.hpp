@@ -11,6 +11,8 @@
 
 #include "desklink/dde.hpp"
 
+#include "platform/drive_map.hpp"
+
 namespace quarnex::desklink {
 
 // "[Name(a,b,c)]" into its name and arguments; nothing for other texts.
@@ -36,6 +38,8 @@ class ProgmanService : public dde::Service {
   bool CreateGroup(const std::string& name);
   bool AddItem(const std::string& commandLine, const std::string& name);
 
+  // The DOS view of the host that the program's command lines are read in.
+  DosSystem dos_;
   std::filesystem::path dataHome_;
   std::filesystem::path configHome_;
   std::string currentGroup_;
@@ -45,6 +49,6 @@ class ProgmanService : public dde::Service {
 // for X.EXE the host program x beside it, else the file itself when it is a
 // host program, else the program of that name (without ".EXE", lower case
 // first) along the host's PATH, else that bare name.
-std::string HostProgramPath(const std::string& dosPath);
+std::string HostProgramPath(const DosSystem& dos, const std::string& dosPath);
 
 }  // namespace quarnex::desklink

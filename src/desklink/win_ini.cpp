@@ -1,4 +1,5 @@
 #include "desklink/win_ini.hpp"
+#include "common/text.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,9 +14,7 @@ namespace quarnex::desklink {
 namespace fs = std::filesystem;
 
 std::string CleanLoadLine(const std::string& line) {
-  std::string upper = line;
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const std::string upper = UpperCase(line);
   if (upper.find("LOAD=") == std::string::npos) return line;
   const std::size_t p = upper.find("DESKLINK");
   if (p == std::string::npos) return line;
@@ -70,9 +69,7 @@ std::optional<fs::path> FindWinIni(const fs::path& dir) {
   std::error_code ec;
   if (fs::is_regular_file(dir / "Win.INI", ec)) return dir / "Win.INI";
   for (const auto& e : fs::directory_iterator(dir, ec)) {
-    std::string name = e.path().filename().string();
-    for (char& c : name)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const std::string name = UpperCase(e.path().filename().string());
     if (name == "WIN.INI" && e.is_regular_file(ec)) return e.path();
   }
   return std::nullopt;

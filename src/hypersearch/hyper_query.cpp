@@ -20,9 +20,9 @@ void HyperQuery::ReleaseLists() {
   }
 }
 
-bool TakeListRoom(std::vector<std::int32_t>& list, std::size_t count) {
+bool TakeListRoom(const MemoryBudget& budget, std::vector<std::int32_t>& list, std::size_t count) {
   const auto bytes = static_cast<std::int64_t>(count * sizeof(std::int32_t));
-  if (bytes > CurrentMemoryBudget().largestBlock) return false;
+  if (bytes > budget.largestBlock) return false;
   try {
     list.assign(count, 0);
   } catch (const std::bad_alloc&) {

@@ -10,6 +10,8 @@
 
 #include "catalog/records.hpp"
 
+#include "platform/host_resources.hpp"
+
 namespace quarnex {
 
 inline constexpr int kMaxQueryWords = 32;
@@ -42,6 +44,6 @@ constexpr int SlotOfLetter(char c) { return static_cast<int>(c) - 64; }
 // Gives the list room for count numbers (zeroed), or false when the memory
 // budget has no block that large: lists are capped, so a refusal here means
 // the machine is really short of memory.
-bool TakeListRoom(std::vector<std::int32_t>& list, std::size_t count);
+bool TakeListRoom(const MemoryBudget& budget, std::vector<std::int32_t>& list, std::size_t count);
 
 }  // namespace quarnex

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "catalog/catalog_store.hpp"
+
 #include "hypersearch/query_parser.hpp"
 
 namespace quarnex {
@@ -31,7 +33,8 @@ std::span<const std::int32_t> ListOf(const ListSlot& slot) {
 
 // Puts a result into the highest-numbered free slot; returns its slot, or 0
 // with the error set.
-int StoreResult(HyperQuery& query, const std::vector<std::int32_t>& numbers, std::string& error) {
+int StoreResult(HyperQuery& query, const std::vector<std::int32_t>& numbers, const MemoryBudget& budget,
+                std::string& error) {
   int slot = kListSlotCount;
   while (slot >= 1 && query.ListSlots[static_cast<std::size_t>(slot)].Taken) --slot;
   if (slot == 0) {
@@ -42,7 +45,7 @@ int StoreResult(HyperQuery& query, const std::vector<std::int32_t>& numbers, std
   // An empty result keeps its slot, so later results go elsewhere.
   target.Taken = true;
   if (!numbers.empty()) {
-    if (!TakeListRoom(target.List, numbers.size())) {
+    if (!TakeListRoom(budget, target.List, numbers.size())) {
       error = kOutOfHeapSpace;
       return 0;
     }
@@ -52,23 +55,32 @@ int StoreResult(HyperQuery& query, const std::vector<std::int32_t>& numbers, std
   return slot;
 }
 
-}  // namespace
-
-std::vector<std::int32_t> AndLists(std::span<const std::int32_t> x, std::span<const std::int32_t> y) {
+std::vector<std::int32_t> And(std::span<const std::int32_t> x, std::span<const std::int32_t> y, bool& dropped) {
   if (x.size() > y.size()) std::swap(x, y);
   std::vector<std::int32_t> out;
   for (std::int32_t v : x) {
-    if (out.size() < kMaxListLength && Contains(y, v)) out.push_back(v);
+    // Once full, the list only looks for one more match, to tell that it was cut.
+    if (out.size() >= kMaxListLength && dropped) break;
+    if (!Contains(y, v)) continue;
+    if (out.size() < kMaxListLength) {
+      out.push_back(v);
+    } else {
+      dropped = true;
+    }
   }
   return out;
 }
 
-std::vector<std::int32_t> OrLists(std::span<const std::int32_t> x, std::span<const std::int32_t> y) {
+std::vector<std::int32_t> Or(std::span<const std::int32_t> x, std::span<const std::int32_t> y, bool& dropped) {
   std::vector<std::int32_t> out;
   std::size_t i = 0;
   std::size_t j = 0;
-  const auto append = [&out](std::int32_t v) {
-    if (out.size() < kMaxListLength) out.push_back(v);
+  const auto append = [&out, &dropped](std::int32_t v) {
+    if (out.size() < kMaxListLength) {
+      out.push_back(v);
+    } else {
+      dropped = true;
+    }
   };
   while (i < x.size() && j < y.size()) {
     const std::int32_t v = x[i] > y[j] ? y[j] : x[i];
@@ -81,7 +93,20 @@ std::vector<std::int32_t> OrLists(std::span<const std::int32_t> x, std::span<con
   return out;
 }
 
-PostfixOutcome EvaluatePostfix(HyperQuery& query, std::string_view postfix) {
+}  // namespace
+
+std::vector<std::int32_t> AndLists(std::span<const std::int32_t> x, std::span<const std::int32_t> y) {
+  bool dropped = false;
+  return And(x, y, dropped);
+}
+
+std::vector<std::int32_t> OrLists(std::span<const std::int32_t> x, std::span<const std::int32_t> y) {
+  bool dropped = false;
+  return Or(x, y, dropped);
+}
+
+PostfixOutcome EvaluatePostfix(HyperQuery& query, std::string_view postfix, const MemoryBudget& budget, bool* cut) {
+  bool dropped = false;
   PostfixOutcome outcome;
   std::string stack;
   for (std::size_t i = 0; i < postfix.size() && outcome.Error.empty(); ++i) {
@@ -97,8 +122,9 @@ PostfixOutcome EvaluatePostfix(HyperQuery& query, std::string_view postfix) {
     const auto& x = query.ListSlots[static_cast<std::size_t>(SlotOfLetter(stack.back()))];
     const auto& y = query.ListSlots[static_cast<std::size_t>(SlotOfLetter(stack[stack.size() - 2]))];
     stack.resize(stack.size() - 2);
-    const std::vector<std::int32_t> numbers = ch == '&' ? AndLists(ListOf(x), ListOf(y)) : OrLists(ListOf(x), ListOf(y));
-    const int slot = StoreResult(query, numbers, outcome.Error);
+    const std::vector<std::int32_t> numbers =
+        ch == '&' ? And(ListOf(x), ListOf(y), dropped) : Or(ListOf(x), ListOf(y), dropped);
+    const int slot = StoreResult(query, numbers, budget, outcome.Error);
     if (slot != 0) stack.push_back(SlotLetter(slot));
   }
   if (outcome.Error.empty()) {
@@ -108,30 +134,38 @@ PostfixOutcome EvaluatePostfix(HyperQuery& query, std::string_view postfix) {
       outcome.Error = kInvalidExpressionRpn;
     }
   }
+  if (cut != nullptr) *cut = dropped;
   return outcome;
 }
 
-std::uint16_t RunHyperQuery(CatalogStore& store, std::string& search, HyperRefBuffer& result) {
-  const std::string original = search;
+HyperQueryResult RunHyperQuery(CatalogStore& store, std::string_view search, HyperRefBuffer& result) {
+  HyperQueryResult run;
   HyperQuery query;
-  const std::string postfix = ParseQuery(search, query, store);
-  if (!postfix.empty() && postfix.front() == '!') {
-    search = postfix.substr(1);
+  ParsedQuery parsed = ParseQuery(search, query, store);
+  if (parsed.Error) {
+    run.Error = std::move(parsed.Error);
     query.ReleaseLists();
-    return 0;
+    return run;
   }
-  const PostfixOutcome outcome = EvaluatePostfix(query, postfix);
+  bool resultCut = false;
+  PostfixOutcome outcome = EvaluatePostfix(query, parsed.Postfix, store.Machine().Memory, &resultCut);
   if (!outcome.Error.empty()) {
-    search = outcome.Error;
+    run.Error = std::move(outcome.Error);
     query.ReleaseLists();
-    return 0;
+    return run;
   }
   result.fill(0);
   const std::span<const std::int32_t> list = ListOf(query.ListSlots[static_cast<std::size_t>(outcome.ResultSlot)]);
   std::copy(list.begin(), list.end(), result.begin());
-  search = original;
+  run.Limits.Cut = resultCut;
+  for (int i = 1; i <= query.WordCount; ++i) {
+    const std::int32_t count = query.WordSlots[static_cast<std::size_t>(i)].PostingsCount;
+    if (count > static_cast<std::int32_t>(kMaxListLength)) run.Limits.Cut = true;
+  }
+  if (run.Limits.Cut && parsed.Postfix.size() == 1) run.Limits.Total = query.WordSlots[1].PostingsCount;
   query.ReleaseLists();
-  return static_cast<std::uint16_t>(list.size());
+  run.Count = static_cast<std::uint16_t>(list.size());
+  return run;
 }
 
 }  // namespace quarnex

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,13 +33,31 @@ struct PostfixOutcome {
   std::string Error;   // empty on success
 };
 
-// Runs the postfix program over the query's list slots.
-PostfixOutcome EvaluatePostfix(HyperQuery& query, std::string_view postfix);
+// What the 2048-number caps did to one query's result.
+struct HyperQueryLimits {
+  // A word's postings list or an AND or OR result was longer than 2048
+  // numbers: references that match may be missing from the result.
+  bool Cut = false;
+  // How many references match in all, when that is known anyway (a query of
+  // one word: its PostingsCount); -1 otherwise.
+  std::int64_t Total = -1;
+};
 
-// Parses and evaluates search. Returns how many references were placed in
-// result (ascending; the rest of result is 0). On failure search holds the
-// error message and 0 is returned; a query that matches nothing also returns
-// 0 but leaves search as it was.
-std::uint16_t RunHyperQuery(CatalogStore& store, std::string& search, HyperRefBuffer& result);
+// Runs the postfix program over the query's list slots; each result takes
+// room from the memory budget. With cut, it is set when an AND or OR result
+// had more numbers than the 2048 it keeps.
+PostfixOutcome EvaluatePostfix(HyperQuery& query, std::string_view postfix, const MemoryBudget& budget = {},
+                               bool* cut = nullptr);
+
+struct HyperQueryResult {
+  std::uint16_t Count = 0;           // references placed in the buffer
+  std::optional<std::string> Error;  // the message of a query that could not run
+  HyperQueryLimits Limits;           // of a query that ran: whether a cap cut its result
+};
+
+// Parses and evaluates search. On success Count references are placed in
+// result (ascending; the rest of result is 0); a query that matches nothing
+// has a Count of 0 and no Error. On failure result is left as it was.
+HyperQueryResult RunHyperQuery(CatalogStore& store, std::string_view search, HyperRefBuffer& result);
 
 }  // namespace quarnex

@@ -150,14 +150,20 @@ QueryTranslation TranslateQuery(std::string_view search, HyperQuery& query) {
   return t;
 }
 
-std::string ParseQuery(std::string_view search, HyperQuery& query, CatalogStore& store) {
+ParsedQuery ParseQuery(std::string_view search, HyperQuery& query, CatalogStore& store) {
   QueryTranslation t = TranslateQuery(search, query);
-  if (t.Error.empty()) t.Error = ResolveWords(query, store);
+  ParsedQuery parsed;
   if (!t.Error.empty()) {
-    query.ReleaseLists();
-    return "!" + t.Error;
+    parsed.Error = std::move(t.Error);
+  } else {
+    parsed.Error = ResolveWords(query, store);
   }
-  return t.Postfix;
+  if (parsed.Error) {
+    query.ReleaseLists();
+    return parsed;
+  }
+  parsed.Postfix = std::move(t.Postfix);
+  return parsed;
 }
 
 }  // namespace quarnex

@@ -2,6 +2,7 @@
 // Turning a search string such as (WINDOWS OR TOOLS) AND GAMES into a postfix
 // program over at most 32 distinct words: & is AND, | is OR, and each word is
 // its slot letter. AND and OR have equal precedence and group from the left.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,9 +34,13 @@ struct QueryTranslation {
 // words in order of first appearance.
 QueryTranslation TranslateQuery(std::string_view search, HyperQuery& query);
 
+struct ParsedQuery {
+  std::string Postfix;
+  std::optional<std::string> Error;  // the message when the query cannot run
+};
+
 // TranslateQuery, then the words are resolved against the HyperIndex and
-// their lists read. Returns the postfix text, or "!" followed by the error
-// message; after an error no list stays allocated.
-std::string ParseQuery(std::string_view search, HyperQuery& query, CatalogStore& store);
+// their lists read. After an error no list stays allocated.
+ParsedQuery ParseQuery(std::string_view search, HyperQuery& query, CatalogStore& store);
 
 }  // namespace quarnex

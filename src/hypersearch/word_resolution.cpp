@@ -17,11 +17,11 @@ std::string Quoted(std::string_view prefix, std::string_view word) {
   return text;
 }
 
-std::string ReadList(WordEntry& word, ListSlot& slot, CatalogStore& store) {
+std::optional<std::string> ReadList(WordEntry& word, ListSlot& slot, CatalogStore& store) {
   slot.Count = std::min<std::int32_t>(word.PostingsCount, static_cast<std::int32_t>(kMaxListLength));
   slot.Taken = true;
   if (word.PostingsCount <= 0) return SearchNotAllowed(word.Word);
-  if (!TakeListRoom(slot.List, static_cast<std::size_t>(slot.Count))) return std::string(kOutOfMemoryReadingIndex);
+  if (!TakeListRoom(store.Machine().Memory, slot.List, static_cast<std::size_t>(slot.Count))) return std::string(kOutOfMemoryReadingIndex);
   const std::size_t read = store.ReadPostings(word, slot.List);
   slot.List.resize(read);
   slot.Count = static_cast<std::int32_t>(read);
@@ -29,7 +29,7 @@ std::string ReadList(WordEntry& word, ListSlot& slot, CatalogStore& store) {
     return SearchNotAllowed(word.Word);
   }
   std::sort(slot.List.begin(), slot.List.end());
-  return {};
+  return std::nullopt;
 }
 
 }  // namespace
@@ -43,17 +43,17 @@ std::string WordNotInHyperIndex(std::string_view word) { return Quoted("Word not
 
 std::string SearchNotAllowed(std::string_view word) { return Quoted("Search not allowed on word ", word); }
 
-std::string ResolveWords(HyperQuery& query, CatalogStore& store) {
-  std::string error;
-  for (int i = 1; i <= query.WordCount && error.empty(); ++i) {
+std::optional<std::string> ResolveWords(HyperQuery& query, CatalogStore& store) {
+  std::optional<std::string> error;
+  for (int i = 1; i <= query.WordCount && !error; ++i) {
     WordEntry& slot = query.WordSlots[static_cast<std::size_t>(i)];
     if (LookupWord(store, slot.Word, slot) < 0) error = WordNotInHyperIndex(slot.Word);
   }
-  for (int i = 1; i <= query.WordCount && error.empty(); ++i) {
+  for (int i = 1; i <= query.WordCount && !error; ++i) {
     const auto at = static_cast<std::size_t>(i);
     error = ReadList(query.WordSlots[at], query.ListSlots[at], store);
   }
-  if (!error.empty()) query.ReleaseLists();
+  if (error) query.ReleaseLists();
   return error;
 }
 

@@ -3,6 +3,7 @@
 // the word table, then every slot's postings list is read into its list
 // slot and sorted. Words that may not be searched are refused here.
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,7 +30,8 @@ std::string WordNotInHyperIndex(std::string_view word);
 std::string SearchNotAllowed(std::string_view word);
 
 // Looks up slots 1..WordCount in order, then reads their lists in order.
-// Returns "" or the first error; on an error every list is released.
-std::string ResolveWords(HyperQuery& query, CatalogStore& store);
+// Returns nothing, or the first error's message; on an error every list is
+// released.
+std::optional<std::string> ResolveWords(HyperQuery& query, CatalogStore& store);
 
 }  // namespace quarnex

@@ -20,20 +20,16 @@
 #include <string>
 #include <vector>
 
+#include "common/bytes.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 using Bytes = std::string;
+using quarnex::AppendU16;
+using quarnex::AppendU32;
 
-void Put16(Bytes& b, unsigned v) {
-  b.push_back(static_cast<char>(v & 0xFF));
-  b.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-void Put32(Bytes& b, std::uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
 
 std::time_t Date(int y, int mo, int d, int h, int mi) {
   std::tm tm{};
@@ -84,8 +80,8 @@ Picture Pattern(int w, int h, int colours, int seed) {
 // any decoder reads, without an encoder's dictionary.
 Bytes Gif(const Picture& p, bool interlaced) {
   Bytes b = "GIF87a";
-  Put16(b, static_cast<unsigned>(p.w));
-  Put16(b, static_cast<unsigned>(p.h));
+  AppendU16(b, static_cast<unsigned>(p.w));
+  AppendU16(b, static_cast<unsigned>(p.h));
   b.push_back(static_cast<char>(0xF7));  // global table, 8 bits, 256 entries
   b.push_back(0);
   b.push_back(0);
@@ -96,10 +92,10 @@ Bytes Gif(const Picture& p, bool interlaced) {
     b.push_back(static_cast<char>(c & 0xFF));
   }
   b.push_back(',');
-  Put16(b, 0);
-  Put16(b, 0);
-  Put16(b, static_cast<unsigned>(p.w));
-  Put16(b, static_cast<unsigned>(p.h));
+  AppendU16(b, 0);
+  AppendU16(b, 0);
+  AppendU16(b, static_cast<unsigned>(p.w));
+  AppendU16(b, static_cast<unsigned>(p.h));
   b.push_back(interlaced ? 0x40 : 0x00);
   b.push_back(8);
 
@@ -155,20 +151,20 @@ Bytes Bmp(const Picture& p, int bitsPerPixel) {
   const auto imageSize = static_cast<std::uint32_t>(rowBytes * p.h);
   const auto offset = static_cast<std::uint32_t>(14 + 40 + 4 * colours);
   Bytes b = "BM";
-  Put32(b, offset + imageSize);
-  Put32(b, 0);
-  Put32(b, offset);
-  Put32(b, 40);
-  Put32(b, static_cast<std::uint32_t>(p.w));
-  Put32(b, static_cast<std::uint32_t>(p.h));
-  Put16(b, 1);
-  Put16(b, static_cast<unsigned>(bitsPerPixel));
-  Put32(b, 0);
-  Put32(b, imageSize);
-  Put32(b, 2835);
-  Put32(b, 2835);
-  Put32(b, static_cast<std::uint32_t>(colours));
-  Put32(b, 0);
+  AppendU32(b, offset + imageSize);
+  AppendU32(b, 0);
+  AppendU32(b, offset);
+  AppendU32(b, 40);
+  AppendU32(b, static_cast<std::uint32_t>(p.w));
+  AppendU32(b, static_cast<std::uint32_t>(p.h));
+  AppendU16(b, 1);
+  AppendU16(b, static_cast<unsigned>(bitsPerPixel));
+  AppendU32(b, 0);
+  AppendU32(b, imageSize);
+  AppendU32(b, 2835);
+  AppendU32(b, 2835);
+  AppendU32(b, static_cast<std::uint32_t>(colours));
+  AppendU32(b, 0);
   for (int i = 0; i < colours; ++i) {
     const std::uint32_t c = p.palette[static_cast<std::size_t>(i) % p.palette.size()];
     b.push_back(static_cast<char>(c & 0xFF));
@@ -218,26 +214,26 @@ Bytes Tone(int rate, int ms, int seed) {
 
 Bytes Wav(const Bytes& samples, int rate) {
   Bytes b = "RIFF";
-  Put32(b, static_cast<std::uint32_t>(36 + samples.size()));
+  AppendU32(b, static_cast<std::uint32_t>(36 + samples.size()));
   b += "WAVEfmt ";
-  Put32(b, 16);
-  Put16(b, 1);
-  Put16(b, 1);
-  Put32(b, static_cast<std::uint32_t>(rate));
-  Put32(b, static_cast<std::uint32_t>(rate));
-  Put16(b, 1);
-  Put16(b, 8);
+  AppendU32(b, 16);
+  AppendU16(b, 1);
+  AppendU16(b, 1);
+  AppendU32(b, static_cast<std::uint32_t>(rate));
+  AppendU32(b, static_cast<std::uint32_t>(rate));
+  AppendU16(b, 1);
+  AppendU16(b, 8);
   b += "data";
-  Put32(b, static_cast<std::uint32_t>(samples.size()));
+  AppendU32(b, static_cast<std::uint32_t>(samples.size()));
   return b + samples;
 }
 
 // Creative Voice File 1.10 with one 8-bit sound data block.
 Bytes Voc(const Bytes& samples, int rate) {
   Bytes b = "Creative Voice File\x1A";
-  Put16(b, 0x1A);
-  Put16(b, 0x010A);
-  Put16(b, 0x1129);
+  AppendU16(b, 0x1A);
+  AppendU16(b, 0x010A);
+  AppendU16(b, 0x1129);
   b.push_back(1);
   const auto len = static_cast<std::uint32_t>(samples.size() + 2);
   b.push_back(static_cast<char>(len & 0xFF));

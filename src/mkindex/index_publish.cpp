@@ -1,4 +1,5 @@
 #include "mkindex/index_publish.hpp"
+#include "common/text.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -17,9 +18,7 @@ namespace fs = std::filesystem;
 fs::path IndexFolderOf(const fs::path& discRoot) {
   std::error_code ec;
   for (auto it = fs::directory_iterator(discRoot, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    for (char& c : name) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    if (name == kIndexFolderName) return it->path();
+    if (UpperCase(it->path().filename().string()) == kIndexFolderName) return it->path();
   }
   return discRoot / kIndexFolderName;
 }

@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "catalog/catalog_store.hpp"
+#include "catalog/group_file.hpp"
 #include "common/dos_datetime.hpp"
 #include "common/text.hpp"
 #include "mkindex/scan_command.hpp"
@@ -468,39 +469,23 @@ class Indexer {
   }
 
   void ReadInputGroupFile(const std::string& text) {
-    std::size_t pos = 0;
-    int lineNo = 0;
-    while (pos < text.size()) {
-      std::size_t end = text.find('\n', pos);
-      if (end == std::string::npos) end = text.size();
-      std::string line = text.substr(pos, end - pos);
-      pos = end + 1;
-      ++lineNo;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.size() > 255) line.resize(255);
-      const std::string upper = UpperCase(line);
-      const std::string where = std::string(kGroupFileName) + " line " + std::to_string(lineNo);
-      if (upper.rfind("ATTRIB ", 0) == 0) {
-        std::string value = line.substr(6);
-        value.erase(0, value.find_first_not_of(' '));
-        disc_.Attrib = ParseDosInteger(value);
+    // The lines as the catalog reader will read them from the index written here.
+    for (const GroupLine& line : TokenizeGroupFile(text)) {
+      const std::string where = std::string(kGroupFileName) + " line " + std::to_string(line.LineNumber);
+      if (line.Kind == GroupLineKind::Feature) {
+        disc_.Attrib = ParseDosInteger(line.Text);
         continue;
       }
-      if (upper.rfind("DISK ", 0) == 0 || upper.rfind("TESTFILE ", 0) == 0 || line.empty()) continue;
-      if (line.front() != ' ') {
-        disc_.AddMainCategory(line);
+      if (line.Kind == GroupLineKind::MainCategory) {
+        disc_.AddMainCategory(line.Text);
         continue;
       }
       if (disc_.Categories.empty()) {
         Warn(where, "sub category before any main category; left out");
         continue;
       }
-      std::string rest = line.substr(line.find_first_not_of(' ') == std::string::npos ? line.size()
-                                                                                        : line.find_first_not_of(' '));
-      const std::size_t blank = rest.find(' ');
-      const std::string number = rest.substr(0, blank);
-      std::string name = blank == std::string::npos ? "" : rest.substr(blank);
-      name.erase(0, name.find_first_not_of(' ') == std::string::npos ? name.size() : name.find_first_not_of(' '));
+      const std::string& number = line.Number;
+      const std::string& name = line.Text;
       if (number.find_first_of("\\/") != std::string::npos) {
         const int d = DirOfPath(number);
         if (d < 0) {

@@ -10,7 +10,7 @@
 
 #include "common/ui_seam.hpp"
 #include "options/font_table.hpp"
-#include "shell/settings.hpp"
+#include "settings/settings.hpp"
 
 namespace quarnex {
 

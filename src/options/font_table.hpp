@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/settings_font.hpp"
+#include "settings/settings_font.hpp"
 
 namespace quarnex {
 

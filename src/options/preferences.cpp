@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "common/text.hpp"
-#include "shell/settings_start.hpp"
+#include "settings/settings_file.hpp"
 
 namespace quarnex {
 namespace {

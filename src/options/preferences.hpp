@@ -7,7 +7,7 @@
 
 #include "common/ui_seam.hpp"
 #include "platform/drive_map.hpp"
-#include "shell/settings.hpp"
+#include "settings/settings.hpp"
 
 namespace quarnex {
 

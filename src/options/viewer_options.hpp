@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "common/ui_seam.hpp"
-#include "shell/settings.hpp"
+#include "settings/settings.hpp"
 
 namespace quarnex {
 

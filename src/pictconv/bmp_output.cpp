@@ -7,18 +7,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/bytes.hpp"
 #include "platform/host_resources.hpp"
 
 namespace quarnex::pictconv {
 namespace {
-
-void Put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
-  b[at] = static_cast<std::uint8_t>(v & 0xFF);
-  b[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
-}
-void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
-  for (std::size_t i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
-}
 
 constexpr std::size_t kMaxCacheRows = 64;
 constexpr std::size_t kMaxCacheBytes = 49152;
@@ -30,16 +23,16 @@ std::vector<std::uint8_t> BuildBmpHeader(std::uint16_t width, std::uint16_t heig
   const std::uint32_t imageSize = BmpStride(width) * height;
   h[0] = 'B';
   h[1] = 'M';
-  Put32(h, 2, kPixelOffset + imageSize);
-  Put32(h, 10, kPixelOffset);
-  Put32(h, 14, 40);
-  Put32(h, 18, width);
-  Put32(h, 22, height);
-  Put16(h, 26, 1);
-  Put16(h, 28, 8);
-  Put32(h, 34, imageSize);
-  Put32(h, 46, 256);
-  Put32(h, 50, 256);
+  PutU32(h, 2, kPixelOffset + imageSize);
+  PutU32(h, 10, kPixelOffset);
+  PutU32(h, 14, 40);
+  PutU32(h, 18, width);
+  PutU32(h, 22, height);
+  PutU16(h, 26, 1);
+  PutU16(h, 28, 8);
+  PutU32(h, 34, imageSize);
+  PutU32(h, 46, 256);
+  PutU32(h, 50, 256);
   for (std::size_t i = 0; i < 256; ++i) {
     h[54 + 4 * i] = rgb[3 * i + 2];
     h[54 + 4 * i + 1] = rgb[3 * i + 1];
@@ -48,11 +41,11 @@ std::vector<std::uint8_t> BuildBmpHeader(std::uint16_t width, std::uint16_t heig
   return h;
 }
 
-std::unique_ptr<BmpOutput> BmpOutput::Create(const std::string& hostPath) {
+std::unique_ptr<BmpOutput> BmpOutput::Create(const std::string& hostPath, const MemoryBudget& budget) {
   // The path is the fresh file beside the real output: a link put there is not written through.
   const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return nullptr;
-  std::unique_ptr<BmpOutput> out(new BmpOutput(fd));
+  std::unique_ptr<BmpOutput> out(new BmpOutput(fd, budget));
   // The placeholder: size fields stay zero until the end.
   auto header = BuildBmpHeader(0, 0, GifPalette{});
   std::fill(header.begin() + 2, header.begin() + 6, std::uint8_t{0});
@@ -97,7 +90,7 @@ void BmpOutput::PutLine(std::uint32_t line, std::span<const std::uint8_t> pixels
   if (line >= height_ || stride_ == 0) return;
   if (tags_.empty()) {
     // Half the largest free block, at most 64 rows and 48 KB; always one row.
-    const std::int64_t largest = CurrentMemoryBudget().largestBlock;
+    const std::int64_t largest = budget_.largestBlock;
     std::size_t rows = largest > 0 ? static_cast<std::size_t>(largest / 2) / stride_ : 0;
     rows = std::min({rows, kMaxCacheRows, kMaxCacheBytes / stride_});
     rows = std::max<std::size_t>(rows, 1);

@@ -10,6 +10,8 @@
 
 #include "pictconv/gif_decoder.hpp"
 
+#include "platform/host_resources.hpp"
+
 namespace quarnex::pictconv {
 
 inline constexpr std::uint32_t kPixelOffset = 1078;
@@ -24,8 +26,9 @@ std::vector<std::uint8_t> BuildBmpHeader(std::uint16_t width, std::uint16_t heig
 class BmpOutput {
  public:
   // Creates (or replaces) the file and writes the placeholder header; nothing
-  // when it cannot be created or is a symbolic link.
-  static std::unique_ptr<BmpOutput> Create(const std::string& hostPath);
+  // when it cannot be created or is a symbolic link. The row cache is sized
+  // from the budget's largest block.
+  static std::unique_ptr<BmpOutput> Create(const std::string& hostPath, const MemoryBudget& budget = {});
   ~BmpOutput();
   BmpOutput(const BmpOutput&) = delete;
   BmpOutput& operator=(const BmpOutput&) = delete;
@@ -44,11 +47,12 @@ class BmpOutput {
   std::size_t WriteCalls() const { return writeCalls_; }
 
  private:
-  explicit BmpOutput(int fd) : fd_(fd) {}
+  BmpOutput(int fd, const MemoryBudget& budget) : fd_(fd), budget_(budget) {}
   void Flush();
   void WriteAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size);
 
   int fd_ = -1;
+  MemoryBudget budget_;
   std::uint16_t width_ = 0;
   std::uint16_t height_ = 0;
   std::uint32_t stride_ = 0;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 
+#include "common/bytes.hpp"
+
 namespace quarnex::pictconv {
 
 GifInput::GifInput(Refill refill) : refill_(std::move(refill)), buffer_(kBlockSize) {}
@@ -290,8 +292,8 @@ GifEnd ReadGif(GifInput& in, GifSink& sink) {
   std::array<std::uint8_t, 7> lsd{};
   if (!in.Bytes(lsd)) return GifEnd::NotGif;
   GifScreen screen;
-  screen.width = static_cast<std::uint16_t>(lsd[0] | (lsd[1] << 8));
-  screen.height = static_cast<std::uint16_t>(lsd[2] | (lsd[3] << 8));
+  screen.width = GetU16(lsd, 0);
+  screen.height = GetU16(lsd, 2);
   screen.packed = lsd[4];
   screen.background = lsd[5];
   screen.aspect = lsd[6];
@@ -320,10 +322,10 @@ GifEnd ReadGif(GifInput& in, GifSink& sink) {
     std::array<std::uint8_t, 9> d{};
     if (!in.Bytes(d)) return GifEnd::InputEnded;
     ImageDescriptor image;
-    image.left = static_cast<std::uint16_t>(d[0] | (d[1] << 8));
-    image.top = static_cast<std::uint16_t>(d[2] | (d[3] << 8));
-    image.width = static_cast<std::uint16_t>(d[4] | (d[5] << 8));
-    image.height = static_cast<std::uint16_t>(d[6] | (d[7] << 8));
+    image.left = GetU16(d, 0);
+    image.top = GetU16(d, 2);
+    image.width = GetU16(d, 4);
+    image.height = GetU16(d, 6);
     image.packed = d[8];
 
     if (firstImageSeen) {

@@ -49,8 +49,8 @@ class Converter : public GifSink {
   bool screenSeen_ = false;
 };
 
-void ReadInput(const std::string& path, Converter& converter) {
-  if (CurrentMemoryBudget().freeMemory < static_cast<std::int64_t>(GifInput::kBlockSize)) return;
+void ReadInput(const std::string& path, Converter& converter, const MemoryBudget& budget) {
+  if (budget.freeMemory < static_cast<std::int64_t>(GifInput::kBlockSize)) return;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
   GifInput in([fd](std::span<std::uint8_t> buf) -> std::ptrdiff_t {
@@ -67,7 +67,7 @@ void ReadInput(const std::string& path, Converter& converter) {
 
 }  // namespace
 
-int RunPictconv(const std::vector<std::string>& args, Console& console) {
+int RunPictconv(const std::vector<std::string>& args, Console& console, const MemoryBudget& budget) {
   console.Write(std::string(kBanner) + "\n\n");
   if (args.size() != 2) {
     console.Write(std::string(kUsage) + "\n");
@@ -84,13 +84,13 @@ int RunPictconv(const std::vector<std::string>& args, Console& console) {
   // an output that is the input itself (by any name or link) is never written.
   auto replacement = IsSameHostFile(args[0], args[1]) ? std::nullopt : FileReplacement::Begin(args[1]);
   std::unique_ptr<BmpOutput> out;
-  if (replacement) out = BmpOutput::Create(replacement->TempPath().string());
+  if (replacement) out = BmpOutput::Create(replacement->TempPath().string(), budget);
   if (!out) {
     console.Write(std::string(kCannotCreateOutput) + "\n");
     return kExitFailure;
   }
   Converter converter(*out, console);
-  ReadInput(args[0], converter);
+  ReadInput(args[0], converter, budget);
   const bool written = out->Finish();
   console.ClearToEndOfLine();
   console.Write("\n");

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host_resources.hpp"
+
 namespace quarnex::pictconv {
 
 // Where the console lines go; the program's console clears the rest of the
@@ -26,6 +28,7 @@ inline constexpr std::string_view kCannotCreateOutput = "Cannot create output fi
 // or the output cannot be created or written (an output naming the input is
 // refused); 2 for a parameter count other than two. An existing output is
 // replaced only by a converted picture, and never left half written.
-int RunPictconv(const std::vector<std::string>& args, Console& console);
+// The memory budget is the machine's (the real program keeps the default).
+int RunPictconv(const std::vector<std::string>& args, Console& console, const MemoryBudget& budget = {});
 
 }  // namespace quarnex::pictconv

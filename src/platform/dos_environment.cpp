@@ -15,7 +15,7 @@ std::string HostEnv(std::string_view name) {
 
 }  // namespace
 
-std::string DosGetEnv(std::string_view name) {
+std::string DosGetEnv(const DosSystem& dos, std::string_view name) {
   const std::string value = HostEnv(name);
   if (name == "PATH") {
     std::string out;
@@ -26,13 +26,13 @@ std::string DosGetEnv(std::string_view name) {
       const std::string entry = value.substr(start, end - start);
       if (!entry.empty() && entry.front() == '/') {
         if (!out.empty()) out.push_back(';');
-        out += Dos().ToDosPath(entry);
+        out += dos.ToDosPath(entry);
       }
       start = end + 1;
     }
     return out;
   }
-  if (name == "COMSPEC" && !value.empty() && value.front() == '/') return Dos().ToDosPath(value);
+  if (name == "COMSPEC" && !value.empty() && value.front() == '/') return dos.ToDosPath(value);
   return value;
 }
 

@@ -7,7 +7,9 @@
 
 namespace quarnex {
 
+class DosSystem;
+
 // The value of a DOS environment variable, "" when it is not set.
-std::string DosGetEnv(std::string_view name);
+std::string DosGetEnv(const DosSystem& dos, std::string_view name);
 
 }  // namespace quarnex

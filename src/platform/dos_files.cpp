@@ -13,8 +13,8 @@
 namespace quarnex {
 namespace fs = std::filesystem;
 
-bool FileExists(std::string_view dosPath) {
-  const auto host = Dos().ResolveExisting(dosPath);
+bool FileExists(const DosSystem& dos, std::string_view dosPath) {
+  const auto host = dos.ResolveExisting(dosPath);
   if (!host) return false;
   const int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -24,32 +24,44 @@ bool FileExists(std::string_view dosPath) {
   return regular;
 }
 
-bool DirExists(std::string_view dosPath) {
+namespace {
+
+std::string WithoutTrailingBackslash(std::string_view dosPath) {
   std::string text(dosPath);
   const bool isDriveRoot = text.size() == 3 && text[1] == ':';
   if (!isDriveRoot && text.size() > 1 && text.back() == '\\') text.pop_back();
-  DosSystem& dos = Dos();
+  return text;
+}
+
+}  // namespace
+
+bool DirExists(const DosSystem& dos, std::string_view dosPath) {
+  const auto host = dos.ResolveExisting(WithoutTrailingBackslash(dosPath));
+  std::error_code ec;
+  return host && fs::is_directory(*host, ec);
+}
+
+bool TestDirectory(DosSystem& dos, std::string_view dosPath) {
+  const std::string text = WithoutTrailingBackslash(dosPath);
   const auto absolute = dos.Absolute(text);
   if (!absolute) return false;
-  const char savedDrive = dos.CurrentDrive();
-  const std::string savedDir = dos.CurrentDirectoryOf(savedDrive);
-  const bool ok = dos.ChangeDirectory(text, false);
-  // The tested drive ends at its root whether or not the test succeeded.
-  dos.ResetDriveDirectory(absolute->drive);
-  dos.ChangeDirectory(savedDir, true);
+  const bool ok = DirExists(dos, text);
+  // The tested drive ends at its root whether or not the test succeeded;
+  // the current drive keeps its directory.
+  if (absolute->drive != dos.CurrentDrive()) dos.ResetDriveDirectory(absolute->drive);
   return ok;
 }
 
-void SelectDriveOf(std::string_view dosPath) {
+void SelectDriveOf(DosSystem& dos, std::string_view dosPath) {
   if (dosPath.find(':') == std::string_view::npos) return;
   // The root is the path's first three characters; unless they are a drive,
   // a colon and a backslash, making them current fails, which is ignored.
   if (dosPath.size() < 3 || dosPath[1] != ':' || dosPath[2] != '\\' || !IsDriveLetter(dosPath[0])) return;
-  Dos().ResetDriveDirectory(dosPath[0]);
+  dos.ResetDriveDirectory(dosPath[0]);
 }
 
-bool DeleteFile(std::string_view dosPath) {
-  const auto host = Dos().ResolveExisting(dosPath);
+bool DeleteFile(const DosSystem& dos, std::string_view dosPath) {
+  const auto host = dos.ResolveExisting(dosPath);
   if (!host) return false;
   return ::unlink(host->c_str()) == 0;
 }
@@ -84,23 +96,23 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
 
 DosFile::~DosFile() { Close(); }
 
-std::optional<DosFile> DosFile::Open(std::string_view dosPath, Mode mode, int* errorCode) {
+std::optional<DosFile> DosFile::Open(const DosSystem& dos, std::string_view dosPath, Mode mode, int* errorCode) {
   const bool creating = mode == Mode::CreateTruncate || mode == Mode::Append;
-  const auto host = creating ? Dos().ResolveForCreate(dosPath) : Dos().ResolveExisting(dosPath);
+  const auto host = creating ? dos.ResolveForCreate(dosPath) : dos.ResolveExisting(dosPath);
   if (!host) {
     if (errorCode != nullptr) *errorCode = creating ? kIoPathNotFound : kIoFileNotFound;
     return std::nullopt;
   }
   auto file = OpenAt(*host, mode, errorCode, 0);
   if (file) {
-    if (auto absolute = Dos().Absolute(dosPath)) file->dosPath_ = absolute->Text();
+    if (auto absolute = dos.Absolute(dosPath)) file->dosPath_ = absolute->Text();
   }
   return file;
 }
 
-std::optional<DosFile> DosFile::OpenHost(const fs::path& hostPath, Mode mode, int* errorCode) {
+std::optional<DosFile> DosFile::OpenHost(const DosSystem& dos, const fs::path& hostPath, Mode mode, int* errorCode) {
   auto file = OpenAt(hostPath, mode, errorCode, O_NOFOLLOW);
-  if (file) file->dosPath_ = Dos().ToDosPath(hostPath);
+  if (file) file->dosPath_ = dos.ToDosPath(hostPath);
   return file;
 }
 

@@ -10,20 +10,26 @@
 
 namespace quarnex {
 
-// True when the file can be opened for reading (it is closed again at once).
-bool FileExists(std::string_view dosPath);
+class DosSystem;
 
-// True when the directory can be made current; one trailing backslash is
-// ignored. Afterwards the tested drive's current directory is its root, and
-// the current drive and its directory are what they were before.
-bool DirExists(std::string_view dosPath);
+// True when the file can be opened for reading (it is closed again at once).
+bool FileExists(const DosSystem& dos, std::string_view dosPath);
+
+// True when the directory exists, so it could be made current; one trailing
+// backslash is ignored. A pure query: no current directory changes.
+bool DirExists(const DosSystem& dos, std::string_view dosPath);
+
+// The system's shared directory test: DirExists, after which the tested
+// drive's current directory is its root (also when the test fails), unless
+// it is the current drive, which keeps its directory.
+bool TestDirectory(DosSystem& dos, std::string_view dosPath);
 
 // With a colon in the path, makes the root of that drive its current
 // directory; errors are ignored.
-void SelectDriveOf(std::string_view dosPath);
+void SelectDriveOf(DosSystem& dos, std::string_view dosPath);
 
 // Erases the file; false when it could not be erased.
-bool DeleteFile(std::string_view dosPath);
+bool DeleteFile(const DosSystem& dos, std::string_view dosPath);
 
 // An open host file named by its DOS path. Reads are positioned (pread), so
 // every read says where it reads and no seek state is shared.
@@ -40,10 +46,12 @@ class DosFile {
 
   // Opens the file; on failure returns nothing and sets *errorCode to the
   // run-time library's code for it (file or path not found, access denied).
-  static std::optional<DosFile> Open(std::string_view dosPath, Mode mode, int* errorCode = nullptr);
+  static std::optional<DosFile> Open(const DosSystem& dos, std::string_view dosPath, Mode mode,
+                                     int* errorCode = nullptr);
   // The same for a host file that the caller has found already (a fresh file
   // of a FileReplacement); a link there is not followed. Path() is its DOS form.
-  static std::optional<DosFile> OpenHost(const std::filesystem::path& hostPath, Mode mode, int* errorCode = nullptr);
+  static std::optional<DosFile> OpenHost(const DosSystem& dos, const std::filesystem::path& hostPath, Mode mode,
+                                         int* errorCode = nullptr);
 
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return dosPath_; }

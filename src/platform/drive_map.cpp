@@ -1,4 +1,5 @@
 #include "platform/drive_map.hpp"
+#include "common/text.hpp"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -15,18 +16,6 @@ namespace {
 std::size_t Slot(char letter) { return static_cast<std::size_t>((letter & ~0x20) - 'A'); }
 
 bool ValidLetter(char letter) { return IsDriveLetter(letter); }
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 bool Exists(const fs::path& p) {
   struct stat st {};
@@ -200,6 +189,20 @@ std::optional<fs::path> DosSystem::Resolve(const DosPath& path, bool forCreate) 
   return host;
 }
 
+std::optional<fs::path> DosSystem::DescribeHostPath(std::string_view dosPath) const {
+  const auto path = Absolute(dosPath);
+  if (!path || !folders_[Slot(path->drive)]) return std::nullopt;
+  fs::path host = *folders_[Slot(path->drive)];
+  bool matching = true;
+  for (const std::string& component : path->components) {
+    std::optional<std::string> match;
+    if (matching) match = MatchEntry(host, component);
+    matching = match.has_value();
+    host /= match ? *match : component;
+  }
+  return host;
+}
+
 std::string DosSystem::ToDosPath(const fs::path& hostPath) const {
   std::error_code ec;
   fs::path absolute = fs::absolute(hostPath, ec).lexically_normal();
@@ -228,11 +231,6 @@ std::string DosSystem::ToDosPath(const fs::path& hostPath) const {
   p.drive = static_cast<char>('A' + bestSlot);
   p.components = std::move(bestRest);
   return p.Text();
-}
-
-DosSystem& Dos() {
-  static DosSystem system;
-  return system;
 }
 
 }  // namespace quarnex

@@ -1,5 +1,5 @@
 #pragma once
-// The DOS personality of the process: which host folder each drive letter
+// The DOS personality of a run: which host folder each drive letter
 // stands for, the current drive, and a current directory per drive. Every
 // DOS path the core uses is turned into a host path here, matching each
 // component case-insensitively (discs mounted on Linux often show lower-case
@@ -51,6 +51,11 @@ class DosSystem {
   // entry of that name, or its own.
   std::optional<std::filesystem::path> ResolveForCreate(std::string_view dosPath) const;
 
+  // The host path a DOS path stands for, for messages: each component as it
+  // is matched on the host, those that are not there as written. Nothing
+  // for a path whose drive is not mapped.
+  std::optional<std::filesystem::path> DescribeHostPath(std::string_view dosPath) const;
+
   // The DOS form of a host path: the mapped drive whose folder holds it most
   // closely, else the host-root letter. Host names keep their case.
   std::string ToDosPath(const std::filesystem::path& hostPath) const;
@@ -64,8 +69,5 @@ class DosSystem {
   char currentDrive_ = 'C';
   char hostRootLetter_ = 'C';
 };
-
-// The process's DOS personality.
-DosSystem& Dos();
 
 }  // namespace quarnex

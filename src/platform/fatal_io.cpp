@@ -19,18 +19,13 @@ const char* Describe(int code) {
   }
 }
 
-void DefaultHandler(const IoError& error) {
+}  // namespace
+
+void ReportFatalIoAndExit(const IoError& error) {
   std::fprintf(stderr, "%s\n", FormatIoErrorReport(error).c_str());
   std::fflush(stderr);
   std::exit(error.code);
 }
-
-FatalIoHandler& Handler() {
-  static FatalIoHandler handler = DefaultHandler;
-  return handler;
-}
-
-}  // namespace
 
 std::string FormatIoErrorReport(const IoError& error) {
   std::string text = "Runtime error " + std::to_string(error.code) + ": " + Describe(error.code);
@@ -38,14 +33,13 @@ std::string FormatIoErrorReport(const IoError& error) {
   return text;
 }
 
-FatalIoHandler SetFatalIoHandler(FatalIoHandler handler) {
-  FatalIoHandler previous = std::move(Handler());
-  Handler() = handler ? std::move(handler) : FatalIoHandler(DefaultHandler);
-  return previous;
-}
-
-void RaiseFatalIo(int code, const std::string& file) {
-  Handler()(IoError{code, file});
+void RaiseFatalIo(const FatalIoHandler& handler, int code, const std::string& file) {
+  const IoError error{code, file};
+  if (handler) {
+    handler(error);
+  } else {
+    ReportFatalIoAndExit(error);
+  }
   std::abort();
 }
 

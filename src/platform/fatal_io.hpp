@@ -2,7 +2,7 @@
 // The run-time library's error report: a read or seek error on an open
 // catalog file (and any file error an operation does not handle itself)
 // names its input/output error code and ends the program. The front end
-// installs the handler; tests install one that throws.
+// installs the handler in its run context; tests install one that throws.
 #include <functional>
 #include <string>
 
@@ -29,11 +29,12 @@ std::string FormatIoErrorReport(const IoError& error);
 
 using FatalIoHandler = std::function<void(const IoError&)>;
 
-// Installs the handler and returns the previous one. The default prints the
+// The handler a run has unless its front end installs another: prints the
 // report on stderr and exits with the error code.
-FatalIoHandler SetFatalIoHandler(FatalIoHandler handler);
+void ReportFatalIoAndExit(const IoError& error);
 
-// Calls the installed handler; if it returns, the program aborts.
-[[noreturn]] void RaiseFatalIo(int code, const std::string& file);
+// Calls the handler (ReportFatalIoAndExit when it is empty); if it returns,
+// the program aborts.
+[[noreturn]] void RaiseFatalIo(const FatalIoHandler& handler, int code, const std::string& file);
 
 }  // namespace quarnex

@@ -1,7 +1,8 @@
 #pragma once
 // What the system asks of the machine besides files: free memory and the
 // largest free block (a settable budget, so low-memory paths can be tested),
-// free disk space, and the clock. Tests replace any of them.
+// free disk space, and the clock. A run keeps them in its DosMachine; tests
+// replace any of them there.
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -9,22 +10,18 @@
 
 namespace quarnex {
 
+class DosSystem;
+
 struct MemoryBudget {
   std::int64_t freeMemory = 64LL * 1024 * 1024;
   std::int64_t largestBlock = 64LL * 1024 * 1024;
 };
 
-MemoryBudget CurrentMemoryBudget();
-void SetMemoryBudget(const MemoryBudget& budget);
-
 // Bytes free on the file system that holds the DOS path; -1 when unknown.
 using FreeSpaceQuery = std::function<std::int64_t(std::string_view dosPath)>;
-std::int64_t FreeDiskSpace(std::string_view dosPath);
-// Installs a replacement (tests); an empty function restores the real query.
-void SetFreeSpaceQuery(FreeSpaceQuery query);
+// The host's own answer: the free space of the host folder the path maps to.
+std::int64_t HostFreeSpace(const DosSystem& dos, std::string_view dosPath);
 
 using ClockQuery = std::function<std::time_t()>;
-std::time_t CurrentTime();
-void SetClock(ClockQuery clock);
 
 }  // namespace quarnex

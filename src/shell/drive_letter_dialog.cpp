@@ -25,7 +25,7 @@ std::optional<int> DriveLetterDialog::CheckedIndex(const WindowView& view) const
 
 void DriveLetterDialog::ShowFolder(WindowView& view, int index) const {
   const char letter = LetterOf(index);
-  std::optional<std::filesystem::path> folder = ctx_.dos.DriveFolder(letter);
+  std::optional<std::filesystem::path> folder = ctx_.run.Dos.DriveFolder(letter);
   if (const auto it = pending_.find(letter); it != pending_.end()) {
     folder = it->second;
     // Without a folder of its own, C: stands for the host root again.
@@ -52,7 +52,7 @@ void DriveLetterDialog::OnCommand(WindowView& view, int id) {
       if (id == kDriveNoFolderButton) {
         pending_[letter] = std::nullopt;
       } else {
-        const auto current = ctx_.dos.DriveFolder(letter);
+        const auto current = ctx_.run.Dos.DriveFolder(letter);
         const auto picked = ctx_.ui.PickFolder(std::string("Folder for ") + letter + ":",
                                                current ? *current : ctx_.programFolder, view.Id());
         if (!picked) return;
@@ -78,10 +78,10 @@ void DriveLetterDialog::ApplyFolders() {
   for (const auto& [letter, folder] : pending_) {
     if (folder) {
       ctx_.driveMap.folders[letter] = *folder;
-      MapDriveKeepingHostRoot(ctx_.dos, letter, *folder, keep);
+      MapDriveKeepingHostRoot(ctx_.run.Dos, letter, *folder, keep);
     } else {
       ctx_.driveMap.folders.erase(letter);
-      UnmapDriveKeepingHostRoot(ctx_.dos, letter);
+      UnmapDriveKeepingHostRoot(ctx_.run.Dos, letter);
     }
   }
   if (!SaveDriveMap(ctx_.DriveMapPath(), ctx_.driveMap.folders)) {
@@ -91,10 +91,10 @@ void DriveLetterDialog::ApplyFolders() {
 }
 
 bool AskDriveLetter(ShellContext& ctx, WindowId owner) {
-  DriveLetterDialog dialog(ctx, ctx.settings.DriveIndex);
+  DriveLetterDialog dialog(ctx, ctx.run.Settings.DriveIndex);
   ctx.ui.RunModal(WindowRequest{kDriveDialogResource, owner, {}}, dialog);
   if (!dialog.Chosen()) return false;
-  ctx.settings.DriveIndex = *dialog.Chosen();
+  ctx.run.Settings.DriveIndex = *dialog.Chosen();
   return true;
 }
 

@@ -7,21 +7,19 @@
 #include <filesystem>
 
 #include "common/forwarding_ui.hpp"
-#include "platform/drive_map.hpp"
-#include "shell/settings.hpp"
+#include "context/run_context.hpp"
 
 namespace quarnex {
 
 class ExitQuestionUi : public ForwardingUi {
  public:
-  ExitQuestionUi(UiSeam& frontEnd, DosSystem& dos, Settings& settings, std::filesystem::path programFolder)
-      : ForwardingUi(frontEnd), dos_(dos), settings_(settings), programFolder_(std::move(programFolder)) {}
+  ExitQuestionUi(UiSeam& frontEnd, const RunContext& run, std::filesystem::path programFolder)
+      : ForwardingUi(frontEnd), run_(run), programFolder_(std::move(programFolder)) {}
 
   [[noreturn]] void EndProgram(int exitCode) override;
 
  private:
-  DosSystem& dos_;
-  Settings& settings_;
+  const RunContext& run_;
   std::filesystem::path programFolder_;
 };
 

@@ -6,7 +6,7 @@
 #include "platform/fatal_io.hpp"
 #include "shell/drive_letter_dialog.hpp"
 #include "shell/main_menu.hpp"
-#include "shell/settings_file.hpp"
+#include "settings/settings_file.hpp"
 #include "shell/start_up.hpp"
 
 namespace quarnex {
@@ -69,7 +69,7 @@ void MainFrame::Carry(int command) {
       if (OpenCatalogWithRetry(kMainWindow) && addBrowseWindow_) addBrowseWindow_();
       return;
     case kCmdStatus: OpenStatusWindow(); return;
-    case kCmdSaveOptions: SaveSettings(ctx_.ProgramDosDirectory(), ctx_.ui, kMainWindow); return;
+    case kCmdSaveOptions: SaveSettings(ctx_.run.Settings, ctx_.run.Dos, ctx_.ProgramDosDirectory(), ctx_.ui, kMainWindow); return;
     default:
       if (const auto it = handlers_.find(command); it != handlers_.end() && it->second) it->second();
       return;
@@ -77,17 +77,17 @@ void MainFrame::Carry(int command) {
 }
 
 bool MainFrame::OpenCatalogWithRetry(WindowId owner) {
-  ctx_.store.OpenCatalog(DriveLetterOf(ctx_.settings.DriveIndex));
-  while (!ctx_.store.IsCatalogOpen()) {
+  ctx_.run.Catalog.OpenCatalog(DriveLetterOf(ctx_.run.Settings.DriveIndex));
+  while (!ctx_.run.Catalog.IsCatalogOpen()) {
     ShowMessage(ctx_.ui, kUnableToOpenCatalog, "File Error", MessageIcon::None, MessageButtons::Ok, owner);
     if (!AskDriveLetter(ctx_, owner)) break;
-    ctx_.store.OpenCatalog(DriveLetterOf(ctx_.settings.DriveIndex));
+    ctx_.run.Catalog.OpenCatalog(DriveLetterOf(ctx_.run.Settings.DriveIndex));
   }
-  return ctx_.store.IsCatalogOpen();
+  return ctx_.run.Catalog.IsCatalogOpen();
 }
 
 void MainFrame::OpenStatusWindow() {
-  auto window = std::make_unique<StatusWindow>(ctx_.store, [] { return CurrentMemoryBudget(); });
+  auto window = std::make_unique<StatusWindow>(ctx_.run.Catalog, [this] { return ctx_.run.Memory; });
   StatusWindow& presenter = *window;
   statusWindows_.push_back(std::move(window));
   ctx_.ui.OpenWindow(WindowRequest{kStatusResource, kMainWindow, {}}, presenter);
@@ -125,7 +125,7 @@ bool MainFrame::OnNonClientClick(NonClientArea area) {
   return true;
 }
 
-bool MainFrame::CanClose() { return ConfirmSettingsOnExit(ctx_.ProgramDosDirectory(), ctx_.ui, kMainWindow); }
+bool MainFrame::CanClose() { return ConfirmSettingsOnExit(ctx_.run.Settings, ctx_.run.Dos, ctx_.ProgramDosDirectory(), ctx_.ui, kMainWindow); }
 
 void MainFrame::OnDestroy() {
   if (destroyed_) return;

@@ -8,7 +8,7 @@
 #include "platform/dos_files.hpp"
 #include "platform/dos_path.hpp"
 #include "platform/drive_map.hpp"
-#include "shell/settings.hpp"
+#include "settings/settings.hpp"
 
 namespace quarnex {
 namespace {
@@ -16,40 +16,41 @@ namespace {
 bool FitsCopyPath(const std::string& path) { return !path.empty() && path.size() <= kCopyPathLength; }
 
 // Where copies go when the program directory cannot take them.
-std::string FallbackCopyPath() {
-  const std::string comspec = DosGetEnv("COMSPEC");
+std::string FallbackCopyPath(const DosSystem& dos) {
+  const std::string comspec = DosGetEnv(dos, "COMSPEC");
   if (comspec.size() >= 2 && IsDriveLetter(comspec[0]) && comspec[1] == ':') return comspec.substr(0, 2) + "\\";
 
   // A Linux session normally has no COMSPEC; the home folder is the place a
   // person expects their copies to land.
-  const std::string home = DosGetEnv("HOME");
+  const std::string home = DosGetEnv(dos, "HOME");
   if (!home.empty() && home.front() == '/') {
-    const std::string path = AddBackslash(Dos().ToDosPath(home));
+    const std::string path = AddBackslash(dos.ToDosPath(home));
     if (FitsCopyPath(path)) return path;
   }
   std::error_code ec;
   const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
   if (!ec) {
-    const std::string path = AddBackslash(Dos().ToDosPath(temp));
+    const std::string path = AddBackslash(dos.ToDosPath(temp));
     if (FitsCopyPath(path)) return path;
   }
-  return std::string(1, Dos().HostRootLetter()) + ":\\";
+  return std::string(1, dos.HostRootLetter()) + ":\\";
 }
 
 }  // namespace
 
-bool PassesWriteTest(std::string_view directory) {
+bool PassesWriteTest(const DosSystem& dos, std::string_view directory) {
   const std::string path = AddBackslash(directory) + std::string(kWriteTestFileName);
-  auto file = DosFile::Open(path, DosFile::Mode::CreateTruncate);
+  auto file = DosFile::Open(dos, path, DosFile::Mode::CreateTruncate);
   if (!file) return false;
   file->Close();
-  DeleteFile(path);
+  DeleteFile(dos, path);
   return true;
 }
 
-void DeriveStartValues(std::string_view programDirectory) {
-  Settings& s = CurrentSettings();
-  const auto absolute = Dos().Absolute(programDirectory);
+void DeriveStartValues(RunContext& run, std::string_view programDirectory) {
+  Settings& s = run.Settings;
+  const DosSystem& dos = run.Dos;
+  const auto absolute = dos.Absolute(programDirectory);
 
   s.DriveIndex = kDefaultDriveIndex;
   if (absolute && absolute->drive >= 'C' && absolute->drive <= 'Z') {
@@ -59,10 +60,10 @@ void DeriveStartValues(std::string_view programDirectory) {
   // A directory too long for the field could only be stored cut, and a cut
   // path names some other place; such a directory counts as not writable.
   const std::string directory = absolute ? AddBackslash(absolute->Text()) : std::string();
-  if (FitsCopyPath(directory) && PassesWriteTest(directory)) {
+  if (FitsCopyPath(directory) && PassesWriteTest(dos, directory)) {
     s.CopyPath.Assign(directory);
   } else {
-    s.CopyPath.Assign(FallbackCopyPath());
+    s.CopyPath.Assign(FallbackCopyPath(dos));
   }
 }
 

@@ -4,19 +4,20 @@
 #include <string>
 #include <string_view>
 
-namespace quarnex {
+#include "context/run_context.hpp"
+#include "settings/settings_file.hpp"
 
-inline constexpr std::string_view kWriteTestFileName = "QRNSCOUT.TST";
+namespace quarnex {
 
 // Creates QRNSCOUT.TST in the directory (a DOS path, final backslash optional)
 // and removes it again; true when it could be created.
-bool PassesWriteTest(std::string_view directory);
+bool PassesWriteTest(const DosSystem& dos, std::string_view directory);
 
 // DriveIndex from the program directory's drive (C..Z; A: and B: give D:),
 // CopyPath the program directory with a backslash when it passes the write
 // test. Otherwise CopyPath is the COMSPEC drive's root, or, without a drive
 // in COMSPEC, the home folder and, without one, the host's temporary folder.
 // The program directory is a DOS path; start-up has made it current.
-void DeriveStartValues(std::string_view programDirectory);
+void DeriveStartValues(RunContext& run, std::string_view programDirectory);
 
 }  // namespace quarnex

@@ -1,7 +1,7 @@
 #include "shell/start_up.hpp"
 
 #include "platform/program_directory.hpp"
-#include "shell/settings_file.hpp"
+#include "settings/settings_file.hpp"
 #include "shell/settings_start.hpp"
 
 namespace quarnex {
@@ -21,13 +21,13 @@ std::string MappedLetters(const DriveMapFile& map) {
 
 }  // namespace
 
-ShellRun::ShellRun(DosSystem& dos, Settings& settings, UiSeam& frontEnd, StartOptions options)
-    : ui_(frontEnd, dos, settings, options.programFolder),
-      store_(ui_, 768),
-      context_{dos, settings, ui_, store_, std::move(options.programFolder), std::move(options.disc), {}, {}} {}
+ShellRun::ShellRun(UiSeam& frontEnd, StartOptions options)
+    : run_(ui_, 768),
+      ui_(frontEnd, run_, options.programFolder),
+      context_{run_, ui_, std::move(options.programFolder), std::move(options.disc), {}, {}} {}
 
 void PrepareRun(ShellContext& ctx) {
-  ResetSettings();
+  ResetSettings(ctx.run.Settings);
 
   std::error_code ec;
   if (!EnsureProgramDirectory(ctx.programFolder, &ec)) {
@@ -36,25 +36,27 @@ void PrepareRun(ShellContext& ctx) {
   }
   ctx.driveMap = LoadDriveMap(ctx.DriveMapPath());
   AddReport(ctx, DriveMapReport(ctx.driveMap, ctx.DriveMapPath()));
-  ApplyDriveMap(ctx.dos, ctx.driveMap);
+  ApplyDriveMap(ctx.run.Dos, ctx.driveMap);
   // Bare file names (the settings file, local index copies) are found here.
   const std::string programDir = ctx.ProgramDosDirectory();
-  ctx.dos.ChangeDirectory(programDir, true);
+  ctx.run.Dos.ChangeDirectory(programDir, true);
 
-  DeriveStartValues(programDir);
+  DeriveStartValues(ctx.run, programDir);
   // The host root is no CD-ROM drive: a program directory there keeps D:,
   // as one on a floppy drive does.
-  const auto absolute = ctx.dos.Absolute(programDir);
-  if (absolute && absolute->drive == ctx.dos.HostRootLetter()) ctx.settings.DriveIndex = kDefaultDriveIndex;
+  const auto absolute = ctx.run.Dos.Absolute(programDir);
+  if (absolute && absolute->drive == ctx.run.Dos.HostRootLetter()) ctx.run.Settings.DriveIndex = kDefaultDriveIndex;
 
-  ApplyDefaults();
+  ApplyDefaults(ctx.run.Settings);
 }
 
 void LoadRunSettings(ShellContext& ctx) {
   const std::string programDir = ctx.ProgramDosDirectory();
-  if (FileExists(SettingsFilePath(programDir))) LoadSettings(programDir, ctx.ui, kMainWindow);
+  if (FileExists(ctx.run.Dos, SettingsFilePath(programDir))) {
+    LoadSettings(ctx.run.Settings, ctx.run.Dos, programDir, ctx.ui, kMainWindow);
+  }
   if (ctx.disc) {
-    MapDriveKeepingHostRoot(ctx.dos, DriveLetterOf(ctx.settings.DriveIndex), *ctx.disc, MappedLetters(ctx.driveMap));
+    MapDriveKeepingHostRoot(ctx.run.Dos, DriveLetterOf(ctx.run.Settings.DriveIndex), *ctx.disc, MappedLetters(ctx.driveMap));
   }
 }
 

@@ -19,20 +19,23 @@ struct StartOptions {
 };
 
 // The run's shell objects, built the same way by the program and by tests:
-// the seam that asks the exit question before a forced end, the catalog
-// store (its caches asked for 768 slots) and the context that joins them.
+// the run context (its catalog's caches asked for 768 slots), the seam that
+// asks the exit question before a forced end, and the context that joins them.
 class ShellRun {
  public:
-  ShellRun(DosSystem& dos, Settings& settings, UiSeam& frontEnd, StartOptions options);
+  ShellRun(UiSeam& frontEnd, StartOptions options);
   ShellRun(const ShellRun&) = delete;
   ShellRun& operator=(const ShellRun&) = delete;
 
   ShellContext& Context() { return context_; }
-  CatalogStore& Store() { return store_; }
+  RunContext& Run() { return run_; }
+  CatalogStore& Store() { return run_.Catalog; }
 
  private:
+  // The catalog keeps a reference to ui_ and uses it only once the run has
+  // started, when ui_ is built.
+  RunContext run_;
   ExitQuestionUi ui_;
-  CatalogStore store_;
   ShellContext context_;
 };
 

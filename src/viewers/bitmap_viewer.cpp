@@ -23,13 +23,13 @@ ScrollRange BitmapViewerPresenter::RangeFor(PixelSize client) const {
   return ScrollRange{kScrollStep, steps(ImageWidth(), client.width), steps(ImageHeight(), client.height)};
 }
 
-bool BitmapViewerPresenter::LoadBitmapFile(std::string_view dosPath) {
+bool BitmapViewerPresenter::LoadBitmapFile(const DosSystem& dos, const MemoryBudget& budget, std::string_view dosPath) {
   maxWidth_ = desktop_.width;
   maxHeight_ = desktop_.height;
   fileName_ = std::string(dosPath);
 
   view_->SetBusyPointer(true);
-  DibLoadResult read = ReadDibFile(dosPath);
+  DibLoadResult read = ReadDibFile(dos, budget, dosPath);
   BmpLoadError error = read.error;
   WindowId owner = self_;
   if (error == BmpLoadError::NotWindows30) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "actions/bmp_reader.hpp"
+#include "formats/bmp_reader.hpp"
 #include "common/ui_seam.hpp"
 
 namespace quarnex {
@@ -68,7 +68,7 @@ class BitmapViewerPresenter {
 
   // LoadBitmapFile: reads the file into the viewer; on failure shows the
   // message (caption Title) and returns false.
-  bool LoadBitmapFile(std::string_view dosPath);
+  bool LoadBitmapFile(const DosSystem& dos, const MemoryBudget& budget, std::string_view dosPath);
 
   // The window changed size (or was minimized).
   void OnSize(bool minimized, PixelSize client);

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "shell/settings_font.hpp"
+#include "settings/settings_font.hpp"
 
 namespace quarnex {
 namespace {

@@ -60,7 +60,7 @@ GifViewResult ViewGifInternally(GifViewServices& s, std::string_view dosPath) {
   BitmapViewerPresenter* viewer = s.createViewer ? s.createViewer(title) : nullptr;
   if (viewer == nullptr) return GifViewResult::NoViewer;
   // A conversion that wrote nothing shows as "Cannot open bitmap file".
-  return viewer->LoadBitmapFile(s.dos.ToDosPath(*bmpHost)) ? GifViewResult::Shown : GifViewResult::ViewerFailed;
+  return viewer->LoadBitmapFile(s.dos, s.budget, s.dos.ToDosPath(*bmpHost)) ? GifViewResult::Shown : GifViewResult::ViewerFailed;
 }
 
 }  // namespace quarnex

@@ -31,7 +31,7 @@ ReaderText LoadReaderText(DosSystem& dos, std::string_view dosPath, std::uint64_
   ReaderText r;
   const auto host = dos.ResolveExisting(dosPath);
   if (!host) return r;
-  auto file = DosFile::Open(dos.ToDosPath(*host), DosFile::Mode::Read);
+  auto file = DosFile::Open(dos, dos.ToDosPath(*host), DosFile::Mode::Read);
   if (!file) return r;
   r.opened = true;
   std::vector<std::uint8_t> piece(kReaderPiece);

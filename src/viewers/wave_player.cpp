@@ -1,6 +1,6 @@
 #include "viewers/wave_player.hpp"
 
-#include "actions/voc_to_wav.hpp"
+#include "formats/voc_to_wav.hpp"
 #include "platform/drive_map.hpp"
 
 namespace quarnex {
@@ -116,7 +116,7 @@ PlayResult PlayVocFile(WavPlayServices& s, std::string_view dosPath) {
   }
   TempFileGuard wavFile(*wavHost);
   const std::string wavDos = s.dos.ToDosPath(*wavHost);
-  if (!ConvertVocToWav(dosPath, wavDos)) {
+  if (!ConvertVocToWav(s.dos, dosPath, wavDos)) {
     ShowMessage(s.ui, std::string(kVocFormatMessage), std::string(kVocFormatCaption), MessageIcon::Exclamation);
     return PlayResult::BadVoc;
   }

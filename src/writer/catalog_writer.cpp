@@ -10,6 +10,7 @@
 #include "catalog/catalog_store.hpp"
 #include "common/bytes.hpp"
 #include "writer/word_extraction.hpp"
+#include "common/text.hpp"
 
 namespace quarnex {
 
@@ -443,8 +444,6 @@ std::string WriteHostFile(const std::filesystem::path& path, std::string_view by
   return "";
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 std::int32_t BuiltIndex::RefOf(const std::vector<std::string>& names) const {
@@ -530,7 +529,7 @@ std::string LowerCaseTree(const std::filesystem::path& root) {
   for (const auto& p : entries) {
     std::string name = p.filename().string();
     std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), LowerAscii);
+    std::transform(lower.begin(), lower.end(), lower.begin(), LowerChar);
     if (lower == name) continue;
     const auto target = p.parent_path() / lower;
     if (std::filesystem::symlink_status(target, ec).type() != std::filesystem::file_type::not_found)

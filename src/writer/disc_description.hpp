@@ -10,17 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace quarnex {
+#include "common/index_files.hpp"
 
-// The names of the seven index files, as the writer stores them.
-inline constexpr const char* kDirTableName = "0CDDIR.DAT";
-inline constexpr const char* kSortIndexName = "0CDSORT.DAT";
-inline constexpr const char* kFileTableName = "0CDINDEX.DAT";
-inline constexpr const char* kHyperIndexName = "0HYPERIN.DEX";
-inline constexpr const char* kHyperCacheName = "0HYPCACH.DAT";
-inline constexpr const char* kGroupFileName = "0CDDIR.GRP";
-inline constexpr const char* kDescriptionsName = "0CDDESC.DAT";
-inline constexpr const char* kIndexFolderName = "00INDEX";
+namespace quarnex {
 
 // A file inside an archive; Members makes it an archive itself (any depth).
 struct MemberSpec {

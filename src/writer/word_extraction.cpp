@@ -1,4 +1,5 @@
 #include "writer/word_extraction.hpp"
+#include "common/text.hpp"
 
 namespace quarnex {
 
@@ -14,7 +15,7 @@ std::vector<std::string> ExtractWords(std::string_view text) {
     run.clear();
   };
   for (char c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = UpperChar(c);
     if (IsWordChar(c)) {
       run.push_back(c);
     } else {

@@ -166,10 +166,10 @@ TEST_F(ArchiveListingTest, NoLineIsAddedPast1024) {
 TEST_F(ArchiveListingTest, LittleMemoryListsNoMembers) {
   BuildNested();
   Open();
-  const MemoryBudget saved = CurrentMemoryBudget();
-  SetMemoryBudget(MemoryBudget{saved.freeMemory, kArchiveListMemoryFloor});
+  const MemoryBudget saved = run.Memory;
+  run.Memory = MemoryBudget{saved.freeMemory, kArchiveListMemoryFloor};
   const ArchiveListing l = ListArchive(store, Ref({"GAMES.ZIP"}), {});
-  SetMemoryBudget(saved);
+  run.Memory = saved;
   // Headers only: the member lines stop, the nested block still comes.
   const std::vector<std::string> expected = {"  File Name     Orig  Size  Modification Date",
                                              "  ============  ==========  =================",

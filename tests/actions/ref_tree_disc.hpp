@@ -63,8 +63,6 @@ class RefTreeDisc : public DiscFixture {
       });
     }
   }
-
-  CatalogStore store{ui};
 };
 
 }  // namespace quarnex::test

@@ -62,7 +62,7 @@ const std::string kChessLine = " CHESS.ZIP   " "    1200" " 01-02-94" " Chess fo
 
 TEST_F(BrowseCommandsTest, ListingCommands) {
   WriteTestDisc(Disc(23));
-  const std::uint16_t columnsBefore = CurrentSettings().BrowseColumns;
+  const std::uint16_t columnsBefore = run.Settings.BrowseColumns;
   const CliCase cases[] = {
       {{"list", "0"}, 0, kChessLine + kPlayLine, ""},
       {{"list", "0", "--recnos"}, 0, "1\n0\n", ""},
@@ -90,7 +90,7 @@ TEST_F(BrowseCommandsTest, ListingCommands) {
       {{"hyper", "(game"}, 1, "", "Parenthesis not balanced in search string.\n"},
   };
   for (const CliCase& c : cases) Expect(c);
-  EXPECT_EQ(CurrentSettings().BrowseColumns, columnsBefore);
+  EXPECT_EQ(run.Settings.BrowseColumns, columnsBefore);
 }
 
 TEST_F(BrowseCommandsTest, HyperListingOnlyOfListableFiles) {

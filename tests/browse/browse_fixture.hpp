@@ -1,7 +1,7 @@
 #pragma once
 // A disc for the browse tests, opened, with a browse list on an in-memory
-// list control and a description-line cache of its own. The program-wide
-// options and the memory budget are put back afterwards.
+// list control, in a run context of the test's own (so its description-line
+// cache, options and memory budget are the test's).
 #include <string>
 #include <vector>
 
@@ -11,7 +11,7 @@
 #include "catalog/catalog_store.hpp"
 #include "common/dos_datetime.hpp"
 #include "platform/host_resources.hpp"
-#include "shell/settings.hpp"
+#include "settings/settings.hpp"
 #include "support/disc_fixture.hpp"
 
 namespace quarnex::test {
@@ -33,17 +33,7 @@ inline std::string Words(int count, const std::string& word = "WORD") {
 
 class BrowseFixture : public DiscFixture {
  protected:
-  void SetUp() override {
-    DiscFixture::SetUp();
-    savedColumns = CurrentSettings().BrowseColumns;
-    CurrentSettings().BrowseColumns = kColumnSize | kColumnDate;
-    savedBudget = CurrentMemoryBudget();
-  }
-  void TearDown() override {
-    CurrentSettings().BrowseColumns = savedColumns;
-    SetMemoryBudget(savedBudget);
-    DiscFixture::TearDown();
-  }
+  BrowseFixture() { run.Settings.BrowseColumns = kColumnSize | kColumnDate; }
 
   void Open(const DiscDescription& description) {
     WriteTestDisc(description);
@@ -65,12 +55,9 @@ class BrowseFixture : public DiscFixture {
     return files;
   }
 
-  std::uint16_t savedColumns = 0;
-  MemoryBudget savedBudget;
-  CatalogStore store{ui};
   MemoryListControl control{80};
-  DescLineCache cache;
-  BrowseList list{store, ui, control, cache};
+  DescLineCache& cache = run.DescLines;
+  BrowseList list{run, ui, control};
   BrowseWindowState window;
 };
 

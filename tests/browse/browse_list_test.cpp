@@ -60,7 +60,7 @@ TEST_F(BrowseListTest, FileLineLayout) {
        " xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
   };
   for (const LayoutCase& c : cases) {
-    CurrentSettings().BrowseColumns = c.columns;
+    run.Settings.BrowseColumns = c.columns;
     list.RebuildLines();
     ASSERT_EQ(Lines().size(), 6U);
     EXPECT_EQ(Lines()[c.recNo], c.line) << "record " << c.recNo << ", columns " << c.columns;
@@ -83,7 +83,7 @@ TEST_F(BrowseListTest, DatesFrom2000OnShowTwoYearDigits) {
   d.AddFile(dir, "B.ZIP", 100, DosDate(2000, 1, 1), "First of the new");
   d.AddFile(dir, "C.ZIP", 100, DosDate(2026, 12, 22), "Made today");
   Open(d);
-  CurrentSettings().BrowseColumns = kColumnSize | kColumnDate | kColumnPath;
+  run.Settings.BrowseColumns = kColumnSize | kColumnDate | kColumnPath;
   list.LoadDirectory(kSortByName, dir, true);
   ASSERT_EQ(Lines().size(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -106,7 +106,7 @@ TEST_F(BrowseListTest, AnotherDiscNeverShowsTheLastDiscsDescriptions) {
   DiscDescription other = first;
   other.Files[0].ShortDesc = "Second disc";
   ASSERT_EQ(WriteDisc(other, second.path()), "");
-  Dos().MapDrive('G', second.path());
+  run.Dos.MapDrive('G', second.path());
   store.OpenCatalog('G');
   ASSERT_TRUE(store.IsCatalogOpen());
   list.LoadDirectory(kSortByName, dir, true);
@@ -161,7 +161,7 @@ TEST_F(BrowseListTest, WideListWrapsSoThatNoLineReachesTheCut) {
   d.AddFile(games, "ABCDEFGH.ZIP", 1234567890, DosDate(2026, 1, 2), "x").LongDesc = Words(143, "LONG");
   d.AddFile(games, "PLAIN.TXT", 5, DosDate(1993, 3, 7), "x").LongDesc = Words(120, "MID");
   Open(d);
-  CurrentSettings().BrowseColumns = kColumnSize | kColumnDate | kColumnPath;
+  run.Settings.BrowseColumns = kColumnSize | kColumnDate | kColumnPath;
   const std::vector<std::uint16_t> files{0, 1, 2};
   // The first file's columns are 46 wide, the widest (the long size) 52.
   for (const int chars : {101, 140, 250, 2000}) {
@@ -222,7 +222,7 @@ TEST_F(BrowseListTest, DescriptionPast50LinesKeepsItsFirst50) {
   FileSpec& f = d.AddFile(dir, "AB.TXT", 1, 0, "short");
   for (int i = 0; i < 341; ++i) f.LongDesc += i == 0 ? "AB" : " AB";  // 1021 characters
   Open(d);
-  CurrentSettings().BrowseColumns = 0;
+  run.Settings.BrowseColumns = 0;
   control.SetChars(20);  // first line room 7 ("AB AB"), then 5 words a line: 68 lines in all
   list.LoadDirectory(kSortByName, dir, true);
   ASSERT_EQ(list.LineCount(), 50);
@@ -339,7 +339,7 @@ TEST_F(BrowseLoadTest, LoadsShowTheStandbyAndSelectTheFirstLine) {
 
 TEST_F(BrowseLoadTest, LowMemoryLoadsPartOfTheDirectoryWithOneMessage) {
   // Room for 10 records of 5 bytes above the 8192 kept free.
-  SetMemoryBudget(MemoryBudget{8192 + 54, 8192 + 54});
+  run.Memory = MemoryBudget{8192 + 54, 8192 + 54};
   list.LoadDirectory(kSortByName, dir, true);
   EXPECT_EQ(ListedFiles(), Range(0, 9));
   list.LoadDirectory(kSortByName, dir, false);
@@ -358,7 +358,7 @@ TEST_F(BrowseLoadTest, LowMemoryLoadsPartOfTheDirectoryWithOneMessage) {
   EXPECT_EQ(ui.messages[0].caption, "Error");
 
   // Less than the reserve: nothing is listed, and nothing breaks.
-  SetMemoryBudget(MemoryBudget{100, 100});
+  run.Memory = MemoryBudget{100, 100};
   list.LoadDirectory(kSortByName, dir, true);
   EXPECT_EQ(list.LineCount(), 0);
   EXPECT_TRUE(Lines().empty());
@@ -412,7 +412,7 @@ TEST_F(BrowseListTest, ListNoWiderThanTheColumnsStillListsEveryFile) {
   d.AddFile(dir, "PLAY.ZIP", 1, 0, "A fine game");
   d.AddFile(dir, "ZZ.ZIP", 1, 0, "x").LongDesc = Words(40);
   Open(d);
-  CurrentSettings().BrowseColumns = 0;  // the columns take 13 characters
+  run.Settings.BrowseColumns = 0;  // the columns take 13 characters
   const NarrowCase cases[] = {
       {13, " PLAY.ZIP     A fine game"},  // no room beside the columns at all
       {5, " PLAY.ZIP     A fine game"},   // negative room: the first line is not wrapped

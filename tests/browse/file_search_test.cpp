@@ -171,7 +171,7 @@ TEST_F(FileSearchTest, CancelledOrEmptyInputDoesNothing) {
 }
 
 TEST_F(FileSearchTest, TooLittleMemoryForTheScanBuffer) {
-  SetMemoryBudget(MemoryBudget{1 << 20, kScanMemoryNeeded - 1});
+  run.Memory = MemoryBudget{1 << 20, kScanMemoryNeeded - 1};
   EXPECT_EQ(Find("*.*"), SearchOutcome::LowMemory);
   EXPECT_EQ(Search("chess"), SearchOutcome::LowMemory);
   ASSERT_EQ(ui.messages.size(), 2U);
@@ -181,7 +181,7 @@ TEST_F(FileSearchTest, TooLittleMemoryForTheScanBuffer) {
   EXPECT_EQ(ui.messages[1].caption, "Text Search Error");
   EXPECT_TRUE(ui.progress.empty());
 
-  SetMemoryBudget(MemoryBudget{1 << 20, kScanMemoryNeeded});
+  run.Memory = MemoryBudget{1 << 20, kScanMemoryNeeded};
   EXPECT_EQ(Find("readme"), SearchOutcome::Listed);
 }
 

@@ -3,7 +3,7 @@
 
 #include "browse/hyper_search_command.hpp"
 #include "browse_fixture.hpp"
-#include "hypersearch/hyper_search_flow.hpp"
+#include "browse/hyper_search_flow.hpp"
 
 namespace quarnex::test {
 namespace {

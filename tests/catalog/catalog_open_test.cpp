@@ -19,7 +19,6 @@ class OpenCatalog : public DiscFixture {
   void LocalCopy(const char* name, const char* as = nullptr) const {
     fs::copy_file(Index(name), work.path() / (as ? as : name));
   }
-  CatalogStore store{ui};
 };
 
 TEST_F(OpenCatalog, OpensAllSevenFilesOnTheDriveLetter) {
@@ -67,8 +66,8 @@ TEST_F(OpenCatalog, FeatureSwitchesFollowTheAttribLine) {
     DiscDescription d = SmallDisc();
     d.Attrib = c.attrib;
     ASSERT_EQ(WriteDisc(d, fresh.path()), "");
-    Dos().MapDrive('F', fresh.path());
-    CatalogStore s(ui);
+    run.Dos.MapDrive('F', fresh.path());
+    CatalogStore s(ui, run);
     s.OpenCatalog('F');
     ASSERT_TRUE(s.IsCatalogOpen());
     EXPECT_EQ(s.Features().VirusInfo, c.virus);
@@ -91,7 +90,7 @@ TEST_F(OpenCatalog, ASecondOpeningKeepsTheSwitchesOfTheDisc) {
   EXPECT_FALSE(store.Features().Read);
   EXPECT_TRUE(store.Features().Descriptions);
   // Also while the disc is out for a moment.
-  Dos().UnmapDrive('D');
+  run.Dos.UnmapDrive('D');
   store.OpenCatalog('D');
   EXPECT_TRUE(store.IsCatalogOpen());
   EXPECT_FALSE(store.Features().Zipview);
@@ -129,7 +128,7 @@ TEST_F(OpenCatalog, HypcacheDatAloneIsUsedAndLocalDescriptionsGetAFullPath) {
 
 TEST_F(OpenCatalog, DiscAbsentButLocalHyperIndexCountsAsPresent) {
   WriteTestDisc(SmallDisc());
-  CatalogStore other(ui);
+  CatalogStore other(ui, run);
   other.OpenCatalog('Q');  // nothing mapped there: stays closed, says nothing
   EXPECT_FALSE(other.IsCatalogOpen());
   EXPECT_FALSE(other.IsDiscPresent());
@@ -138,7 +137,7 @@ TEST_F(OpenCatalog, DiscAbsentButLocalHyperIndexCountsAsPresent) {
   store.OpenCatalog('D');
   ASSERT_TRUE(store.IsCatalogOpen());
   EXPECT_EQ(store.Paths().HyperIndex, "0HYPERIN.DEX");
-  Dos().UnmapDrive('D');  // the disc is taken out
+  run.Dos.UnmapDrive('D');  // the disc is taken out
   EXPECT_TRUE(store.IsDiscPresent());  // the bare name in the current directory
   EXPECT_TRUE(ui.messages.empty());
 }
@@ -176,8 +175,8 @@ TEST_F(OpenCatalog, ARequiredFileMissingComesBeforeTheGroupFile) {
     DiscDescription d = SmallDisc();
     d.OmitFiles = {"0CDDIR.GRP", required};
     ASSERT_EQ(WriteDisc(d, fresh.path()), "");
-    Dos().MapDrive('F', fresh.path());
-    CatalogStore s(ui);
+    run.Dos.MapDrive('F', fresh.path());
+    CatalogStore s(ui, run);
     s.OpenCatalog('F');  // no ProgramEnded
     EXPECT_FALSE(s.IsCatalogOpen()) << required;
   }
@@ -199,7 +198,7 @@ TEST_F(OpenCatalog, ALongCurrentDirectoryCutsTheDescriptionPath) {
   const fs::path deep = work.path() / "A-RATHER-LONG-FOLDER" / "ANOTHER-LONG-ONE";
   fs::create_directories(deep);
   fs::copy_file(Index("0CDDESC.DAT"), deep / "0CDDESC.DAT");
-  ASSERT_TRUE(Dos().ChangeDirectory("E:\\A-RATHER-LONG-FOLDER\\ANOTHER-LONG-ONE"));
+  ASSERT_TRUE(run.Dos.ChangeDirectory("E:\\A-RATHER-LONG-FOLDER\\ANOTHER-LONG-ONE"));
   store.OpenCatalog('D');
   ASSERT_TRUE(store.IsCatalogOpen());
   const std::string full = "E:\\A-RATHER-LONG-FOLDER\\ANOTHER-LONG-ONE\\0CDDESC.DAT";
@@ -216,7 +215,7 @@ TEST_F(OpenCatalog, AChangeOfDriveLetterClosesAndReopens) {
   d.AddDirectory("\\THIRD\\");
   d.Files[0].Name = "OTHER.ZIP";
   ASSERT_EQ(WriteDisc(d, second.path()), "");
-  Dos().MapDrive('G', second.path());
+  run.Dos.MapDrive('G', second.path());
   FileRecord before;
   store.ReadFileRecord(0, before);
   store.OpenCatalog('G');
@@ -237,7 +236,7 @@ TEST_F(OpenCatalog, AChangeOfDriveLetterClosesAndReopens) {
 
 TEST_F(OpenCatalog, LowerCaseNamesOnTheHostReadTheSame) {
   WriteTestDisc(SmallDisc());
-  CatalogStore upper(ui);
+  CatalogStore upper(ui, run);
   upper.OpenCatalog('D');
   ASSERT_EQ(LowerCaseTree(disc.path()), "");
   ASSERT_TRUE(fs::exists(disc.path() / "00index" / "0cddir.grp"));
@@ -268,8 +267,8 @@ TEST_F(OpenCatalog, ShortFilesAreTheFatalReadError) {
     TempDir fresh;
     ASSERT_EQ(WriteDisc(SmallDisc(), fresh.path()), "");
     fs::resize_file(fresh.path() / "00INDEX" / c.file, c.keep);
-    Dos().MapDrive('F', fresh.path());
-    CatalogStore s(ui);
+    run.Dos.MapDrive('F', fresh.path());
+    CatalogStore s(ui, run);
     try {
       s.OpenCatalog('F');
       ADD_FAILURE() << c.file << " cut to " << c.keep << " opened";

@@ -18,7 +18,6 @@ class ReadCatalog : public DiscFixture {
     store.OpenCatalog('D');
     ASSERT_TRUE(store.IsCatalogOpen());
   }
-  CatalogStore store{ui};
 };
 
 TEST_F(ReadCatalog, FileRecordsComeThroughTheFileCache) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "catalog/category_tree.hpp"
+#include "catalog/group_file.hpp"
 
 namespace quarnex {
 namespace {
@@ -90,6 +91,27 @@ TEST(GroupFile, LinesEndedByLfOrCrAlone) {
   const GroupFileContents g = ParseGroupFile("A\n 1 One\rB\r\n 2 Two");
   ASSERT_EQ(g.Tree.Mains.size(), 2u);
   EXPECT_EQ(g.Tree.Mains[1].Subs[0].Name, "Two");
+}
+
+TEST(GroupFile, TokenizerKindsNumbersAndLineNumbers) {
+  const std::string longName(300, 'N');
+  const std::vector<GroupLine> lines = TokenizeGroupFile("attrib  $17\r\nGAMES\n   \\GAMES\\ARCADE\\   Arcade fun\r"
+                                                         "\r\ndisk 1\nTESTFILE X\n 7\n" + longName + "\n 3 Three");
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0].Kind, GroupLineKind::Feature);
+  EXPECT_EQ(lines[0].Text, "$17");
+  EXPECT_EQ(lines[1].Kind, GroupLineKind::MainCategory);
+  EXPECT_EQ(lines[1].Text, "GAMES");
+  EXPECT_EQ(lines[2].Kind, GroupLineKind::SubCategory);
+  EXPECT_EQ(lines[2].Number, "\\GAMES\\ARCADE\\");
+  EXPECT_EQ(lines[2].Text, "Arcade fun");
+  EXPECT_EQ(lines[3].Number, "7");  // a sub category without a name
+  EXPECT_EQ(lines[3].Text, "");
+  EXPECT_EQ(lines[4].Text, longName.substr(0, kMaxGroupLineLength));
+  EXPECT_EQ(lines[5].Text, "Three");
+  // Line numbers count every line, the left-out ones (the empty line after the lone CR, DISK, TESTFILE) too.
+  const int expected[] = {1, 2, 3, 7, 8, 9};
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].LineNumber, expected[i]) << i;
 }
 
 }  // namespace

@@ -17,6 +17,25 @@ TEST(SharedText, UpperCaseTouchesOnlyAtoZ) {
   EXPECT_EQ(UpperCase("\x84mlaut-z{}"), "\x84MLAUT-Z{}");
 }
 
+TEST(SharedText, LowerCaseAndComparisonTouchOnlyTheLetters) {
+  EXPECT_EQ(LowerCase("GAMES\\PLAY.ZIP \x8E"), "games\\play.zip \x8E");
+  const struct {
+    const char* a;
+    const char* b;
+    bool equal;
+  } cases[] = {{"Readme.TXT", "README.txt", true}, {"", "", true},        {"A", "AB", false},
+               {"\x84", "\x8E", false},            {"[", "{", false},      {"z@", "Z@", true}};
+  for (const auto& c : cases) EXPECT_EQ(EqualsNoCase(c.a, c.b), c.equal) << c.a << " " << c.b;
+  // Only a..z and A..Z move: the bytes 32 away from them stay.
+  for (int c = 0; c < 256; ++c) {
+    const char ch = static_cast<char>(c);
+    const bool lower = c >= 'a' && c <= 'z';
+    const bool upper = c >= 'A' && c <= 'Z';
+    EXPECT_EQ(UpperChar(ch), lower ? static_cast<char>(c - 32) : ch) << c;
+    EXPECT_EQ(LowerChar(ch), upper ? static_cast<char>(c + 32) : ch) << c;
+  }
+}
+
 TEST(SharedText, NumbersWithoutPadding) {
   EXPECT_EQ(IntToStr(0), "0");
   EXPECT_EQ(IntToStr(65535), "65535");
@@ -66,6 +85,22 @@ TEST(SharedBytes, PascalStringsClampAndPad) {
   EXPECT_EQ(field[3], 0);  // behind the text: zero, not the old bytes
   field[0] = 200;          // a damaged length byte never reads past the field
   EXPECT_EQ(GetPascalString(field, 0, 12).size(), 12u);
+}
+
+TEST(SharedBytes, LittleEndianFieldsLowByteFirst) {
+  std::vector<std::uint8_t> b(8, 0);
+  PutU16(b, 0, 0xBEEF);
+  PutU32(b, 2, 0x12345678u);
+  EXPECT_EQ(b, (std::vector<std::uint8_t>{0xEF, 0xBE, 0x78, 0x56, 0x34, 0x12, 0, 0}));
+  EXPECT_EQ(GetU16(b, 0), 0xBEEF);
+  EXPECT_EQ(GetU24(b, 2), 0x345678u);
+  EXPECT_EQ(GetI32(b, 2), 0x12345678);
+  PutI32(b, 4, -2);
+  EXPECT_EQ(GetI32(b, 4), -2);
+  std::string text;
+  AppendU16(text, 0x1A0102);  // the low 16 bits
+  AppendU32(text, 0x04030201u);
+  EXPECT_EQ(text, std::string("\x02\x01\x01\x02\x03\x04", 6));
 }
 
 }  // namespace

@@ -195,7 +195,8 @@ TEST(DesklinkRun, SendsBothCommandsAndMakesTheMenuEntries) {
 
   // Both commands, in order, as text plus its zero, format 1004, 4 seconds.
   ASSERT_EQ(system.Executed().size(), 2u);
-  const std::string w = Dos().ToDosPath(env.windows) + "\\", d = Dos().ToDosPath(env.program) + "\\";
+  const DosSystem dos;
+  const std::string w = dos.ToDosPath(env.windows) + "\\", d = dos.ToDosPath(env.program) + "\\";
   const std::vector<std::string> texts = {"[CreateGroup(QUARNEX," + w + "QUARNEX.GRP)]",
                                           "[AddItem(" + d + "QUARNEX.EXE,QUARNEX," + d + "QUARNEX.EXE)]"};
   for (std::size_t i = 0; i < 2; ++i) {

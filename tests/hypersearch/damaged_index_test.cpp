@@ -52,13 +52,14 @@ class DamagedIndexTest : public HyperDiscTest {
   std::int32_t IndexSize() { return static_cast<std::int32_t>(built.Files[kHyperIndexName].size()); }
 
   // Runs the query; "fatal" when it ended in the fatal I/O report on the
-  // HyperIndex, else what search holds afterwards.
+  // HyperIndex, else the error's message, or the query itself when it ran.
   std::string Outcome(const std::string& query, std::uint16_t* count = nullptr) {
     std::string search = query;
     HyperRefBuffer result{};
     try {
-      const std::uint16_t n = RunHyperQuery(store, search, result);
-      if (count != nullptr) *count = n;
+      const HyperQueryResult outcome = RunHyperQuery(store, search, result);
+      if (count != nullptr) *count = outcome.Count;
+      if (outcome.Error) search = *outcome.Error;
     } catch (const FatalIoRaised& e) {
       EXPECT_EQ(e.error.code, kIoDiskRead);
       EXPECT_NE(e.error.file.find("0HYPERIN.DEX"), std::string::npos) << e.error.file;

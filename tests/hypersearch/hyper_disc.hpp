@@ -48,8 +48,6 @@ class HyperDiscTest : public DiscFixture {
     store.OpenCatalog('D');
     ASSERT_TRUE(store.IsCatalogOpen());
   }
-
-  CatalogStore store{ui};
 };
 
 // Overwrites bytes of a file image at offset.

@@ -61,7 +61,7 @@ std::string Chain(int words, const char* op) {
 struct QueryCase {
   std::string search;
   List refs;
-  std::string message;  // "" = search left as it was
+  std::string message;  // "" = the query runs (no error)
 };
 
 void PrintTo(const QueryCase& c, std::ostream* os) { *os << '"' << c.search << '"'; }
@@ -75,12 +75,17 @@ TEST_P(RunHyperQueryTest, ReturnsTheReferencesOrTheMessage) {
     store.CloseCatalog();
     Open(description);
     const QueryCase& c = GetParam();
-    std::string search = c.search;
     HyperRefBuffer result;
     result.fill(-7);
-    const std::uint16_t n = RunHyperQuery(store, search, result);
+    const HyperQueryResult outcome = RunHyperQuery(store, c.search, result);
+    const std::uint16_t n = outcome.Count;
     ASSERT_EQ(List(result.begin(), result.begin() + n), c.refs) << "cache " << withCache;
-    EXPECT_EQ(search, c.message.empty() ? c.search : c.message) << "cache " << withCache;
+    if (c.message.empty()) {
+      EXPECT_EQ(outcome.Error, std::nullopt) << "cache " << withCache;
+    } else {
+      EXPECT_EQ(outcome.Error, c.message) << "cache " << withCache;
+      EXPECT_EQ(n, 0) << "cache " << withCache;
+    }
     // The rest of the buffer is cleared on success and untouched on failure.
     const std::int32_t rest = c.message.empty() ? 0 : -7;
     EXPECT_TRUE(std::all_of(result.begin() + n, result.end(), [rest](std::int32_t v) { return v == rest; }));
@@ -136,10 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
 class HyperQueryMemoryTest : public HyperDiscTest {
  protected:
   void TearDown() override {
-    SetMemoryBudget(saved);
+    run.Memory = saved;
     HyperDiscTest::TearDown();
   }
-  MemoryBudget saved = CurrentMemoryBudget();
+  MemoryBudget saved = run.Memory;
 };
 
 TEST_F(HyperQueryMemoryTest, NoRoomForAListOrAResultGivesItsMessage) {
@@ -154,24 +159,30 @@ TEST_F(HyperQueryMemoryTest, NoRoomForAListOrAResultGivesItsMessage) {
       {1500 * 4, "EVENS AND ODDS", ""},  // the empty result needs no room
   };
   for (const auto& c : cases) {
-    SetMemoryBudget(MemoryBudget{saved.freeMemory, c.largestBlock});
-    std::string search = c.search;
+    run.Memory = MemoryBudget{saved.freeMemory, c.largestBlock};
     HyperRefBuffer result{};
-    EXPECT_EQ(RunHyperQuery(store, search, result), 0) << c.search;
-    EXPECT_EQ(search, c.message.empty() ? std::string(c.search) : std::string(c.message)) << c.search;
+    const HyperQueryResult outcome = RunHyperQuery(store, c.search, result);
+    EXPECT_EQ(outcome.Count, 0) << c.search;
+    if (c.message.empty()) {
+      EXPECT_EQ(outcome.Error, std::nullopt) << c.search;
+    } else {
+      EXPECT_EQ(outcome.Error, std::string(c.message)) << c.search;
+    }
   }
 }
 
 TEST_F(HyperDiscTest, ParseQueryLeavesResolvedSlotsAndReleasesThemOnError) {
   Open(WordDisc(QueryWords()));
   HyperQuery query;
-  EXPECT_EQ(ParseQuery("free games", query, store), "AB&");
+  const ParsedQuery ok = ParseQuery("free games", query, store);
+  EXPECT_EQ(ok.Postfix, "AB&");
+  EXPECT_EQ(ok.Error, std::nullopt);
   EXPECT_EQ(query.WordSlots[1].Word, "FREE");
   EXPECT_EQ(query.WordSlots[1].PostingsCount, 3);
   EXPECT_EQ(query.ListSlots[1].List, (List{10, 50, 60}));
   EXPECT_EQ(query.ListSlots[2].List, (List{10, 20, 30, 40}));
 
-  EXPECT_EQ(ParseQuery("FREE GAMES PROGRAMMING", query, store), "!Search not allowed on word \"PROGRAMMING\".");
+  EXPECT_EQ(ParseQuery("FREE GAMES PROGRAMMING", query, store).Error, "Search not allowed on word \"PROGRAMMING\".");
   for (const ListSlot& slot : query.ListSlots) {
     EXPECT_TRUE(slot.List.empty());
     EXPECT_FALSE(slot.Taken);

@@ -120,18 +120,14 @@ TEST(EvaluatePostfix, SixteenWordsFitAndSeventeenRunOutOfSlots) {
 }
 
 TEST(EvaluatePostfix, NoRoomForAResultIsOutOfHeapSpace) {
-  const MemoryBudget saved = CurrentMemoryBudget();
+  const MemoryBudget plenty;
   HyperQuery query = QueryWithLists({Range(2, 1500, 2), Range(1, 1500, 2)});
   // Room for a list of 1500 but not for the 2048 of the union.
-  SetMemoryBudget(MemoryBudget{saved.freeMemory, 1500 * 4});
-  const PostfixOutcome outcome = EvaluatePostfix(query, "AB|");
-  SetMemoryBudget(saved);
+  const PostfixOutcome outcome = EvaluatePostfix(query, "AB|", MemoryBudget{plenty.freeMemory, 1500 * 4});
   EXPECT_EQ(outcome.Error, kOutOfHeapSpace);
   // An empty result needs no room.
   HyperQuery disjoint = QueryWithLists({{1}, {2}});
-  SetMemoryBudget(MemoryBudget{saved.freeMemory, 0});
-  const PostfixOutcome empty = EvaluatePostfix(disjoint, "AB&");
-  SetMemoryBudget(saved);
+  const PostfixOutcome empty = EvaluatePostfix(disjoint, "AB&", MemoryBudget{plenty.freeMemory, 0});
   EXPECT_EQ(empty.Error, "");
 }
 

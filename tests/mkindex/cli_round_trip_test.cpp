@@ -112,8 +112,6 @@ std::vector<std::string> Lines(const std::string& text) {
 
 class CliRoundTrip : public ::testing::Test {
  protected:
-  void TearDown() override { Dos().Reset(); }
-
   CliRun Cli(std::vector<std::string> args) { return RunCliOnDisc(src, std::move(args)); }
 
   void Put(const std::string& rel, const std::string& data, std::time_t when) {

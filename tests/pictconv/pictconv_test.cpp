@@ -68,10 +68,10 @@ struct Converted {
 };
 
 // exitCode: 0 for a picture, 1 when the input is no GIF (the output then has headers only).
-Converted ConvertFile(const fs::path& gif, const TempDir& dir, int exitCode = 0) {
+Converted ConvertFile(const fs::path& gif, const TempDir& dir, int exitCode = 0, const MemoryBudget& budget = {}) {
   const fs::path out = dir.path() / "OUT.BMP";
   RecordingConsole console;
-  EXPECT_EQ(RunPictconv({gif.string(), out.string()}, console), exitCode);
+  EXPECT_EQ(RunPictconv({gif.string(), out.string()}, console, budget), exitCode);
   Converted c;
   c.console = console.text_;
   c.outputExists = fs::exists(out);
@@ -79,9 +79,9 @@ Converted ConvertFile(const fs::path& gif, const TempDir& dir, int exitCode = 0)
   return c;
 }
 
-Converted Convert(const std::string& gifBytes, int exitCode = 0) {
+Converted Convert(const std::string& gifBytes, int exitCode = 0, const MemoryBudget& budget = {}) {
   TempDir dir;
-  return ConvertFile(dir.Write("IN.GIF", gifBytes), dir, exitCode);
+  return ConvertFile(dir.Write("IN.GIF", gifBytes), dir, exitCode, budget);
 }
 
 std::vector<std::uint8_t> Pattern(unsigned w, unsigned h, unsigned colors) {
@@ -382,10 +382,7 @@ TEST(PictconvFile, EmptyOrUnreadableInputGivesHeadersOnly) {
 }
 
 TEST(PictconvFile, TooLittleMemoryForTheInputBufferGivesHeadersOnly) {
-  const MemoryBudget saved = CurrentMemoryBudget();
-  SetMemoryBudget({32767, 32767});
-  const auto c = Convert(SimpleGif(4, 4, Pattern(4, 4, 2), RampPalette(2)), 1);
-  SetMemoryBudget(saved);
+  const auto c = Convert(SimpleGif(4, 4, Pattern(4, 4, 2), RampPalette(2)), 1, {32767, 32767});
   EXPECT_EQ(c.bmp.bytes.size(), 1078u);
 }
 
@@ -593,12 +590,10 @@ TEST(PictconvRowCache, SizeFollowsMemoryAndTheLimits) {
     std::int64_t largest;
     std::size_t rows;
   };
-  const MemoryBudget saved = CurrentMemoryBudget();
   for (const Case tc : {Case{100, 1 << 20, 64}, Case{1000, 1 << 20, 49}, Case{100, 1000, 5}, Case{100, 100, 1},
                         Case{60000, 1 << 20, 1}}) {
-    SetMemoryBudget({1 << 20, tc.largest});
     TempDir dir;
-    auto out = pictconv::BmpOutput::Create((dir.path() / "X.BMP").string());
+    auto out = pictconv::BmpOutput::Create((dir.path() / "X.BMP").string(), MemoryBudget{1 << 20, tc.largest});
     ASSERT_TRUE(out);
     out->SetSize(tc.width, 3);
     std::vector<std::uint8_t> row(tc.width, 1);
@@ -606,7 +601,6 @@ TEST(PictconvRowCache, SizeFollowsMemoryAndTheLimits) {
     EXPECT_EQ(out->CacheRows(), tc.rows) << tc.width << " " << tc.largest;
     out->Finish();
   }
-  SetMemoryBudget(saved);
 }
 
 TEST(PictconvRowCache, ConsecutiveLinesGoOutInSingleWritesInterlacedRowByRow) {

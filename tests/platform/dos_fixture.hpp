@@ -1,24 +1,24 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "platform/drive_map.hpp"
+#include "platform/dos_machine.hpp"
 #include "support/temp_dir.hpp"
 
 namespace quarnex::test {
 
-// A disc folder mapped to D: and a work folder mapped to E:, with the DOS
-// state reset afterwards so that tests do not leak drive letters.
+// A DOS machine of the test's own with a disc folder mapped to D: and a work
+// folder mapped to E:.
 class DosFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Dos().Reset();
-    Dos().MapDrive('D', disc.path());
-    Dos().MapDrive('E', work.path());
+  DosFixture() {
+    machine.Dos.MapDrive('D', disc.path());
+    machine.Dos.MapDrive('E', work.path());
   }
-  void TearDown() override { Dos().Reset(); }
 
   TempDir disc;
   TempDir work;
+  DosMachine machine;
+  DosSystem& dos = machine.Dos;
 };
 
 }  // namespace quarnex::test

@@ -40,29 +40,29 @@ TEST(DosPathText, MakesAbsolutePathsAndNeverClimbsAboveTheRoot) {
 
 TEST_F(DriveMap, ResolvesEveryComponentCaseInsensitively) {
   const fs::path file = disc.Write("00index/0cddir.dat", "x");
-  const auto host = Dos().ResolveExisting("D:\\00INDEX\\0CDDIR.DAT");
+  const auto host = dos.ResolveExisting("D:\\00INDEX\\0CDDIR.DAT");
   ASSERT_TRUE(host);
   EXPECT_EQ(*host, file);
-  EXPECT_FALSE(Dos().ResolveExisting("D:\\00INDEX\\MISSING.DAT"));
-  EXPECT_FALSE(Dos().ResolveExisting("Q:\\UNMAPPED"));
+  EXPECT_FALSE(dos.ResolveExisting("D:\\00INDEX\\MISSING.DAT"));
+  EXPECT_FALSE(dos.ResolveExisting("Q:\\UNMAPPED"));
 }
 
 TEST_F(DriveMap, ExactCaseWinsOverOtherSpellings) {
   disc.Write("Readme.TXT", "mixed");
   disc.Write("README.TXT", "upper");
-  EXPECT_EQ(ReadHostFile(*Dos().ResolveExisting("D:\\README.TXT")), "upper");
-  EXPECT_EQ(ReadHostFile(*Dos().ResolveExisting("D:\\Readme.TXT")), "mixed");
+  EXPECT_EQ(ReadHostFile(*dos.ResolveExisting("D:\\README.TXT")), "upper");
+  EXPECT_EQ(ReadHostFile(*dos.ResolveExisting("D:\\Readme.TXT")), "mixed");
   // Neither spelling given: the same choice every run (the first in byte order).
-  EXPECT_EQ(ReadHostFile(*Dos().ResolveExisting("D:\\readme.txt")), "upper");
+  EXPECT_EQ(ReadHostFile(*dos.ResolveExisting("D:\\readme.txt")), "upper");
 }
 
 TEST_F(DriveMap, NeverLeavesTheMappedFolder) {
   work.Write("secret.txt", "outside");
   fs::create_symlink(work.path(), disc.path() / "LINK");
-  EXPECT_FALSE(Dos().ResolveExisting("D:\\LINK\\SECRET.TXT"));
-  EXPECT_FALSE(Dos().ResolveForCreate("D:\\LINK\\NEW.TXT"));
+  EXPECT_FALSE(dos.ResolveExisting("D:\\LINK\\SECRET.TXT"));
+  EXPECT_FALSE(dos.ResolveForCreate("D:\\LINK\\NEW.TXT"));
   // ".." is taken in the DOS text, so it stops at the drive's root.
-  EXPECT_EQ(*Dos().ResolveForCreate("D:\\..\\..\\NEW.TXT"), disc.path() / "NEW.TXT");
+  EXPECT_EQ(*dos.ResolveForCreate("D:\\..\\..\\NEW.TXT"), disc.path() / "NEW.TXT");
 }
 
 TEST_F(DriveMap, CreatingNeverWritesThroughALinkOutOfTheFolder) {
@@ -71,55 +71,55 @@ TEST_F(DriveMap, CreatingNeverWritesThroughALinkOutOfTheFolder) {
   fs::create_symlink(work.path() / "made.txt", disc.path() / "NEW.TXT");  // dangling
   fs::create_symlink("COPY.TXT", disc.path() / "CHAIN.TXT");              // through the first link
   for (const char* name : {"D:\\COPY.TXT", "D:\\new.txt", "D:\\CHAIN.TXT"}) {
-    EXPECT_FALSE(Dos().ResolveForCreate(name)) << name;
-    EXPECT_FALSE(DosFile::Open(name, DosFile::Mode::CreateTruncate)) << name;
-    EXPECT_FALSE(DosFile::Open(name, DosFile::Mode::Append)) << name;
+    EXPECT_FALSE(dos.ResolveForCreate(name)) << name;
+    EXPECT_FALSE(DosFile::Open(dos, name, DosFile::Mode::CreateTruncate)) << name;
+    EXPECT_FALSE(DosFile::Open(dos, name, DosFile::Mode::Append)) << name;
   }
   EXPECT_EQ(ReadHostFile(outside), "keep");
   EXPECT_FALSE(fs::exists(work.path() / "made.txt"));
   // A link that stays inside the folder is fine to write through.
   const fs::path inside = disc.Write("real.txt", "old");
   fs::create_symlink(inside, disc.path() / "ALIAS.TXT");
-  EXPECT_TRUE(Dos().ResolveForCreate("D:\\ALIAS.TXT"));
+  EXPECT_TRUE(dos.ResolveForCreate("D:\\ALIAS.TXT"));
 }
 
 TEST_F(DriveMap, ResolveForCreateKeepsAnExistingSpelling) {
   disc.Write("sub/qrnscout.cfg", "old");
-  EXPECT_EQ(*Dos().ResolveForCreate("D:\\SUB\\QRNSCOUT.CFG"), disc.path() / "sub" / "qrnscout.cfg");
-  EXPECT_EQ(*Dos().ResolveForCreate("D:\\SUB\\NEW.CFG"), disc.path() / "sub" / "NEW.CFG");
-  EXPECT_FALSE(Dos().ResolveForCreate("D:\\NOSUCH\\NEW.CFG"));
+  EXPECT_EQ(*dos.ResolveForCreate("D:\\SUB\\QRNSCOUT.CFG"), disc.path() / "sub" / "qrnscout.cfg");
+  EXPECT_EQ(*dos.ResolveForCreate("D:\\SUB\\NEW.CFG"), disc.path() / "sub" / "NEW.CFG");
+  EXPECT_FALSE(dos.ResolveForCreate("D:\\NOSUCH\\NEW.CFG"));
 }
 
 TEST_F(DriveMap, CurrentDirectoryPerDrive) {
   fs::create_directories(disc.path() / "games" / "arcade");
-  ASSERT_TRUE(Dos().ChangeDirectory("D:\\GAMES"));
-  EXPECT_EQ(Dos().CurrentDrive(), 'D');
-  EXPECT_EQ(Dos().CurrentDirectory(), "D:\\GAMES");
-  ASSERT_TRUE(Dos().ChangeDirectory("ARCADE"));
-  EXPECT_EQ(Dos().CurrentDirectory(), "D:\\GAMES\\ARCADE");
-  ASSERT_TRUE(Dos().ChangeDirectory("E:\\", false));
-  EXPECT_EQ(Dos().CurrentDrive(), 'D');
-  EXPECT_FALSE(Dos().ChangeDirectory("D:\\NOPE"));
-  EXPECT_EQ(Dos().CurrentDirectory(), "D:\\GAMES\\ARCADE");
+  ASSERT_TRUE(dos.ChangeDirectory("D:\\GAMES"));
+  EXPECT_EQ(dos.CurrentDrive(), 'D');
+  EXPECT_EQ(dos.CurrentDirectory(), "D:\\GAMES");
+  ASSERT_TRUE(dos.ChangeDirectory("ARCADE"));
+  EXPECT_EQ(dos.CurrentDirectory(), "D:\\GAMES\\ARCADE");
+  ASSERT_TRUE(dos.ChangeDirectory("E:\\", false));
+  EXPECT_EQ(dos.CurrentDrive(), 'D');
+  EXPECT_FALSE(dos.ChangeDirectory("D:\\NOPE"));
+  EXPECT_EQ(dos.CurrentDirectory(), "D:\\GAMES\\ARCADE");
 }
 
 TEST_F(DriveMap, TheHostRootCanMoveToAnotherLetter) {
-  const std::string before = Dos().CurrentDirectory();
+  const std::string before = dos.CurrentDirectory();
   ASSERT_EQ(before[0], 'C');
-  Dos().MoveHostRoot('Z');
-  EXPECT_EQ(Dos().HostRootLetter(), 'Z');
-  EXPECT_FALSE(Dos().DriveFolder('C'));
-  EXPECT_EQ(Dos().CurrentDirectory(), "Z" + before.substr(1));
-  EXPECT_EQ(Dos().ToDosPath("/usr/bin"), "Z:\\usr\\bin");
-  Dos().MapDrive('C', disc.path());
-  EXPECT_EQ(Dos().ToDosPath(disc.path() / "x.zip"), "C:\\x.zip");
+  dos.MoveHostRoot('Z');
+  EXPECT_EQ(dos.HostRootLetter(), 'Z');
+  EXPECT_FALSE(dos.DriveFolder('C'));
+  EXPECT_EQ(dos.CurrentDirectory(), "Z" + before.substr(1));
+  EXPECT_EQ(dos.ToDosPath("/usr/bin"), "Z:\\usr\\bin");
+  dos.MapDrive('C', disc.path());
+  EXPECT_EQ(dos.ToDosPath(disc.path() / "x.zip"), "C:\\x.zip");
 }
 
 TEST_F(DriveMap, HostPathsGetTheDeepestMappedDrive) {
-  EXPECT_EQ(Dos().ToDosPath(disc.path() / "games" / "x.zip"), "D:\\games\\x.zip");
-  EXPECT_EQ(Dos().ToDosPath(work.path()), "E:\\");
+  EXPECT_EQ(dos.ToDosPath(disc.path() / "games" / "x.zip"), "D:\\games\\x.zip");
+  EXPECT_EQ(dos.ToDosPath(work.path()), "E:\\");
   // Anything else lies on the host-root drive.
-  const std::string root = Dos().ToDosPath("/usr/bin");
+  const std::string root = dos.ToDosPath("/usr/bin");
   EXPECT_EQ(root, "C:\\usr\\bin");
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/fatal_io.hpp"
+#include "platform/dos_machine.hpp"
 #include "support/scripted_ui.hpp"
 
 namespace quarnex::test {
@@ -13,9 +13,10 @@ TEST(FatalIo, TheReportNamesTheCodeAndTheFile) {
 }
 
 TEST(FatalIo, TheInstalledHandlerIsCalled) {
-  ThrowingFatalIo guard;
+  DosMachine machine;
+  machine.FatalIo = ThrowFatalIoRaised;
   try {
-    RaiseFatalIo(kIoDiskRead, "X");
+    machine.RaiseFatalIo(kIoDiskRead, "X");
     FAIL() << "RaiseFatalIo returned";
   } catch (const FatalIoRaised& e) {
     EXPECT_EQ(e.error.code, 100);
@@ -24,7 +25,8 @@ TEST(FatalIo, TheInstalledHandlerIsCalled) {
 }
 
 TEST(FatalIoDeathTest, TheDefaultHandlerEndsTheProgramWithTheCode) {
-  EXPECT_EXIT(RaiseFatalIo(kIoDiskRead, "D:\\F"), ::testing::ExitedWithCode(100), "Runtime error 100");
+  const DosMachine machine;  // no handler installed
+  EXPECT_EXIT(machine.RaiseFatalIo(kIoDiskRead, "D:\\F"), ::testing::ExitedWithCode(100), "Runtime error 100");
 }
 
 }  // namespace

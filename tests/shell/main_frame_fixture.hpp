@@ -1,7 +1,7 @@
 #pragma once
 // A run of the shell as the program starts it, on the scripted seam: a fresh
-// program directory, a disc folder written by the catalog writer, fresh
-// settings and DOS state, put back afterwards.
+// program directory, a disc folder written by the catalog writer, and each
+// run with a run context of its own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,10 +9,8 @@
 #include <optional>
 
 #include "../catalog/catalog_test_disc.hpp"
-#include "platform/drive_map.hpp"
-#include "platform/host_resources.hpp"
 #include "shell/main_frame.hpp"
-#include "shell/settings.hpp"
+#include "settings/settings.hpp"
 #include "shell/start_up.hpp"
 #include "support/scripted_ui.hpp"
 #include "support/temp_dir.hpp"
@@ -22,18 +20,10 @@ namespace quarnex::test {
 
 class MainFrameTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Dos().Reset();
-    CurrentSettings() = Settings{};
-    SetMemoryBudget(MemoryBudget{});
-    home_ = tmp_.path() / "home";
-  }
+  MainFrameTest() : home_(tmp_.path() / "home") {}
   void TearDown() override {
     frame_.reset();
     run_.reset();
-    CurrentSettings() = Settings{};
-    SetMemoryBudget(MemoryBudget{});
-    Dos().Reset();
   }
 
   void WriteDisc(const std::filesystem::path& folder, const DiscDescription& d = SmallDisc()) {
@@ -45,8 +35,8 @@ class MainFrameTest : public ::testing::Test {
   MainFrame& Build(std::optional<std::filesystem::path> disc) {
     frame_.reset();
     run_.reset();
-    Dos().Reset();
-    run_ = std::make_unique<ShellRun>(Dos(), CurrentSettings(), ui_, StartOptions{home_, std::move(disc)});
+    run_ = std::make_unique<ShellRun>(ui_, StartOptions{home_, std::move(disc)});
+    run_->Run().FatalIo = ThrowFatalIoRaised;
     PrepareRun(run_->Context());
     frame_ = std::make_unique<MainFrame>(run_->Context());
     return *frame_;
@@ -58,12 +48,13 @@ class MainFrameTest : public ::testing::Test {
   }
 
   CatalogStore& Store() { return run_->Store(); }
+  // The run context of the last run built.
+  RunContext& ThisRun() { return run_->Run(); }
   std::filesystem::path ConfigFile() const { return home_ / "QRNSCOUT.CFG"; }
 
   TempDir tmp_;
   std::filesystem::path home_;
   ScriptedUi ui_;
-  ThrowingFatalIo fatalIo_;
   std::unique_ptr<ShellRun> run_;
   std::unique_ptr<MainFrame> frame_;
 };

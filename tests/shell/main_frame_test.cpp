@@ -8,7 +8,7 @@
 #include "main_frame_fixture.hpp"
 #include "shell/drive_letter_dialog.hpp"
 #include "shell/main_menu.hpp"
-#include "shell/settings_file.hpp"
+#include "settings/settings_file.hpp"
 
 namespace quarnex::test {
 namespace {
@@ -40,13 +40,13 @@ TEST_F(MainFrameTest, StartOnADiscOpensTheCatalogAtOnceWithoutTouchingTheWorking
   // directory of the DOS layer; the process's own stays where it was.
   EXPECT_TRUE(fs::is_directory(home_));
   EXPECT_EQ(fs::current_path(), cwd);
-  EXPECT_EQ(Dos().ResolveExisting(Dos().CurrentDirectory()), fs::path(home_));
+  EXPECT_EQ(ThisRun().Dos.ResolveExisting(ThisRun().Dos.CurrentDirectory()), fs::path(home_));
   // The host root is no CD-ROM drive: D: it is, and the disc sits there.
-  EXPECT_EQ(CurrentSettings().DriveIndex, 1);
-  EXPECT_EQ(Dos().DriveFolder('D'), disc);
+  EXPECT_EQ(ThisRun().Settings.DriveIndex, 1);
+  EXPECT_EQ(ThisRun().Dos.DriveFolder('D'), disc);
   EXPECT_EQ(Store().Paths().HyperIndex, "D:\\00INDEX\\0HYPERIN.DEX");
   // The DISC is no change of settings: the copy path comes from the program directory.
-  EXPECT_EQ(CurrentSettings().CopyPath.Text(), Dos().ToDosPath(home_) + "\\");
+  EXPECT_EQ(ThisRun().Settings.CopyPath.Text(), ThisRun().Dos.ToDosPath(home_) + "\\");
 }
 
 TEST_F(MainFrameTest, CancelInTheRetryLoopLeavesTheMainWindowAndALaterAddBrowseWindowAsksAgain) {
@@ -76,8 +76,8 @@ TEST_F(MainFrameTest, EscInTheLetterDialogKeepsDriveIndexAndDropsFolderChoices) 
   });
   StartRun(std::nullopt);
 
-  EXPECT_EQ(CurrentSettings().DriveIndex, 1);
-  EXPECT_FALSE(Dos().DriveFolder('H'));
+  EXPECT_EQ(ThisRun().Settings.DriveIndex, 1);
+  EXPECT_FALSE(ThisRun().Dos.DriveFolder('H'));
   EXPECT_FALSE(fs::exists(home_ / "QRNDRIVE.MAP"));
   EXPECT_EQ(Count(ui_.MessageTexts(), kUnableToOpenCatalog), 1U);  // the loop ended
 }
@@ -107,13 +107,13 @@ TEST_F(MainFrameTest, AFolderPickedForTheCheckedLetterOpensTheCatalogAndIsKeptIn
     w.ChooseRadio(kDriveFirstRadio + 2, kDriveFirstRadio, kDriveLastRadio);  // E:
     w.Press(kDriveFolderButton);
     EXPECT_EQ(w.TextOf(kDriveFirstFolder + 2), disc.string());
-    EXPECT_FALSE(Dos().DriveFolder('E'));  // only "Ok" takes it
+    EXPECT_FALSE(ThisRun().Dos.DriveFolder('E'));  // only "Ok" takes it
     w.Press(kDriveOk);
   });
   StartRun(std::nullopt);
 
   EXPECT_TRUE(Store().IsCatalogOpen());
-  EXPECT_EQ(CurrentSettings().DriveIndex, 2);
+  EXPECT_EQ(ThisRun().Settings.DriveIndex, 2);
   EXPECT_EQ(Count(ui_.MessageTexts(), kUnableToOpenCatalog), 1U);
   EXPECT_NE(ReadHostFile(home_ / "QRNDRIVE.MAP").find("E=" + disc.string() + "\n"), std::string::npos);
   // QRNSCOUT.CFG is not written by the dialog.
@@ -121,7 +121,7 @@ TEST_F(MainFrameTest, AFolderPickedForTheCheckedLetterOpensTheCatalogAndIsKeptIn
 
   // The next run maps E: from the file.
   Build(std::nullopt);
-  EXPECT_EQ(Dos().DriveFolder('E'), disc);
+  EXPECT_EQ(ThisRun().Dos.DriveFolder('E'), disc);
 }
 
 TEST_F(MainFrameTest, NoFolderTakesALettersFolderAwayAndCGetsTheHostRootBack) {
@@ -131,9 +131,9 @@ TEST_F(MainFrameTest, NoFolderTakesALettersFolderAwayAndCGetsTheHostRootBack) {
   tmp_.Write("home/QRNDRIVE.MAP", "C=" + (tmp_.path() / "c").string() + "\nE=" + disc.string() + "\n");
   fs::create_directories(tmp_.path() / "c");
   MainFrame& frame = Build(std::nullopt);
-  EXPECT_EQ(Dos().DriveFolder('C'), tmp_.path() / "c");
-  EXPECT_NE(Dos().HostRootLetter(), 'C');
-  EXPECT_EQ(Dos().DriveFolder(Dos().HostRootLetter()), fs::path("/"));
+  EXPECT_EQ(ThisRun().Dos.DriveFolder('C'), tmp_.path() / "c");
+  EXPECT_NE(ThisRun().Dos.HostRootLetter(), 'C');
+  EXPECT_EQ(ThisRun().Dos.DriveFolder(ThisRun().Dos.HostRootLetter()), fs::path("/"));
 
   ui_.modalScripts[kDriveDialogResource].push_back([](ScriptedWindow& w) {
     w.ChooseRadio(kDriveFirstRadio, kDriveFirstRadio, kDriveLastRadio);
@@ -144,7 +144,7 @@ TEST_F(MainFrameTest, NoFolderTakesALettersFolderAwayAndCGetsTheHostRootBack) {
   });
   frame.Start();
   EXPECT_TRUE(Store().IsCatalogOpen());
-  EXPECT_EQ(Dos().HostRootLetter(), 'C');
+  EXPECT_EQ(ThisRun().Dos.HostRootLetter(), 'C');
   EXPECT_EQ(ReadHostFile(home_ / "QRNDRIVE.MAP").find("C="), std::string::npos);
 }
 
@@ -153,9 +153,8 @@ TEST_F(MainFrameTest, UnreadableDriveMapLinesAreReportedOnceBeforeTheCatalogIsOp
   WriteDisc(disc);
   fs::create_directories(home_);
   tmp_.Write("home/QRNDRIVE.MAP", "# mine\nE=" + disc.string() + "\nnonsense\nB=/tmp\n\nF=relative\n");
-  CurrentSettings().DriveIndex = 2;
   MainFrame& frame = Build(std::nullopt);
-  CurrentSettings().DriveIndex = 2;  // as a settings file would give it
+  ThisRun().Settings.DriveIndex = 2;  // as a settings file would give it
   frame.Start();
   ASSERT_EQ(ui_.messages.size(), 1U);
   EXPECT_NE(ui_.messages[0].text.find("lines 3, 4, 6"), std::string::npos) << ui_.messages[0].text;
@@ -169,15 +168,15 @@ TEST_F(MainFrameTest, TheDiscOnTheHostRootsLetterMovesTheRootAndIsNoChangeOfSett
   WriteDisc(disc);
   // A settings file that names C: as the CD-ROM letter.
   Build(std::nullopt);
-  CurrentSettings().DriveIndex = 0;
-  ASSERT_TRUE(SaveSettings(run_->Context().ProgramDosDirectory(), ui_));
+  ThisRun().Settings.DriveIndex = 0;
+  ASSERT_TRUE(SaveSettings(ThisRun().Settings, ThisRun().Dos, run_->Context().ProgramDosDirectory(), ui_));
   ui_.messages.clear();
 
   MainFrame& frame = StartRun(disc);
-  EXPECT_EQ(CurrentSettings().DriveIndex, 0);
+  EXPECT_EQ(ThisRun().Settings.DriveIndex, 0);
   EXPECT_TRUE(Store().IsCatalogOpen());
-  EXPECT_EQ(Dos().DriveFolder('C'), disc);
-  EXPECT_EQ(Dos().DriveFolder(Dos().HostRootLetter()), fs::path("/"));
+  EXPECT_EQ(ThisRun().Dos.DriveFolder('C'), disc);
+  EXPECT_EQ(ThisRun().Dos.DriveFolder(ThisRun().Dos.HostRootLetter()), fs::path("/"));
   EXPECT_TRUE(ui_.messages.empty());
   EXPECT_TRUE(frame.CanClose());
   EXPECT_TRUE(ui_.messages.empty());  // no exit question
@@ -322,7 +321,7 @@ TEST_F(MainFrameTest, TwoStatusWindowsAreRefreshedWhenTheSecondChanges) {
   FileRecord rec;
   Store().ReadFileRecord(0, rec);
   Store().ReadFileRecord(0, rec);
-  SetMemoryBudget(MemoryBudget{1000, 500});
+  ThisRun().Memory = MemoryBudget{1000, 500};
   frame.OnMessageTaken(t);  // the same second: no refresh
   EXPECT_EQ(windows[0]->TextOf(kStatusHeapValue), std::to_string(MemoryBudget{}.freeMemory));
   frame.OnMessageTaken(t + 1);

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "settings_fixture.hpp"
+#include "support/settings_fixture.hpp"
 
 namespace quarnex::test {
 namespace {
@@ -20,11 +20,11 @@ class SettingsExit : public SettingsTest {
   // A run that started with a settings file.
   void StartUpWithFile() {
     StartUp();
-    CurrentSettings().GifViewer.External = 1;
-    CurrentSettings().GifViewer.Command.Assign("C:\\TOOLS\\GIFVIEW.EXE -q");
-    ASSERT_TRUE(SaveSettings(kProgramDir, ui_));
+    run.Settings.GifViewer.External = 1;
+    run.Settings.GifViewer.Command.Assign("C:\\TOOLS\\GIFVIEW.EXE -q");
+    ASSERT_TRUE(SaveSettings(run.Settings, run.Dos, kProgramDir, ui_));
     StartUp();
-    ASSERT_EQ(LoadSettings(kProgramDir, ui_), LoadOutcome::Loaded);
+    ASSERT_EQ(LoadSettings(run.Settings, run.Dos, kProgramDir, ui_), LoadOutcome::Loaded);
     ui_.messages.clear();
   }
   bool Asked() const {
@@ -63,9 +63,9 @@ TEST_F(SettingsExit, WhichChangesRaiseTheQuestion) {
   };
   for (const Case& c : cases) {
     StartUpWithFile();
-    c.change(CurrentSettings());
+    c.change(run.Settings);
     ui_.messageAnswers = {kIdNo};
-    EXPECT_TRUE(ConfirmSettingsOnExit(kProgramDir, ui_)) << c.what;
+    EXPECT_TRUE(ConfirmSettingsOnExit(run.Settings, run.Dos, kProgramDir, ui_)) << c.what;
     EXPECT_EQ(Asked(), c.asks) << c.what;
   }
 }
@@ -85,10 +85,10 @@ TEST_F(SettingsExit, StartWithoutAFileAlwaysAsks) {
   for (const Case& c : cases) {
     fs::remove(ConfigHostPath());
     StartUp();
-    EXPECT_EQ(LoadSettings(kProgramDir, ui_), LoadOutcome::NoFile);
+    EXPECT_EQ(LoadSettings(run.Settings, run.Dos, kProgramDir, ui_), LoadOutcome::NoFile);
     ui_.messages.clear();
     ui_.messageAnswers = {c.answer};
-    EXPECT_EQ(ConfirmSettingsOnExit(kProgramDir, ui_), c.mayEnd) << c.answer;
+    EXPECT_EQ(ConfirmSettingsOnExit(run.Settings, run.Dos, kProgramDir, ui_), c.mayEnd) << c.answer;
     EXPECT_EQ(fs::exists(ConfigHostPath()), c.fileWritten) << c.answer;
     EXPECT_EQ(ui_.MessageTexts(), c.texts) << c.answer;
     ASSERT_FALSE(ui_.messages.empty());
@@ -100,11 +100,11 @@ TEST_F(SettingsExit, StartWithoutAFileAlwaysAsks) {
 
 TEST_F(SettingsExit, ExplicitSaveStillAsksOnExit) {
   StartUpWithFile();
-  CurrentSettings().ModPlayer.External = 1;
-  ASSERT_TRUE(SaveSettings(kProgramDir, ui_));
+  run.Settings.ModPlayer.External = 1;
+  ASSERT_TRUE(SaveSettings(run.Settings, run.Dos, kProgramDir, ui_));
   ui_.messages.clear();
   ui_.messageAnswers = {kIdNo};
-  EXPECT_TRUE(ConfirmSettingsOnExit(kProgramDir, ui_));
+  EXPECT_TRUE(ConfirmSettingsOnExit(run.Settings, run.Dos, kProgramDir, ui_));
   EXPECT_TRUE(Asked());
 }
 
@@ -112,14 +112,14 @@ TEST_F(SettingsExit, FailedSaveKeepsTheProgramRunning) {
   StartUp();
   fs::create_directory(ProgramHostDir() / "QRNSCOUT.TMP");
   ui_.messageAnswers = {kIdYes};
-  EXPECT_FALSE(ConfirmSettingsOnExit(kProgramDir, ui_));
+  EXPECT_FALSE(ConfirmSettingsOnExit(run.Settings, run.Dos, kProgramDir, ui_));
   EXPECT_EQ(ui_.MessageTexts(),
             (std::vector<std::string>{kQuestion, "Unable to write configuration file E:\\QUARNEX\\QRNSCOUT.CFG."}));
 
   // Asked again, the person may still leave without saving.
   ui_.messages.clear();
   ui_.messageAnswers = {kIdNo};
-  EXPECT_TRUE(ConfirmSettingsOnExit(kProgramDir, ui_));
+  EXPECT_TRUE(ConfirmSettingsOnExit(run.Settings, run.Dos, kProgramDir, ui_));
   EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{kQuestion});
 }
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "settings_fixture.hpp"
+#include "support/settings_fixture.hpp"
 
 namespace quarnex::test {
 namespace {
@@ -29,11 +29,11 @@ TEST_F(SettingsTest, DriveAndCopyPathComeFromTheProgramDirectory) {
       {'B', "B:\\QUARNEX", 1, "B:\\QUARNEX\\"},
   };
   for (const Case& c : cases) {
-    Dos().MapDrive(c.letter, tmp_.path());
-    ResetSettings();
-    DeriveStartValues(c.programDir);
-    EXPECT_EQ(CurrentSettings().DriveIndex, c.driveIndex) << c.programDir;
-    EXPECT_EQ(CurrentSettings().CopyPath.Text(), c.copyPath) << c.programDir;
+    run.Dos.MapDrive(c.letter, tmp_.path());
+    ResetSettings(run.Settings);
+    DeriveStartValues(run, c.programDir);
+    EXPECT_EQ(run.Settings.DriveIndex, c.driveIndex) << c.programDir;
+    EXPECT_EQ(run.Settings.CopyPath.Text(), c.copyPath) << c.programDir;
     EXPECT_FALSE(fs::exists(ProgramHostDir() / "QRNSCOUT.TST")) << c.programDir;
     EXPECT_FALSE(fs::exists(tmp_.path() / "QRNSCOUT.TST")) << c.programDir;
   }
@@ -64,10 +64,10 @@ TEST_F(SettingsTest, UnwritableProgramDirectoryFallsBack) {
   for (const Case& c : cases) {
     ScopedEnv comspec("COMSPEC", c.comspec);
     ScopedEnv homeVar("HOME", c.home);
-    ResetSettings();
-    DeriveStartValues(kProgramDir);
-    EXPECT_EQ(CurrentSettings().CopyPath.Text(), c.copyPath) << c.what;
-    EXPECT_EQ(CurrentSettings().DriveIndex, 2) << c.what;
+    ResetSettings(run.Settings);
+    DeriveStartValues(run, kProgramDir);
+    EXPECT_EQ(run.Settings.CopyPath.Text(), c.copyPath) << c.what;
+    EXPECT_EQ(run.Settings.DriveIndex, 2) << c.what;
   }
   EXPECT_TRUE(fs::is_directory(ProgramHostDir() / "QRNSCOUT.TST"));
 }
@@ -85,18 +85,18 @@ TEST_F(SettingsTest, CopyPathFallsBackWhenTheProgramDirectoryCannotBeStored) {
       {"directory longer than the field", "E:\\" + longName},
   };
   for (const Case& c : cases) {
-    ResetSettings();
-    DeriveStartValues(c.programDir);
-    EXPECT_EQ(CurrentSettings().CopyPath.Text(), "C:\\") << c.what;
+    ResetSettings(run.Settings);
+    DeriveStartValues(run, c.programDir);
+    EXPECT_EQ(run.Settings.CopyPath.Text(), "C:\\") << c.what;
   }
 }
 
 TEST_F(SettingsTest, WriteTestLeavesNoFileBehind) {
-  EXPECT_TRUE(PassesWriteTest("E:\\QUARNEX\\"));
-  EXPECT_TRUE(PassesWriteTest("E:\\QUARNEX"));
+  EXPECT_TRUE(PassesWriteTest(run.Dos, "E:\\QUARNEX\\"));
+  EXPECT_TRUE(PassesWriteTest(run.Dos, "E:\\QUARNEX"));
   EXPECT_FALSE(fs::exists(ProgramHostDir() / "QRNSCOUT.TST"));
-  EXPECT_FALSE(PassesWriteTest("E:\\MISSING\\"));
-  EXPECT_FALSE(PassesWriteTest("Q:\\"));  // not mapped
+  EXPECT_FALSE(PassesWriteTest(run.Dos, "E:\\MISSING\\"));
+  EXPECT_FALSE(PassesWriteTest(run.Dos, "Q:\\"));  // not mapped
 }
 
 }  // namespace

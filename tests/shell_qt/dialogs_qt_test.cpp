@@ -29,7 +29,7 @@
 #include "shell/qt/option_commands.hpp"
 #include "shell/qt/qt_ui.hpp"
 #include "shell/qt/template_window.hpp"
-#include "shell/settings.hpp"
+#include "settings/settings.hpp"
 #include "shell/start_up.hpp"
 #include "support/temp_dir.hpp"
 
@@ -140,19 +140,12 @@ TEST(DialogTemplates, CarryTheirIdsAndTexts) {
 
 class DialogsQtTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Dos().Reset();
-    CurrentSettings() = Settings{};
-  }
-  void TearDown() override {
-    CurrentSettings() = Settings{};
-    Dos().Reset();
-  }
   TempDir tmp_;
+  DosSystem dos_;  // the DOS view of the test's run
 };
 
 TEST_F(DialogsQtTest, PickDirectoryFollowsTheListsAndChangesDirectory) {
-  qt::QtUi ui(Dos());
+  qt::QtUi ui(dos_);
   const CategoryTree tree =
       ParseGroupFile("GAMES\r\n  12 Arcade\r\n  14 Puzzles & <b>brain</b>\r\nUTILITIES\r\n 3 Disk tools\r\n"
                      "EMPTY CATEGORY\r\nTEXTS \x81" "ber\r\n 30 Docs\r\n")
@@ -187,8 +180,8 @@ TEST_F(DialogsQtTest, PickDirectoryFollowsTheListsAndChangesDirectory) {
 }
 
 TEST_F(DialogsQtTest, PreferencesRefusesAMissingPathAndStoresAGoodOne) {
-  qt::QtUi ui(Dos());
-  Dos().MapDrive('E', tmp_.path());
+  qt::QtUi ui(dos_);
+  dos_.MapDrive('E', tmp_.path());
   fs::create_directories(tmp_.path() / "COPIES");
   Settings settings;
   settings.DefaultSort = 2;
@@ -227,7 +220,7 @@ TEST_F(DialogsQtTest, PreferencesRefusesAMissingPathAndStoresAGoodOne) {
     }, modal);
     Click(modal, kPrefsOk);
   });
-  RunPreferences(settings, Dos(), ui, kMainWindow);
+  RunPreferences(settings, dos_, ui, kMainWindow);
   EXPECT_EQ(messages, (std::vector<QString>{"Error!|Specified copy path does not exist!"}));
   EXPECT_EQ(settings.CopyPath.Text(), "e:\\copies\\");
   EXPECT_EQ(settings.DefaultSort, 1);
@@ -237,7 +230,7 @@ TEST_F(DialogsQtTest, PreferencesRefusesAMissingPathAndStoresAGoodOne) {
 }
 
 TEST_F(DialogsQtTest, FontDlgListsTheFontDatabase) {
-  qt::QtUi ui(Dos());
+  qt::QtUi ui(dos_);
   qt::QtFontSource source;
   FontTable table;
   table.Build(source);
@@ -402,8 +395,9 @@ TEST(LogFontMapping, CatalogTextIsDecodedByTheCharacterSet) {
 
 // The menu commands reach their dialogs through the handlers the program installs.
 TEST_F(DialogsQtTest, TheOptionsMenuOpensEachDialog) {
-  qt::QtUi ui(Dos());
-  ShellRun run(Dos(), CurrentSettings(), ui, StartOptions{tmp_.path(), std::nullopt});
+  qt::QtUi ui;
+  ShellRun run(ui, StartOptions{tmp_.path(), std::nullopt});
+  ui.UseDos(run.Run().Dos);
   PrepareRun(run.Context());
   MainFrame frame(run.Context());
   QWidget mainWindow;
@@ -434,10 +428,10 @@ TEST_F(DialogsQtTest, TheOptionsMenuOpensEachDialog) {
       qobject_cast<QDialog*>(modal)->reject();
     };
     OnModal(close);
-    const LogFont browse = CurrentSettings().BrowseFont;
+    const LogFont browse = run.Run().Settings.BrowseFont;
     frame.OnCommand(c.command);
     EXPECT_EQ(seen, c.titles);
-    EXPECT_EQ(CurrentSettings().BrowseFont, browse);
+    EXPECT_EQ(run.Run().Settings.BrowseFont, browse);
   }
   EXPECT_TRUE(options.Fonts().Table().IsBuilt());
 }

@@ -24,7 +24,7 @@
 #include "shell/qt/qt_text.hpp"
 #include "shell/qt/qt_ui.hpp"
 #include "shell/qt/template_window.hpp"
-#include "shell/settings.hpp"
+#include "settings/settings.hpp"
 #include "shell/start_up.hpp"
 #include "support/scripted_ui.hpp"
 #include "support/temp_dir.hpp"
@@ -49,20 +49,12 @@ void WhenModal(std::function<void(QWidget*)> act) {
 
 class ShellQtTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Dos().Reset();
-    CurrentSettings() = Settings{};
-  }
-  void TearDown() override {
-    CurrentSettings() = Settings{};
-    Dos().Reset();
-  }
   TempDir tmp_;
 };
 
 TEST_F(ShellQtTest, MainMenuCarriesEveryItemWithItsTextAndCommand) {
   ScriptedUi ui;
-  ShellRun run(Dos(), CurrentSettings(), ui, StartOptions{tmp_.path(), std::nullopt});
+  ShellRun run(ui, StartOptions{tmp_.path(), std::nullopt});
   PrepareRun(run.Context());
   MainFrame frame(run.Context());
   qt::MainWindow window(frame);
@@ -112,13 +104,14 @@ TEST_F(ShellQtTest, MainMenuCarriesEveryItemWithItsTextAndCommand) {
 }
 
 TEST_F(ShellQtTest, DriveDialogTemplateCarriesItsIdsAndShowsEachFolder) {
-  qt::QtUi ui(Dos());
+  qt::QtUi ui;
   const fs::path disc = tmp_.path() / "a disc & <more>";
   fs::create_directories(disc);
-  Dos().MapDrive('E', disc);
 
-  ShellRun run(Dos(), CurrentSettings(), ui, StartOptions{tmp_.path(), std::nullopt});
-  CurrentSettings().DriveIndex = 2;
+  ShellRun run(ui, StartOptions{tmp_.path(), std::nullopt});
+  ui.UseDos(run.Run().Dos);
+  run.Run().Dos.MapDrive('E', disc);
+  run.Run().Settings.DriveIndex = 2;
   DriveLetterDialog dialog(run.Context(), 2);
   bool checked = false;
   class Probe : public WindowPresenter {
@@ -162,7 +155,8 @@ TEST_F(ShellQtTest, DriveDialogTemplateCarriesItsIdsAndShowsEachFolder) {
 }
 
 TEST_F(ShellQtTest, MessageBoxesShowTheirTextsAsPlainText) {
-  qt::QtUi ui(Dos());
+  const DosSystem dos;
+  qt::QtUi ui(dos);
   struct Case {
     MessageRequest request;
     QMessageBox::Icon icon;
@@ -208,7 +202,8 @@ TEST_F(ShellQtTest, MessageBoxesShowTheirTextsAsPlainText) {
 }
 
 TEST_F(ShellQtTest, InputLineTakesAtMost255Characters) {
-  qt::QtUi ui(Dos());
+  const DosSystem dos;
+  qt::QtUi ui(dos);
   WhenModal([](QWidget* modal) {
     auto* edit = modal->findChild<QLineEdit*>();
     ASSERT_NE(edit, nullptr);
@@ -223,9 +218,11 @@ TEST_F(ShellQtTest, InputLineTakesAtMost255Characters) {
 }
 
 TEST_F(ShellQtTest, StatusWindowIsModelessAndClosesWithDone) {
-  qt::QtUi ui(Dos());
+  const DosSystem dos;
+  qt::QtUi ui(dos);
   ScriptedUi storeUi;
-  CatalogStore store(storeUi);
+  DosMachine machine;
+  CatalogStore store(storeUi, machine);
   StatusWindow status(store, [] { return MemoryBudget{1234, 567}; });
   const WindowId id = ui.OpenWindow(WindowRequest{kStatusResource, kMainWindow, {}}, status);
   ASSERT_NE(id, kNoWindow);

@@ -1,11 +1,11 @@
 #pragma once
-// A test with a disc: the disc folder on D:, a work folder on E: that is
-// also the current directory (where local copies would be looked for), the
-// scripted UI seam and a fatal-I/O handler that throws. The DOS state is
-// reset afterwards.
+// A test with a disc: a run context of its own whose D: is the disc folder
+// and whose E: is a work folder that is also the current directory (where
+// local copies would be looked for), the scripted UI seam and a fatal-I/O
+// handler that throws.
 #include <gtest/gtest.h>
 
-#include "platform/drive_map.hpp"
+#include "context/run_context.hpp"
 #include "support/scripted_ui.hpp"
 #include "support/temp_dir.hpp"
 #include "writer/catalog_writer.hpp"
@@ -14,13 +14,12 @@ namespace quarnex::test {
 
 class DiscFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Dos().Reset();
-    Dos().MapDrive('D', disc.path());
-    Dos().MapDrive('E', work.path());
-    Dos().ChangeDirectory("E:\\");
+  DiscFixture() {
+    run.FatalIo = ThrowFatalIoRaised;
+    run.Dos.MapDrive('D', disc.path());
+    run.Dos.MapDrive('E', work.path());
+    run.Dos.ChangeDirectory("E:\\");
   }
-  void TearDown() override { Dos().Reset(); }
 
   // Writes the disc's index files (and file contents) below the disc folder.
   void WriteTestDisc(const DiscDescription& description) {
@@ -32,7 +31,8 @@ class DiscFixture : public ::testing::Test {
   TempDir work;
   BuiltIndex built;
   ScriptedUi ui;
-  ThrowingFatalIo fatalIo;
+  RunContext run{ui};
+  CatalogStore& store = run.Catalog;
 };
 
 }  // namespace quarnex::test

@@ -2,11 +2,6 @@
 
 namespace quarnex::test {
 
-ThrowingFatalIo::ThrowingFatalIo()
-    : previous_(SetFatalIoHandler([](const IoError& e) { throw FatalIoRaised(e); })) {}
-
-ThrowingFatalIo::~ThrowingFatalIo() { SetFatalIoHandler(std::move(previous_)); }
-
 int ScriptedUi::ShowMessage(const MessageRequest& request) {
   messages.push_back(request);
   if (!messageAnswers.empty()) {

@@ -25,17 +25,8 @@ struct FatalIoRaised : std::runtime_error {
   IoError error;
 };
 
-// Installs a fatal-I/O handler that throws FatalIoRaised for its lifetime.
-class ThrowingFatalIo {
- public:
-  ThrowingFatalIo();
-  ~ThrowingFatalIo();
-  ThrowingFatalIo(const ThrowingFatalIo&) = delete;
-  ThrowingFatalIo& operator=(const ThrowingFatalIo&) = delete;
-
- private:
-  FatalIoHandler previous_;
-};
+// The fatal-I/O handler of the tests' run contexts: throws FatalIoRaised.
+[[noreturn]] inline void ThrowFatalIoRaised(const IoError& e) { throw FatalIoRaised(e); }
 
 struct ProgressRecord {
   std::string resource;

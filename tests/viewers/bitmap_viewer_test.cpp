@@ -26,7 +26,10 @@ struct Viewer {
 
 class BitmapViewerTest : public ::testing::Test {
  protected:
-  std::string Write(const std::string& name, const std::string& bytes) { return Dos().ToDosPath(dir.Write(name, bytes)); }
+  std::string Write(const std::string& name, const std::string& bytes) { return dos.ToDosPath(dir.Write(name, bytes)); }
+  // Reads the file as the viewer of a run with this DOS view and budget does.
+  bool Load(Viewer& v, const std::string& path) { return v.presenter.LoadBitmapFile(dos, MemoryBudget{}, path); }
+  DosSystem dos;
   TempDir dir;
 };
 
@@ -53,7 +56,7 @@ TEST_F(BitmapViewerTest, TheWindowFitsThePictureUpToTheDesktop) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     Viewer v;
     const std::string path = Write("PIC.BMP", MakeBmp(c.width, c.height));
-    ASSERT_TRUE(v.presenter.LoadBitmapFile(path));
+    ASSERT_TRUE(Load(v, path));
     EXPECT_EQ(v.presenter.ImageWidth(), c.width);
     EXPECT_EQ(v.presenter.ImageHeight(), c.height);
     ASSERT_FALSE(v.view.moves.empty());
@@ -70,7 +73,7 @@ TEST_F(BitmapViewerTest, TheWindowFitsThePictureUpToTheDesktop) {
 TEST_F(BitmapViewerTest, ScrollRangesCountStepsOfFourOverWhatTheClientAreaLeavesOut) {
   Viewer v;
   v.view.client = {300, 200};
-  ASSERT_TRUE(v.presenter.LoadBitmapFile(Write("BIG.BMP", MakeBmp(1001, 700))));
+  ASSERT_TRUE(Load(v, Write("BIG.BMP", MakeBmp(1001, 700))));
   // 701 and 500 pixels hidden: 176 and 125 steps (the last step shows the last pixel).
   EXPECT_EQ(v.view.ranges.back(), (ScrollRange{4, 176, 125}));
   v.presenter.OnSize(false, {1001, 100});
@@ -97,8 +100,8 @@ TEST_F(BitmapViewerTest, EachRefusedFileHasItsMessageOwnerAndWindow) {
     SCOPED_TRACE(c.name);
     Viewer v;
     const std::string path =
-        c.bytes.empty() ? Dos().ToDosPath(dir.path() / "NONE.BMP") : Write(std::string(c.name) + ".BMP", c.bytes);
-    EXPECT_FALSE(v.presenter.LoadBitmapFile(path));
+        c.bytes.empty() ? dos.ToDosPath(dir.path() / "NONE.BMP") : Write(std::string(c.name) + ".BMP", c.bytes);
+    EXPECT_FALSE(Load(v, path));
     ASSERT_EQ(v.ui.messages.size(), 1u);
     EXPECT_EQ(v.ui.messages[0].text, c.message);
     EXPECT_EQ(v.ui.messages[0].caption, "BMP Viewer");
@@ -114,7 +117,7 @@ TEST_F(BitmapViewerTest, EachRefusedFileHasItsMessageOwnerAndWindow) {
 TEST_F(BitmapViewerTest, ADisplayThatRefusesThePictureIsReportedAsUnableToCreate) {
   Viewer v;
   v.view.refuseConversion = true;
-  EXPECT_FALSE(v.presenter.LoadBitmapFile(Write("PIC.BMP", MakeBmp(8, 8))));
+  EXPECT_FALSE(Load(v, Write("PIC.BMP", MakeBmp(8, 8))));
   EXPECT_EQ(v.ui.MessageTexts(), std::vector<std::string>{"Unable to create Windows 3.0 bitmap from file"});
   EXPECT_EQ(v.presenter.Picture(), nullptr);
 }
@@ -123,14 +126,14 @@ TEST_F(BitmapViewerTest, TheMinimizedPictureIsMadeOnceUntilTheNextLoad) {
   Viewer v;
   v.presenter.OnSize(true, {64, 64});
   EXPECT_EQ(v.view.iconImages, 0);  // nothing loaded yet
-  ASSERT_TRUE(v.presenter.LoadBitmapFile(Write("A.BMP", MakeBmp(40, 30))));
+  ASSERT_TRUE(Load(v, Write("A.BMP", MakeBmp(40, 30))));
   EXPECT_FALSE(v.presenter.IconImageValid());
   v.presenter.OnSize(true, {64, 64});
   v.presenter.OnSize(false, {100, 100});
   v.presenter.OnSize(true, {64, 64});
   EXPECT_EQ(v.view.iconImages, 1);
   EXPECT_TRUE(v.presenter.IconImageValid());
-  ASSERT_TRUE(v.presenter.LoadBitmapFile(Write("B.BMP", MakeBmp(20, 30))));
+  ASSERT_TRUE(Load(v, Write("B.BMP", MakeBmp(20, 30))));
   EXPECT_FALSE(v.presenter.IconImageValid());
   v.presenter.OnSize(true, {64, 64});
   EXPECT_EQ(v.view.iconImages, 2);

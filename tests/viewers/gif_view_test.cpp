@@ -58,7 +58,7 @@ class InProcessRunner : public ProgramRunnerPort {
 class GifViewTest : public ::testing::Test {
  protected:
   GifViewTest()
-      : services{ui, Dos(), temp, runner, "/opt/quarnex/pictconv", MemoryBudget{}, nullptr, wait,
+      : services{ui, dos, temp, runner, "/opt/quarnex/pictconv", MemoryBudget{}, nullptr, wait,
                  [this](const std::string& title) -> BitmapViewerPresenter* {
                    titles.push_back(title);
                    views.push_back(std::make_unique<FakeBitmapView>());
@@ -68,7 +68,7 @@ class GifViewTest : public ::testing::Test {
                  }} {}
 
   std::string WriteGif(const std::string& relative, const std::string& bytes) {
-    return Dos().ToDosPath(disc.Write(relative, bytes));
+    return dos.ToDosPath(disc.Write(relative, bytes));
   }
   std::size_t FilesInTemp() {
     const auto folder = temp.Folder();
@@ -77,6 +77,7 @@ class GifViewTest : public ::testing::Test {
     return n;
   }
 
+  DosSystem dos;  // the DOS view of the test's run
   TempDir disc, tempParent;
   RunTempFolder temp{tempParent.path()};
   ScriptedUi ui;

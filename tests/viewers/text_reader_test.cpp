@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/drive_map.hpp"
-#include "shell/settings_font.hpp"
+#include "settings/settings_font.hpp"
 #include "support/scripted_ui.hpp"
 #include "support/temp_dir.hpp"
 #include "viewers/char_set.hpp"
@@ -14,7 +14,8 @@ namespace {
 
 std::string Load(const std::string& bytes, std::uint64_t limit = kReaderFileLimit) {
   TempDir dir;
-  return LoadReaderText(Dos(), Dos().ToDosPath(dir.Write("T.TXT", bytes)), limit).crlf;
+  DosSystem dos;
+  return LoadReaderText(dos, dos.ToDosPath(dir.Write("T.TXT", bytes)), limit).crlf;
 }
 
 TEST(TextReaderLoad, LineEndsOfEveryConventionBecomeCrLf) {
@@ -48,11 +49,12 @@ TEST(TextReaderLoad, LineEndsOfEveryConventionBecomeCrLf) {
 TEST(TextReaderLoad, TheEditorShowsEachCrLfAsOneLineBreakAndALoneLfAsAnother) {
   EXPECT_EQ(EditorForm("a\r\nb\r\n\nc"), "a\nb\n\nc");
   TempDir dir;
+  DosSystem dos;
   const std::string big(3 * kReaderPiece, 'x');
-  const auto cut = LoadReaderText(Dos(), Dos().ToDosPath(dir.Write("BIG.TXT", big + "y")), 2 * kReaderPiece);
+  const auto cut = LoadReaderText(dos, dos.ToDosPath(dir.Write("BIG.TXT", big + "y")), 2 * kReaderPiece);
   EXPECT_TRUE(cut.cut);
   EXPECT_EQ(cut.crlf.size(), 2 * kReaderPiece);
-  const auto whole = LoadReaderText(Dos(), Dos().ToDosPath(dir.Write("TWO.TXT", big.substr(0, 2 * kReaderPiece))),
+  const auto whole = LoadReaderText(dos, dos.ToDosPath(dir.Write("TWO.TXT", big.substr(0, 2 * kReaderPiece))),
                                     2 * kReaderPiece);
   EXPECT_FALSE(whole.cut);
 }
@@ -79,13 +81,14 @@ class FakeEditor : public TextEditorView {
 class TextReaderFind : public ::testing::Test {
  protected:
   void Open(const std::string& bytes, std::uint8_t charSet = kAnsiCharSet) {
-    reader = std::make_unique<TextReaderPresenter>(ui, 12, Dos().ToDosPath(dir.Write("READ.ME", bytes)), charSet);
-    reader->Load(Dos());
+    reader = std::make_unique<TextReaderPresenter>(ui, 12, dos.ToDosPath(dir.Write("READ.ME", bytes)), charSet);
+    reader->Load(dos);
     reader->Attach(editor);
   }
   void Answer(const std::string& text, bool caseSensitive, int result = kIdOk) {
     ui.dialogAnswers["32528"].push_back(DialogResponse{result, {{100, text}, {101, caseSensitive ? "1" : "0"}}});
   }
+  DosSystem dos;
   TempDir dir;
   ScriptedUi ui;
   FakeEditor editor;

@@ -58,7 +58,7 @@ std::string WavBytes(std::uint32_t samples, std::uint32_t rate = 11025) {
 class WavPlayerTest : public ::testing::Test {
  protected:
   WavPlayerTest()
-      : services{ui, Dos(), audio, temp,
+      : services{ui, dos, audio, temp,
                  [this](WavPlayerPresenter& p) -> std::unique_ptr<WavPlayerView> {
                    auto v = std::make_unique<FakePlayerView>(p, audio);
                    v->timerFails = timerFails;
@@ -66,8 +66,9 @@ class WavPlayerTest : public ::testing::Test {
                  },
                  5} {}
 
-  std::string Write(const std::string& name, const std::string& bytes) { return Dos().ToDosPath(dir.Write(name, bytes)); }
+  std::string Write(const std::string& name, const std::string& bytes) { return dos.ToDosPath(dir.Write(name, bytes)); }
 
+  DosSystem dos;  // the DOS view of the test's run
   TempDir dir, tempParent;
   RunTempFolder temp{tempParent.path()};
   ScriptedUi ui;

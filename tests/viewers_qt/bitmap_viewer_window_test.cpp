@@ -8,7 +8,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 
-#include "actions/bmp_reader.hpp"
+#include "formats/bmp_reader.hpp"
 #include "qt_fixture.hpp"
 #include "viewers/qt/bitmap_viewer_window.hpp"
 
@@ -65,8 +65,8 @@ TEST_F(QtViewerTest, TheBmpSuiteShowsOrIsRefusedWithTheRightMessage) {
       const std::string key = std::string(sub) + "/" + file.filename().string();
       SCOPED_TRACE(key);
       ui.messages.clear();
-      const std::string dos = Dos().ToDosPath(file);
-      const DibLoadResult expected = ReadDibFile(dos);
+      const std::string dos = run.Dos.ToDosPath(file);
+      const DibLoadResult expected = ReadDibFile(run, dos);
       if (const auto it = fixed.find(key); it != fixed.end()) {
         EXPECT_EQ(std::string(BmpErrorText(expected.error)), it->second);
       }
@@ -111,7 +111,7 @@ TEST_F(QtViewerTest, TheGifSuitesShowThroughPictconvAndLeaveNoFile) {
   for (const fs::path& gif : gifs) {
     SCOPED_TRACE(gif.string());
     ui.messages.clear();
-    const GifViewResult r = ViewGifInternally(host, Dos().ToDosPath(gif));
+    const GifViewResult r = ViewGifInternally(host, run.Dos.ToDosPath(gif));
     EXPECT_EQ(TempFiles(), 0u);
     EXPECT_TRUE(r == GifViewResult::Shown || r == GifViewResult::ViewerFailed || r == GifViewResult::TooLarge)
         << static_cast<int>(r);
@@ -129,7 +129,7 @@ TEST_F(QtViewerTest, TheGifSuitesShowThroughPictconvAndLeaveNoFile) {
       for (QWidget* top : QApplication::topLevelWidgets())
         if (auto* v = qobject_cast<BitmapViewerWindow*>(top); v && v->isVisible()) w = v;
       ASSERT_NE(w, nullptr);
-      const auto expected = ReadDibFile(Dos().ToDosPath(ref));
+      const auto expected = ReadDibFile(run, run.Dos.ToDosPath(ref));
       ASSERT_EQ(expected.error, BmpLoadError::None);
       ExpectPixelsMatch(*w, expected.picture);
       ++compared;
@@ -168,7 +168,7 @@ std::string BandsBmp(int w, int h) {
 
 TEST_F(QtViewerTest, ALargePictureScrollsInStepsOfFourAndASmallOneDoesNot) {
   TempDir dir;
-  const std::string big = Dos().ToDosPath(dir.Write("BIG.BMP", BandsBmp(1500, 1100)));
+  const std::string big = run.Dos.ToDosPath(dir.Write("BIG.BMP", BandsBmp(1500, 1100)));
   BitmapViewerWindow* w = ShowBitmapFile(host, big);
   ASSERT_NE(w, nullptr);
   QCoreApplication::processEvents();
@@ -191,7 +191,7 @@ TEST_F(QtViewerTest, ALargePictureScrollsInStepsOfFourAndASmallOneDoesNot) {
   EXPECT_EQ(w->IconImage().size(), QSize(64, 64));
   EXPECT_FALSE(w->windowIcon().isNull());
 
-  const std::string small = Dos().ToDosPath(dir.Write("SMALL.BMP", BandsBmp(100, 50)));
+  const std::string small = run.Dos.ToDosPath(dir.Write("SMALL.BMP", BandsBmp(100, 50)));
   BitmapViewerWindow* s = ShowBitmapFile(host, small);
   ASSERT_NE(s, nullptr);
   QCoreApplication::processEvents();
@@ -205,7 +205,7 @@ TEST_F(QtViewerTest, ALargePictureScrollsInStepsOfFourAndASmallOneDoesNot) {
 TEST_F(QtViewerTest, ThePalettePictureOnScreen) {
   const fs::path root = SharedTestData();
   if (root.empty()) GTEST_SKIP() << "the shared samples (../shared/testdata) are not in this clone";
-  BitmapViewerWindow* w = ShowBitmapFile(host, Dos().ToDosPath(root / "bmpsuite" / "g" / "pal8.bmp"));
+  BitmapViewerWindow* w = ShowBitmapFile(host, run.Dos.ToDosPath(root / "bmpsuite" / "g" / "pal8.bmp"));
   ASSERT_NE(w, nullptr);
   QCoreApplication::processEvents();
   EXPECT_EQ(w->Image().format(), QImage::Format_Indexed8);
@@ -222,7 +222,7 @@ TEST_F(QtViewerTest, TheGifIsGoneAlsoWhenTheProgramQuitsWhilePictconvRuns) {
     p.waitForFinished();
     sawFile = TempFiles() == 1;
   };
-  EXPECT_EQ(ViewGifInternally(host, Dos().ToDosPath(root / "gif-generated" / "interlaced_101x37.gif")),
+  EXPECT_EQ(ViewGifInternally(host, run.Dos.ToDosPath(root / "gif-generated" / "interlaced_101x37.gif")),
             GifViewResult::Quit);
   EXPECT_TRUE(sawFile);
   EXPECT_EQ(TempFiles(), 0u);

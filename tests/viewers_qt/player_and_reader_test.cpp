@@ -50,7 +50,7 @@ TEST_F(QtViewerTest, ThePlayerWindowTakesNoInputAndShowsItsProgress) {
   TempDir dir;
   QueuedFakeAudio audio;
   host.audio = &audio;
-  const std::string path = Dos().ToDosPath(dir.Write("SOUND.WAV", "RIFF"));
+  const std::string path = run.Dos.ToDosPath(dir.Write("SOUND.WAV", "RIFF"));
   int ticks = 0;
   bool checked = false;
   audio.onTick = [&] {
@@ -87,7 +87,7 @@ TEST_F(QtViewerTest, TheTextReaderShowsTheFileInItsFontWithMenuFviewer) {
   std::string text = "QUARNEX DEMO DISC\r\n\r\nThis disc holds shareware for DOS and Windows.\n"
                      "Lines may end in CR LF, LF alone\ror CR alone.\r\n\r\n";
   for (int i = 1; i <= 12; ++i) text += "Line " + std::to_string(i) + ": caf\xE9 na\xEFve \x93quoted\x94\n";
-  const std::string path = Dos().ToDosPath(dir.Write("README.TXT", text));
+  const std::string path = run.Dos.ToDosPath(dir.Write("README.TXT", text));
   TextReaderWindow* w = OpenTextReader(host, path);
   ASSERT_NE(w, nullptr);
   fs::remove(dir.path() / "README.TXT");  // the reader keeps no connection to the file

@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "platform/drive_map.hpp"
-#include "shell/settings.hpp"
+#include "settings/settings.hpp"
 #include "support/scripted_ui.hpp"
 #include "support/temp_dir.hpp"
 #include "viewers/qt/viewer_entry_points.hpp"
@@ -59,7 +59,7 @@ inline void SaveScreen(QWidget* w, const std::string& name) {
 
 class QtViewerTest : public ::testing::Test {
  protected:
-  QtViewerTest() : host{ui, Dos(), settings, temp, runner, nullptr, PICTCONV_EXE, nullptr, std::nullopt, {}, {}} {
+  QtViewerTest() : host{ui, run, temp, runner, nullptr, PICTCONV_EXE, nullptr, std::nullopt, {}, {}} {
     settings.TextReaderFont = DefaultTextReaderFont();
   }
   ~QtViewerTest() override {
@@ -75,7 +75,8 @@ class QtViewerTest : public ::testing::Test {
   TempDir tempParent;
   RunTempFolder temp{tempParent.path()};
   ScriptedUi ui;
-  Settings settings;
+  RunContext run{ui};
+  Settings& settings = run.Settings;
   QProcessRunner runner;
   ViewerHost host;
 };

@@ -48,7 +48,7 @@ TEST_F(RealSound, AWavAndAVocPlayToTheirEnd) {
   QtAudioOutput audio;
   host.audio = &audio;
   EXPECT_TRUE(audio.HasOutputDevice());
-  EXPECT_EQ(PlayWaveFile(host, Dos().ToDosPath(dir.Write("TONE.WAV", Wav8(8000, 11025)))), PlayResult::Played);
+  EXPECT_EQ(PlayWaveFile(host, run.Dos.ToDosPath(dir.Write("TONE.WAV", Wav8(8000, 11025)))), PlayResult::Played);
   EXPECT_FALSE(audio.UsesMediaPlayer());
   EXPECT_TRUE(ui.messages.empty()) << (ui.messages.empty() ? "" : ui.messages[0].text);
 
@@ -63,7 +63,7 @@ TEST_F(RealSound, AWavAndAVocPlayToTheirEnd) {
   voc += '\0';
   for (std::uint32_t i = 0; i < n; ++i) voc += static_cast<char>(128 + ((i / 7) % 2 ? 30 : -30));
   voc += '\0';
-  EXPECT_EQ(PlayVocFile(host, Dos().ToDosPath(dir.Write("TONE.VOC", voc))), PlayResult::Played);
+  EXPECT_EQ(PlayVocFile(host, run.Dos.ToDosPath(dir.Write("TONE.VOC", voc))), PlayResult::Played);
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(TempFiles(), 0u);
 }
@@ -72,7 +72,7 @@ TEST_F(RealSound, AFileThatIsNoWavIsAnOpenError) {
   TempDir dir;
   QtAudioOutput audio;
   host.audio = &audio;
-  EXPECT_EQ(PlayWaveFile(host, Dos().ToDosPath(dir.Write("JUNK.WAV", "this is not a sound"))), PlayResult::Failed);
+  EXPECT_EQ(PlayWaveFile(host, run.Dos.ToDosPath(dir.Write("JUNK.WAV", "this is not a sound"))), PlayResult::Failed);
   EXPECT_EQ(ui.MessageTexts(),
             std::vector<std::string>{"Open Error - A waveForm output device is necessary to use this function."});
 }

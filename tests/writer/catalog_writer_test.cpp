@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "catalog/catalog_store.hpp"
+#include "context/run_context.hpp"
 #include "common/dos_datetime.hpp"
 #include "platform/drive_map.hpp"
 #include "support/scripted_ui.hpp"
@@ -423,10 +424,10 @@ TEST(CatalogWriter, StoreReadsTheWrittenDiscInLowerCase) {
   const auto root = tmp.path() / "disc";
   ASSERT_EQ(WriteDisc(SmallDisc(), root), "");
   ASSERT_EQ(LowerCaseTree(root), "");
-  Dos().Reset();
-  Dos().MapDrive('D', root);
   test::ScriptedUi ui;
-  CatalogStore store(ui);
+  RunContext run(ui);
+  run.Dos.MapDrive('D', root);
+  CatalogStore& store = run.Catalog;
   store.OpenCatalog('D');
   ASSERT_TRUE(store.IsCatalogOpen());
   EXPECT_EQ(store.DirCount(), 2);
@@ -448,7 +449,6 @@ TEST(CatalogWriter, StoreReadsTheWrittenDiscInLowerCase) {
   store.ReadSortList(0, 3, list);
   EXPECT_EQ(list, (std::vector<std::uint16_t>{0, 2}));
   store.CloseCatalog();
-  Dos().Reset();
 }
 
 }  // namespace

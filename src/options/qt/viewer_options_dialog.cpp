@@ -72,7 +72,7 @@ int ShowViewerOptions(int menuCommand, Settings& settings, UiSeam& ui, DosSystem
   const ViewerOptionsDialog* dialog = ViewerOptionsForCommand(menuCommand);
   if (dialog == nullptr) return kOptionsCancel;
   ViewerOptionsPresenter presenter(*dialog, settings, ui,
-                                   [&dos](std::string& text) { return LocateProgram(dos, DosGetEnv("PATH"), text); },
+                                   [&dos](std::string& text) { return LocateProgram(dos, DosGetEnv(dos, "PATH"), text); },
                                    self);
   ViewerOptionsDialogView view(presenter, owner);
   if (!view.Loaded()) return kOptionsCancel;

@@ -8,7 +8,7 @@
 #include <QString>
 #include <string_view>
 
-#include "shell/settings.hpp"
+#include "settings/settings.hpp"
 
 namespace quarnex::qt {
 

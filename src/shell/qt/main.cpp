@@ -1,6 +1,5 @@
-// quarnex [DISC]: the desktop program. This is the one place that reaches
-// the run's DOS layer, settings record and clock; everything below gets them
-// by reference.
+// quarnex [DISC]: the desktop program. Its start creates the run context
+// (inside the shell's run); everything below gets it by reference.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -12,15 +11,12 @@
 #include <optional>
 #include <string>
 
-#include "platform/drive_map.hpp"
-#include "platform/fatal_io.hpp"
-#include "platform/host_resources.hpp"
 #include "platform/program_directory.hpp"
+#include "settings/settings.hpp"
 #include "shell/main_frame.hpp"
 #include "shell/qt/main_window.hpp"
 #include "shell/qt/option_commands.hpp"
 #include "shell/qt/qt_ui.hpp"
-#include "shell/settings.hpp"
 #include "shell/start_up.hpp"
 #ifdef QUARNEX_HAVE_HELP_WINDOW
 #include "shell/qt/help/help_window.hpp"
@@ -90,12 +86,10 @@ int main(int argc, char** argv) {
   if (!args) return code;
 
   using namespace quarnex;
-  DosSystem& dos = Dos();
-  Settings& settings = CurrentSettings();
-  qt::QtUi ui(dos);
-  SetFatalIoHandler([&ui](const IoError& error) { ReportFatalIo(ui, error); });
-
-  ShellRun run(dos, settings, ui, StartOptions{ProgramDirectory(), args->disc});
+  qt::QtUi ui;
+  ShellRun run(ui, StartOptions{ProgramDirectory(), args->disc});
+  ui.UseDos(run.Run().Dos);
+  run.Run().FatalIo = [&ui](const IoError& error) { ReportFatalIo(ui, error); };
   PrepareRun(run.Context());
   QApplication::setWindowIcon(qt::ProgramIcon(QStringLiteral("quarnex")));
 
@@ -134,7 +128,7 @@ int main(int argc, char** argv) {
 
   // After each message the loop takes, the status windows follow the clock.
   QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &window,
-                   [&frame] { frame.OnMessageTaken(CurrentTime()); });
+                   [&frame, &run] { frame.OnMessageTaken(run.Run().CurrentTime()); });
 
   window.show();
   const double shownMs = elapsedMs();

@@ -10,13 +10,13 @@ OptionCommands::OptionCommands(ShellContext& ctx, QWidget* mainWindow, WidgetLoo
     : ctx_(ctx),
       mainWindow_(mainWindow),
       standard_(std::move(widgetOf)),
-      fonts_(ctx.settings, ctx.ui, standard_, source_) {}
+      fonts_(ctx.run.Settings, ctx.ui, standard_, source_) {}
 
 void OptionCommands::Install(MainFrame& frame) {
-  frame.SetCommandHandler(kCmdPreferences, [this] { RunPreferences(ctx_.settings, ctx_.dos, ctx_.ui, kMainWindow); });
+  frame.SetCommandHandler(kCmdPreferences, [this] { RunPreferences(ctx_.run.Settings, ctx_.run.Dos, ctx_.ui, kMainWindow); });
   for (const int command : {kCmdGraphicsViewers, kCmdSoundPlayers1, kCmdSoundPlayers2}) {
     frame.SetCommandHandler(command, [this, command] {
-      ShowViewerOptions(command, ctx_.settings, ctx_.ui, ctx_.dos, mainWindow_, kMainWindow);
+      ShowViewerOptions(command, ctx_.run.Settings, ctx_.ui, ctx_.run.Dos, mainWindow_, kMainWindow);
     });
   }
   frame.SetCommandHandler(kCmdBrowseFont, [this] { fonts_.ChooseBrowseFont(kMainWindow); });

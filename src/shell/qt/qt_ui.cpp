@@ -148,7 +148,6 @@ void PaintNow(QWidget* w) {
 
 }  // namespace
 
-QtUi::QtUi(DosSystem& dos) : dos_(dos) {}
 
 QtUi::~QtUi() {
   for (auto& [id, window] : progress_) delete window.data();
@@ -241,13 +240,14 @@ void QtUi::CloseProgress(ProgressId id) {
 std::optional<std::string> QtUi::SaveFileName(const std::string& caption, const std::string& initialName,
                                               WindowId owner) {
   QString start = FromCp437(initialName);
-  if (const auto folder = dos_.ResolveExisting(dos_.CurrentDirectory())) {
+  const DosSystem& dos = *dos_;
+  if (const auto folder = dos.ResolveExisting(dos.CurrentDirectory())) {
     start = QString::fromStdString((*folder / initialName).string());
   }
   for (;;) {
     const QString chosen = QFileDialog::getSaveFileName(WidgetOf(owner), EscapeWindowTitle(FromCp437(caption)), start);
     if (chosen.isEmpty()) return std::nullopt;
-    const std::string dosPath = dos_.ToDosPath(chosen.toStdString());
+    const std::string dosPath = dos.ToDosPath(chosen.toStdString());
     if (dosPath.size() <= kSaveNameLength) return dosPath;
     // A cut path would name some other file.
     quarnex::ShowMessage(*this, "The path " + dosPath + " is longer than 128 characters. Please choose a shorter one.",

@@ -19,7 +19,11 @@ class QtUi : public UiSeam {
   static constexpr std::size_t kInputLineLength = 255;
   static constexpr std::size_t kSaveNameLength = 128;
 
-  explicit QtUi(DosSystem& dos);
+  // Save As names files in the DOS view of the run: UseDos gives it, before
+  // the first dialog.
+  QtUi() = default;
+  explicit QtUi(const DosSystem& dos) : dos_(&dos) {}
+  void UseDos(const DosSystem& dos) { dos_ = &dos; }
   ~QtUi() override;
 
   // The main window is window 0, the owner of what names no other.
@@ -69,7 +73,7 @@ class QtUi : public UiSeam {
  private:
   class ProgressWindow;
 
-  DosSystem& dos_;
+  const DosSystem* dos_ = nullptr;
   std::map<WindowId, QPointer<QWidget>> windows_;
   WindowId nextWindow_ = 1;
   std::map<ProgressId, QPointer<ProgressWindow>> progress_;

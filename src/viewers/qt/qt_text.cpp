@@ -2,7 +2,7 @@
 
 #include <QVariant>
 
-#include "shell/settings_font.hpp"
+#include "settings/settings_font.hpp"
 #include "viewers/char_set.hpp"
 
 namespace quarnex {

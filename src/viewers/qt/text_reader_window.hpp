@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <memory>
 
-#include "shell/settings_font.hpp"
+#include "settings/settings_font.hpp"
 #include "viewers/text_reader.hpp"
 
 namespace quarnex {

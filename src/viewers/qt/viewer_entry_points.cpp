@@ -23,7 +23,7 @@ void Created(ViewerHost& host, WindowId id, QWidget* window) {
   if (host.windowCreated) host.windowCreated(id, window);
 }
 
-std::int64_t HostFreeSpace(const std::filesystem::path& folder) {
+std::int64_t FreeSpaceOfHostFolder(const std::filesystem::path& folder) {
   struct statvfs st {};
   if (::statvfs(folder.c_str(), &st) != 0) return -1;
   return static_cast<std::int64_t>(st.f_bavail) * static_cast<std::int64_t>(st.f_frsize);
@@ -47,19 +47,19 @@ AudioOutput& Audio(ViewerHost& host) {
 
 BitmapViewerWindow* ShowBitmapFile(ViewerHost& host, std::string_view dosPath) {
   QPointer<BitmapViewerWindow> window = NewViewerWindow(host, std::string(kBmpViewerTitle));
-  window->Presenter().LoadBitmapFile(dosPath);
+  window->Presenter().LoadBitmapFile(host.run.Dos, host.budget.value_or(host.run.Memory), dosPath);
   return window && !window->Presenter().WindowClosed() ? window.data() : nullptr;
 }
 
 GifViewResult ViewGifInternally(ViewerHost& host, std::string_view dosPath) {
   PleaseWaitWindow wait(host.mainWindow);
   GifViewServices services{host.ui,
-                           host.dos,
+                           host.run.Dos,
                            host.temp,
                            host.runner,
                            host.pictconv,
-                           host.budget.value_or(CurrentMemoryBudget()),
-                           HostFreeSpace,
+                           host.budget.value_or(host.run.Memory),
+                           FreeSpaceOfHostFolder,
                            wait,
                            [&host](const std::string& title) -> BitmapViewerPresenter* {
                              return &NewViewerWindow(host, title)->Presenter();
@@ -71,7 +71,7 @@ namespace {
 
 WavPlayServices PlayServices(ViewerHost& host) {
   const WindowId id = NewWindowId(host);
-  return WavPlayServices{host.ui, host.dos, Audio(host), host.temp,
+  return WavPlayServices{host.ui, host.run.Dos, Audio(host), host.temp,
                          [&host, id](WavPlayerPresenter& presenter) -> std::unique_ptr<WavPlayerView> {
                            auto window = std::make_unique<WavPlayerWindow>(presenter, host.mainWindow);
                            Created(host, id, window.get());
@@ -95,9 +95,9 @@ PlayResult PlayVocFile(ViewerHost& host, std::string_view dosPath) {
 TextReaderWindow* OpenTextReader(ViewerHost& host, std::string_view dosPath) {
   const WindowId id = NewWindowId(host);
   auto presenter = std::make_unique<TextReaderPresenter>(host.ui, id, std::string(dosPath),
-                                                         host.settings.TextReaderFont.CharSet);
-  presenter->Load(host.dos);
-  auto* window = new TextReaderWindow(std::move(presenter), host.settings.TextReaderFont, host.mainWindow);
+                                                         host.run.Settings.TextReaderFont.CharSet);
+  presenter->Load(host.run.Dos);
+  auto* window = new TextReaderWindow(std::move(presenter), host.run.Settings.TextReaderFont, host.mainWindow);
   Created(host, id, window);
   window->show();
   return window;

@@ -10,7 +10,7 @@
 
 #include "common/ui_seam.hpp"
 #include "platform/host_resources.hpp"
-#include "shell/settings.hpp"
+#include "context/run_context.hpp"
 #include "viewers/gif_view.hpp"
 #include "viewers/program_runner_port.hpp"
 #include "viewers/temp_folder.hpp"
@@ -24,8 +24,7 @@ class TextReaderWindow;
 
 struct ViewerHost {
   UiSeam& ui;
-  DosSystem& dos;
-  Settings& settings;
+  RunContext& run;                   // the DOS layer, settings and memory budget of the run
   RunTempFolder& temp;
   ProgramRunnerPort& runner;
   QWidget* mainWindow = nullptr;     // owns every viewer window

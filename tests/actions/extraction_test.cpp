@@ -1,0 +1,349 @@
+// Acting on archive members: real ZIP files made by Info-ZIP's zip, members
+// nested two deep, mixed-case names, a GL member with its player, damaged
+// archives and hostile RefRecords. Whatever happens, nothing outside the
+// work folder changes and 0ZIPTEMP is gone afterwards.
+#include <gtest/gtest.h>
+
+#include "actions/action_doubles.hpp"
+#include "actions/archive_dialogs.hpp"
+
+namespace quarnex::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ExtractionTest : public FileActionsDisc {
+ protected:
+  void SetUp() override {
+    FileActionsDisc::SetUp();
+    if (!HaveZip()) GTEST_SKIP() << "Info-ZIP zip is not installed";
+  }
+
+  // \ARC\GAMES.ZIP: ReadMe.Txt (mixed case in the archive), Puss.gif,
+  // LEVEL1.ZIP > LEVEL2.ZIP > Deep.Txt, SHOW.GL with GRASPRT.EXE.
+  void BuildGames() {
+    const std::string level2 = MakeZip({{"Deep.Txt", "two levels down\r\n"}});
+    const std::string level1 = MakeZip({{"LEVEL2.ZIP", level2}, {"Mid.txt", "one level down"}});
+    const std::string games = MakeZip({{"ReadMe.Txt", "hello from the archive\r\n"},
+                                       {"Puss.gif", "GIF89a-cat"},
+                                       {"LEVEL1.ZIP", level1},
+                                       {"SHOW.GL", "gl animation"},
+                                       {"GRASPRT.EXE", "player"},
+                                       {"Page.doc", "a page"}});
+    ASSERT_FALSE(games.empty());
+    DiscDescription d;
+    const auto dir = d.AddDirectory("\\ARC\\");
+    FileSpec& f = d.AddFile(dir, "GAMES.ZIP", static_cast<std::int32_t>(games.size()));
+    f.Content = games;
+    f.Members = {Member("README.TXT", 24),
+                 Member("PUSS.GIF", 10),
+                 Member("LEVEL1.ZIP", static_cast<std::int32_t>(level1.size()),
+                        {Member("LEVEL2.ZIP", static_cast<std::int32_t>(level2.size()), {Member("DEEP.TXT", 17)}),
+                         Member("MID.TXT", 14)}),
+                 Member("SHOW.GL", 12),
+                 Member("GRASPRT.EXE", 6),
+                 Member("PAGE.DOC", 6),
+                 Member("GONE.TXT", 3)};  // listed, but not in the archive
+    FileSpec& sdn = d.AddFile(dir, "OLD.SDN", 5);
+    sdn.Content = "sdn";
+    sdn.Members = {Member("A.TXT", 1)};
+    FileSpec& bad = d.AddFile(dir, "BROKEN.ZIP", 40);
+    bad.Content = games.substr(0, games.size() / 2);  // cut: no central directory
+    bad.Members = {Member("README.TXT", 24)};
+    Build(d);
+  }
+
+  std::int32_t Ref(const std::vector<std::string>& path) const { return built.RefOf(path); }
+
+  // Everything outside the copy folder, and the copy folder itself.
+  std::map<std::string, std::string> Outside() const {
+    auto all = FolderContents(disc.path());
+    for (const auto& [k, v] : FolderContents(work.path())) all["work/" + k] = v;
+    return all;
+  }
+
+  void ExpectCleanWork() {
+    EXPECT_FALSE(fs::exists(work.path() / "COPY" / "0ZIPTEMP"));
+    EXPECT_TRUE(FolderContents(work.path() / "COPY").empty());
+  }
+};
+
+TEST_F(ExtractionTest, TextMemberGoesToTheReaderAndIsDeleted) {
+  BuildGames();
+  Open();
+  const auto before = Outside();
+  Actions().ActOnMember(9, Ref({"GAMES.ZIP", "README.TXT"}));
+  EXPECT_TRUE(ui.messages.empty()) << ui.MessageTexts()[0];
+  ASSERT_EQ(recorder.calls.size(), 1u);
+  EXPECT_EQ(recorder.calls[0].what, "OpenTextReader");
+  EXPECT_EQ(recorder.calls[0].path, "E:\\COPY\\0ZIPTEMP\\README.TXT");
+  EXPECT_EQ(recorder.calls[0].content, "hello from the archive\r\n");
+  ASSERT_EQ(unzip.runs.size(), 1u);
+  EXPECT_EQ(unzip.runs[0].names, std::vector<std::string>{"README.TXT"});
+  EXPECT_EQ(wait.shown, std::vector<std::string>{"Please Wait|Unzipping archive."});
+  EXPECT_EQ(wait.open, 0);
+  // ZIPINFO showed as a window of the archive dialog and is closed.
+  ASSERT_EQ(ui.windows.size(), 1u);
+  EXPECT_EQ(ui.windows[0]->request.resource, "ZIPINFO");
+  EXPECT_EQ(ui.windows[0]->request.owner, 9);
+  EXPECT_FALSE(ui.windows[0]->open);
+  ExpectCleanWork();
+  EXPECT_EQ(Outside(), before);
+}
+
+TEST_F(ExtractionTest, MemberNestedTwoDeepIsExtractedThroughItsArchives) {
+  BuildGames();
+  Open();
+  Actions().ActOnMember(9, Ref({"GAMES.ZIP", "LEVEL1.ZIP", "LEVEL2.ZIP", "DEEP.TXT"}));
+  ASSERT_EQ(recorder.calls.size(), 1u) << (ui.messages.empty() ? "" : ui.messages[0].text);
+  EXPECT_EQ(recorder.calls[0].content, "two levels down\r\n");
+  ASSERT_EQ(unzip.runs.size(), 3u);
+  EXPECT_EQ(unzip.runs[0].names, std::vector<std::string>{"LEVEL1.ZIP"});
+  EXPECT_EQ(unzip.runs[1].archive.filename(), "LEVEL1.ZIP");
+  EXPECT_EQ(unzip.runs[1].names, std::vector<std::string>{"LEVEL2.ZIP"});
+  EXPECT_EQ(unzip.runs[2].archive.filename(), "LEVEL2.ZIP");
+  EXPECT_EQ(unzip.runs[2].names, std::vector<std::string>{"DEEP.TXT"});
+  ExpectCleanWork();
+}
+
+TEST_F(ExtractionTest, ActionCodeComesFromTheMembersName) {
+  BuildGames();
+  // A dot in a folder name of the copy path.
+  fs::create_directory(work.path() / "MY.GIF");
+  settings.CopyPath.Assign("E:\\MY.GIF\\");
+  Open();
+  Actions().ActOnMember(9, Ref({"GAMES.ZIP", "PAGE.DOC"}));
+  ASSERT_EQ(recorder.calls.size(), 1u);
+  EXPECT_EQ(recorder.calls[0].what, "OpenTextReader");
+  EXPECT_EQ(recorder.calls[0].content, "a page");
+  recorder.calls.clear();
+  Actions().ActOnMember(9, Ref({"GAMES.ZIP", "PUSS.GIF"}));
+  ASSERT_EQ(recorder.calls.size(), 1u);
+  EXPECT_EQ(recorder.calls[0].what, "ViewGif");
+  EXPECT_EQ(recorder.calls[0].content, "GIF89a-cat");
+  EXPECT_FALSE(fs::exists(work.path() / "MY.GIF" / "0ZIPTEMP"));
+}
+
+TEST_F(ExtractionTest, GlMemberComesWithItsPlayerAndBothGo) {
+  BuildGames();
+  Open();
+  Actions().ActOnMember(9, Ref({"GAMES.ZIP", "SHOW.GL"}));
+  ASSERT_EQ(recorder.calls.size(), 1u);
+  EXPECT_EQ(recorder.calls[0].what, "PlayGlFile");
+  EXPECT_EQ(recorder.calls[0].path, "E:\\COPY\\0ZIPTEMP\\SHOW.GL");
+  EXPECT_TRUE(recorder.calls[0].wait);
+  std::sort(recorder.besides.begin(), recorder.besides.end());
+  EXPECT_EQ(recorder.besides, (std::vector<std::string>{"GRASPRT.EXE", "SHOW.GL"}));
+  ASSERT_EQ(unzip.runs.size(), 2u);
+  EXPECT_EQ(unzip.runs[0].names, std::vector<std::string>{"GRASPRT.EXE"});
+  EXPECT_EQ(unzip.runs[1].names, std::vector<std::string>{"SHOW.GL"});
+  ExpectCleanWork();
+}
+
+TEST_F(ExtractionTest, FailuresSayUnableToUncompressAndLeaveNothing) {
+  BuildGames();
+  Open();
+  const auto before = Outside();
+  const struct {
+    std::vector<std::string> member;
+    const char* text;
+  } cases[] = {
+      {{"GAMES.ZIP", "GONE.TXT"}, "Unable to uncompress or read file"},
+      {{"BROKEN.ZIP", "README.TXT"}, "Unable to uncompress or read file"},
+      {{"OLD.SDN", "A.TXT"}, "Sorry, can only perform action on .ZIP files!"},
+      {{"GAMES.ZIP"}, "Cannot read an archive description!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.member.back());
+    ui.messages.clear();
+    Actions().ActOnMember(9, Ref(c.member));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, c.text);
+    EXPECT_EQ(ui.messages[0].owner, kMainWindow);
+    ExpectCleanWork();
+  }
+  EXPECT_TRUE(recorder.calls.empty());
+  EXPECT_EQ(Outside(), before);
+}
+
+TEST_F(ExtractionTest, ArchiveMissingOnTheDiscOrCopyPathGone) {
+  BuildGames();
+  Open();
+  settings.CopyPath.Assign("E:\\NOWHERE\\");
+  Actions().ActOnMember(9, Ref({"GAMES.ZIP", "README.TXT"}));
+  settings.CopyPath.Assign("E:\\COPY\\");
+  fs::remove(disc.path() / "ARC" / "GAMES.ZIP");
+  Actions().ActOnMember(9, Ref({"GAMES.ZIP", "README.TXT"}));
+  EXPECT_EQ(ui.MessageTexts(), (std::vector<std::string>{"Copy path is invalid.", "Cannot open archive file!"}));
+  EXPECT_EQ(ui.messages[0].caption, "Error.");
+  EXPECT_TRUE(unzip.runs.empty());
+}
+
+TEST_F(ExtractionTest, StaleFileOfAnEarlierRunIsNoSuccess) {
+  BuildGames();
+  Open();
+  fs::create_directory(work.path() / "COPY" / "0ZIPTEMP");
+  WriteHostFile(work.path() / "COPY" / "0ZIPTEMP" / "gone.txt", "stale");
+  Actions().ActOnMember(9, Ref({"GAMES.ZIP", "GONE.TXT"}));
+  EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Unable to uncompress or read file"});
+  EXPECT_TRUE(recorder.calls.empty());
+  ExpectCleanWork();
+}
+
+TEST_F(ExtractionTest, MemberLargerThanTheRoomIsRefused) {
+  BuildGames();
+  Open();
+  freeSpace = [](const fs::path&) -> std::int64_t { return 10; };
+  Actions().ActOnMember(9, Ref({"GAMES.ZIP", "README.TXT"}));
+  EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Unable to uncompress or read file"});
+  EXPECT_TRUE(recorder.calls.empty());
+  ExpectCleanWork();
+}
+
+TEST_F(ExtractionTest, HostileNamesAndLoopsChangeNothingOutside) {
+  BuildGames();
+  const std::int32_t readme = Ref({"GAMES.ZIP", "README.TXT"});
+  const std::int32_t level1 = Ref({"GAMES.ZIP", "LEVEL1.ZIP"});
+  const std::int32_t level2 = Ref({"GAMES.ZIP", "LEVEL1.ZIP", "LEVEL2.ZIP"});
+  const std::int32_t deep = Ref({"GAMES.ZIP", "LEVEL1.ZIP", "LEVEL2.ZIP", "DEEP.TXT"});
+  const std::int32_t mid = Ref({"GAMES.ZIP", "LEVEL1.ZIP", "MID.TXT"});
+  const std::int32_t page = Ref({"GAMES.ZIP", "PAGE.DOC"});
+  PatchRef(readme, [](RefRecord& r) { r.Name = "..\\EVIL.TXT"; });
+  PatchRef(page, [](RefRecord& r) { r.Name = "C:EVIL.TXT"; });
+  // LEVEL2.ZIP's parent is LEVEL1.ZIP, whose parent is now LEVEL2.ZIP.
+  PatchRef(level1, [&](RefRecord& r) { r.ParentRef = level2; });
+  // MID.TXT's archive is renamed into a path.
+  PatchRef(mid, [&](RefRecord& r) { r.ParentRef = readme; });
+  Open();
+  WriteHostFile(work.path() / "EVIL.TXT", "mine");
+  const auto before = Outside();
+
+  Actions().ActOnMember(9, readme);
+  Actions().ActOnMember(9, page);
+  Actions().ActOnMember(9, deep);
+  Actions().ActOnMember(9, mid);
+  EXPECT_EQ(ui.MessageTexts(),
+            (std::vector<std::string>{"Please only select valid filenames!", "Please only select valid filenames!",
+                                      "Unable to uncompress or read file", "Unable to uncompress or read file"}));
+  EXPECT_TRUE(recorder.calls.empty());
+  EXPECT_TRUE(unzip.runs.empty());
+  EXPECT_EQ(Outside(), before);
+  ExpectCleanWork();
+}
+
+TEST_F(ExtractionTest, HostileNameFromTheListingIsRefusedAtTheButton) {
+  BuildGames();
+  const std::int32_t readme = Ref({"GAMES.ZIP", "README.TXT"});
+  PatchRef(readme, [](RefRecord& r) { r.Name = "..\\EVIL.TXT"; });
+  Open();
+  Actions().ShowArchiveContents(Ref({"GAMES.ZIP"}), {});
+  ScriptedWindow& w = *ui.OpenWindows("RWZIPVIEW")[0];
+  w.Select(kArchiveList, 2);
+  w.Press(kArchiveAct);
+  EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Please only select valid filenames!"});
+  EXPECT_EQ(ui.messages[0].caption, "Problem");
+  EXPECT_TRUE(unzip.runs.empty());
+}
+
+TEST_F(ExtractionTest, LinkNamed0ZipTempIsNotFollowed) {
+  BuildGames();
+  Open();
+  TempDir elsewhere;
+  fs::create_directory_symlink(elsewhere.path(), work.path() / "COPY" / "0ZIPTEMP");
+  Actions().ActOnMember(9, Ref({"GAMES.ZIP", "README.TXT"}));
+  EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Unable to uncompress or read file"});
+  EXPECT_TRUE(FolderContents(elsewhere.path()).empty());
+  EXPECT_TRUE(fs::is_symlink(work.path() / "COPY" / "0ZIPTEMP"));
+}
+
+TEST_F(ExtractionTest, SecondRequestDuringAnExtractionIsRefusedAndExitWaits) {
+  BuildGames();
+  Open();
+  Actions().ShowArchiveContents(Ref({"GAMES.ZIP"}), {});
+  ScriptedWindow& w = *ui.OpenWindows("RWZIPVIEW")[0];
+  unzip.during = [&] {
+    unzip.during = nullptr;
+    // The person asks for another member, then closes the dialog.
+    w.Select(kArchiveList, 3);
+    w.Press(kArchiveAct);
+    w.Press(kArchiveExit);
+  };
+  w.Select(kArchiveList, 2);
+  w.Press(kArchiveAct);
+  EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{std::string(kExtractionBusy)});
+  EXPECT_FALSE(w.open);
+  ASSERT_EQ(recorder.calls.size(), 1u);
+  EXPECT_EQ(recorder.calls[0].content, "hello from the archive\r\n");
+  ASSERT_EQ(unzip.runs.size(), 1u);
+  EXPECT_TRUE(Actions().OpenContents().empty());
+  ExpectCleanWork();
+  // Afterwards a new extraction runs again.
+  Actions().ActOnMember(9, Ref({"GAMES.ZIP", "PUSS.GIF"}));
+  EXPECT_EQ(recorder.calls.size(), 2u);
+}
+
+// UNZIP itself.
+class UnzipCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveZip()) GTEST_SKIP() << "Info-ZIP zip is not installed";
+  }
+  TempDir dir;
+};
+
+TEST_F(UnzipCommandTest, NamesMatchWithoutCaseAndInFolders) {
+  TempDir scratch;
+  scratch.Write("sub/Inner.Txt", "in a folder");
+  scratch.Write("TOP.TXT", "top");
+  ASSERT_EQ(RunTool({"zip", "-q", "-r", "a.zip", "sub", "TOP.TXT"}, scratch.path()), 0);
+  fs::create_directory(dir.path() / "out");
+  UnzipRequest r{scratch.path() / "a.zip", {"INNER.TXT", "top.txt"}, dir.path() / "out", {}, nullptr};
+  const UnzipResult result = UnzipMembers(r);
+  EXPECT_EQ(result.outcome, UnzipOutcome::Extracted);
+  EXPECT_EQ(ReadHostFile(dir.path() / "out" / "INNER.TXT"), "in a folder");
+  EXPECT_EQ(ReadHostFile(dir.path() / "out" / "TOP.TXT"), "top");
+  EXPECT_EQ(FolderContents(dir.path() / "out").size(), 2u);
+}
+
+TEST_F(UnzipCommandTest, RefusalsLeaveNoFile) {
+  TempDir scratch;
+  scratch.Write("A.TXT", std::string(5000, 'a'));
+  ASSERT_EQ(RunTool({"zip", "-q", "a.zip", "A.TXT"}, scratch.path()), 0);
+  std::string bytes = ReadHostFile(scratch.path() / "a.zip");
+  // A flipped byte in the stored data breaks the checksum.
+  std::string damaged = bytes;
+  const std::size_t data = std::size_t{30} + static_cast<unsigned char>(bytes[26]) + static_cast<unsigned char>(bytes[28]);
+  damaged[data + 4] = static_cast<char>(damaged[data + 4] ^ 0x55);
+  WriteHostFile(scratch.path() / "bad.zip", damaged);
+  WriteHostFile(scratch.path() / "none.zip", "not a zip at all");
+  const auto none = [](const fs::path&) -> std::int64_t { return 100; };
+  const struct {
+    const char* archive;
+    std::vector<std::string> names;
+    std::function<std::int64_t(const fs::path&)> room;
+    UnzipOutcome outcome;
+  } cases[] = {
+      {"a.zip", {"..\\A.TXT"}, {}, UnzipOutcome::BadName},
+      {"a.zip", {"*.*"}, {}, UnzipOutcome::BadName},
+      {"a.zip", {"B.TXT"}, {}, UnzipOutcome::MemberMissing},
+      {"a.zip", {"A.TXT"}, none, UnzipOutcome::NoRoom},
+      {"bad.zip", {"A.TXT"}, {}, UnzipOutcome::Damaged},
+      {"none.zip", {"A.TXT"}, {}, UnzipOutcome::NotAnArchive},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.archive + (" " + c.names[0]));
+    UnzipRequest r{scratch.path() / c.archive, c.names, dir.path(), c.room, nullptr};
+    EXPECT_EQ(UnzipMembers(r).outcome, c.outcome);
+    EXPECT_TRUE(FolderContents(dir.path()).empty());
+  }
+  // A link of the member's name is replaced, not written through.
+  TempDir target;
+  fs::create_symlink(target.path() / "victim", dir.path() / "A.TXT");
+  UnzipRequest r{scratch.path() / "a.zip", {"A.TXT"}, dir.path(), {}, nullptr};
+  EXPECT_EQ(UnzipMembers(r).outcome, UnzipOutcome::Extracted);
+  EXPECT_FALSE(fs::is_symlink(dir.path() / "A.TXT"));
+  EXPECT_FALSE(fs::exists(target.path() / "victim"));
+}
+
+}  // namespace
+}  // namespace quarnex::test
