@@ -91,6 +91,8 @@ class BrowseList {
   UiSeam& Ui() { return ui_; }
   ListControl& Control() { return control_; }
   WindowId Owner() const { return owner_; }
+  // The window whose messages and dialogs these are, once it has an id.
+  void SetOwner(WindowId owner) { owner_ = owner; }
 
  private:
   void FreeListing();

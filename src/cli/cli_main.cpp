@@ -37,10 +37,15 @@ struct Command {
 
 // The file-format commands work on host files and need no disc.
 int CommandVoc2Wav(CliContext& ctx, const Arguments& args) {
-  const int code = RunVoc2Wav(ctx.run, args, ctx.out, ctx.err);
+  VocConversion outcome = VocConversion::Converted;
+  const int code = RunVoc2Wav(ctx.run, args, ctx.out, ctx.err, &outcome);
   if (code == kExitFailure) {
     if (std::string problem = ReadProblem(args[0]); !problem.empty()) {
       ctx.Note(args[0] + ": " + problem);
+    } else if (outcome == VocConversion::OutputIsInput) {
+      ctx.Note(args[1] + ": is the file " + args[0] + " itself; nothing was written");
+    } else if (outcome == VocConversion::NotVoc) {
+      ctx.Note(args[0] + ": not a Creative Voice File with 8-bit sound in it; nothing was written to " + args[1]);
     } else if (problem = WriteProblem(args[1]); !problem.empty()) {
       ctx.Note(args[1] + ": " + problem);
     }

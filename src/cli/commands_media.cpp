@@ -23,12 +23,16 @@ std::string DosPathOf(const DosSystem& dos, const std::string& hostPath) {
 
 }  // namespace
 
-int RunVoc2Wav(const DosMachine& machine, const std::vector<std::string>& args, std::ostream& /*out*/, std::ostream& err) {
+int RunVoc2Wav(const DosMachine& machine, const std::vector<std::string>& args, std::ostream& /*out*/, std::ostream& err,
+               VocConversion* outcome) {
   if (args.size() != 2) {
     err << "Usage: quarnex-cli voc2wav VOCFILE WAVFILE\n";
     return kExitUsage;
   }
-  if (!ConvertVocToWav(machine.Dos, DosPathOf(machine.Dos, args[0]), DosPathOf(machine.Dos, args[1]))) {
+  const VocConversion result =
+      ConvertVocFile(machine.Dos, DosPathOf(machine.Dos, args[0]), DosPathOf(machine.Dos, args[1]));
+  if (outcome != nullptr) *outcome = result;
+  if (result != VocConversion::Converted) {
     err << kVocFormatMessage << "\n";
     return kExitFailure;
   }

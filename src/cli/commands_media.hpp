@@ -5,13 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "formats/voc_to_wav.hpp"
 #include "platform/dos_machine.hpp"
 
 namespace quarnex::cli {
 
 // voc2wav VOCFILE WAVFILE. 0 on success; 1 with the player's ".VOC format"
 // message on err (no WAV left); 2 with a usage line for bad arguments.
-int RunVoc2Wav(const DosMachine& machine, const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// outcome, when given, receives what the conversion came to.
+int RunVoc2Wav(const DosMachine& machine, const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               VocConversion* outcome = nullptr);
 
 // bmpinfo BMPFILE [--ppm OUT]. Prints "WIDTH HEIGHT BITS"; with --ppm also
 // writes the picture as a binary PPM (P6, top row first). 1 with the viewer's

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/menu_table.hpp"
+
 namespace quarnex {
 
 inline constexpr int kCmdInformation = 101;
@@ -18,16 +20,6 @@ inline constexpr int kCmdSoundPlayers1 = 405;
 inline constexpr int kCmdSoundPlayers2 = 406;
 inline constexpr int kCmdBrowseFont = 407;
 inline constexpr int kCmdTextReaderFont = 408;
-
-struct MenuItem {
-  int command = 0;  // 0: a separator
-  std::string_view text;
-};
-
-struct MenuPopup {
-  std::string_view title;
-  std::vector<MenuItem> items;
-};
 
 const std::vector<MenuPopup>& MainMenu();
 

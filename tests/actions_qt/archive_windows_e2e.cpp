@@ -5,7 +5,10 @@
 // after a threaded UNZIP, and ARCINFO. Screenshots go to e2e-screens/.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <QApplication>
+#include <QPointer>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -204,6 +207,53 @@ TEST_F(ArchiveWindowsE2e, WindowsKeepWorkingWhileUnzipRuns) {
   EXPECT_EQ(result.outcome, UnzipOutcome::Extracted);
   EXPECT_TRUE(ticked);
   EXPECT_EQ(ReadHostFile(work.path() / "COPY" / "DOGS.TXT"), "Dogs bark.\r\n");
+}
+
+// An 8 x 2 picture of one bit per pixel: the smallest BMP the viewer shows.
+std::string TinyBmp() {
+  std::string b(14 + 40 + 8 + 8, '\0');
+  auto put = [&b](std::size_t at, std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put(2, static_cast<std::uint32_t>(b.size()), 4);
+  put(10, 14 + 40 + 8, 4);
+  put(14, 40, 4);
+  put(18, 8, 4);
+  put(22, 2, 4);
+  put(26, 1, 2);
+  put(28, 1, 2);
+  put(58, 0x00FFFFFF, 4);  // colour 1 white
+  b[62] = static_cast<char>(0xAA);
+  b[66] = 0x55;
+  return b;
+}
+
+// The viewers' windows are the seam's: a message box they show finds them
+// as its owner, and they go when the main window goes.
+TEST_F(ArchiveWindowsE2e, ViewerWindowsAreKnownToTheSeamAndCloseWithTheMainWindow) {
+  std::ofstream(work.path() / "TINY.BMP", std::ios::binary) << TinyBmp();
+  std::ofstream(work.path() / "NOTE.TXT", std::ios::binary) << "A note.\r\n";
+  desktop_->viewers.ViewBmp("E:\\TINY.BMP");
+  QPointer<BitmapViewerWindow> viewer = NewestWindow<BitmapViewerWindow>();
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_NE(viewer->Presenter().Picture(), nullptr);
+  desktop_->viewers.OpenTextReader("E:\\NOTE.TXT");
+  QPointer<TextReaderWindow> reader = NewestWindow<TextReaderWindow>();
+  ASSERT_NE(reader, nullptr);
+  const WindowId viewerId = viewer->Presenter().Self();
+  const WindowId readerId = reader->Presenter().Self();
+  EXPECT_NE(viewerId, readerId);
+  EXPECT_EQ(qtUi_.WidgetOf(viewerId), viewer.data());
+  EXPECT_EQ(qtUi_.WidgetOf(readerId), reader.data());
+
+  qtUi_.CloseAllWindows();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(viewer.isNull());
+  EXPECT_TRUE(reader.isNull());
+  EXPECT_EQ(qtUi_.WidgetOf(viewerId), main_.get());
+  EXPECT_TRUE(main_->isVisible());
 }
 
 }  // namespace

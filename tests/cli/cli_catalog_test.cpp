@@ -344,6 +344,52 @@ TEST_F(CliCatalog, FileCommandsNameTheHostFile) {
   EXPECT_FALSE(std::filesystem::exists(work.path() / "out.wav"));
 }
 
+// A refused conversion says in host terms why, and every file involved keeps its bytes.
+TEST_F(CliCatalog, Voc2WavSaysWhyItWroteNothing) {
+  namespace fs = std::filesystem;
+  const std::string sound = std::string("Creative Voice File\x1A\x1A\x00\x0A\x01\x29\x11", 26) +
+                            std::string("\x01\x06\x00\x00\x83\x00\x80\x81\x82\x83\x00", 11);
+  const std::string program = "\x7F" "ELF and the rest of a program";
+  const fs::path voc = work.path() / "A.VOC";
+  const fs::path link = work.path() / "L.WAV";
+  const fs::path ls = work.path() / "LS.VOC";
+  const fs::path wav = work.path() / "LS.WAV";
+  WriteHostFile(voc, sound);
+  WriteHostFile(ls, program);
+  WriteHostFile(wav, "the user's own sound");
+  fs::create_symlink("A.VOC", link);
+  const std::string first = "Sorry, Quarnex is only capable of playing 8-bit soundblaster .VOC files.\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string second;
+  } cases[] = {
+      {{voc.string(), voc.string()}, voc.string() + ": is the file " + voc.string() + " itself; nothing was written"},
+      {{voc.string(), link.string()}, link.string() + ": is the file " + voc.string() + " itself; nothing was written"},
+      {{ls.string(), wav.string()},
+       ls.string() + ": not a Creative Voice File with 8-bit sound in it; nothing was written to " + wav.string()},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"voc2wav"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CliRun r = Cli(args);
+    EXPECT_EQ(r.code, 1) << c.second;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, first + "quarnex-cli: " + c.second + "\n");
+    EXPECT_EQ(ReadHostFile(voc), sound);
+    EXPECT_EQ(fs::read_symlink(link), "A.VOC");
+    EXPECT_EQ(ReadHostFile(ls), program);
+    EXPECT_EQ(ReadHostFile(wav), "the user's own sound");
+  }
+  for (const auto& e : fs::directory_iterator(work.path())) {
+    EXPECT_NE(e.path().filename().string()[0], '.') << "a fresh file is left behind: " << e.path();
+  }
+
+  // The same VOC converts, so the refusals above are for the reasons they name.
+  const CliRun good = Cli({"voc2wav", voc.string(), (work.path() / "A.WAV").string()});
+  EXPECT_EQ(good.code, 0) << good.err;
+  EXPECT_EQ(ReadHostFile(work.path() / "A.WAV").size(), 44u + 4);
+}
+
 class CliLocalCopies : public CliCatalog {
  protected:
   void SetUp() override {

@@ -59,6 +59,29 @@ TEST(Artwork, IconsDrawAtEverySizeAndAreSavedForALook) {
   EXPECT_TRUE(ArtworkIcon(QStringLiteral("NOSUCHICON")).isNull());
 }
 
+// Sizes are drawn when asked for: a size asked for twice is the same
+// picture, and a disabled icon is a fainter grey one of the same shape.
+TEST(Artwork, IconsDrawEachSizeOnceAndGreyWhenDisabled) {
+  const QIcon icon = ArtworkIcon(QStringLiteral("0CDROM"));
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_EQ(icon.pixmap(24, 24).cacheKey(), icon.pixmap(24, 24).cacheKey());
+  EXPECT_TRUE(icon.availableSizes().contains(QSize(256, 256)));
+  const QImage normal = icon.pixmap(32, 32).toImage();
+  const QImage disabled = icon.pixmap(QSize(32, 32), QIcon::Disabled).toImage();
+  ASSERT_EQ(disabled.size(), normal.size());
+  long normalInk = 0;
+  long disabledInk = 0;
+  for (int y = 0; y < disabled.height(); ++y)
+    for (int x = 0; x < disabled.width(); ++x) {
+      const QColor c = disabled.pixelColor(x, y);
+      ASSERT_TRUE(c.alpha() == 0 || (c.red() == c.green() && c.green() == c.blue())) << x << "," << y;
+      disabledInk += c.alpha();
+      normalInk += normal.pixelColor(x, y).alpha();
+    }
+  EXPECT_GT(disabledInk, 0);
+  EXPECT_LT(disabledInk, normalInk);
+}
+
 TEST(Artwork, TheHelpCursorPointsWithTheTipOfItsArrow) {
   const QCursor cursor = qt::HelpModeCursor();
   EXPECT_EQ(cursor.hotSpot(), qt::kHelpCursorHotspot);

@@ -30,7 +30,7 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -1 "$work/display")"
 export QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 
-fail() { echo "FAIL: $*"; exit 1; }
+fail() { echo "FAIL: $*"; import -window root "$screens/failure.png" 2>/dev/null || true; exit 1; }
 # Waits for a window of that exact title; prints its id.
 wait_window() {
   for _ in $(seq 100); do
@@ -48,6 +48,12 @@ keys() { xdotool windowfocus --sync "$1" 2>/dev/null || true; shift; xdotool key
 QUARNEX_HOME="$work/home1" "$quarnex" "$disc" >"$work/run1.log" 2>&1 &
 app=$!; pids+=($app)
 main=$(wait_window QuarnScout) || fail "no main window"
+# Command 201 opens a browse window, which asks for its directory first.
+pick=$(wait_window "Pick Directory") || fail "no Pick Directory for the first browse window"
+shot "$pick" 01a-pick-directory
+keys "$pick" Return
+browse=$(wait_window "Browse: .*") || fail "no browse window after Pick Directory"
+shot "$browse" 01b-browse-window
 sleep 1
 no_window "File Error" || fail "the demo disc did not open"
 [ -d "$work/home1" ] || fail "the program directory was not made"
@@ -126,4 +132,36 @@ no_window "File Error" || fail "the retry loop went on after Esc"
 main=$(wait_window QuarnScout) || fail "the main window went"
 shot root 07-after-cancel
 kill "$app"; wait "$app" 2>/dev/null || true
+
+# 3. A disc damaged while it is browsed: the word index cut short after the
+# catalog was opened. The fatal-I/O report shows, the program ends, and the
+# settings file stays as it was.
+cp -r "$disc" "$work/damaged"
+QUARNEX_HOME="$work/home3" "$quarnex" "$work/damaged" >"$work/run3.log" 2>&1 &
+app=$!; pids+=($app)
+main=$(wait_window QuarnScout) || fail "no main window on the copied disc"
+pick=$(wait_window "Pick Directory") || fail "no Pick Directory on the copied disc"
+keys "$pick" Return
+browse=$(wait_window "Browse: .*") || fail "no browse window"
+shot "$browse" 13-browse-window-damaged-disc
+# Options > Save Options (the last item) writes QRNSCOUT.CFG.
+keys "$main" alt+o Up Return
+for _ in $(seq 50); do [ -f "$work/home3/QRNSCOUT.CFG" ] && break; sleep 0.1; done
+[ -f "$work/home3/QRNSCOUT.CFG" ] || fail "Save Options wrote no QRNSCOUT.CFG"
+# "Configuration file saved." answered with Enter.
+sleep 0.5; xdotool key Return; sleep 0.3
+saved=$(md5sum "$work/home3/QRNSCOUT.CFG")
+truncate -s 100 "$work/damaged/00INDEX/0HYPERIN.DEX"
+keys "$browse" alt+s Return
+hyp=$(wait_window "Hyper Search") || fail "no HyperSearch dialog"
+xdotool type --delay 50 GAMES
+keys "$hyp" Return
+err=$(wait_window "Error") || fail "no fatal-I/O report"
+shot "$err" 14-fatal-io-report
+keys "$err" Return
+for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "the program went on after the fatal-I/O report"
+code=0; wait "$app" || code=$?
+[ "$code" -ne 0 ] || fail "the program ended with 0 after a fatal I/O error"
+[ "$(md5sum "$work/home3/QRNSCOUT.CFG")" = "$saved" ] || fail "QRNSCOUT.CFG changed"
 echo "screens in $screens"

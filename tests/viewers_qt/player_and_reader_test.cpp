@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTimer>
 
 #include "options/qt/viewer_options_dialog.hpp"
 #include "qt_fixture.hpp"
+#include "settings/qt/logfont_qfont.hpp"
 #include "viewers/qt/text_reader_window.hpp"
 #include "viewers/qt/wave_player_window.hpp"
 
@@ -116,6 +118,45 @@ TEST_F(QtViewerTest, TheTextReaderShowsTheFileInItsFontWithMenuFviewer) {
   EXPECT_EQ(w->Editor()->textCursor().selectionStart(), shown.indexOf(QString::fromUtf8("naïve"), shown.indexOf("Line 2:")));
   EXPECT_TRUE(ui.messages.empty());
   SaveScreen(w, "text-reader");
+}
+
+// The reader's editor shows TextReaderFont as every other view maps a
+// stored font: semi-bold stays 600, a fixed font without a face is the
+// host's fixed font, a cell height loses its internal leading.
+TEST_F(QtViewerTest, TheTextReaderFontIsTheSettingsFontMapping) {
+  struct Case {
+    const char* name;
+    std::int16_t height;
+    std::int16_t weight;
+    std::uint8_t pitchAndFamily;
+    const char* face;
+    int pixelSize;
+    bool fixed;
+  };
+  const Case cases[] = {
+      {"semi-bold roman", -14, 600, kVariablePitch | kFamilyRoman, "Tms Rmn", 14, false},
+      {"fixed without face", -13, 400, kFixedPitch | 0x30, "", 13, true},
+      {"cell height", 20, 700, kVariablePitch | 0x20, "", 16, false},
+  };
+  TempDir dir;
+  const std::string path = run.Dos.ToDosPath(dir.Write("FONT.TXT", "Some text\r\n"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogFont font = DefaultTextReaderFont();
+    font.Height = c.height;
+    font.Weight = c.weight;
+    font.PitchAndFamily = c.pitchAndFamily;
+    font.SetFaceName(c.face);
+    settings.TextReaderFont = font;
+    TextReaderWindow* w = OpenTextReader(host, path);
+    ASSERT_NE(w, nullptr);
+    const QFont shown = w->Editor()->font();
+    EXPECT_EQ(shown, qt::TextReaderFontToQFont(settings));
+    EXPECT_EQ(shown.pixelSize(), c.pixelSize);
+    EXPECT_EQ(shown.weight(), c.weight);
+    EXPECT_EQ(QFontInfo(shown).fixedPitch(), c.fixed);
+    w->close();
+  }
 }
 
 TEST_F(QtViewerTest, TheOptionDialogsCarryTheirIdsAndStayOpenOnAFailedGroup) {

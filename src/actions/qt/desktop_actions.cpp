@@ -13,6 +13,7 @@
 #include "shell/qt/qt_text.hpp"
 #include "shell/qt/qt_ui.hpp"
 #include "shell/qt/template_window.hpp"
+#include "settings/qt/logfont_qfont.hpp"
 #include "viewers/qt/text_reader_window.hpp"
 
 namespace quarnex {
@@ -121,7 +122,7 @@ void PleaseWait::Close() {
 }
 
 QFont ListFont(const LogFont& browseFont) {
-  QFont font = ReaderQFont(browseFont);
+  QFont font = qt::LogFontToQFont(browseFont);
   // The columns line up only in a fixed-pitch font: a stored face this host
   // lacks gets the host's fixed font of the same size.
   if ((browseFont.PitchAndFamily & 0x03) == kFixedPitch && !QFontInfo(font).fixedPitch()) {
@@ -170,6 +171,10 @@ DesktopActions::DesktopActions(qt::QtUi& ui, DosSystem& dos, Settings& settings,
       actions(ActionServices{ui, dos, settings, store, viewers, ProgramsOf(runnerPrograms, portPrograms), unzip,
                              wait, {}}) {
   RegisterArchiveViews(ui, settings);
+  // The viewers' windows are the seam's too: their message boxes find them
+  // as owners, and they close with the main window.
+  if (!host.newWindowId) host.newWindowId = [&ui] { return ui.NewWindowId(); };
+  if (!host.windowCreated) host.windowCreated = [&ui](WindowId id, QWidget* window) { ui.AdoptWindow(id, window); };
 }
 
 }  // namespace quarnex

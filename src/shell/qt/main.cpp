@@ -11,6 +11,9 @@
 #include <optional>
 #include <string>
 
+#include "browse/browse_window.hpp"
+#include "browse/pick_directory.hpp"
+#include "browse/qt/browse_window_view.hpp"
 #include "platform/program_directory.hpp"
 #include "settings/settings.hpp"
 #include "shell/main_frame.hpp"
@@ -94,17 +97,37 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(qt::ProgramIcon(QStringLiteral("quarnex")));
 
 #ifdef QUARNEX_HAVE_HELP_WINDOW
-  qt::HelpWindow help;
-  ui.SetHelp({[&help](int context) { help.ShowContext(context); }, [&help] { help.ShowIndex(); },
-              [&help] { help.Quit(); }});
+  // Built when help is first asked for: most runs never need it, and its
+  // browser is a good part of the start's cost.
+  std::optional<qt::HelpWindow> help;
+  ui.SetHelp({[&help](int context) { (help ? *help : help.emplace()).ShowContext(context); },
+              [&help] { (help ? *help : help.emplace()).ShowIndex(); },
+              [&help] {
+                if (help) help->Quit();
+              }});
 #endif
 
 #ifdef QUARNEX_HAVE_PROCESS_RUNNER
   qt::ProcessRunner processes;  // outlives the windows, whose going ends its waits
 #endif
+  // The browse windows outlive the main window, whose children their views
+  // are. Chdir runs PICKDIR owned by the browse window.
+  qt::InstallBrowseViews(ui);
+  UiSeam& shellUi = run.Context().ui;
+  CatalogStore& store = run.Store();
+  BrowseWindows browseWindows(BrowseEnvironment{
+      run.Run(), shellUi,
+      [&shellUi, &store](WindowId owner, std::int16_t current) {
+        return static_cast<std::int16_t>(PickDirectory(shellUi, store.Categories(), owner, current));
+      },
+      {}, {}, [] { return qt::PrimaryScreenSize(); }});
+
   MainFrame frame(run.Context());
   qt::MainWindow window(frame);
   ui.SetMainWindow(&window);
+  // The start-up report times the main window and the open catalog; the
+  // browse window would wait there for its Pick Directory.
+  if (!args->startupReport) frame.SetBrowseWindowFactory([&browseWindows] { browseWindows.Add(kMainWindow); });
   // The option dialogs and the fonts of the Options menu.
   qt::OptionCommands options(run.Context(), &window, [&ui](WindowId id) { return ui.WidgetOf(id); });
   options.Install(frame);
@@ -114,6 +137,9 @@ int main(int argc, char** argv) {
   // temporary files before the program ends.
   frame.AddQuitHook([&processes] { processes.EndAllWaits(); });
 #endif
+  // Then every window of the seam (viewers, text readers, status and
+  // archive windows) closes with the main window.
+  frame.AddQuitHook([&ui] { ui.CloseAllWindows(); });
 
   // The desktop session ending asks the exit question too.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&frame, &window](QSessionManager& manager) {

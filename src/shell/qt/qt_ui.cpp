@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QLabel>
@@ -11,12 +12,15 @@
 #include <QVBoxLayout>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "shell/qt/qt_text.hpp"
 #include "shell/qt/template_window.hpp"
 
 namespace quarnex::qt {
 namespace {
+
+constexpr int kProgressFrameMs = 16;
 
 QMessageBox::Icon IconOf(MessageIcon icon) {
   switch (icon) {
@@ -64,7 +68,7 @@ int ResultOf(int button) {
 // button ends it with its id and what the controls hold.
 class FieldsPresenter : public WindowPresenter {
  public:
-  explicit FieldsPresenter(const DialogRequest& request) : request_(request) {}
+  FieldsPresenter(const DialogRequest& request, UiSeam& ui) : request_(request), ui_(ui) {}
   DialogResponse response;
 
   void OnOpen(WindowView& view) override {
@@ -82,12 +86,21 @@ class FieldsPresenter : public WindowPresenter {
   }
   void OnCommand(WindowView& view, int id) override {
     auto& window = dynamic_cast<TemplateWindow&>(view);
+    // A Help button of a template (its "helpContext" property) shows its
+    // topic and leaves the dialog open with what the person typed.
+    if (QWidget* button = window.Control(id)) {
+      if (const QVariant context = button->property(kHelpContextProperty); context.isValid()) {
+        ui_.ShowHelp(context.toInt());
+        return;
+      }
+    }
     for (QWidget* w : window.findChildren<QWidget*>()) {
       const int control = ControlIdOf(w);
       if (control < 0) continue;
       auto* button = qobject_cast<QAbstractButton*>(w);
       if (button != nullptr && button->isCheckable()) {
-        response.fields[control] = button->isChecked() ? "1" : "0";
+        // One character assigned, not a literal: GCC 12 warns falsely on the latter.
+        response.fields[control].assign(1, button->isChecked() ? '1' : '0');
       } else if (button == nullptr) {
         response.fields[control] = view.Text(control);
       }
@@ -98,6 +111,7 @@ class FieldsPresenter : public WindowPresenter {
 
  private:
   const DialogRequest& request_;
+  UiSeam& ui_;
 };
 
 }  // namespace
@@ -106,6 +120,24 @@ class FieldsPresenter : public WindowPresenter {
 // how far it got, while user input waits.
 class QtUi::ProgressWindow : public QDialog {
  public:
+  // From the resource's template when the program has one: its texts and
+  // value fields carry their ids.
+  ProgressWindow(QWidget* owner, const QString& caption, std::unique_ptr<QWidget> content) : QDialog(owner) {
+    setWindowTitle(EscapeWindowTitle(caption.isEmpty() ? content->windowTitle() : caption));
+    setModal(false);
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    content->setParent(this);
+    for (QLabel* label : content->findChildren<QLabel*>()) {
+      const int control = ControlIdOf(label);
+      if (control >= 0) fields_.insert(control, label);
+    }
+    layout->addWidget(content.release());
+    form_ = nullptr;
+    adjustSize();
+  }
+
   ProgressWindow(QWidget* owner, const QString& caption, const QString& text) : QDialog(owner) {
     setWindowTitle(EscapeWindowTitle(caption));
     setModal(false);
@@ -121,6 +153,7 @@ class QtUi::ProgressWindow : public QDialog {
 
   void SetField(int control, const QString& text) {
     auto it = fields_.find(control);
+    if (it == fields_.end() && form_ == nullptr) return;
     if (it == fields_.end()) {
       auto* label = new QLabel(this);
       label->setTextFormat(Qt::PlainText);
@@ -133,9 +166,12 @@ class QtUi::ProgressWindow : public QDialog {
     (*it)->setText(text);
   }
 
+ QElapsedTimer& SincePaint() { return sincePaint_; }
+
  private:
   QFormLayout* form_;
   QMap<int, QLabel*> fields_;
+  QElapsedTimer sincePaint_;
 };
 
 namespace {
@@ -159,6 +195,17 @@ WindowId QtUi::RegisterWindow(QWidget* window) {
   const WindowId id = nextWindow_++;
   windows_[id] = window;
   return id;
+}
+
+void QtUi::AdoptWindow(WindowId id, QWidget* window) {
+  if (id != kMainWindow && id != kNoWindow) windows_[id] = window;
+}
+
+void QtUi::CloseAllWindows() {
+  std::vector<WindowId> ids;
+  for (const auto& [id, widget] : windows_)
+    if (id != kMainWindow) ids.push_back(id);
+  for (const WindowId id : ids) CloseWindow(id);
 }
 
 QWidget* QtUi::WidgetOf(WindowId id) const {
@@ -205,15 +252,20 @@ std::optional<std::string> QtUi::InputLine(const std::string& caption, const std
 }
 
 DialogResponse QtUi::RunDialog(const DialogRequest& request) {
-  FieldsPresenter presenter(request);
+  FieldsPresenter presenter(request, *this);
   presenter.response = DialogResponse{kIdCancel, request.fields};
   RunModal(WindowRequest{request.resource, request.owner, {}}, presenter);
   return presenter.response;
 }
 
-ProgressId QtUi::OpenProgress(const std::string&, const std::string& caption, const std::string& text,
+ProgressId QtUi::OpenProgress(const std::string& resource, const std::string& caption, const std::string& text,
                               WindowId owner) {
-  auto* window = new ProgressWindow(WidgetOf(owner), FromCp437(caption), MessageText(text));
+  ProgressWindow* window = nullptr;
+  if (auto content = LoadTemplate(resource)) {
+    window = new ProgressWindow(WidgetOf(owner), FromCp437(caption), std::move(content));
+  } else {
+    window = new ProgressWindow(WidgetOf(owner), FromCp437(caption), MessageText(text));
+  }
   const ProgressId id = nextProgress_++;
   progress_[id] = window;
   window->show();
@@ -226,6 +278,10 @@ void QtUi::SetProgressText(ProgressId id, int controlId, const std::string& text
   const auto it = progress_.find(id);
   if (it == progress_.end() || !it->second) return;
   it->second->SetField(controlId, FromCp437(text));
+  // A screen shows no more than a frame each 16 ms; painting every one of
+  // a scan's thousand counter steps would cost more than the scan.
+  if (it->second->SincePaint().isValid() && it->second->SincePaint().elapsed() < kProgressFrameMs) return;
+  it->second->SincePaint().start();
   PaintNow(it->second.data());
 }
 

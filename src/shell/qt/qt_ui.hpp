@@ -29,6 +29,14 @@ class QtUi : public UiSeam {
   // The main window is window 0, the owner of what names no other.
   void SetMainWindow(QWidget* window);
   WindowId RegisterWindow(QWidget* window);
+  // Windows that are built outside OpenWindow (the viewers, the player, the
+  // text reader) take an id first, so their presenters can own message
+  // boxes, and are adopted under it once built: WidgetOf finds them,
+  // CloseWindow and CloseAllWindows close them.
+  WindowId NewWindowId() { return nextWindow_++; }
+  void AdoptWindow(WindowId id, QWidget* window);
+  // Every window but the main window, as the main window goes.
+  void CloseAllWindows();
   QWidget* WidgetOf(WindowId id) const;
 
   // The help viewer: a topic, the index, the quit call. Unset: a short message.

@@ -17,6 +17,8 @@ class QAbstractButton;
 namespace quarnex::qt {
 
 inline constexpr const char* kControlIdProperty = "controlId";
+// A push button of a static dialog that shows this help topic and keeps the dialog open.
+inline constexpr const char* kHelpContextProperty = "helpContext";
 
 // The template's widget tree, or nullptr when the program has no template
 // of that name.

@@ -4,33 +4,11 @@
 #include <QPalette>
 #include <QTextCursor>
 
+#include "settings/qt/logfont_qfont.hpp"
 #include "viewers/char_set.hpp"
 #include "viewers/qt/qt_text.hpp"
 
 namespace quarnex {
-
-QFont ReaderQFont(const LogFont& f) {
-  QFont font;
-  const std::string face = f.FaceNameText();
-  if (!face.empty()) font.setFamily(QString::fromLatin1(face.data(), static_cast<qsizetype>(face.size())));
-  const int family = f.PitchAndFamily & 0xF0;
-  if ((f.PitchAndFamily & 0x03) == kFixedPitch) {
-    font.setFixedPitch(true);
-    font.setStyleHint(QFont::TypeWriter);
-  } else if (family == kFamilyRoman) {
-    font.setStyleHint(QFont::Serif);
-  } else if (family == 0x20) {
-    font.setStyleHint(QFont::SansSerif);
-  }
-  // A negative height is the character height, a positive one the cell's.
-  if (f.Height < 0) font.setPixelSize(-f.Height);
-  if (f.Height > 0) font.setPixelSize(std::max(1, f.Height * 4 / 5));
-  font.setBold(f.Weight > 400);
-  font.setItalic(f.Italic != 0);
-  font.setUnderline(f.Underline != 0);
-  font.setStrikeOut(f.StrikeOut != 0);
-  return font;
-}
 
 TextReaderWindow::TextReaderWindow(std::unique_ptr<TextReaderPresenter> presenter, const LogFont& font, QWidget* owner)
     : QMainWindow(owner, Qt::Window), presenter_(std::move(presenter)), editor_(new QPlainTextEdit(this)) {
@@ -53,7 +31,7 @@ TextReaderWindow::TextReaderWindow(std::unique_ptr<TextReaderPresenter> presente
   editor_->setProperty("controlId", kTextEditorId);
   editor_->setFrameShape(QFrame::NoFrame);  // the border is hidden
   editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  editor_->setFont(ReaderQFont(font));
+  editor_->setFont(qt::LogFontToQFont(font));
   // The selection stays visible when the editor loses the focus.
   QPalette pal = editor_->palette();
   pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));

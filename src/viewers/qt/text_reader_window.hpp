@@ -11,9 +11,6 @@
 
 namespace quarnex {
 
-// The stored font description as a Qt font.
-QFont ReaderQFont(const LogFont& font);
-
 class TextReaderWindow : public QMainWindow, public TextEditorView {
   Q_OBJECT
  public:

@@ -1,10 +1,15 @@
 #include "shell/qt/artwork/artwork.hpp"
 
 #include <QFile>
+#include <QIconEngine>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <utility>
 
 namespace quarnex::qt {
 namespace {
@@ -19,6 +24,53 @@ QPixmap Render(QSvgRenderer& svg, int size) {
   return QPixmap::fromImage(image);
 }
 
+// Draws each size when it is first asked for and keeps it: rendering every
+// usual size up front cost more than the rest of the program's start.
+// Drawn here rather than through the SVG icon plugin, which a stripped-down
+// install may lack.
+class ArtworkIconEngine : public QIconEngine {
+ public:
+  explicit ArtworkIconEngine(std::shared_ptr<QSvgRenderer> svg) : svg_(std::move(svg)) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+  }
+
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+    const int side = std::max(1, std::min(size.width(), size.height()));
+    const auto key = std::make_pair(side, mode == QIcon::Disabled);
+    if (const auto it = cache_.find(key); it != cache_.end()) return it->second;
+    QImage image = Render(*svg_, side).toImage();
+    if (key.second) {
+      // Disabled: grey, half as strong.
+      for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+          const int grey = qGray(line[x]);
+          const int alpha = qAlpha(line[x]) / 2;
+          line[x] = qPremultiply(qRgba(grey, grey, grey, alpha));
+        }
+      }
+    }
+    QPixmap pixmap = QPixmap::fromImage(image);
+    cache_.emplace(key, pixmap);
+    return pixmap;
+  }
+
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    QList<QSize> sizes;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) sizes.append(QSize(size, size));
+    return sizes;
+  }
+
+  QIconEngine* clone() const override { return new ArtworkIconEngine(svg_); }
+  QString key() const override { return QStringLiteral("QuarnexArtwork"); }
+
+ private:
+  std::shared_ptr<QSvgRenderer> svg_;
+  std::map<std::pair<int, bool>, QPixmap> cache_;
+};
+
 }  // namespace
 
 QString ArtworkPath(const QString& name) { return QStringLiteral(":/icons/") + name + QStringLiteral(".svg"); }
@@ -26,13 +78,9 @@ QString ArtworkPath(const QString& name) { return QStringLiteral(":/icons/") + n
 QIcon ArtworkIcon(const QString& name) {
   const QString path = ArtworkPath(name);
   if (!QFile::exists(path)) return {};
-  QSvgRenderer svg(path);
-  if (!svg.isValid()) return {};
-  // Rendered here rather than through the SVG icon plugin, which a
-  // stripped-down install may lack.
-  QIcon icon;
-  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) icon.addPixmap(Render(svg, size));
-  return icon;
+  auto svg = std::make_shared<QSvgRenderer>(path);
+  if (!svg->isValid()) return {};
+  return QIcon(new ArtworkIconEngine(std::move(svg)));
 }
 
 QCursor HelpModeCursor() {

@@ -13,7 +13,7 @@ namespace quarnex::qt {
 // ":/icons/<name>.svg".
 QString ArtworkPath(const QString& name);
 
-// The icon of that name, rendered for the usual sizes (16 to 256 pixels);
+// The icon of that name, drawn at each size (16 to 256 pixels) when first shown;
 // a null icon when there is no such artwork.
 QIcon ArtworkIcon(const QString& name);
 

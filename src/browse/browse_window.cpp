@@ -1,0 +1,314 @@
+#include "browse/browse_window.hpp"
+
+#include <algorithm>
+
+#include "actions/action_table.hpp"
+#include "browse/description_search.hpp"
+#include "browse/export_copy.hpp"
+#include "browse/file_find.hpp"
+#include "browse/hyper_search_command.hpp"
+#include "browse/sort_and_mark.hpp"
+#include "browse/virus_report.hpp"
+#include "common/text.hpp"
+
+namespace quarnex {
+namespace {
+
+// The window as it is created, before the set-up places it by screen size.
+constexpr Rect kCreationWindow{50, 50, 625, 349};
+constexpr Rect kCreationList{10, 10, 605, 245};
+constexpr int kCreationButtonTop = 265;
+constexpr int kCreationButtonLeft = 25;
+constexpr int kButtonPitch = 100;
+constexpr int kButtonWidth = 70;
+constexpr int kButtonHeight = 30;
+
+}  // namespace
+
+const std::vector<MenuPopup>& BrowseMenu() {
+  static const std::vector<MenuPopup> menu = {
+      {"&Search",
+       {{kCmdHyperSearch, "&HyperSearch"},
+        {kCmdFileFind, "&File Find (WildCard)"},
+        {kCmdDescriptionSearch, "&Search File Descriptions"}}},
+      {"&Tools",
+       {{kCmdExport, "&Export"}, {kCmdSort, "&Sort"}, {kCmdMarkAll, "&Mark All"}, {kCmdVirusScan, "&Virus Scan"}}},
+  };
+  return menu;
+}
+
+std::optional<int> BrowseHelpTopic(int command, const std::string& actionCaption) {
+  switch (command) {
+    case kCmdHyperSearch: return 8;
+    case kCmdFileFind: return 9;
+    case kCmdDescriptionSearch: return 10;
+    case kCmdSort: return 11;
+    case kCmdVirusScan: return 12;
+    case kCmdExport: return 13;
+    case kCmdMarkAll: return 14;
+    case kChdirButton: return 15;
+    case kMarkButton: return 16;
+    case kCopyButton: return 17;
+    case kDateButton: return 18;
+    case kInfoButton: return 26;
+    case kActionButton: {
+      static const std::map<std::string, int> topics = {
+          {"ZipView", 19}, {"ViewGif", 20}, {"PlayFli", 21}, {"PlayVoc", 22}, {"PlayMod", 23}};
+      if (const auto it = topics.find(actionCaption); it != topics.end()) return it->second;
+      return std::nullopt;
+    }
+    default: return std::nullopt;
+  }
+}
+
+Rect PlacementForScreen(ScreenSize screen) {
+  if (screen.width <= 730 || screen.height <= 390) return Rect{20, 70, 615, 275};
+  return Rect{30, 70, 700, 320};
+}
+
+std::map<int, Rect> BrowseLayout(const ClientRect& client, int buttonCount) {
+  std::map<int, Rect> layout;
+  const int y = client.bottom - 40;
+  // Integer division as the row was always centred: right div 2 + left - (n * 100 - 30) div 2.
+  int x = client.right / 2 + client.left - (buttonCount * kButtonPitch - 30) / 2;
+  for (int i = 0; i < buttonCount && i < kBrowseButtonCount; ++i) {
+    layout[kBrowseButtons[i].id] = Rect{x, y, kButtonWidth, kButtonHeight};
+    x += kButtonPitch;
+  }
+  layout[kBrowseListId] =
+      Rect{client.left + 10, client.top + 10, client.right - client.left - 20, client.bottom - client.top - 60};
+  return layout;
+}
+
+BrowseWindow::BrowseWindow(BrowseEnvironment& env, BrowseWindows* registry)
+    : env_(env), registry_(registry), list_(env.run, env.ui, proxy_, kMainWindow) {
+  state_.SortMethod = env_.run.Settings.DefaultSort;
+  state_.CurrentDir = env_.run.Settings.StartDirectory;
+  state_.SortAscending = env_.run.Settings.SortAscending != 0;
+  state_.Title = kBrowseCaption;
+  list_.OnSelectionChanged([this](int index0) { OnSelectionChanged(index0); });
+}
+
+BrowseWindow::~BrowseWindow() = default;
+
+void BrowseWindow::Apply(int control, const Rect& rect) {
+  geometry_[control] = rect;
+  if (browseView_ != nullptr) browseView_->SetGeometry(control, rect);
+}
+
+void BrowseWindow::OnOpen(WindowView& view) {
+  view_ = &view;
+  browseView_ = dynamic_cast<BrowseView*>(&view);
+  proxy_.target = browseView_ != nullptr ? &browseView_->List() : nullptr;
+  state_.Window = view.Id();
+  list_.SetOwner(view.Id());
+
+  view.SetCaption(kBrowseCaption);
+  shownTitle_ = kBrowseCaption;
+  Apply(kWindowGeometry, kCreationWindow);
+  Apply(kBrowseListId, kCreationList);
+  for (int i = 0; i < kBrowseButtonCount; ++i) {
+    view.SetText(kBrowseButtons[i].id, kBrowseButtons[i].text);
+    Apply(kBrowseButtons[i].id, Rect{kCreationButtonLeft + i * kButtonPitch, kCreationButtonTop, kButtonWidth,
+                                     kButtonHeight});
+  }
+
+  if (browseView_ != nullptr) browseView_->SetListFont(env_.run.Settings.BrowseFont);
+  ChangeDirectory(true);
+  if (view_ == nullptr) return;  // the program ended inside the pick
+  const ScreenSize screen = env_.screenSize ? env_.screenSize() : ScreenSize{1024, 768};
+  Apply(kWindowGeometry, PlacementForScreen(screen));
+  if (browseView_ != nullptr) browseView_->ShowRestored();
+}
+
+void BrowseWindow::OnResize(const ClientRect& client) {
+  for (const auto& [id, rect] : BrowseLayout(client)) Apply(id, rect);
+  if (list_.LineCount() > 0) {
+    const int sel = list_.Selection();
+    list_.RebuildLines();
+    list_.SetSelection(sel);
+  }
+}
+
+std::int16_t BrowseWindow::UsableDirectory(std::int16_t dir) const {
+  const int count = env_.run.Catalog.DirCount();
+  if (dir >= 0 && dir < count) return dir;
+  // A number past the directory table (from the group file or the settings
+  // file) stands for no category; so does -1 outside a picked directory.
+  const std::optional<int> first = env_.run.Catalog.Categories().FirstCategoryDir();
+  if (first && *first >= 0 && *first < count) return static_cast<std::int16_t>(*first);
+  return kSearchResultDir;
+}
+
+void BrowseWindow::ChangeDirectory(bool force) {
+  const std::int16_t old = state_.CurrentDir;
+  if (env_.run.Settings.SkipPickDirectory == 0 && env_.pickDirectory) {
+    state_.CurrentDir = env_.pickDirectory(state_.Window, state_.CurrentDir);
+  }
+  // Without the dialog a search result (-1) goes back to the first
+  // category's directory rather than loading directory -1.
+  state_.CurrentDir = UsableDirectory(state_.CurrentDir);
+  if (state_.CurrentDir == old && !force) return;
+  list_.LoadDirectory(state_.SortMethod, state_.CurrentDir, state_.SortAscending);
+  state_.Title = "Browse: " + env_.run.Catalog.Categories().CategoryLabel(state_.CurrentDir);
+  ShowTitle();
+}
+
+void BrowseWindow::ShowTitle() {
+  if (view_ == nullptr || state_.Title == shownTitle_) return;
+  view_->SetCaption(state_.Title);
+  shownTitle_ = state_.Title;
+}
+
+void BrowseWindow::ToggleDateColumn() {
+  const int sel = list_.Selection();
+  env_.run.Settings.BrowseColumns ^= kColumnDate;
+  list_.RebuildLines();
+  list_.SetSelection(sel);
+}
+
+std::optional<std::uint16_t> BrowseWindow::SelectedRecNo() const {
+  const int sel = list_.Selection();
+  if (sel < 0 || sel >= list_.LineCount()) return std::nullopt;
+  return list_.RecNo(sel + 1);
+}
+
+void BrowseWindow::OnSelectionChanged(int index0) {
+  std::string name(kNoActionName);
+  if (index0 >= 0 && index0 < list_.LineCount()) {
+    FileRecord rec;
+    env_.run.Catalog.ReadFileRecord(list_.RecNo(index0 + 1), rec);
+    name = CutText(ActionName(rec.Name, true), kActionCaptionLength);
+  }
+  if (name == actionCaption_) return;
+  actionCaption_ = name;
+  if (view_ != nullptr) view_->SetText(kActionButton, name);
+}
+
+void BrowseWindow::RunAction() {
+  const auto recNo = SelectedRecNo();
+  if (!recNo) return;
+  FileRecord rec;
+  env_.run.Catalog.ReadFileRecord(*recNo, rec);
+  if (env_.performAction) env_.performAction(*this, *recNo, rec);
+}
+
+void BrowseWindow::ShowInfo() {
+  const auto recNo = SelectedRecNo();
+  if (!recNo) return;
+  if (env_.showArchiveInfo) env_.showArchiveInfo(*this, *recNo);
+}
+
+void BrowseWindow::SetHelpMode(bool on) {
+  helpMode_ = on;
+  if (browseView_ != nullptr) browseView_->ShowHelpCursor(on);
+}
+
+void BrowseWindow::OnCommand(WindowView& view, int id) {
+  if (id == kIdCancel) {
+    view.Close(kIdCancel);
+    return;
+  }
+  if (helpMode_) {
+    // Unlike the main window, any command ends help mode.
+    SetHelpMode(false);
+    if (const auto topic = BrowseHelpTopic(id, actionCaption_)) {
+      env_.ui.ShowHelp(*topic);
+    } else {
+      ShowMessage(env_.ui, kNoHelpMessage, kNoHelpCaption, MessageIcon::None, MessageButtons::Ok, state_.Window);
+    }
+    return;
+  }
+  Carry(id);
+  ShowTitle();
+}
+
+void BrowseWindow::Carry(int id) {
+  switch (id) {
+    case kCmdHyperSearch: StartHyperSearch(list_, state_); return;
+    case kCmdFileFind: FileFind(list_, state_); return;
+    case kCmdDescriptionSearch: DescriptionSearch(list_, state_); return;
+    case kCmdExport: ExportMarked(list_); return;
+    case kCmdSort: SetSortOptions(list_, state_); return;
+    case kCmdMarkAll: MarkAll(list_); return;
+    case kCmdVirusScan: {
+      const auto recNo = SelectedRecNo();
+      if (!recNo) return;
+      if (auto window = VirusScan(env_.run.Catalog, env_.ui, state_.Window, *recNo); window && registry_ != nullptr) {
+        registry_->OpenVirusInfo(std::move(*window));
+      }
+      return;
+    }
+    case kChdirButton: ChangeDirectory(true); return;
+    case kInfoButton: ShowInfo(); return;
+    case kDateButton: ToggleDateColumn(); return;
+    case kActionButton: RunAction(); return;
+    case kMarkButton: ToggleMark(list_); return;
+    case kCopyButton:
+      if (SelectedRecNo()) CopyMarked(list_);
+      return;
+    default: return;
+  }
+}
+
+void BrowseWindow::OnControl(WindowView&, int control, ControlEvent event) {
+  if (control != kBrowseListId) return;
+  if (event == ControlEvent::SelectionChanged) OnSelectionChanged(list_.Selection());
+  if (event == ControlEvent::DoubleClicked) RunAction();
+}
+
+void BrowseWindow::OnClosed(int) {
+  view_ = nullptr;
+  browseView_ = nullptr;
+  proxy_.target = nullptr;
+}
+
+bool BrowseWindow::OnKey(Key key, bool shift) {
+  if (key == Key::F1) {
+    if (shift) {
+      SetHelpMode(true);
+    } else {
+      env_.ui.ShowHelp(kBrowseHelpTopic);
+    }
+    return true;
+  }
+  if (key == Key::Escape && helpMode_) {
+    SetHelpMode(false);
+    return true;
+  }
+  return false;
+}
+
+bool BrowseWindow::OnMenuHelpKey(bool shift) {
+  SetHelpMode(true);
+  return !shift;
+}
+
+void BrowseWindows::Prune() {
+  std::erase_if(windows_, [](const auto& w) { return !w->IsOpen(); });
+  std::erase_if(virusWindows_, [](const auto& w) { return !w->IsOpen(); });
+}
+
+BrowseWindow* BrowseWindows::Add(WindowId owner) {
+  Prune();
+  windows_.push_back(std::make_unique<BrowseWindow>(env_, this));
+  BrowseWindow* window = windows_.back().get();
+  if (env_.ui.OpenWindow(WindowRequest{kBrowseWindowView, owner, {}}, *window) == kNoWindow) return nullptr;
+  return window;
+}
+
+void BrowseWindows::OpenVirusInfo(VirusInfoWindow window) {
+  Prune();
+  virusWindows_.push_back(std::make_unique<VirusInfoPresenter>(std::move(window)));
+  env_.ui.OpenWindow(WindowRequest{kVirusInfoResource, kMainWindow, {}}, *virusWindows_.back());
+}
+
+std::vector<BrowseWindow*> BrowseWindows::Open() const {
+  std::vector<BrowseWindow*> open;
+  for (const auto& w : windows_) {
+    if (w->IsOpen()) open.push_back(w.get());
+  }
+  return open;
+}
+
+}  // namespace quarnex
