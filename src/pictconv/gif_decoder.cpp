@@ -1,6 +1,7 @@
 #include "pictconv/gif_decoder.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -22,16 +23,16 @@ bool GifInput::Fill() {
   return true;
 }
 
-bool GifInput::Bytes(std::span<std::uint8_t> out) {
+std::size_t GifInput::Read(std::span<std::uint8_t> out) {
   std::size_t done = 0;
   while (done < out.size()) {
-    if (pos_ == end_ && !Fill()) return false;
+    if (pos_ == end_ && !Fill()) return done;
     const std::size_t n = std::min(out.size() - done, end_ - pos_);
     std::memcpy(out.data() + done, buffer_.data() + pos_, n);
     pos_ += n;
     done += n;
   }
-  return true;
+  return done;
 }
 
 bool GifInput::Skip(std::size_t n) {
@@ -79,20 +80,112 @@ struct ImageDescriptor {
   unsigned TableBits() const { return (packed & 7u) + 1u; }
 };
 
+// The LZW data of one image with the sub-block framing taken away: whole
+// sub-blocks are copied back to back, many at a time, so that the bit reader
+// sees one run of bytes.
+class BlockStager {
+ public:
+  explicit BlockStager(GifInput& in) : in_(in) {}
+
+  // The next run of data bytes, followed by 8 readable spare bytes; empty
+  // once the data have ended.
+  std::span<const std::uint8_t> Next() {
+    std::size_t end = 0;
+    while (state_ == Data::More && end + 255 <= kStageSize) {
+      std::uint8_t len = 0;
+      if (!in_.Byte(len)) {
+        state_ = Data::InputEnded;
+      } else if (len == 0) {
+        state_ = Data::Terminated;
+      } else {
+        const std::size_t got = in_.Read(std::span<std::uint8_t>(data_.data() + end, len));
+        end += got;
+        if (got < len) state_ = Data::InputEnded;  // a cut block still gives its bytes
+      }
+    }
+    return {data_.data(), end};
+  }
+
+  // After an empty Next(): the data ended at the block terminator, not with the input.
+  bool Terminated() const { return state_ == Data::Terminated; }
+
+  // Reads past the sub-blocks not yet staged, up to and including the terminator.
+  Step SkipRest() {
+    switch (state_) {
+      case Data::Terminated: return Step::Ok;
+      case Data::InputEnded: return Step::InputEnded;
+      case Data::More: break;
+    }
+    return SkipSubBlocks(in_);
+  }
+
+ private:
+  static constexpr std::size_t kStageSize = 16384;
+  enum class Data { More, Terminated, InputEnded };
+
+  GifInput& in_;
+  std::array<std::uint8_t, kStageSize + 8> data_{};
+  Data state_ = Data::More;
+};
+
+// Codes LSB first from the staged bytes, 64 bits per refill. A plain value in
+// the decoding loop: pixel stores through byte pointers may alias anything,
+// and would otherwise force this state back to memory after every store.
+struct BitReader {
+  const std::uint8_t* pos = nullptr;
+  const std::uint8_t* end = nullptr;
+  std::uint64_t bits = 0;
+  unsigned count = 0;
+
+  static std::uint64_t Load64(const std::uint8_t* p) {
+    std::uint64_t v = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&v, p, sizeof v);
+    } else {
+      for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+    }
+    return v;
+  }
+
+  // At least `size` bits in the buffer; false when the data end first.
+  bool Fill(unsigned size, BlockStager& blocks) {
+    if (end - pos >= 8) {
+      // Tops up to 56..63 bits. A byte only partly taken is taken again next
+      // time, and OR-ing its bits in twice is harmless.
+      bits |= Load64(pos) << count;
+      pos += (63 - count) >> 3;
+      count |= 56;
+      return true;
+    }
+    // Near the end of the staged bytes: byte by byte, staging more.
+    while (count < size) {
+      if (pos == end) {
+        const auto more = blocks.Next();
+        if (more.empty()) return false;
+        pos = more.data();
+        end = pos + more.size();
+        if (end - pos >= 8) return Fill(size, blocks);
+      }
+      bits |= static_cast<std::uint64_t>(*pos++) << count;
+      count += 8;
+    }
+    return true;
+  }
+};
+
 // LZW decoding of one image into rows of the logical screen.
+//
+// Each code's string is kept as its last chunk of up to 8 bytes plus the code
+// of the string before that chunk, so a string is written 8 bytes per step.
+// Strings go into a stream buffer of several rows; complete rows are handed
+// out from it, without splitting strings at row ends.
 class ImageDecoder {
  public:
   ImageDecoder(GifInput& in, GifSink& sink, const GifScreen& screen, const ImageDescriptor& image)
-      : in_(in), sink_(sink), screen_(screen), image_(image), width_(image.width), imageRow_(image.width) {
+      : in_(in), blocks_(in), sink_(sink), screen_(screen), image_(image), width_(image.width) {
     direct_ = image.left == 0 && image.width == screen.width;
     if (!direct_) screenRow_.assign(screen.width, 0);
-    if (image.Interlaced()) {
-      pass_ = 0;
-      row_ = 0;
-    } else {
-      pass_ = kSinglePass;
-      row_ = 0;
-    }
+    pass_ = image.Interlaced() ? 0 : kSinglePass;
   }
 
   // Decodes from the minimum code size byte on; leaves the input after the
@@ -105,182 +198,186 @@ class ImageDecoder {
     if (minSize < 2 || minSize > 11) return Step::Failed;
     if (image_.width == 0 || image_.height == 0) return SkipSubBlocks(in_);
 
+    // Room for a partial row, the longest string and a chunk's overrun, plus
+    // some rows so that moving the partial row to the front is rare.
+    stream_.assign(std::max<std::size_t>(8 * width_, 65536) + width_ + kTableSize + kChunk, 0);
+    rowStart_ = stream_.data();
+    rowEnd_ = rowStart_ + width_;
+
     const unsigned clear = 1u << minSize;
-    const unsigned endCode = clear + 1;
     for (unsigned i = 0; i < clear; ++i) {
       prefix_[i] = 0;
-      suffix_[i] = static_cast<std::uint8_t>(i);
-      first_[i] = static_cast<std::uint8_t>(i);
+      suffix_[i] = {static_cast<std::uint8_t>(i)};
       length_[i] = 1;
     }
+    return Decode(minSize) ? blocks_.SkipRest() : result_;
+  }
+
+ private:
+  static constexpr unsigned kTableSize = 4096;
+  static constexpr std::size_t kChunk = 8;
+  static constexpr int kSinglePass = 4;
+
+  // The code loop. True at the end code or the last row (whatever follows in
+  // the sub-blocks is not ours); false with result_ set when it stops early.
+  // Every round takes a code from the data, so the data's end ends the loop.
+  // Not inlined into the reader, so that the loop's locals keep registers.
+  [[gnu::noinline]] bool Decode(unsigned minSize) {
+    const unsigned clear = 1u << minSize;
+    const unsigned endCode = clear + 1;
+    const unsigned wideRoots = clear > 256 ? clear - 256 : 0;  // roots 256.. of codes above 8 bits
     unsigned nextFree = clear + 2;
     unsigned codeSize = minSize + 1u;
     int prev = -1;
+    std::uint8_t prevFirst = 0;  // the first byte of the previous code's string
+    BitReader reader;
+    std::uint8_t* out = rowStart_;
+    const std::uint8_t* rowEnd = rowEnd_;
 
     for (;;) {
-      unsigned code = 0;
-      const Step got = ReadCode(codeSize, code);
-      if (got == Step::InputEnded) return Step::InputEnded;
-      if (got == Step::Failed) return Step::Ok;  // the terminator came first: the data simply stop
-      if (code == clear) {
+      if (reader.count < codeSize && !reader.Fill(codeSize, blocks_)) {
+        // The terminator came first: the data simply stop.
+        result_ = blocks_.Terminated() ? Step::Ok : Step::InputEnded;
+        return false;
+      }
+      const unsigned code = static_cast<unsigned>(reader.bits) & ((1u << codeSize) - 1u);
+      reader.bits >>= codeSize;
+      reader.count -= codeSize;
+
+      // Single tests that rarely succeed: roots and table codes come mixed, so
+      // telling them apart first would be a branch the processor cannot guess.
+      if (code - clear <= endCode - clear) {
+        if (code == endCode) return true;
         nextFree = clear + 2;
         codeSize = minSize + 1u;
         prev = -1;
         continue;
       }
-      if (code == endCode) break;
-      if (code < clear && code > 255) return Step::Failed;  // not a colour an 8-bit bitmap can hold
-      if (prev < 0) {
-        if (code >= clear) return Step::Failed;  // no string of that code yet
-        Emit(code);
-      } else if (code < nextFree) {
-        Emit(code);
-        Add(nextFree, static_cast<unsigned>(prev), first_[code]);
-      } else if (code == nextFree && nextFree < kTableSize) {
-        Add(nextFree, static_cast<unsigned>(prev), first_[static_cast<unsigned>(prev)]);
-        Emit(code);
-      } else {
-        return Step::Failed;  // a code beyond the table
+      if (code - 256 < wideRoots) {
+        result_ = Step::Failed;  // not a colour an 8-bit bitmap can hold
+        return false;
       }
       // A full table is frozen (deferred clear): codes stay 12 bits and no
       // entry is written outside the table.
-      if (prev >= 0 && nextFree < kTableSize) {
+      const bool grows = prev >= 0 && nextFree < kTableSize;
+      const std::uint8_t* start = out;
+      if (code < nextFree) {
+        out = Emit(code, out);
+        if (grows) Add(nextFree, static_cast<unsigned>(prev), *start);
+      } else if (code == nextFree && grows) {
+        Add(nextFree, static_cast<unsigned>(prev), prevFirst);
+        out = Emit(code, out);
+      } else {
+        result_ = Step::Failed;  // a code beyond the table, or no string of that code yet
+        return false;
+      }
+      prevFirst = *start;
+      if (grows) {
         ++nextFree;
         if (nextFree == (1u << codeSize) && codeSize < 12) ++codeSize;
       }
       prev = static_cast<int>(code);
-      if (done_) break;
+      if (out >= rowEnd) {
+        out = HandOutRows(out);
+        if (out == nullptr) return true;
+        rowEnd = rowEnd_;
+      }
     }
-    // The end code or the last row: whatever follows in the sub-blocks is not ours.
-    return SkipRest();
   }
 
- private:
-  static constexpr unsigned kTableSize = 4096;
-  static constexpr int kSinglePass = 4;
-
   void Add(unsigned at, unsigned prefix, std::uint8_t suffix) {
-    if (at >= kTableSize) return;
-    prefix_[at] = static_cast<std::uint16_t>(prefix);
-    suffix_[at] = suffix;
-    first_[at] = first_[prefix];
+    // The prefix's last chunk with one more byte, or a new chunk after a full one.
+    const unsigned used = length_[prefix] % kChunk;
+    suffix_[at] = suffix_[prefix];
+    suffix_[at][used] = suffix;
+    prefix_[at] = static_cast<std::uint16_t>(used != 0 ? prefix_[prefix] : prefix);
     length_[at] = static_cast<std::uint16_t>(length_[prefix] + 1);
   }
 
-  // Codes LSB first from the sub-blocks. Failed: the block terminator was met.
-  Step ReadCode(unsigned size, unsigned& code) {
-    while (bitCount_ < size) {
-      if (blockLeft_ == 0) {
-        if (terminated_) return Step::Failed;
-        std::uint8_t len = 0;
-        if (!in_.Byte(len)) return Step::InputEnded;
-        if (len == 0) {
-          terminated_ = true;
-          return Step::Failed;
-        }
-        blockLeft_ = len;
-      }
-      std::uint8_t b = 0;
-      if (!in_.Byte(b)) return Step::InputEnded;
-      --blockLeft_;
-      bits_ |= static_cast<std::uint32_t>(b) << bitCount_;
-      bitCount_ += 8;
-    }
-    code = bits_ & ((1u << size) - 1u);
-    bits_ >>= size;
-    bitCount_ -= size;
-    return Step::Ok;
-  }
-
-  Step SkipRest() {
-    if (terminated_) return Step::Ok;
-    if (blockLeft_ > 0 && !in_.Skip(blockLeft_)) return Step::InputEnded;
-    blockLeft_ = 0;
-    return SkipSubBlocks(in_);
-  }
-
-  void Emit(unsigned code) {
-    if (done_) return;
-    const std::size_t len = length_[code];
-    std::uint8_t* target;
-    const bool direct = len <= width_ - col_;
-    target = direct ? imageRow_.data() + col_ : stack_.data();
-    for (std::size_t i = len; i-- > 0;) {
-      target[i] = suffix_[code];
+  // Writes the code's string at out, last chunk first, and returns its end.
+  // The first 8-byte copy may run past the end into the buffer's unwritten part.
+  std::uint8_t* Emit(unsigned code, std::uint8_t* out) {
+    const unsigned len = length_[code];
+    std::uint8_t* at = out + len - ((len - 1) % kChunk + 1);
+    std::memcpy(at, suffix_[code].data(), kChunk);
+    while (at > out) {
       code = prefix_[code];
+      at -= kChunk;
+      std::memcpy(at, suffix_[code].data(), kChunk);
     }
-    if (direct) {
-      col_ += len;
-      if (col_ == width_) RowComplete();
-      return;
-    }
-    const std::uint8_t* s = stack_.data();
-    std::size_t left = len;
-    while (left > 0 && !done_) {
-      const std::size_t n = std::min(left, width_ - col_);
-      std::memcpy(imageRow_.data() + col_, s, n);
-      col_ += n;
-      s += n;
-      left -= n;
-      if (col_ == width_) RowComplete();
-    }
+    return out + len;
   }
 
-  void RowComplete() {
-    col_ = 0;
+  // Hands out the complete rows before out and returns where the next string
+  // goes (the partial row may move to the front); nullptr when the image is done.
+  // Once a row: kept out of the code loop.
+  [[gnu::noinline]] std::uint8_t* HandOutRows(std::uint8_t* out) {
+    while (out >= rowEnd_) {
+      if (RowComplete(rowStart_)) return nullptr;
+      rowStart_ = rowEnd_;
+      rowEnd_ += width_;
+    }
+    // Keep room behind the partial row for a row's rest and the longest string.
+    std::uint8_t* const base = stream_.data();
+    if (static_cast<std::size_t>(rowStart_ - base) + width_ + kTableSize + kChunk > stream_.size()) {
+      const std::size_t partial = static_cast<std::size_t>(out - rowStart_);
+      std::memmove(base, rowStart_, partial);
+      rowStart_ = base;
+      rowEnd_ = base + width_;
+      out = base + partial;
+    }
+    return out;
+  }
+
+  // One image row to the sink; true when the image's rows are complete.
+  bool RowComplete(const std::uint8_t* row) {
     const unsigned screenRow = image_.top + row_;
     if (screenRow < screen_.height) {
       if (direct_) {
-        sink_.OnRow(static_cast<std::uint16_t>(screenRow), imageRow_);
+        sink_.OnRow(static_cast<std::uint16_t>(screenRow), std::span<const std::uint8_t>(row, width_));
       } else {
         // Pixels beyond the logical screen are dropped.
         const std::size_t visible =
             image_.left >= screen_.width ? 0 : std::min<std::size_t>(width_, screen_.width - image_.left);
-        if (visible > 0) std::memcpy(screenRow_.data() + image_.left, imageRow_.data(), visible);
+        if (visible > 0) std::memcpy(screenRow_.data() + image_.left, row, visible);
         sink_.OnRow(static_cast<std::uint16_t>(screenRow), screenRow_);
       }
     }
-    if (++rowsDone_ >= image_.height) {
-      done_ = true;
-      return;
-    }
+    if (++rowsDone_ >= image_.height) return true;
     static constexpr unsigned kStart[4] = {0, 4, 2, 1};
     static constexpr unsigned kStep[4] = {8, 8, 4, 2};
     if (pass_ == kSinglePass) {
       ++row_;
-      return;
+      return false;
     }
     row_ += kStep[pass_];
     while (row_ >= image_.height && pass_ < 3) {
       ++pass_;
       row_ = kStart[pass_];
     }
+    return false;
   }
 
   GifInput& in_;
+  BlockStager blocks_;
   GifSink& sink_;
   const GifScreen& screen_;
   const ImageDescriptor& image_;
   std::size_t width_;
-  std::vector<std::uint8_t> imageRow_;
   std::vector<std::uint8_t> screenRow_;
   bool direct_ = true;  // the image covers the screen's width exactly: its rows are screen rows
-  std::size_t col_ = 0;
   unsigned row_ = 0;
   int pass_ = 0;
   unsigned rowsDone_ = 0;
-  bool done_ = false;
+  Step result_ = Step::Ok;
 
-  std::uint32_t bits_ = 0;
-  unsigned bitCount_ = 0;
-  unsigned blockLeft_ = 0;
-  bool terminated_ = false;
+  std::vector<std::uint8_t> stream_;  // decoded pixels in stored order
+  std::uint8_t* rowStart_ = nullptr;  // the first pixel not yet handed out
+  std::uint8_t* rowEnd_ = nullptr;    // where that row ends
 
   std::array<std::uint16_t, kTableSize> prefix_{};
-  std::array<std::uint8_t, kTableSize> suffix_{};
-  std::array<std::uint8_t, kTableSize> first_{};
+  std::array<std::array<std::uint8_t, kChunk>, kTableSize> suffix_{};
   std::array<std::uint16_t, kTableSize> length_{};
-  std::array<std::uint8_t, kTableSize> stack_{};
 };
 
 }  // namespace

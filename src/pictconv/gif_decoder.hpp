@@ -28,7 +28,9 @@ class GifInput {
     return true;
   }
   // Reads exactly out.size() bytes; false when the input ends first.
-  bool Bytes(std::span<std::uint8_t> out);
+  bool Bytes(std::span<std::uint8_t> out) { return Read(out) == out.size(); }
+  // Reads out.size() bytes, fewer only when the input ends first; the count.
+  std::size_t Read(std::span<std::uint8_t> out);
   // Skips n bytes; false when the input ends first.
   bool Skip(std::size_t n);
   bool AtEnd() { return pos_ == end_ && !Fill(); }

@@ -64,22 +64,64 @@ DriveMapFile LoadDriveMap(const fs::path& file) {
   return ParseDriveMap(text.str());
 }
 
+namespace {
+
+// The letter a "LETTER=folder" line names, '\0' for comments, blank lines
+// and lines that were skipped.
+char LetterOfLine(std::string_view line) {
+  const DriveMapFile one = ParseDriveMap(line);
+  return one.folders.empty() ? '\0' : one.folders.begin()->first;
+}
+
+}  // namespace
+
 bool SaveDriveMap(const fs::path& file, const std::map<char, fs::path>& folders) {
+  // The user's comments and the lines that were skipped stay where they
+  // are; a file that is there but cannot be read is not replaced.
+  std::string old;
+  std::error_code ec;
+  if (fs::exists(file, ec)) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return false;
+    old = text.str();
+  } else {
+    old = "# Host folders of the drive letters, one LETTER=folder line each.\n";
+  }
+  std::string out;
+  std::map<char, fs::path> left = folders;
+  for (std::size_t pos = 0; pos < old.size();) {
+    std::size_t end = old.find('\n', pos);
+    if (end == std::string::npos) end = old.size();
+    const std::string_view line = std::string_view(old).substr(pos, end - pos);
+    pos = end + 1;
+    const char letter = LetterOfLine(line);
+    if (letter == '\0') {
+      out.append(line).push_back('\n');
+      continue;
+    }
+    // A letter's line takes its new folder; a letter without one loses it.
+    if (const auto it = left.find(letter); it != left.end()) {
+      out += std::string(1, letter) + '=' + it->second.string() + '\n';
+      left.erase(it);
+    }
+  }
+  for (const auto& [letter, folder] : left) out += std::string(1, letter) + '=' + folder.string() + '\n';
+
   fs::path temp = file;
   temp += ".tmp";
   {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << "# Host folders of the drive letters, one LETTER=folder line each.\n";
-    for (const auto& [letter, folder] : folders) out << letter << '=' << folder.string() << '\n';
-    out.flush();
-    if (!out) {
-      std::error_code ec;
+    std::ofstream stream(temp, std::ios::binary | std::ios::trunc);
+    if (!stream) return false;
+    stream << out;
+    stream.flush();
+    if (!stream) {
       fs::remove(temp, ec);
       return false;
     }
   }
-  std::error_code ec;
   fs::rename(temp, file, ec);
   if (ec) fs::remove(temp, ec);
   return !ec;

@@ -25,8 +25,10 @@ struct DriveMapFile {
 DriveMapFile ParseDriveMap(std::string_view text);
 // An absent file is an empty map.
 DriveMapFile LoadDriveMap(const std::filesystem::path& file);
-// Writes the map (one line per letter, in letter order) through a temporary
-// file renamed over the old one; false when it could not be written.
+// Writes the map through a temporary file renamed over the old one: each
+// letter's line takes its new folder, new letters follow in letter order,
+// comments and skipped lines stay. False when it could not be written, or
+// when the old file is there but cannot be read.
 bool SaveDriveMap(const std::filesystem::path& file, const std::map<char, std::filesystem::path>& folders);
 
 // The one-message report of what was skipped, "" when nothing was.

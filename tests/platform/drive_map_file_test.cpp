@@ -2,6 +2,8 @@
 // and the host root making room for a letter that gets a folder.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "platform/drive_map.hpp"
@@ -55,6 +57,26 @@ TEST(DriveMapFileTest, SavedMapReadsBackAndAnAbsentFileIsEmpty) {
   EXPECT_TRUE(back.skippedLines.empty());
   EXPECT_FALSE(fs::exists(tmp.path() / "QRNDRIVE.MAP.tmp"));
   EXPECT_FALSE(SaveDriveMap(tmp.path() / "missing" / "QRNDRIVE.MAP", folders));
+}
+
+TEST(DriveMapFileTest, SavingKeepsCommentsAndSkippedLines) {
+  TempDir tmp;
+  const fs::path file = tmp.path() / "QRNDRIVE.MAP";
+  tmp.Write("QRNDRIVE.MAP", "# my discs\nE=/old\nD=typo\nF=/gone\r\nE=/older");
+  ASSERT_TRUE(SaveDriveMap(file, {{'E', "/new"}, {'G', "/added"}}));
+  EXPECT_EQ(ReadHostFile(file), "# my discs\nE=/new\nD=typo\nG=/added\n");
+  EXPECT_EQ(LoadDriveMap(file).skippedLines, std::vector<int>{3});
+}
+
+TEST(DriveMapFileTest, AnUnreadableFileIsNeverReplaced) {
+  TempDir tmp;
+  const fs::path file = tmp.path() / "QRNDRIVE.MAP";
+  tmp.Write("QRNDRIVE.MAP", "# my discs\nE=/new\nD=typo\nG=/added\n");
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 000";
+  fs::permissions(file, fs::perms::none);
+  EXPECT_FALSE(SaveDriveMap(file, {{'E', "/x"}}));
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ReadHostFile(file), "# my discs\nE=/new\nD=typo\nG=/added\n");
 }
 
 TEST(DriveMapFileTest, TheHostRootMakesRoomAndComesBackToC) {
