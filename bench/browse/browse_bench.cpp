@@ -18,6 +18,7 @@
 #include "browse/description_search.hpp"
 #include "browse/file_find.hpp"
 #include "browse/memory_list_control.hpp"
+#include "support/long_description.hpp"
 #include "catalog/catalog_store.hpp"
 #include "common/silent_ui.hpp"
 #include "platform/drive_map.hpp"
@@ -32,22 +33,6 @@ constexpr int kFiles = 65535;
 constexpr int kDirectories = 255;
 // Found nowhere, so Description Search reads every description to its end.
 constexpr const char* kAbsentWord = "ZYZZYVA";
-
-// A long description of about 600 characters from a small vocabulary,
-// different for every file.
-std::string LongDescription(int file) {
-  static const char* const kWords[] = {"shareware", "game",  "utility", "arcade", "classic", "version", "disk",
-                                       "graphics",  "sound", "player",  "levels", "editor",  "registered",
-                                       "windows",   "dos",   "fast",    "small",  "archive", "picture", "music"};
-  std::string text;
-  unsigned seed = static_cast<unsigned>(file) * 2654435761U + 1U;
-  while (text.size() < 600) {
-    seed = seed * 1103515245U + 12345U;
-    if (!text.empty()) text += ' ';
-    text += kWords[(seed >> 16) % 20];
-  }
-  return text;
-}
 
 struct BenchDisc {
   std::filesystem::path root;

@@ -19,6 +19,7 @@
 #include "browse/file_find.hpp"
 #include "browse/hyper_search_command.hpp"
 #include "browse/memory_list_control.hpp"
+#include "support/long_description.hpp"
 #include "browse/qt/browse_window_view.hpp"
 #include "common/forwarding_ui.hpp"
 #include "common/silent_ui.hpp"
@@ -35,20 +36,6 @@ constexpr int kFiles = 65535;
 constexpr int kDirectories = 255;
 constexpr int kLargest = 4000;  // files of directory 0; the rest share the others
 constexpr int kRuns = 5;
-
-std::string LongDescription(int file) {
-  static const char* const kWords[] = {"shareware", "game",  "utility", "arcade", "classic", "version", "disk",
-                                       "graphics",  "sound", "player",  "levels", "editor",  "registered",
-                                       "windows",   "dos",   "fast",    "small",  "archive", "picture", "music"};
-  std::string text;
-  unsigned seed = static_cast<unsigned>(file) * 2654435761U + 1U;
-  while (text.size() < 600) {
-    seed = seed * 1103515245U + 12345U;
-    if (!text.empty()) text += ' ';
-    text += kWords[(seed >> 16) % 20];
-  }
-  return text;
-}
 
 // The answers a person would give, the rest passed on.
 class AnsweringUi : public ForwardingUi {

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "common/host_file_time.hpp"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -67,15 +69,6 @@ std::string Text(Random& rng, std::size_t size) {
   while (s.size() < size) s += Words(rng, 8) + "\r\n";
   s.resize(size);
   return s;
-}
-
-bool WriteFile(const fs::path& p, const std::string& bytes, std::time_t when) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) return false;
-  const timespec times[2] = {{when, 0}, {when, 0}};
-  return ::utimensat(AT_FDCWD, p.c_str(), times, 0) == 0;
 }
 
 // A ZIP made in memory with libzip; the buffers must outlive zip_close.
@@ -155,7 +148,7 @@ bool Generate(const fs::path& root, std::size_t files, std::size_t archives, Tre
       } else {
         bytes = Text(rng, rng.Below(2048));
       }
-      if (!WriteFile(dir / name, bytes, when)) return false;
+      if (!quarnex::WriteDatedFile(dir / name, bytes, when)) return false;
       stats.bytes += bytes.size();
       ++stats.files;
       std::string desc = Words(rng, 3 + rng.Below(i % 7 == 0 ? 30 : 8));
@@ -163,7 +156,7 @@ bool Generate(const fs::path& root, std::size_t files, std::size_t archives, Tre
       bbs += std::string(name) + "  " + desc.substr(0, 40) + "\r\n";
       for (std::size_t at = 40; at < desc.size(); at += 40) bbs += "               " + desc.substr(at, 40) + "\r\n";
     }
-    if (!WriteFile(dir / "files.bbs", bbs, base)) return false;
+    if (!quarnex::WriteDatedFile(dir / "files.bbs", bbs, base)) return false;
     stats.bytes += bbs.size();
     ++stats.files;
   }

@@ -284,6 +284,15 @@ bool BrowseWindow::OnMenuHelpKey(bool shift) {
   return !shift;
 }
 
+bool BrowseWindow::OnNonClientClick(NonClientArea area) {
+  if (!helpMode_) return false;
+  const auto topic = FrameHelpTopic(area);
+  if (!topic) return false;
+  SetHelpMode(false);
+  env_.ui.ShowHelp(*topic);
+  return true;
+}
+
 void BrowseWindows::Prune() {
   std::erase_if(windows_, [](const auto& w) { return !w->IsOpen(); });
   std::erase_if(virusWindows_, [](const auto& w) { return !w->IsOpen(); });

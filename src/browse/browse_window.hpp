@@ -20,6 +20,7 @@
 #include "browse/memory_list_control.hpp"
 #include "browse/virus_info_presenter.hpp"
 #include "catalog/catalog_store.hpp"
+#include "common/frame_help.hpp"
 #include "common/menu_table.hpp"
 #include "common/ui_seam.hpp"
 #include "context/run_context.hpp"
@@ -155,6 +156,10 @@ class BrowseWindow : public WindowPresenter {
   // F1 while a menu of the window is open: help mode on; true when the view
   // must then choose the highlighted item (post an Enter).
   bool OnMenuHelpKey(bool shift);
+  // A left press on the window's frame: in help mode the area's topic
+  // (500 to 504) ends help mode; true when help took the press. Elsewhere,
+  // or outside help mode, the window handles it as usual.
+  bool OnNonClientClick(NonClientArea area);
   bool HelpMode() const { return helpMode_; }
 
   // The operations behind the buttons.

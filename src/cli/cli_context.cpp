@@ -92,7 +92,11 @@ void CliContext::PrepareDisc() {
   if (discFolder) {
     // The disc wants the host root's letter: the host root makes room.
     if (letter == run.Dos.HostRootLetter()) run.Dos.MoveHostRoot(letter == 'Z' ? 'Y' : 'Z');
-    run.Dos.MapDrive(letter, *discFolder);
+    std::string problem;
+    if (!run.Dos.MapDrive(letter, *discFolder, &problem)) {
+      Fail(kUnableToOpen, problem);  // an image file that cannot be read as one
+      throw CliExit{kExitFailure};
+    }
   }
   // Local copies come from the program directory, as for the desktop
   // program, and never from wherever the command happens to be run.
@@ -166,7 +170,12 @@ void CliContext::ExplainUnopenedDisc(const CatalogPaths& paths) {
     Note("no disc was given: name the folder that holds its 00INDEX folder with --disc DIR");
     return;
   }
-  if (discFolder) {
+  if (discFolder && run.Dos.DriveImage(letter)) {
+    if (!DirExists(run.Dos, std::string(1, letter) + ":\\00INDEX")) {
+      Note(*discFolder + ": the image has no 00INDEX folder");
+      return;
+    }
+  } else if (discFolder) {
     const fs::path folder(*discFolder);
     if (const std::string problem = FolderProblem(folder); !problem.empty()) {
       Note(folder.string() + ": " + problem);

@@ -162,6 +162,14 @@ std::string ReadFailure(const std::string& host) {
 }
 
 std::string DescribeIoError(const DosSystem& dos, const IoError& e) {
+  // A file on a disc image has no host path of its own: the image is named.
+  if (const auto onImage = dos.ResolveOnImage(e.file)) {
+    const std::string where = onImage->image->File().string() + ": " + e.file.substr(e.file.find(':') + 1);
+    if (onImage->node == nullptr) return where + ": not in the image";
+    return where + ": a read failed or ran past the end of the file (" + std::to_string(onImage->node->size) +
+           " bytes in the image, which holds " + std::to_string(onImage->image->ImageSize()) +
+           "); 'quarnex-cli check' lists what is damaged";
+  }
   const std::string host = HostPathText(dos, e.file);
   if (e.code == kIoDiskRead) return host + ": " + ReadFailure(host);
   const std::string problem = ReadProblem(host);

@@ -4,7 +4,7 @@
 // unwinds to the command dispatcher as a CliExit.
 #include <ostream>
 
-#include "common/ui_seam.hpp"
+#include "common/silent_ui.hpp"
 
 namespace quarnex::cli {
 
@@ -12,39 +12,13 @@ struct CliExit {
   int code;
 };
 
-class ConsoleUi : public UiSeam {
+// Every other call (dialogs, progress, files, help, windows) has no screen
+// to go to and is answered as SilentUi answers it.
+class ConsoleUi : public SilentUi {
  public:
   explicit ConsoleUi(std::ostream& err) : err_(err) {}
 
   int ShowMessage(const MessageRequest& request) override;
-  std::optional<std::string> InputLine(const std::string&, const std::string&, const std::string&,
-                                       WindowId) override {
-    return std::nullopt;
-  }
-  DialogResponse RunDialog(const DialogRequest& request) override { return DialogResponse{kIdCancel, request.fields}; }
-  ProgressId OpenProgress(const std::string&, const std::string&, const std::string&, WindowId) override { return 0; }
-  void SetProgressText(ProgressId, int, const std::string&) override {}
-  void CloseProgress(ProgressId) override {}
-  std::optional<std::string> SaveFileName(const std::string&, const std::string&, WindowId) override {
-    return std::nullopt;
-  }
-  void ShowHelp(int) override {}
-  std::optional<std::filesystem::path> PickFolder(const std::string&, const std::filesystem::path&,
-                                                  WindowId) override {
-    return std::nullopt;
-  }
-  void ShowHelpIndex() override {}
-  void QuitHelp() override {}
-  // Without a screen there is no view: the window closes as it opens.
-  int RunModal(const WindowRequest&, WindowPresenter& presenter) override {
-    presenter.OnClosed(kIdCancel);
-    return kIdCancel;
-  }
-  WindowId OpenWindow(const WindowRequest&, WindowPresenter& presenter) override {
-    presenter.OnClosed(kIdCancel);
-    return kNoWindow;
-  }
-  void CloseWindow(WindowId) override {}
   [[noreturn]] void EndProgram(int exitCode) override;
 
  private:

@@ -6,8 +6,6 @@
 //
 // Also the demo's stand-in virus scanner: "mkdemotree --scan FILE" prints a
 // fixed report for the archive (mkindex --scan-command runs it).
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <zip.h>
 
 #include <cstdint>
@@ -21,6 +19,7 @@
 #include <vector>
 
 #include "common/bytes.hpp"
+#include "common/host_file_time.hpp"
 
 namespace fs = std::filesystem;
 
@@ -29,28 +28,6 @@ namespace {
 using Bytes = std::string;
 using quarnex::AppendU16;
 using quarnex::AppendU32;
-
-
-std::time_t Date(int y, int mo, int d, int h, int mi) {
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
-}
-
-bool Write(const fs::path& p, const Bytes& bytes, std::time_t when) {
-  fs::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) return false;
-  const timespec times[2] = {{when, 0}, {when, 0}};
-  return ::utimensat(AT_FDCWD, p.c_str(), times, 0) == 0;
-}
 
 // A picture as palette indices, w x h.
 struct Picture {
@@ -305,9 +282,10 @@ int Generate(const fs::path& root) {
   const fs::path scratch = root / ".scratch.zip";
   bool ok = true;
   auto write = [&](const std::string& rel, const Bytes& bytes, std::time_t when) {
-    ok = Write(root / rel, bytes, when) && ok;
+    ok = quarnex::WriteDatedFile(root / rel, bytes, when) && ok;
   };
-  const std::time_t d93 = Date(1993, 5, 6, 8, 30), d94 = Date(1994, 11, 12, 14, 22), d95 = Date(1995, 6, 1, 10, 0);
+  const std::time_t d93 = quarnex::LocalTime(1993, 5, 6, 8, 30), d94 = quarnex::LocalTime(1994, 11, 12, 14, 22),
+                    d95 = quarnex::LocalTime(1995, 6, 1, 10, 0);
 
   write("0CDDIR.GRP",
         Lines({"ATTRIB 23", "GAMES", "  \\GAMES\\ARCADE\\ Arcade", "  \\GAMES\\PUZZLE\\ Puzzles", "GRAPHICS",

@@ -5,12 +5,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <optional>
 
 #include "mkindex/index_publish.hpp"
+#include "platform/iso_image.hpp"
 #include "mkindex/scan_command.hpp"
 #include "mkindex/tree_indexer.hpp"
 #include "writer/catalog_writer.hpp"
@@ -22,10 +24,12 @@ namespace {
 
 const char kUsage[] =
     "Usage: mkindex SOURCE [--out DIR] [options]\n"
+    "       mkindex IMAGE.iso --out DIR [options]\n"
     "       mkindex --from-description FILE --out DIR\n"
     "\n"
     "Builds the index files of a disc (DIR/00INDEX, by default SOURCE/00INDEX) for the\n"
-    "folder tree SOURCE, so that quarnex and quarnex-cli --disc can open it.\n"
+    "folder tree SOURCE, so that quarnex and quarnex-cli --disc can open it. SOURCE may\n"
+    "also be an ISO 9660 image of a disc; an image is read-only, so its index goes to --out.\n"
     "\n"
     "Options:\n"
     "  --out DIR               write the index into DIR/00INDEX instead of SOURCE/00INDEX\n"
@@ -42,6 +46,7 @@ const char kUsage[] =
     "  --no-progress           no progress bar\n"
     "  --quiet                 no summary, no list of skipped names\n"
     "  --help                  show this text\n"
+    "  --version               show the version\n"
     "\n"
     "Only names that fit DOS 8.3 are indexed; others are listed as skipped, as are folders\n"
     "without files and folders named 00INDEX. Descriptions come from FILES.BBS (also in the\n"
@@ -136,13 +141,58 @@ int FromDescription(const Options& o, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-int FromTree(const Options& o, std::ostream& out, std::ostream& err) {
+// A private folder that goes away with the object.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/mkindex-XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+int FromTree(const Options& o, const std::string& source, std::ostream& out, std::ostream& err);
+
+// An image is indexed from a copy of its tree: the indexer, ZIP reader and
+// scanner all want host files, and the copy keeps the image's names and times.
+int FromImage(const Options& o, std::ostream& out, std::ostream& err) {
+  std::string problem;
+  const auto image = IsoImage::Open(o.Source, &problem);
+  if (!image) {
+    err << "mkindex: " << problem << "\nmkindex: no index written\n";
+    return 1;
+  }
+  if (!o.Quiet) {
+    for (const auto& p : image->Problems()) err << "mkindex: warning: " << p << "\n";
+  }
+  ScratchFolder scratch;
+  if (scratch.Path().empty()) {
+    err << "mkindex: cannot create a temporary folder: " << std::strerror(errno) << "\nmkindex: no index written\n";
+    return 1;
+  }
+  const std::filesystem::path tree = scratch.Path() / "disc";
+  if (std::string e = ExtractImage(*image, tree); !e.empty()) {
+    err << "mkindex: " << e << "\nmkindex: no index written\n";
+    return 1;
+  }
+  return FromTree(o, tree.string(), out, err);
+}
+
+int FromTree(const Options& o, const std::string& source, std::ostream& out, std::ostream& err) {
   const auto start = std::chrono::steady_clock::now();
   TreeIndexOptions options;
   options.Attrib = o.Attrib;
   options.ScanCommand = o.ScanCommand;
   options.ScanTimeoutSeconds = o.ScanTimeout;
-  const std::string target = o.Out.empty() ? o.Source : o.Out;
+  const std::string target = o.Out.empty() ? source : o.Out;
   options.OutputRoot = target;
   options.StopWordShare = o.StopShare;
   ProgressBar bar(o.Progress && &err == &std::cerr && ::isatty(2) == 1);
@@ -150,7 +200,7 @@ int FromTree(const Options& o, std::ostream& out, std::ostream& err) {
 
   DiscDescription disc;
   TreeIndexReport report;
-  std::string e = IndexTree(o.Source, options, disc, report);
+  std::string e = IndexTree(source, options, disc, report);
   BuiltIndex built;
   if (e.empty()) {
     disc.StopWordShare = o.StopShare;
@@ -193,6 +243,9 @@ int RunMkindex(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (a == "--help" || a == "-h") {
       out << kUsage;
       return 0;
+    } else if (a == "--version") {
+      out << "mkindex (Quarnex) " QUARNEX_VERSION "\n";
+      return 0;
     } else if (a == "--out") {
       if (!value(o.Out)) return Usage(err, "--out needs a folder");
     } else if (a == "--from-description") {
@@ -233,7 +286,12 @@ int RunMkindex(const std::vector<std::string>& args, std::ostream& out, std::ost
     return FromDescription(o, out, err);
   }
   if (o.Source.empty()) return Usage(err, "no SOURCE folder given");
-  return FromTree(o, out, err);
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(o.Source, ec)) {
+    if (o.Out.empty()) return Usage(err, "SOURCE " + o.Source + " is a disc image, which is read-only: give --out DIR for its index");
+    return FromImage(o, out, err);
+  }
+  return FromTree(o, o.Source, out, err);
 }
 
 }  // namespace quarnex

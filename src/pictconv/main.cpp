@@ -28,6 +28,17 @@ class StdoutConsole : public quarnex::pictconv::Console {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // Asked on its own, these answer and convert nothing.
+  if (args.size() == 1 && args[0] == "--version") {
+    std::fputs("pictconv (Quarnex) " QUARNEX_VERSION "\n", stdout);
+    return 0;
+  }
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::fputs("Usage: pictconv IN OUT\nConverts the GIF picture IN into the 8-bit BMP file OUT.\n"
+               "Exit code 0 when a picture was converted.\n\n  --help      show this text\n"
+               "  --version   show the version\n", stdout);
+    return 0;
+  }
   StdoutConsole console;
   return quarnex::pictconv::RunPictconv(args, console);
 }

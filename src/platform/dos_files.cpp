@@ -14,6 +14,7 @@ namespace quarnex {
 namespace fs = std::filesystem;
 
 bool FileExists(const DosSystem& dos, std::string_view dosPath) {
+  if (const auto onImage = dos.ResolveOnImage(dosPath)) return onImage->node != nullptr && !onImage->node->isDirectory;
   const auto host = dos.ResolveExisting(dosPath);
   if (!host) return false;
   const int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
@@ -36,6 +37,9 @@ std::string WithoutTrailingBackslash(std::string_view dosPath) {
 }  // namespace
 
 bool DirExists(const DosSystem& dos, std::string_view dosPath) {
+  if (const auto onImage = dos.ResolveOnImage(WithoutTrailingBackslash(dosPath))) {
+    return onImage->node != nullptr && onImage->node->isDirectory;
+  }
   const auto host = dos.ResolveExisting(WithoutTrailingBackslash(dosPath));
   std::error_code ec;
   return host && fs::is_directory(*host, ec);
@@ -61,6 +65,7 @@ void SelectDriveOf(DosSystem& dos, std::string_view dosPath) {
 }
 
 bool DeleteFile(const DosSystem& dos, std::string_view dosPath) {
+  if (dos.ResolveOnImage(dosPath)) return false;  // an image is read-only
   const auto host = dos.ResolveExisting(dosPath);
   if (!host) return false;
   return ::unlink(host->c_str()) == 0;
@@ -82,22 +87,49 @@ int CodeForErrno(int err) {
 
 }  // namespace
 
-DosFile::DosFile(DosFile&& other) noexcept : fd_(other.fd_), dosPath_(std::move(other.dosPath_)) { other.fd_ = -1; }
+DosFile::DosFile(DosFile&& other) noexcept
+    : fd_(other.fd_), dosPath_(std::move(other.dosPath_)), image_(std::move(other.image_)), node_(other.node_) {
+  other.fd_ = -1;
+  other.node_ = nullptr;
+}
 
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = other.fd_;
     dosPath_ = std::move(other.dosPath_);
+    image_ = std::move(other.image_);
+    node_ = other.node_;
     other.fd_ = -1;
+    other.node_ = nullptr;
   }
   return *this;
 }
 
 DosFile::~DosFile() { Close(); }
 
+std::optional<DosFile> DosFile::OpenOnImage(const DosSystem& dos, std::string_view dosPath, ImageEntry entry, Mode mode,
+                                            int* errorCode) {
+  if (entry.node == nullptr || mode != Mode::Read || entry.node->isDirectory) {
+    if (errorCode != nullptr) *errorCode = entry.node == nullptr && mode == Mode::Read ? kIoFileNotFound : kIoAccessDenied;
+    return std::nullopt;
+  }
+  const int fd = entry.image->DuplicateDescriptor();
+  if (fd < 0) {
+    if (errorCode != nullptr) *errorCode = kIoDiskRead;
+    return std::nullopt;
+  }
+  DosFile file;
+  file.fd_ = fd;
+  file.node_ = entry.node;
+  file.image_ = std::move(entry.image);
+  if (auto absolute = dos.Absolute(dosPath)) file.dosPath_ = absolute->Text();
+  return file;
+}
+
 std::optional<DosFile> DosFile::Open(const DosSystem& dos, std::string_view dosPath, Mode mode, int* errorCode) {
   const bool creating = mode == Mode::CreateTruncate || mode == Mode::Append;
+  if (auto onImage = dos.ResolveOnImage(dosPath)) return OpenOnImage(dos, dosPath, std::move(*onImage), mode, errorCode);
   const auto host = creating ? dos.ResolveForCreate(dosPath) : dos.ResolveExisting(dosPath);
   if (!host) {
     if (errorCode != nullptr) *errorCode = creating ? kIoPathNotFound : kIoFileNotFound;
@@ -141,6 +173,7 @@ std::optional<DosFile> DosFile::OpenAt(const fs::path& host, Mode mode, int* err
 }
 
 std::int64_t DosFile::Size() const {
+  if (node_ != nullptr) return fd_ < 0 ? -1 : static_cast<std::int64_t>(node_->size);
   struct stat st {};
   if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
   return static_cast<std::int64_t>(st.st_size);
@@ -148,6 +181,7 @@ std::int64_t DosFile::Size() const {
 
 std::int64_t DosFile::ReadSome(std::uint64_t offset, std::span<std::uint8_t> out) const {
   if (fd_ < 0) return -1;
+  if (node_ != nullptr) return image_->Read(*node_, offset, out);
   std::size_t done = 0;
   while (done < out.size()) {
     const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
@@ -168,7 +202,7 @@ bool DosFile::ReadExactly(std::uint64_t offset, std::span<std::uint8_t> out) con
 }
 
 bool DosFile::Write(std::span<const std::uint8_t> data) {
-  if (fd_ < 0) return false;
+  if (fd_ < 0 || node_ != nullptr) return false;
   std::size_t done = 0;
   while (done < data.size()) {
     const ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
@@ -182,7 +216,7 @@ bool DosFile::Write(std::span<const std::uint8_t> data) {
 }
 
 bool DosFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data) {
-  if (fd_ < 0) return false;
+  if (fd_ < 0 || node_ != nullptr) return false;
   std::size_t done = 0;
   while (done < data.size()) {
     const ssize_t n = ::pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
@@ -201,6 +235,8 @@ bool DosFile::Close() {
   if (fd_ < 0) return true;
   const bool ok = ::close(fd_) == 0;
   fd_ = -1;
+  node_ = nullptr;
+  image_.reset();
   return ok;
 }
 

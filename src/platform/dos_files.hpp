@@ -2,6 +2,7 @@
 // DOS file services on top of the drive map: the existence tests, drive and
 // directory changes and an open file addressed by byte.
 #include <cstdint>
+#include <memory>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -11,6 +12,9 @@
 namespace quarnex {
 
 class DosSystem;
+class IsoImage;
+struct IsoNode;
+struct ImageEntry;
 
 // True when the file can be opened for reading (it is closed again at once).
 bool FileExists(const DosSystem& dos, std::string_view dosPath);
@@ -32,7 +36,9 @@ void SelectDriveOf(DosSystem& dos, std::string_view dosPath);
 bool DeleteFile(const DosSystem& dos, std::string_view dosPath);
 
 // An open host file named by its DOS path. Reads are positioned (pread), so
-// every read says where it reads and no seek state is shared.
+// every read says where it reads and no seek state is shared. A file on a
+// drive mapped to a disc image opens for reading only and reads from the
+// image, never past the file's extent.
 class DosFile {
  public:
   enum class Mode { Read, CreateTruncate, Append, ReadWrite };
@@ -70,9 +76,13 @@ class DosFile {
 
  private:
   static std::optional<DosFile> OpenAt(const std::filesystem::path& host, Mode mode, int* errorCode, int moreFlags);
+  static std::optional<DosFile> OpenOnImage(const DosSystem& dos, std::string_view dosPath, ImageEntry entry, Mode mode,
+                                            int* errorCode);
 
   int fd_ = -1;
   std::string dosPath_;
+  std::shared_ptr<const IsoImage> image_;  // set for a file on a disc image
+  const IsoNode* node_ = nullptr;
 };
 
 }  // namespace quarnex

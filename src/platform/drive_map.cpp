@@ -65,6 +65,7 @@ DosSystem::DosSystem() { Reset(); }
 void DosSystem::Reset() {
   for (auto& f : folders_) f.reset();
   for (auto& c : canonicalFolders_) c.clear();
+  for (auto& i : images_) i.reset();
   for (auto& d : currentDirs_) d.clear();
   hostRootLetter_ = 'C';
   MapDrive(hostRootLetter_, "/");
@@ -80,16 +81,25 @@ void DosSystem::Reset() {
   }
 }
 
-void DosSystem::MapDrive(char letter, const fs::path& hostFolder) {
-  if (!ValidLetter(letter)) return;
+bool DosSystem::MapDrive(char letter, const fs::path& hostFolder, std::string* problem) {
+  if (!ValidLetter(letter)) return false;
   std::error_code ec;
   fs::path absolute = fs::absolute(hostFolder, ec);
   if (ec) absolute = hostFolder;
   const std::size_t slot = Slot(letter);
+  images_[slot].reset();
+  if (fs::is_regular_file(absolute, ec)) {
+    images_[slot] = IsoImage::Open(absolute, problem);
+    if (!images_[slot]) {
+      UnmapDrive(letter);
+      return false;
+    }
+  }
   folders_[slot] = absolute;
   fs::path canonical = fs::weakly_canonical(absolute, ec);
   canonicalFolders_[slot] = ec ? absolute : canonical;
   currentDirs_[slot].clear();
+  return true;
 }
 
 void DosSystem::MoveHostRoot(char letter) {
@@ -108,12 +118,18 @@ void DosSystem::MoveHostRoot(char letter) {
 void DosSystem::UnmapDrive(char letter) {
   if (!ValidLetter(letter)) return;
   folders_[Slot(letter)].reset();
+  images_[Slot(letter)].reset();
   currentDirs_[Slot(letter)].clear();
 }
 
 std::optional<fs::path> DosSystem::DriveFolder(char letter) const {
   if (!ValidLetter(letter)) return std::nullopt;
   return folders_[Slot(letter)];
+}
+
+std::shared_ptr<const IsoImage> DosSystem::DriveImage(char letter) const {
+  if (!ValidLetter(letter)) return nullptr;
+  return images_[Slot(letter)];
 }
 
 bool DosSystem::SetCurrentDrive(char letter) {
@@ -134,9 +150,14 @@ std::string DosSystem::CurrentDirectoryOf(char letter) const {
 bool DosSystem::ChangeDirectory(std::string_view dosPath, bool makeDriveCurrent) {
   const auto path = Absolute(dosPath);
   if (!path) return false;
-  const auto host = Resolve(*path, false);
-  std::error_code ec;
-  if (!host || !fs::is_directory(*host, ec)) return false;
+  if (const auto& image = images_[Slot(path->drive)]) {
+    const IsoNode* node = image->Lookup(path->components);
+    if (node == nullptr || !node->isDirectory) return false;
+  } else {
+    const auto host = Resolve(*path, false);
+    std::error_code ec;
+    if (!host || !fs::is_directory(*host, ec)) return false;
+  }
   currentDirs_[Slot(path->drive)] = path->components;
   if (makeDriveCurrent) currentDrive_ = path->drive;
   return true;
@@ -148,6 +169,14 @@ void DosSystem::ResetDriveDirectory(char letter) {
 
 std::optional<DosPath> DosSystem::Absolute(std::string_view dosPath) const {
   return MakeAbsoluteDosPath(dosPath, currentDrive_, currentDirs_);
+}
+
+std::optional<ImageEntry> DosSystem::ResolveOnImage(std::string_view dosPath) const {
+  const auto path = Absolute(dosPath);
+  if (!path) return std::nullopt;
+  const auto& image = images_[Slot(path->drive)];
+  if (!image) return std::nullopt;
+  return ImageEntry{image, image->Lookup(path->components)};
 }
 
 std::optional<fs::path> DosSystem::ResolveExisting(std::string_view dosPath) const {
@@ -164,7 +193,7 @@ std::optional<fs::path> DosSystem::ResolveForCreate(std::string_view dosPath) co
 
 std::optional<fs::path> DosSystem::Resolve(const DosPath& path, bool forCreate) const {
   const std::size_t slot = Slot(path.drive);
-  if (!folders_[slot]) return std::nullopt;
+  if (!folders_[slot] || images_[slot]) return std::nullopt;
   fs::path host = *folders_[slot];
   for (std::size_t i = 0; i < path.components.size(); ++i) {
     const std::string& component = path.components[i];
@@ -210,7 +239,7 @@ std::string DosSystem::ToDosPath(const fs::path& hostPath) const {
   std::size_t bestDepth = 0;
   std::vector<std::string> bestRest;
   for (std::size_t slot = 0; slot < 26; ++slot) {
-    if (!folders_[slot]) continue;
+    if (!folders_[slot] || images_[slot]) continue;
     const fs::path folder = folders_[slot]->lexically_normal();
     const fs::path rel = absolute.lexically_relative(folder);
     if (rel.empty() || *rel.begin() == "..") continue;

@@ -5,13 +5,22 @@
 // component case-insensitively (discs mounted on Linux often show lower-case
 // names) and never leaving the folder that the drive letter is mapped to.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/dos_path.hpp"
+#include "platform/iso_image.hpp"
 
 namespace quarnex {
+
+// A path on a drive that is mapped to a disc image: the image, and its entry
+// (null when the path names nothing on it).
+struct ImageEntry {
+  std::shared_ptr<const IsoImage> image;
+  const IsoNode* node = nullptr;
+};
 
 class DosSystem {
  public:
@@ -21,9 +30,15 @@ class DosSystem {
   // directory the host's working directory.
   void Reset();
 
-  void MapDrive(char letter, const std::filesystem::path& hostFolder);
+  // Maps the letter to a host folder, or to an ISO 9660 image when the path
+  // is an image file (read in place, read-only). False when an image cannot
+  // be opened: the letter is then unmapped and *problem says why.
+  bool MapDrive(char letter, const std::filesystem::path& hostFolder, std::string* problem = nullptr);
   void UnmapDrive(char letter);
+  // The folder (or image file) the letter is mapped to.
   std::optional<std::filesystem::path> DriveFolder(char letter) const;
+  // The image of a drive mapped to one, else null.
+  std::shared_ptr<const IsoImage> DriveImage(char letter) const;
   char HostRootLetter() const { return hostRootLetter_; }
   // Puts the host root on another letter (when its own letter is wanted for
   // a disc); the current directory moves along with it.
@@ -44,7 +59,11 @@ class DosSystem {
 
   std::optional<DosPath> Absolute(std::string_view dosPath) const;
 
-  // The host path of an existing file or folder, or nothing.
+  // Nothing for a path on a drive that is not mapped to an image.
+  std::optional<ImageEntry> ResolveOnImage(std::string_view dosPath) const;
+
+  // The host path of an existing file or folder, or nothing (also for every
+  // path on an image drive: those have no host path; see HostCopy).
   std::optional<std::filesystem::path> ResolveExisting(std::string_view dosPath) const;
   // The host path at which a file of this DOS path is to be created: the
   // folders must exist; the last component takes the case of an existing
@@ -65,6 +84,7 @@ class DosSystem {
 
   std::optional<std::filesystem::path> folders_[26];
   std::filesystem::path canonicalFolders_[26];
+  std::shared_ptr<const IsoImage> images_[26];
   DriveDirectories currentDirs_;
   char currentDrive_ = 'C';
   char hostRootLetter_ = 'C';

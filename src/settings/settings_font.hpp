@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/code_page.hpp"
+
 namespace quarnex {
 
 inline constexpr std::size_t kLogFontSize = 50;
@@ -20,6 +22,12 @@ inline constexpr std::uint8_t kOemCharSet = 255;
 inline constexpr std::uint8_t kFixedPitch = 0x01;
 inline constexpr std::uint8_t kVariablePitch = 0x02;
 inline constexpr std::uint8_t kFamilyRoman = 0x10;
+
+// The code page a font's character set reads its bytes in: CP437 for the OEM
+// set, Windows-1252 for every other.
+inline constexpr CodePage CharSetCodePage(std::uint8_t charSet) {
+  return charSet == kOemCharSet ? CodePage::Cp437 : CodePage::Windows1252;
+}
 
 struct LogFont {
   std::int16_t Height = 0;  // negative: character height

@@ -14,6 +14,9 @@ void DriveLetterDialog::OnOpen(WindowView& view) {
     view.SetChecked(kDriveFirstRadio + i, i == driveIndex_);
     ShowFolder(view, i);
   }
+  // The keyboard starts on the checked letter, so arrows choose another and
+  // Enter takes Ok rather than whichever button comes first.
+  if (driveIndex_ < kDriveLetterCount) view.SetFocus(kDriveFirstRadio + driveIndex_);
 }
 
 std::optional<int> DriveLetterDialog::CheckedIndex(const WindowView& view) const {

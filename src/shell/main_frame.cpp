@@ -12,19 +12,6 @@
 namespace quarnex {
 namespace {
 
-// A context for each area that has one.
-std::optional<int> NonClientContext(NonClientArea area) {
-  switch (area) {
-    case NonClientArea::Caption: return 500;
-    case NonClientArea::MinimizeBox: return 501;
-    case NonClientArea::MaximizeBox: return 502;
-    case NonClientArea::SystemMenu: return 503;
-    case NonClientArea::SizingBorder: return 504;
-    case NonClientArea::Other: return std::nullopt;
-  }
-  return std::nullopt;
-}
-
 int SecondOf(std::time_t now) {
   std::tm parts{};
   localtime_r(&now, &parts);
@@ -118,7 +105,7 @@ bool MainFrame::OnMenuHelpKey(bool shift) {
 
 bool MainFrame::OnNonClientClick(NonClientArea area) {
   if (!helpMode_) return false;
-  const auto context = NonClientContext(area);
+  const auto context = FrameHelpTopic(area);
   if (!context) return false;
   helpMode_ = false;
   ShowHelpFor(*context);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/frame_help.hpp"
 #include "platform/fatal_io.hpp"
 #include "shell/program_status.hpp"
 #include "shell/shell_context.hpp"
@@ -25,8 +26,6 @@ inline constexpr const char* kInformationText =
     "Browses and searches the catalog of a shareware CD-ROM.\r\r"
     "Free software for Linux with Qt 6.";
 
-// Where a left click outside the client area landed.
-enum class NonClientArea { Caption, MinimizeBox, MaximizeBox, SystemMenu, SizingBorder, Other };
 enum class FrameKey { F1, Escape, Other };
 
 class MainFrame {

@@ -463,6 +463,37 @@ TEST_F(BrowseWindowTest, HelpKeys) {
   EXPECT_TRUE(w.HelpMode());
 }
 
+TEST_F(BrowseWindowTest, FramePressesInHelpModeShowTheirTopics) {
+  Open(Disc());
+  BrowseWindow& w = OpenWindow();
+  const struct {
+    NonClientArea area;
+    std::optional<int> topic;
+  } cases[] = {{NonClientArea::Caption, 500},      {NonClientArea::MinimizeBox, 501},
+               {NonClientArea::MaximizeBox, 502},  {NonClientArea::SystemMenu, 503},
+               {NonClientArea::SizingBorder, 504}, {NonClientArea::Other, std::nullopt}};
+  for (const auto& c : cases) {
+    ui.helpContexts.clear();
+    view->cursors.clear();
+    EXPECT_FALSE(w.OnNonClientClick(c.area)) << "outside help mode the press is the window's";
+    EXPECT_TRUE(ui.helpContexts.empty());
+    w.OnKey(BrowseWindow::Key::F1, true);
+    EXPECT_EQ(w.OnNonClientClick(c.area), c.topic.has_value());
+    if (c.topic) {
+      EXPECT_EQ(ui.helpContexts, std::vector<int>{*c.topic});
+      EXPECT_FALSE(w.HelpMode());
+      EXPECT_EQ(view->cursors, (std::vector<bool>{true, false}));
+    } else {
+      // Any other area (the menu bar) works as usual, help mode stays.
+      EXPECT_TRUE(ui.helpContexts.empty());
+      EXPECT_TRUE(w.HelpMode());
+      w.OnKey(BrowseWindow::Key::Escape, false);
+    }
+  }
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(actions.empty() && infos.empty());
+}
+
 TEST_F(BrowseWindowTest, WindowsOfTheProgramKeepTheirOwnOrderAndMarks) {
   Open(Disc());
   BrowseWindows windows(Env());

@@ -127,12 +127,23 @@ TEST_F(BrowseQtTest, SelectionButtonsAndF1ReachThePresenter) {
   EXPECT_FALSE(window->IsOpen());
 }
 
+// A mouse press moves the current line before it selects it: the caption
+// must follow the line clicked, not read "<None>" in between.
+TEST_F(BrowseQtTest, ClickOnALineSetsTheActionCaption) {
+  qt::BrowseWindowView* v = Open();
+  v->show();
+  QApplication::processEvents();
+  const int gifLine = v->Model()->rowCount() - 1;
+  const int zipLine = 0;
+  for (const auto& [line, caption] : {std::pair{gifLine, "View"}, std::pair{zipLine, "ZipView"}}) {
+    const QRect rect = v->ListView()->visualRect(v->Model()->index(line));
+    ASSERT_TRUE(rect.isValid()) << line;
+    QTest::mouseClick(v->ListView()->viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_EQ(window->List().Selection(), line);
+    EXPECT_EQ(v->Button(kActionButton)->text().toStdString(), caption) << line;
+  }
+  v->close();
+}
+
 }  // namespace
 }  // namespace quarnex::test
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -169,7 +169,7 @@ TEST_F(CliCatalog, FailuresSayInHostTermsWhatWentWrong) {
     std::string second;
   } cases[] = {
       {{"--disc", "/nonexistent/folder", "info"}, "/nonexistent/folder: no such file or directory"},
-      {{"--disc", aFile, "info"}, aFile + ": is not a directory"},
+      {{"--disc", aFile, "info"}, aFile + ": is neither a folder nor an ISO 9660 image (no volume descriptor at sector 16)"},
       {{"--disc", index.string(), "info"},
        index.string() + " is the index folder itself; name the folder that holds it: --disc " + disc.path().string()},
       {{"--disc", index.string() + "/", "categories"},

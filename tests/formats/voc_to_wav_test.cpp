@@ -15,6 +15,7 @@
 #include "platform/drive_map.hpp"
 #include "support/temp_dir.hpp"
 #include "support/child_run.hpp"
+#include "support/folder_run.hpp"
 
 namespace quarnex::test {
 namespace {
@@ -281,23 +282,6 @@ TEST(Voc2WavCommand, ExitCodesAndMessage) {
   }
 }
 
-// What a folder should hold after a run: the entries before, with changes.
-using Contents = std::map<std::string, std::string>;
-Contents With(Contents c, const std::map<std::string, std::string>& changes) {
-  for (const auto& [name, value] : changes) c[name] = value;
-  return c;
-}
-
-// A folder that others may enter, and one that nobody but root may write.
-void OpenToAll(const fs::path& folder) {
-  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                              fs::perms::others_read | fs::perms::others_exec);
-}
-void Lock(const fs::path& folder) {
-  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-}
-
 TEST(Voc2WavCommand, NeverDestroysAFile) {
   const std::string good = VocHeader() + Sound(131, Samples(30)) + Block(0, "");
   const std::string packed = VocHeader() + Sound(131, Samples(30), 1);
@@ -310,11 +294,7 @@ TEST(Voc2WavCommand, NeverDestroysAFile) {
     return ReadHostFile(dir.path() / "G.WAV");
   }();
   ASSERT_EQ(wav.size(), 44u + 30);
-  ChildLimits asIs;
-  asIs.dropRights = false;
-  ChildLimits unprivileged;
-  ChildLimits smallDisk = asIs;
-  smallDisk.largestFile = 8192;
+  const auto [asIs, unprivileged, smallDisk] = FolderRunLimits{};
 
   struct Case {
     const char* name;
@@ -365,12 +345,7 @@ TEST(Voc2WavCommand, NeverDestroysAFile) {
        [&](const fs::path& d) {
          OpenToAll(d);
          WriteHostFile(d / "A.VOC", good);
-         // The file itself may be written, its folder may not: no fresh file can go beside it.
-         WriteHostFile(d / "locked" / "A.WAV", "older");
-         fs::permissions(d / "locked" / "A.WAV", fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
-                                                                    fs::perms::others_exec));
-         WriteHostFile(d / "locked" / "other.txt", "neighbour");
-         Lock(d / "locked");
+         LockedOutput(d, "A.WAV");
        },
        {"A.VOC", "locked/A.WAV"}, unprivileged, 1, {}},
       {"full disk while writing over an existing output",
@@ -403,26 +378,19 @@ TEST(Voc2WavCommand, NeverDestroysAFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir dir;
-    c.setUp(dir.path());
-    const Contents before = FolderContents(dir.path());
-    std::vector<std::string> args;
-    for (const std::string& a : c.args) args.push_back((dir.path() / a).string());
-    const ChildRun run = RunInChild(
-        [&](std::string& text) {
+    const ChildRun run =
+        RunInFreshFolder(c.setUp, c.args, c.limits, c.changes, [](const std::vector<std::string>& args, std::string& text) {
           std::ostringstream out, err;
           const int code = cli::RunVoc2Wav(DosMachine{}, args, out, err);
           text = out.str();
           text += '|';
           text += err.str();
           return code;
-        },
-        c.limits);
+        });
     EXPECT_EQ(run.code, c.code);
     std::string expected = "|";
     if (c.code != 0) expected.append(kVocFormatMessage).append("\n");
     EXPECT_EQ(run.text, expected);
-    EXPECT_EQ(FolderContents(dir.path()), With(before, c.changes));
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Discs for the HyperSearch tests: one directory, one file, and a word table
-// made only of the words a test names, with the postings it gives.
+// made only of the words a test names, with the postings it gives; and the
+// reference lists the tests expect.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +11,16 @@
 #include "support/disc_fixture.hpp"
 
 namespace quarnex::test {
+
+// Reference lists as the engine hands them on.
+using List = std::vector<std::int32_t>;
+
+// count references from first, step apart.
+inline List Range(std::int32_t first, std::int32_t count, std::int32_t step = 1) {
+  List out;
+  for (std::int32_t i = 0; i < count; ++i) out.push_back(first + i * step);
+  return out;
+}
 
 inline DiscDescription WordDisc(std::vector<RawWordSpec> words) {
   DiscDescription disc;

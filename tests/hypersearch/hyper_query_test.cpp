@@ -14,14 +14,6 @@
 namespace quarnex::test {
 namespace {
 
-using List = std::vector<std::int32_t>;
-
-List Range(std::int32_t first, std::int32_t count, std::int32_t step = 1) {
-  List out;
-  for (std::int32_t i = 0; i < count; ++i) out.push_back(first + i * step);
-  return out;
-}
-
 List Reversed(List list) {
   std::reverse(list.begin(), list.end());
   return list;

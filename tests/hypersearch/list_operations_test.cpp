@@ -4,6 +4,7 @@
 #include <numeric>
 #include <vector>
 
+#include "hyper_disc.hpp"
 #include "hypersearch/query_evaluation.hpp"
 #include "hypersearch/query_parser.hpp"
 #include "platform/host_resources.hpp"
@@ -11,13 +12,8 @@
 namespace quarnex {
 namespace {
 
-using List = std::vector<std::int32_t>;
-
-List Range(std::int32_t first, std::int32_t count, std::int32_t step = 1) {
-  List out;
-  for (std::int32_t i = 0; i < count; ++i) out.push_back(first + i * step);
-  return out;
-}
+using test::List;
+using test::Range;
 
 struct ListCase {
   const char* name;

@@ -116,7 +116,7 @@ class CliRoundTrip : public ::testing::Test {
 
   void Put(const std::string& rel, const std::string& data, std::time_t when) {
     tmp.Write("src/" + rel, data);
-    test::SetTime(src / rel, when);
+    quarnex::SetFileTime(src / rel, when);
   }
 
   // A FILES.BBS with continuation lines of both kinds, or a DESCRIPT.ION.
@@ -141,7 +141,7 @@ class CliRoundTrip : public ::testing::Test {
 
   test::TempDir tmp;
   fs::path src = tmp.path() / "src";
-  std::time_t when0 = test::LocalTime(1994, 3, 7, 12, 30, 10);
+  std::time_t when0 = quarnex::LocalTime(1994, 3, 7, 12, 30, 10);
   std::map<std::string, std::string> descs;                // by upper-case relative path
   std::map<std::string, std::vector<Member>> members;      // by upper-case relative path
 };
@@ -149,9 +149,9 @@ class CliRoundTrip : public ::testing::Test {
 TEST_F(CliRoundTrip, EveryFileMemberAndWordIsFoundThroughTheCli) {
   // The tree: lower-case host names, a few that do not fit 8.3, a name
   // that listings hide, archives three deep with a folder inside.
-  Put("readme", "Quarnex round trip tree\r\n", test::LocalTime(1993, 6, 1, 10, 0, 0));
-  Put("games/tanks.com", std::string(1234, 't'), test::LocalTime(1995, 11, 2, 8, 0, 0));
-  Put("games/jeopardy.exe", "quiz", test::LocalTime(1995, 1, 9, 9, 9, 10));
+  Put("readme", "Quarnex round trip tree\r\n", quarnex::LocalTime(1993, 6, 1, 10, 0, 0));
+  Put("games/tanks.com", std::string(1234, 't'), quarnex::LocalTime(1995, 11, 2, 8, 0, 0));
+  Put("games/jeopardy.exe", "quiz", quarnex::LocalTime(1995, 1, 9, 9, 9, 10));
   Put("games/arcade/setupwizard.exe", "not 8.3", when0);
   Put("games/arcade/read me.txt", "not 8.3 either", when0);
   Archive("games/arcade/rockets.zip",
@@ -163,13 +163,13 @@ TEST_F(CliRoundTrip, EveryFileMemberAndWordIsFoundThroughTheCli) {
              {"extras.zip", "", {{"secret.txt", "hidden level", {}}}}}},
            {"docs/", "", {}},
            {"docs/manual.txt", "manual text", {}}},
-          test::LocalTime(1994, 8, 14, 16, 20, 44));
+          quarnex::LocalTime(1994, 8, 14, 16, 20, 44));
   Archive("games/arcade/pinball.zip", {{"flipper.exe", std::string(4321, 'f'), {}}, {"x-ray.doc", "xr", {}}},
-          test::LocalTime(1996, 2, 29, 23, 59, 58));
+          quarnex::LocalTime(1996, 2, 29, 23, 59, 58));
   Archive("tools/packer.zip", {{"packer.exe", std::string(999, 'p'), {}}, {"whatsnew.txt", "new", {}}},
-          test::LocalTime(2003, 7, 4, 6, 30, 0));
-  Put("text/notes.txt", "notes", test::LocalTime(1997, 12, 31, 23, 0, 0));
-  Put("text/faq.txt", "faq", test::LocalTime(2001, 1, 1, 0, 0, 2));
+          quarnex::LocalTime(2003, 7, 4, 6, 30, 0));
+  Put("text/notes.txt", "notes", quarnex::LocalTime(1997, 12, 31, 23, 0, 0));
+  Put("text/faq.txt", "faq", quarnex::LocalTime(2001, 1, 1, 0, 0, 2));
   Put("text/vendorlist.html", "not 8.3", when0);
   DescriptionList("games/arcade", "files.bbs",
                   {{"rockets.zip",

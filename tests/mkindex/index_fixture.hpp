@@ -1,8 +1,7 @@
 #pragma once
-// Helpers for the mkindex tests: ZIP archives made with libzip, files with a
-// fixed time, and the index read back by decoding its bytes directly.
-#include <fcntl.h>
-#include <sys/stat.h>
+// Helpers for the mkindex tests: ZIP archives made with libzip (files with a
+// fixed time are common/host_file_time.hpp), and the index read back by
+// decoding its bytes directly.
 #include <zip.h>
 
 #include <ctime>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "catalog/records.hpp"
+#include "common/host_file_time.hpp"
 #include "support/temp_dir.hpp"
 
 namespace quarnex::test {
@@ -34,23 +34,6 @@ inline std::string MakeZip(const std::filesystem::path& scratch, const std::vect
   std::string bytes = ReadHostFile(scratch);
   std::filesystem::remove(scratch);
   return bytes;
-}
-
-inline void SetTime(const std::filesystem::path& p, std::time_t when) {
-  const timespec times[2] = {{when, 0}, {when, 0}};
-  ::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW);
-}
-
-inline std::time_t LocalTime(int y, int mo, int d, int h, int mi, int s) {
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_sec = s;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
 }
 
 // The index of a disc, decoded record by record.

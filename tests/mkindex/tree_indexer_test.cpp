@@ -111,8 +111,8 @@ TEST(TreeIndexer, DescriptionListLayouts) {
 TEST(TreeIndexer, RoundTripFindsEveryFileMemberAndWord) {
   test::TempDir tmp;
   const fs::path src = tmp.path() / "src";
-  const std::time_t t1 = test::LocalTime(1994, 3, 7, 12, 30, 10);
-  const std::time_t t2 = test::LocalTime(1995, 11, 2, 8, 0, 0);
+  const std::time_t t1 = quarnex::LocalTime(1994, 3, 7, 12, 30, 10);
+  const std::time_t t2 = quarnex::LocalTime(1995, 11, 2, 8, 0, 0);
   const std::string inner = test::MakeZip(tmp.path() / "s.zip", {{"deep/bonus.txt", "bonus"}}, t2);
   const std::string outer = test::MakeZip(
       tmp.path() / "s.zip", {{"rockets.exe", std::string(3000, 'x')}, {"levels.zip", inner}, {"docs/", ""}}, t1);
@@ -124,8 +124,8 @@ TEST(TreeIndexer, RoundTripFindsEveryFileMemberAndWord) {
   tmp.Write("src/text/notes.txt", "hello");
   tmp.Write("src/text/descript.ion", "notes.txt Release notes\r\n");
   tmp.Write("src/readme", "top");
-  for (const auto& e : fs::recursive_directory_iterator(src)) test::SetTime(e.path(), e.is_directory() ? t1 : t2);
-  test::SetTime(src / "games/arcade/rockets.zip", t1);
+  for (const auto& e : fs::recursive_directory_iterator(src)) quarnex::SetFileTime(e.path(), e.is_directory() ? t1 : t2);
+  quarnex::SetFileTime(src / "games/arcade/rockets.zip", t1);
 
   ASSERT_EQ(RunTool({src.string()}), 0);
   const ReadIndex index(src / "00INDEX");

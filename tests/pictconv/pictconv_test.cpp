@@ -16,6 +16,7 @@
 #include "pictconv/pictconv.hpp"
 #include "platform/host_resources.hpp"
 #include "support/child_run.hpp"
+#include "support/folder_run.hpp"
 #include "support/temp_dir.hpp"
 
 namespace quarnex::test {
@@ -163,18 +164,6 @@ TEST(PictconvConsole, ExitCodeSaysWhetherAPictureWasConverted) {
   EXPECT_EQ(ReadHostFile(dir.path() / "O4.BMP").size(), 1078u + 4 * 3);
 }
 
-// A folder that others may enter, and one that nobody but root may write.
-void OpenToAll(const fs::path& folder) {
-  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                              fs::perms::others_read | fs::perms::others_exec);
-}
-void Lock(const fs::path& folder) {
-  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-}
-
-using Contents = std::map<std::string, std::string>;
-
 TEST(PictconvConsole, NeverDestroysAFile) {
   const std::string gif = SimpleGif(3, 3, Pattern(3, 3, 2), RampPalette(2));
   const std::string big = SimpleGif(200, 200, Pattern(200, 200, 16), RampPalette(16));
@@ -184,11 +173,7 @@ TEST(PictconvConsole, NeverDestroysAFile) {
   const std::string empty(headersOnly.begin(), headersOnly.end());
   const std::string converted = kBanner + "Image is 3x3 2 colors\n<EOL>\n";
   const std::string cannotCreate = kBanner + "Cannot create output file.\n";
-  ChildLimits asIs;
-  asIs.dropRights = false;
-  ChildLimits unprivileged;
-  ChildLimits smallDisk = asIs;
-  smallDisk.largestFile = 8192;
+  const auto [asIs, unprivileged, smallDisk] = FolderRunLimits{};
 
   struct Case {
     const char* name;
@@ -241,12 +226,7 @@ TEST(PictconvConsole, NeverDestroysAFile) {
        [&](const fs::path& d) {
          OpenToAll(d);
          WriteHostFile(d / "IN.GIF", gif);
-         // The file itself may be written, its folder may not: no fresh file can go beside it.
-         WriteHostFile(d / "locked" / "OUT.BMP", "older");
-         fs::permissions(d / "locked" / "OUT.BMP", fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
-                                                                      fs::perms::others_exec));
-         WriteHostFile(d / "locked" / "other.txt", "neighbour");
-         Lock(d / "locked");
+         LockedOutput(d, "OUT.BMP");
        },
        {"IN.GIF", "locked/OUT.BMP"}, unprivileged, 1, cannotCreate, {}},
       {"full disk while writing over an existing output",
@@ -279,28 +259,19 @@ TEST(PictconvConsole, NeverDestroysAFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir dir;
-    c.setUp(dir.path());
-    const Contents before = FolderContents(dir.path());
-    std::vector<std::string> args;
-    for (const std::string& a : c.args) args.push_back((dir.path() / a).string());
-    const ChildRun run = RunInChild(
-        [&](std::string& text) {
+    const ChildRun run =
+        RunInFreshFolder(c.setUp, c.args, c.limits, c.changes, [](const std::vector<std::string>& args, std::string& text) {
           RecordingConsole console;
           const int code = RunPictconv(args, console);
           text = console.text_;
           return code;
-        },
-        c.limits);
+        });
     EXPECT_EQ(run.code, c.code);
     if (c.limits.largestFile) {
       EXPECT_EQ(run.text.substr(0, c.console.size()), c.console);  // progress lines follow
     } else {
       EXPECT_EQ(run.text, c.console);
     }
-    Contents expected = before;
-    for (const auto& [name, value] : c.changes) expected[name] = value;
-    EXPECT_EQ(FolderContents(dir.path()), expected);
   }
 }
 

@@ -90,6 +90,7 @@ TEST_F(MainFrameTest, TheLetterDialogShowsEachLettersFolder) {
   ASSERT_EQ(dialogs.size(), 1U);
   const ScriptedWindow& w = *dialogs[0];
   EXPECT_TRUE(w.CheckedOf(kDriveFirstRadio + 1));  // D:, DriveIndex 1
+  EXPECT_EQ(w.focus, kDriveFirstRadio + 1);         // the keyboard starts there
   for (int i = 0; i < 24; ++i) {
     EXPECT_EQ(w.CheckedOf(kDriveFirstRadio + i), i == 1) << i;
     EXPECT_TRUE(w.hostTexts.count(kDriveFirstFolder + i)) << i;

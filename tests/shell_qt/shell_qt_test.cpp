@@ -201,6 +201,15 @@ TEST_F(ShellQtTest, MessageBoxesShowTheirTextsAsPlainText) {
   EXPECT_EQ(qt::MessageText(disc), QString::fromUtf8("Group <b>bold</b> & \xC3\xBC" "ber\n\nsecond"));
 }
 
+TEST(QtCodePageText, BytesToQStringAndBack) {
+  EXPECT_EQ(qt::FromCharSet("\xB3\x80", kOemCharSet), QString::fromUtf8("\u2502\u00c7"));
+  EXPECT_EQ(qt::FromCharSet("\xB3\x80", kAnsiCharSet), QString::fromUtf8("\u00b3\u20ac"));
+  EXPECT_EQ(qt::ToCp437(QString::fromUtf8("caf\u00e9 \u2502")), "caf\x82 \xB3");
+  // What CP437 lacks, and each half of a surrogate pair, becomes '?'.
+  EXPECT_EQ(qt::ToCp437(QString::fromUtf8("\u20ac\u00c0\U0001F600")), "????");
+  EXPECT_EQ(qt::ToCodePage(QString::fromUtf8("\u20ac\u00ff\u2502"), CodePage::Windows1252), "\x80\xFF?");
+}
+
 TEST_F(ShellQtTest, InputLineTakesAtMost255Characters) {
   const DosSystem dos;
   qt::QtUi ui(dos);
@@ -255,11 +264,3 @@ TEST_F(ShellQtTest, CaptionsFromDiscTextKeepThePlaceholderText) {
 
 }  // namespace
 }  // namespace quarnex::test
-
-int main(int argc, char** argv) {
-  // Widget tests need no screen, also when CTest lists them.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -163,8 +163,8 @@ TEST_F(TextReaderFind, CaseIsFoldedInTheReadersCharacterSet) {
 }
 
 TEST(CharSet, DecodingKeepsOneUnitPerByte) {
-  EXPECT_EQ(DecodeCharSet("a\x8E\x80", kOemCharSet), u"a\u00C4\u00C7");
-  EXPECT_EQ(DecodeCharSet("a\x80\xC4", kAnsiCharSet), u"a\u20AC\u00C4");
+  EXPECT_EQ(DecodeCodePage("a\x8E\x80", CharSetCodePage(kOemCharSet)), u"a\u00C4\u00C7");
+  EXPECT_EQ(DecodeCodePage("a\x80\xC4", CharSetCodePage(kAnsiCharSet)), u"a\u20AC\u00C4");
   EXPECT_EQ(LowerCaseByte(0xD7, kAnsiCharSet), 0xD7);  // the multiplication sign has no case
   EXPECT_EQ(LowerCaseByte(0x9A, kOemCharSet), 0x81);
 }

@@ -8,6 +8,7 @@
 #include "platform/drive_map.hpp"
 #include "support/scripted_ui.hpp"
 #include "support/temp_dir.hpp"
+#include "support/wav_bytes.hpp"
 #include "viewer_fakes.hpp"
 #include "viewers/wav_file.hpp"
 #include "viewers/wave_player.hpp"
@@ -30,29 +31,9 @@ TEST(WavPlayerScale, ScaleAndBarFollowTheLength) {
   EXPECT_EQ(ScaledSamples(9, 4), 2);
 }
 
-// A 44-byte PCM header and `samples` 8-bit samples.
+// A 44-byte PCM header and `samples` silent 8-bit samples.
 std::string WavBytes(std::uint32_t samples, std::uint32_t rate = 11025) {
-  std::string w = "RIFF";
-  auto u32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) w += static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  auto u16 = [&](std::uint16_t v) {
-    w += static_cast<char>(v & 0xFF);
-    w += static_cast<char>(v >> 8);
-  };
-  u32(36 + samples);
-  w += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate);
-  u16(1);
-  u16(8);
-  w += "data";
-  u32(samples);
-  w += std::string(samples, '\x80');
-  return w;
+  return Pcm8WavBytes(std::string(samples, '\x80'), rate);
 }
 
 class WavPlayerTest : public ::testing::Test {

@@ -78,8 +78,10 @@ TEST_F(QtViewerTest, TheBmpSuiteShowsOrIsRefusedWithTheRightMessage) {
         EXPECT_TRUE(ui.messages.empty());
         EXPECT_EQ(w->windowTitle().toStdString(), "BMP Viewer: " + dos);
         const auto& p = expected.picture;
-        EXPECT_EQ(w->size(), QSize(std::min(Desktop().width(), p.imageWidth + 24),
-                                   std::min(Desktop().height(), p.imageHeight + 40)));
+        // The window with its frame (24 x 40 of it) fits the picture or the
+        // screen; inside the frame a picture that fits fills it exactly.
+        EXPECT_EQ(w->size(), QSize(std::min(Desktop().width(), p.imageWidth + 24) - 24,
+                                   std::min(Desktop().height(), p.imageHeight + 40) - 40));
         ExpectPixelsMatch(*w, p);
       } else {
         ++refused;
@@ -172,7 +174,7 @@ TEST_F(QtViewerTest, ALargePictureScrollsInStepsOfFourAndASmallOneDoesNot) {
   BitmapViewerWindow* w = ShowBitmapFile(host, big);
   ASSERT_NE(w, nullptr);
   QCoreApplication::processEvents();
-  EXPECT_EQ(w->size(), Desktop());
+  EXPECT_EQ(w->size(), Desktop() - QSize(24, 40));
   const QSize client = w->viewport()->size();
   EXPECT_EQ(w->horizontalScrollBar()->maximum(), (1500 - client.width() + 3) / 4);
   EXPECT_EQ(w->verticalScrollBar()->maximum(), (1100 - client.height() + 3) / 4);
@@ -195,7 +197,8 @@ TEST_F(QtViewerTest, ALargePictureScrollsInStepsOfFourAndASmallOneDoesNot) {
   BitmapViewerWindow* s = ShowBitmapFile(host, small);
   ASSERT_NE(s, nullptr);
   QCoreApplication::processEvents();
-  EXPECT_EQ(s->size(), QSize(124, 90));
+  EXPECT_EQ(s->size(), QSize(100, 50));  // no margin around a picture that fits
+  EXPECT_EQ(s->viewport()->size(), QSize(100, 50));
   EXPECT_EQ(s->pos(), QPoint(0, 0));
   EXPECT_EQ(s->horizontalScrollBar()->maximum(), 0);
   EXPECT_EQ(s->verticalScrollBar()->maximum(), 0);

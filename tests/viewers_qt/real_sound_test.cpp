@@ -5,34 +5,18 @@
 #include <QMediaDevices>
 
 #include "qt_fixture.hpp"
+#include "support/wav_bytes.hpp"
 #include "viewers/qt/qt_audio_output.hpp"
 
 namespace quarnex::test {
 extern std::string g_soundSkipReason;
 namespace {
 
+// A square wave, so that the sink is sent sound and not silence.
 std::string Wav8(std::uint32_t samples, std::uint32_t rate) {
-  std::string w = "RIFF";
-  auto u32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) w += static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  auto u16 = [&](std::uint16_t v) {
-    w += static_cast<char>(v & 0xFF);
-    w += static_cast<char>(v >> 8);
-  };
-  u32(36 + samples);
-  w += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate);
-  u16(1);
-  u16(8);
-  w += "data";
-  u32(samples);
-  for (std::uint32_t i = 0; i < samples; ++i) w += static_cast<char>(128 + ((i / 10) % 2 ? 40 : -40));
-  return w;
+  std::string pcm;
+  for (std::uint32_t i = 0; i < samples; ++i) pcm += static_cast<char>(128 + ((i / 10) % 2 ? 40 : -40));
+  return Pcm8WavBytes(pcm, rate);
 }
 
 class RealSound : public QtViewerTest {

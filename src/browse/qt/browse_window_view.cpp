@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -16,8 +15,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
+#include "settings/qt/logfont_qfont.hpp"
 #include "shell/qt/main_window.hpp"
 #include "shell/qt/qt_text.hpp"
 #include "shell/qt/qt_ui.hpp"
@@ -130,23 +129,6 @@ void ListingControl::SetSelection(int index0) {
   programmatic_ = false;
 }
 
-QFont ListFontOf(const LogFont& font) {
-  const bool fixed = (font.PitchAndFamily & 0x03) == kFixedPitch;
-  const std::string face = font.FaceNameText();
-  QFont f = face.empty() ? QFontDatabase::systemFont(fixed ? QFontDatabase::FixedFont : QFontDatabase::GeneralFont)
-                         : QFont(QString::fromLatin1(face.data(), static_cast<qsizetype>(face.size())));
-  if (fixed) {
-    f.setFixedPitch(true);
-    f.setStyleHint(QFont::TypeWriter);
-  }
-  if (font.Height != 0) f.setPixelSize(std::abs(static_cast<int>(font.Height)));
-  if (font.Weight > 0) f.setWeight(static_cast<QFont::Weight>(std::clamp<int>(font.Weight, 100, 900)));
-  f.setItalic(font.Italic != 0);
-  f.setUnderline(font.Underline != 0);
-  f.setStrikeOut(font.StrikeOut != 0);
-  return f;
-}
-
 BrowseWindowView::BrowseWindowView(QWidget* owner, WindowId id, BrowseWindow& presenter)
     : QWidget(owner, Qt::Window),
       id_(id),
@@ -173,7 +155,9 @@ BrowseWindowView::BrowseWindowView(QWidget* owner, WindowId id, BrowseWindow& pr
   list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   list_->installEventFilter(this);
-  connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+  // The selection, not the current line: a mouse press moves the current
+  // line before it selects it, and in between no line is selected.
+  connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     if (!closed_ && !control_.Programmatic()) presenter_->OnControl(*this, kBrowseListId, ControlEvent::SelectionChanged);
   });
   connect(list_, &QListView::doubleClicked, this, [this] {
@@ -286,7 +270,7 @@ void BrowseWindowView::Close(int result) {
 }
 
 void BrowseWindowView::SetListFont(const LogFont& font) {
-  list_->setFont(ListFontOf(font));
+  list_->setFont(LogFontToQFont(font));
   control_.SetOemCharSet(font.CharSet == kOemCharSet);
 }
 

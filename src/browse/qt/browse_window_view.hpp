@@ -2,7 +2,9 @@
 // The Qt view of a browse window: BROWSEMENU from its table, the listing
 // (control 220) as a list view over a model of the display lines, and the
 // six buttons, all placed with setGeometry from the presenter's layout.
-// Keys, clicks and menu commands go to the presenter (BrowseWindow).
+// Keys, clicks and menu commands go to the presenter (BrowseWindow). Presses
+// on the frame belong to the window manager and never reach the view, so the
+// frame's help topics are the presenter's alone (OnNonClientClick).
 #include <QAbstractListModel>
 #include <QCursor>
 #include <QFont>
@@ -77,11 +79,6 @@ class ListingControl : public ListControl {
   bool redraw_ = true;
   bool programmatic_ = false;
 };
-
-// A QFont for a LOGFONT of the settings: face, height, weight, italic,
-// underline, strike-out and fixed pitch. An empty face takes the system's
-// fixed font for fixed pitch, else its general font.
-QFont ListFontOf(const LogFont& font);
 
 class BrowseWindowView : public QWidget, public WindowView, public BrowseView {
   Q_OBJECT

@@ -1,11 +1,11 @@
 #include "shell/qt/logfont_qfont.hpp"
 
-#include "shell/qt/qt_text.hpp"
+#include "settings/qt/code_page_text.hpp"
 
 namespace quarnex::qt {
 
 QString DecodeForFont(std::string_view bytes, const LogFont& font) {
-  return font.CharSet == kOemCharSet ? FromCp437(bytes) : FromWindows1252(bytes);
+  return FromCharSet(bytes, font.CharSet);
 }
 
 }  // namespace quarnex::qt

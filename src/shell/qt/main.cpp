@@ -27,6 +27,15 @@
 #ifdef QUARNEX_HAVE_PROCESS_RUNNER
 #include "actions/qt/process_runner.hpp"
 #endif
+#ifdef QUARNEX_HAVE_DESKTOP_ACTIONS
+#include "actions/file_actions.hpp"
+#include "actions/program_runner.hpp"
+#include "actions/qt/desktop_actions.hpp"
+#include "platform/program_files.hpp"
+#include "viewers/qt/qt_audio_output.hpp"
+#include "viewers/qt/viewer_entry_points.hpp"
+#include "viewers/temp_folder.hpp"
+#endif
 
 namespace {
 
@@ -34,15 +43,17 @@ constexpr const char* kUsage =
     "Usage: quarnex [DISC]\n"
     "\n"
     "Browse and search the catalog of a shareware CD-ROM. DISC is a folder that\n"
-    "holds the disc (a mounted disc or a copy of one, with its 00INDEX folder);\n"
-    "for this run it gets the CD-ROM letter set in the program.\n"
+    "holds the disc (a mounted disc or a copy of one, with its 00INDEX folder)\n"
+    "or an ISO 9660 image file of the disc; for this run it gets the CD-ROM\n"
+    "letter set in the program.\n"
     "\n"
     "The settings live in $QUARNEX_HOME, else $XDG_CONFIG_HOME/quarnex\n"
     "(~/.config/quarnex).\n"
     "\n"
     "  --startup-report  print when the main window was shown and the catalog\n"
     "                    opened (milliseconds since start), then end\n"
-    "  --help            show this text\n";
+    "  --help            show this text\n"
+    "  --version         show the version\n";
 
 struct Arguments {
   std::optional<std::filesystem::path> disc;
@@ -59,6 +70,11 @@ std::optional<Arguments> ParseArguments(const QStringList& args, int* code) {
       *code = 0;
       return std::nullopt;
     }
+    if (a == QLatin1String("--version")) {
+      std::cout << "quarnex (Quarnex) " QUARNEX_VERSION "\n";
+      *code = 0;
+      return std::nullopt;
+    }
     if (a == QLatin1String("--startup-report")) {
       parsed.startupReport = true;
       continue;
@@ -72,6 +88,21 @@ std::optional<Arguments> ParseArguments(const QStringList& args, int* code) {
   }
   return parsed;
 }
+
+#ifdef QUARNEX_HAVE_DESKTOP_ACTIONS
+// Our GIF converter: beside this program or in its install tree, else the
+// one this build made (a program run from the build tree).
+std::filesystem::path FindPictconv() {
+  if (auto installed = quarnex::FindCompanionProgram("pictconv")) return *installed;
+#ifdef QUARNEX_BUILT_PICTCONV
+  std::error_code ec;
+  if (const std::filesystem::path built = QUARNEX_BUILT_PICTCONV; std::filesystem::is_regular_file(built, ec)) {
+    return built;
+  }
+#endif
+  return "pictconv";
+}
+#endif
 
 }  // namespace
 
@@ -110,6 +141,23 @@ int main(int argc, char** argv) {
 #ifdef QUARNEX_HAVE_PROCESS_RUNNER
   qt::ProcessRunner processes;  // outlives the windows, whose going ends its waits
 #endif
+#ifdef QUARNEX_HAVE_DESKTOP_ACTIONS
+  // The sound output outlives the player windows, which the main window
+  // deletes with itself.
+  QtAudioOutput audio;
+  // The browse windows' Action and Info reach the file actions once the
+  // main window, which owns their windows, is built.
+  FileActions* fileActions = nullptr;
+  BrowseActionHandler performAction = [&fileActions](BrowseWindow& w, std::uint16_t recNo, const FileRecord& rec) {
+    if (fileActions != nullptr) fileActions->PerformBrowseAction({w.Window(), w.List().HyperHits()}, recNo, rec);
+  };
+  ArchiveInfoHandler showArchiveInfo = [&fileActions](BrowseWindow& w, std::uint16_t recNo) {
+    if (fileActions != nullptr) fileActions->ShowArchiveInfo(w.Window(), recNo);
+  };
+#else
+  BrowseActionHandler performAction;
+  ArchiveInfoHandler showArchiveInfo;
+#endif
   // The browse windows outlive the main window, whose children their views
   // are. Chdir runs PICKDIR owned by the browse window.
   qt::InstallBrowseViews(ui);
@@ -120,11 +168,20 @@ int main(int argc, char** argv) {
       [&shellUi, &store](WindowId owner, std::int16_t current) {
         return static_cast<std::int16_t>(PickDirectory(shellUi, store.Categories(), owner, current));
       },
-      {}, {}, [] { return qt::PrimaryScreenSize(); }});
+      performAction, showArchiveInfo, [] { return qt::PrimaryScreenSize(); }});
 
   MainFrame frame(run.Context());
   qt::MainWindow window(frame);
   ui.SetMainWindow(&window);
+#ifdef QUARNEX_HAVE_DESKTOP_ACTIONS
+  // The viewers, players, archive windows and other programs of the file
+  // actions; their temporary files go into a folder of this run.
+  RunTempFolder temp;
+  ProgramRunner programRunner(run.Run().Dos, ui, processes, FindDosbox());
+  ViewerHost viewerHost{ui, run.Run(), temp, processes, &window, FindPictconv(), &audio, std::nullopt, {}, {}};
+  DesktopActions desktop(ui, run.Run().Dos, run.Run().Settings, store, viewerHost, &programRunner);
+  fileActions = &desktop.actions;
+#endif
   // The start-up report times the main window and the open catalog; the
   // browse window would wait there for its Pick Directory.
   if (!args->startupReport) frame.SetBrowseWindowFactory([&browseWindows] { browseWindows.Add(kMainWindow); });

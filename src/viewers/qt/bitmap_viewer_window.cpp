@@ -1,5 +1,7 @@
 #include "viewers/qt/bitmap_viewer_window.hpp"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -56,6 +58,7 @@ BitmapViewerWindow::BitmapViewerWindow(UiSeam& ui, WindowId id, const std::strin
   setObjectName(QStringLiteral("BMPWIN256"));
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setFrameShape(QFrame::NoFrame);  // the picture starts at the window's corner
   presenter_ = std::make_unique<BitmapViewerPresenter>(ui, id, title, DesktopSize(this), DisplayColors(this));
   presenter_->Attach(*this);
 }
@@ -71,11 +74,23 @@ QPoint BitmapViewerWindow::ScrollOffset() const {
 void BitmapViewerWindow::SetCaption(const std::string& caption) { setWindowTitle(CaptionText(caption)); }
 
 void BitmapViewerWindow::MoveAndResize(int x, int y, int width, int height) {
+  // The presenter sizes the whole window, its caption and frame included;
+  // here the window manager draws those, so the widget gets what is inside
+  // them and a picture that fits shows without a margin.
   move(x, y);
-  resize(width, height);
+  resize(std::max(1, width - BitmapViewerPresenter::kFrameWidth),
+         std::max(1, height - BitmapViewerPresenter::kFrameHeight));
 }
 
-PixelSize BitmapViewerWindow::ClientSize() const { return {viewport()->width(), viewport()->height()}; }
+PixelSize BitmapViewerWindow::ClientSize() const {
+  // A picture that fits the whole inside needs no scroll bars, even while
+  // bars left from an earlier size still take room from the viewport.
+  const QSize full = contentsRect().size();
+  if (!image_.isNull() && image_.width() <= full.width() && image_.height() <= full.height()) {
+    return {full.width(), full.height()};
+  }
+  return {viewport()->width(), viewport()->height()};
+}
 
 void BitmapViewerWindow::SetScrollRange(const ScrollRange& range) {
   step_ = range.step;

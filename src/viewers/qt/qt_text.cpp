@@ -2,16 +2,12 @@
 
 #include <QVariant>
 
-#include "settings/settings_font.hpp"
-#include "viewers/char_set.hpp"
+#include "settings/qt/code_page_text.hpp"
 
 namespace quarnex {
 
 QString CaptionText(std::string_view bytes) {
-  const std::u16string decoded = DecodeCharSet(bytes, kAnsiCharSet);
-  QString text = QString::fromUtf16(decoded.data(), static_cast<qsizetype>(decoded.size()));
-  text.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-  return text;
+  return qt::EscapeWindowTitle(qt::FromWindows1252(bytes));
 }
 
 QWidget* FindControl(QWidget* root, int id) {

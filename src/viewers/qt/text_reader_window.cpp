@@ -4,8 +4,8 @@
 #include <QPalette>
 #include <QTextCursor>
 
+#include "settings/qt/code_page_text.hpp"
 #include "settings/qt/logfont_qfont.hpp"
-#include "viewers/char_set.hpp"
 #include "viewers/qt/qt_text.hpp"
 
 namespace quarnex {
@@ -37,8 +37,7 @@ TextReaderWindow::TextReaderWindow(std::unique_ptr<TextReaderPresenter> presente
   pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
   pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
   editor_->setPalette(pal);
-  const std::u16string text = DecodeCharSet(presenter_->Text(), presenter_->CharSet());
-  editor_->setPlainText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+  editor_->setPlainText(qt::FromCharSet(presenter_->Text(), presenter_->CharSet()));
   setCentralWidget(editor_);
   presenter_->Attach(*this);
 

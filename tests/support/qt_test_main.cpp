@@ -1,5 +1,6 @@
-// GoogleTest inside a QApplication on the offscreen platform (unless the
-// caller picked another, such as xcb under Xvfb).
+// The main of the Qt widget tests: GoogleTest inside a QApplication on the
+// offscreen platform (unless the caller picked another, such as xcb under
+// Xvfb), so they need no display, also when CTest lists them.
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -1,0 +1,94 @@
+// The disc image reader on arbitrary bytes: opening, walking the whole tree
+// and reading every file never reads outside the image or a file's extent.
+// fuzz_iso --make-corpus=DIR writes seed images (made by xorriso) into DIR.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/dos_files.hpp"
+#include "platform/drive_map.hpp"
+#include "platform/iso_image.hpp"
+#include "support/iso_discs.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool WriteSeeds(const fs::path& dir) {
+  const fs::path tree = dir / ".tree";
+  fs::remove_all(tree);
+  fs::create_directories(tree / "00INDEX");
+  fs::create_directories(tree / "Games" / "Deep.Dir" / "x");
+  const char* files[] = {"00INDEX/0CDDIR.DAT", "README", "Games/lower.zip", "Games/Deep.Dir/A long name.txt", "EMPTY.DAT"};
+  for (const char* f : files) {
+    FILE* out = std::fopen((tree / f).c_str(), "wb");
+    if (out == nullptr) return false;
+    if (std::string(f) != "EMPTY.DAT") std::fputs(f, out);
+    std::fclose(out);
+  }
+  bool ok = true;
+  for (const auto kind : {quarnex::test::IsoKind::PlainLevel1, quarnex::test::IsoKind::JolietRockRidge}) {
+    const fs::path seed = dir / quarnex::test::IsoKindName(kind);
+    ok = ok && quarnex::test::MakeIso(tree, seed, kind).empty();
+    // Without the padding behind the volume the seeds stay small.
+    std::error_code ec;
+    if (ok) fs::resize_file(seed, 64 * 2048, ec);
+  }
+  fs::remove_all(tree);
+  return ok;
+}
+
+void Walk(const quarnex::IsoImage& image, const quarnex::IsoNode& dir, std::vector<std::uint8_t>& buf) {
+  for (const quarnex::IsoNode& child : dir.children) {
+    if (child.isDirectory) {
+      Walk(image, child, buf);
+      continue;
+    }
+    for (std::uint64_t at = 0; at < child.size && at < (1u << 20);) {
+      const std::int64_t n = image.Read(child, at, buf);
+      if (n > static_cast<std::int64_t>(buf.size()) || n > static_cast<std::int64_t>(child.size - at)) std::abort();
+      if (n <= 0) break;
+      at += static_cast<std::uint64_t>(n);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  const std::string flag = "--make-corpus=";
+  for (int i = 1; i < *argc; ++i) {
+    const std::string arg = (*argv)[i];
+    if (arg.rfind(flag, 0) == 0) std::exit(WriteSeeds(arg.substr(flag.size())) ? 0 : 1);
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const int fd = ::memfd_create("fuzz-iso", MFD_CLOEXEC);
+  if (fd < 0) return 0;
+  if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return 0;
+  const fs::path path = "/proc/self/fd/" + std::to_string(fd);
+  std::string problem;
+  const auto image = quarnex::IsoImage::Open(path, &problem);
+  if (!image) {
+    if (problem.empty()) std::abort();  // a refusal always says why
+    return 0;
+  }
+  std::vector<std::uint8_t> buf(4096);
+  Walk(*image, image->Root(), buf);
+  // The same through the drive map, as the catalog reads it.
+  quarnex::DosSystem dos;
+  if (dos.MapDrive('D', path)) {
+    if (auto f = quarnex::DosFile::Open(dos, "D:\\00INDEX\\0CDDIR.DAT", quarnex::DosFile::Mode::Read)) {
+      (void)f->ReadExactly(0, std::span<std::uint8_t>(buf.data(), 119));
+    }
+    (void)quarnex::DirExists(dos, "D:\\GAMES\\DEEP.DIR");
+  }
+  return 0;
+}

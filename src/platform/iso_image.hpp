@@ -1,0 +1,82 @@
+#pragma once
+// An ISO 9660 image file read in place, read-only: the directory tree is
+// loaded once when the image is opened (names from Rock Ridge or Joliet when
+// the image has them, else the ISO name without its ";1" version), and file
+// bytes are read by position from the image, never past a file's extent or
+// the image's end. Nothing in the image is trusted: every directory extent is
+// checked against the image before it is read, its records are checked
+// before they are decoded, and a directory that leads back to one of its
+// ancestors (a loop) is left out.
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarnex {
+
+struct IsoNode {
+  std::string name;  // as the image shows it
+  std::string key;   // name with a to z upper-cased, for lookups without regard to case
+  bool isDirectory = false;
+  std::uint64_t offset = 0;  // of the extent, in bytes from the image's start
+  std::uint32_t size = 0;
+  std::time_t modified = 0;
+  std::vector<IsoNode> children;  // sorted by key, then name
+};
+
+class IsoImage {
+ public:
+  IsoImage(const IsoImage&) = delete;
+  IsoImage& operator=(const IsoImage&) = delete;
+  ~IsoImage();
+
+  // Opens the image and loads its tree. On failure returns nothing and sets
+  // *problem to a line saying in host terms what is wrong.
+  static std::shared_ptr<const IsoImage> Open(const std::filesystem::path& file, std::string* problem = nullptr);
+
+  // True for a file that starts like an ISO 9660 image (a volume descriptor
+  // at sector 16); folders and other files are false.
+  static bool LooksLikeImage(const std::filesystem::path& file);
+
+  const std::filesystem::path& File() const { return file_; }
+  std::uint64_t ImageSize() const { return imageSize_; }
+  const IsoNode& Root() const { return root_; }
+
+  // The entry of `dir` of that name in any letter case (an exact match wins,
+  // else the first in byte order), or null.
+  static const IsoNode* Find(const IsoNode& dir, std::string_view name);
+  // Follows the components from the root; null when one is missing or a
+  // file stands where a folder is needed.
+  const IsoNode* Lookup(const std::vector<std::string>& components) const;
+
+  // Reads up to out.size() bytes of the file at offset; the count, or -1 on
+  // a read error. Bytes past the file's size or the image's end are not read.
+  std::int64_t Read(const IsoNode& file, std::uint64_t offset, std::span<std::uint8_t> out) const;
+
+  // A read-only descriptor of the image for a file of its own (close it).
+  int DuplicateDescriptor() const;
+
+  // Entries that could not be loaded (damaged folders, loops), one line each.
+  const std::vector<std::string>& Problems() const { return problems_; }
+
+ private:
+  IsoImage() = default;
+
+  std::filesystem::path file_;
+  int fd_ = -1;
+  std::uint64_t imageSize_ = 0;
+  IsoNode root_;
+  std::vector<std::string> problems_;
+
+  friend class IsoTreeLoader;
+};
+
+// Copies the image's tree into `folder` (created if needed), with the files'
+// modification times. Returns "" or a line saying what failed.
+std::string ExtractImage(const IsoImage& image, const std::filesystem::path& folder);
+
+}  // namespace quarnex

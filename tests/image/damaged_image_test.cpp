@@ -1,0 +1,236 @@
+// Damaged images: cut short, records pointing past the end, a loop in the
+// directory tree, a zero-length file. Each gives a clear message or the
+// fatal-I/O report; none crashes, hangs or reads out of bounds (the
+// sanitizers watch the last).
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "catalog/catalog_test_disc.hpp"
+#include "image/image_compare.hpp"
+#include "platform/dos_files.hpp"
+#include "platform/drive_map.hpp"
+#include "platform/iso_image.hpp"
+#include "support/iso_discs.hpp"
+#include "support/temp_dir.hpp"
+#include "writer/catalog_writer.hpp"
+
+namespace quarnex::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kBlock = 2048;
+constexpr std::size_t kRootRecord = 16 * kBlock + 156;  // in the primary volume descriptor
+constexpr const char* kUnableToOpen = "Unable to open CD-ROM files. Please set CD-ROM letter by using next dialog box.";
+
+std::uint32_t Le32(const std::string& b, std::size_t at) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+}
+
+// Both-endian 32-bit field, as directory records hold their extent and size.
+void Put733(std::string& b, std::size_t at, std::uint32_t v) {
+  for (std::size_t i = 0; i < 4; ++i) {
+    b[at + i] = static_cast<char>(v >> (8 * i));
+    b[at + 7 - i] = static_cast<char>(v >> (8 * i));
+  }
+}
+
+// The byte offset of the record named `name` in the directory whose record is at `dirRecord`.
+std::size_t FindRecord(const std::string& b, std::size_t dirRecord, const std::string& name) {
+  const std::size_t start = Le32(b, dirRecord + 2) * kBlock;
+  const std::size_t size = Le32(b, dirRecord + 10);
+  for (std::size_t pos = start; pos < start + size;) {
+    const auto len = static_cast<unsigned char>(b[pos]);
+    if (len == 0) {
+      pos = (pos / kBlock + 1) * kBlock;
+      continue;
+    }
+    const auto nameLen = static_cast<unsigned char>(b[pos + 32]);
+    if (b.compare(pos + 33, nameLen, name) == 0) return pos;
+    pos += len;
+  }
+  ADD_FAILURE() << "no record " << name;
+  return 0;
+}
+
+class DamagedImage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+    DiscDescription d = SmallDisc();
+    for (auto& f : d.Files) f.Content = "contents of " + f.Name;
+    ASSERT_EQ(WriteDisc(d, disc.path()), "");
+    ASSERT_EQ(MakeIso(disc.path(), scratch.path() / "good.iso", IsoKind::PlainLevel1), "");
+    good = ReadHostFile(scratch.path() / "good.iso");
+    ASSERT_GT(good.size(), 20 * kBlock);
+    index = FindRecord(good, kRootRecord, "00INDEX");
+    games = FindRecord(good, kRootRecord, "GAMES");
+    fileTable = FindRecord(good, index, "0CDINDEX.DAT;1");
+  }
+  void TearDown() override { dos.Reset(); }
+
+  fs::path Damaged(const std::string& bytes) {
+    const fs::path p = scratch.path() / "damaged.iso";
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+    return p;
+  }
+
+  // Every disc command ends with output or a message, exit 0 or 1.
+  void ExpectOrderlyAnswers(const fs::path& image, std::string* allErrors = nullptr) {
+    for (const Command& c : DiscCommands(disc.path(), 1, 1, {"FINE OR GAME"}, {"*.*"}, {"game"})) {
+      const CliRun r = RunCliOnDisc(image, c);
+      EXPECT_TRUE(r.code == 0 || r.code == 1) << Shown(c) << " gave " << r.code;
+      // A failure says something: check its findings on stdout, every other one on stderr.
+      if (r.code != 0) {
+        EXPECT_NE((c[0] == "check" ? r.out + r.err : r.err), "") << Shown(c);
+      }
+      if (allErrors != nullptr) *allErrors += r.err;
+    }
+  }
+
+  DosSystem dos;
+  TempDir disc;
+  TempDir scratch;
+  std::string good;
+  std::size_t index = 0, games = 0, fileTable = 0;
+};
+
+TEST_F(DamagedImage, CutShortAtSeveralPoints) {
+  const std::size_t tableData = Le32(good, fileTable + 2) * kBlock;
+  struct Cut {
+    std::size_t size;
+    bool opens;  // the drive can still be mapped
+  };
+  const Cut cuts[] = {
+      {0, false},                      {1000, false},
+      {16 * kBlock + 3, false},        {17 * kBlock, false},   // inside, and right after, the volume descriptor
+      {Le32(good, index + 2) * kBlock, true},                  // the 00INDEX folder gone
+      {tableData + 10, true},          {good.size() - 1, true},
+  };
+  for (const Cut& cut : cuts) {
+    SCOPED_TRACE("cut at " + std::to_string(cut.size));
+    const fs::path image = Damaged(good.substr(0, cut.size));
+    std::string problem;
+    dos.Reset();
+    const bool mapped = dos.MapDrive('D', image, &problem);
+    if (cut.opens) {
+      EXPECT_TRUE(mapped) << problem;
+    } else {
+      EXPECT_FALSE(mapped);
+      EXPECT_NE(problem.find(image.string() + ": "), std::string::npos) << problem;
+    }
+    std::string errors;
+    ExpectOrderlyAnswers(image, &errors);
+    if (!cut.opens) {
+      EXPECT_NE(errors.find(kUnableToOpen), std::string::npos);
+    }
+  }
+  // Cut inside the file table's data: reading it is the fatal I/O error.
+  const CliRun r = RunCliOnDisc(Damaged(good.substr(0, tableData + 10)), {"list", "0"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("Runtime error 100"), std::string::npos) << r.err;
+}
+
+TEST_F(DamagedImage, RecordsPointingPastTheEnd) {
+  // A folder: left out, the rest of the disc still opens.
+  std::string bytes = good;
+  Put733(bytes, games + 2, 0x00FFFFF0);
+  fs::path image = Damaged(bytes);
+  auto opened = IsoImage::Open(image);
+  ASSERT_TRUE(opened);
+  ASSERT_EQ(opened->Problems().size(), 1u);
+  EXPECT_EQ(opened->Problems()[0], "/GAMES: folder is damaged (it lies past the end of the image); left out");
+  dos.Reset();
+  ASSERT_TRUE(dos.MapDrive('D', image));
+  EXPECT_FALSE(DirExists(dos, "D:\\GAMES"));
+  EXPECT_TRUE(DirExists(dos, "D:\\UTILS\\DISK"));
+  EXPECT_EQ(RunCliOnDisc(image, {"path", "0"}).out, "D:\\GAMES\\PLAY.ZIP\n");
+  ExpectOrderlyAnswers(image);
+
+  // The index folder: the disc cannot be opened.
+  bytes = good;
+  Put733(bytes, index + 2, 0x00FFFFF0);
+  const fs::path noIndex = Damaged(bytes);
+  const CliRun r = RunCliOnDisc(noIndex, {"info"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, std::string(kUnableToOpen) + "\nquarnex-cli: " + noIndex.string() + ": the image has no 00INDEX folder\n");
+
+  // A file: it is there, and reading it is the fatal I/O error.
+  bytes = good;
+  Put733(bytes, fileTable + 2, 0x00FFFFF0);
+  image = Damaged(bytes);
+  const CliRun listed = RunCliOnDisc(image, {"list", "0"});
+  EXPECT_EQ(listed.code, 1);
+  EXPECT_EQ(listed.err.rfind("Runtime error 100: disk read error on D:\\00INDEX\\0CDINDEX.DAT\nquarnex-cli: " +
+                                 image.string() + ": \\00INDEX\\0CDINDEX.DAT: a read failed",
+                             0),
+            0u)
+      << listed.err;
+  ExpectOrderlyAnswers(image);
+
+  // A size that reaches past the end (and past 4 GB of sectors).
+  bytes = good;
+  Put733(bytes, fileTable + 10, 0xFFFFFFFF);
+  ExpectOrderlyAnswers(Damaged(bytes));
+
+  // The root folder itself: no drive.
+  bytes = good;
+  Put733(bytes, kRootRecord + 2, 0x00FFFFF0);
+  std::string problem;
+  EXPECT_FALSE(IsoImage::Open(Damaged(bytes), &problem));
+  EXPECT_NE(problem.find("its root folder is damaged"), std::string::npos) << problem;
+}
+
+TEST_F(DamagedImage, RecordsThatDoNotFitTheirSector) {
+  std::string bytes = good;
+  bytes[games] = static_cast<char>(250);  // runs over the sector of the root folder? not always: also the name length
+  bytes[games + 32] = static_cast<char>(240);
+  std::string problem;
+  EXPECT_FALSE(IsoImage::Open(Damaged(bytes), &problem));
+  EXPECT_NE(problem.find("its root folder is damaged (a record at byte"), std::string::npos) << problem;
+  ExpectOrderlyAnswers(Damaged(bytes));
+}
+
+TEST_F(DamagedImage, LoopInTheDirectoryTree) {
+  // \GAMES leads back to the root, and \UTILS\DISK back to \UTILS.
+  std::string bytes = good;
+  Put733(bytes, games + 2, Le32(good, kRootRecord + 2));
+  const std::size_t utils = FindRecord(good, kRootRecord, "UTILS");
+  const std::size_t disk = FindRecord(good, utils, "DISK");
+  Put733(bytes, disk + 2, Le32(good, utils + 2));
+  const fs::path image = Damaged(bytes);
+  const auto opened = IsoImage::Open(image);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->Problems(), (std::vector<std::string>{
+                                    "/GAMES: folder already listed elsewhere (a loop); left out",
+                                    "/UTILS/DISK: folder already listed elsewhere (a loop); left out"}));
+  dos.Reset();
+  ASSERT_TRUE(dos.MapDrive('D', image));
+  EXPECT_FALSE(DirExists(dos, "D:\\GAMES"));
+  EXPECT_TRUE(DirExists(dos, "D:\\UTILS"));
+  EXPECT_FALSE(DirExists(dos, "D:\\UTILS\\DISK\\DISK"));
+  ExpectOrderlyAnswers(image);
+}
+
+// A zero-length index file answers as the same file cut to nothing in a folder.
+TEST_F(DamagedImage, ZeroLengthFileAnswersAsOnAFolder) {
+  for (const char* name : {"0CDINDEX.DAT", "0CDDIR.DAT", "0HYPERIN.DEX", "0CDDESC.DAT"}) {
+    SCOPED_TRACE(name);
+    std::string bytes = good;
+    Put733(bytes, FindRecord(good, index, std::string(name) + ";1") + 10, 0);
+    const fs::path image = Damaged(bytes);
+    TempDir copy;
+    fs::copy(disc.path(), copy.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::resize_file(copy.path() / "00INDEX" / name, 0);
+    // The line in host terms names the image or the folder's file; the rest is the same.
+    ExpectSameAnswers(copy.path(), image, DiscCommands(disc.path(), 1, 1, {"FINE OR GAME"}, {"*.*"}, {"game"}),
+                      /*sameHostLine=*/false);
+  }
+}
+
+}  // namespace
+}  // namespace quarnex::test

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/dos_directory.hpp"
+#include "platform/dos_files.hpp"
+#include "platform/drive_map.hpp"
+#include "platform/fatal_io.hpp"
+#include "platform/host_copy.hpp"
+#include "platform/iso_image.hpp"
+#include "image/image_compare.hpp"
+#include "support/iso_discs.hpp"
+#include "support/temp_dir.hpp"
+
+namespace quarnex::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A small tree with the names that tell the kinds of image apart.
+class SmallImage : public ::testing::TestWithParam<IsoKind> {
+ protected:
+  void SetUp() override {
+    if (!HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+    tree.Write("README", "no extension\n");
+    tree.Write("lower.txt", "lower-case name\n");
+    tree.Write("Sub.Dir/Mixed.Txt", std::string(5000, 'x') + "end");
+    tree.Write("Sub.Dir/EMPTY.DAT", "");
+    image = scratch.path() / "small.iso";
+    ASSERT_EQ(MakeIso(tree.path(), image, GetParam()), "");
+    dos.Reset();
+    ASSERT_TRUE(dos.MapDrive('D', image));
+    dos.MapDrive('E', tree.path());
+  }
+  void TearDown() override { dos.Reset(); }
+  bool Plain() const { return GetParam() == IsoKind::PlainLevel1; }
+
+  DosSystem dos;
+  TempDir tree;
+  TempDir scratch;
+  fs::path image;
+};
+
+TEST_P(SmallImage, NamesAsTheImageShowsThem) {
+  const auto root = ListDosDirectory(dos, "D:\\");
+  ASSERT_TRUE(root);
+  std::vector<std::string> names;
+  for (const auto& e : *root) names.push_back(e.name + (e.isDirectory ? "\\" : ""));
+  // Level 1 shows the ISO names without ";1" (and without the dot of a name
+  // that has no extension); Joliet and Rock Ridge keep the host's names.
+  if (Plain()) {
+    EXPECT_EQ(names, (std::vector<std::string>{"LOWER.TXT", "README", "SUB.DIR\\"}));
+  } else {
+    EXPECT_EQ(names, (std::vector<std::string>{"lower.txt", "README", "Sub.Dir\\"}));
+  }
+  const auto sub = ListDosDirectory(dos, "D:\\SUB.DIR");
+  ASSERT_TRUE(sub);
+  ASSERT_EQ(sub->size(), 2u);
+  EXPECT_EQ((*sub)[0].size, 0);
+  EXPECT_EQ((*sub)[1].size, 5003);
+  EXPECT_FALSE(ListDosDirectory(dos, "D:\\NOSUCH"));
+  EXPECT_FALSE(ListDosDirectory(dos, "D:\\README"));
+}
+
+TEST_P(SmallImage, ExistenceWithoutRegardToCase) {
+  struct Case {
+    const char* path;
+    bool file;
+    bool dir;
+  };
+  const Case cases[] = {
+      {"D:\\README", true, false},          {"D:\\readme", true, false},
+      {"D:\\LOWER.TXT", true, false},       {"d:\\Lower.Txt", true, false},
+      {"D:\\SUB.DIR\\MIXED.TXT", true, false}, {"D:\\sub.dir\\mixed.txt", true, false},
+      {"D:\\SUB.DIR", false, true},         {"D:\\sub.dir\\", false, true},
+      {"D:\\", false, true},                {"D:\\NOSUCH.TXT", false, false},
+      {"D:\\README\\X", false, false},      {"D:\\LOWER.TXT;1", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FileExists(dos, c.path), c.file) << c.path;
+    EXPECT_EQ(DirExists(dos, c.path), c.dir) << c.path;
+  }
+  // Relative paths go through the drive's current directory as on a folder.
+  ASSERT_TRUE(dos.ChangeDirectory("D:\\SUB.DIR"));
+  EXPECT_TRUE(FileExists(dos, "mixed.txt"));
+  EXPECT_TRUE(FileExists(dos, "..\\README"));
+}
+
+TEST_P(SmallImage, ReadsStayInsideTheFile) {
+  auto f = DosFile::Open(dos, "D:\\sub.dir\\mixed.txt", DosFile::Mode::Read);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Path(), "D:\\sub.dir\\mixed.txt");
+  EXPECT_EQ(f->Size(), 5003);
+  std::vector<std::uint8_t> buf(3);
+  ASSERT_TRUE(f->ReadExactly(5000, buf));
+  EXPECT_EQ(std::string(buf.begin(), buf.end()), "end");
+  // The image's next sector holds other bytes: a read never reaches them.
+  EXPECT_FALSE(f->ReadExactly(5001, buf));
+  std::vector<std::uint8_t> big(10000);
+  EXPECT_EQ(f->ReadSome(4000, big), 1003);
+  EXPECT_EQ(f->ReadSome(5003, big), 0);
+  EXPECT_EQ(f->ReadSome(~0ULL - 2, big), 0);
+  EXPECT_FALSE(f->ReadExactly(~0ULL - 1, buf));
+
+  auto empty = DosFile::Open(dos, "D:\\SUB.DIR\\EMPTY.DAT", DosFile::Mode::Read);
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->Size(), 0);
+  EXPECT_FALSE(empty->ReadExactly(0, buf));
+  EXPECT_TRUE(empty->ReadExactly(0, std::span<std::uint8_t>()));
+}
+
+TEST_P(SmallImage, AnImageIsReadOnly) {
+  struct Case {
+    const char* path;
+    DosFile::Mode mode;
+    int code;
+  };
+  const Case cases[] = {
+      {"D:\\README", DosFile::Mode::CreateTruncate, kIoAccessDenied},
+      {"D:\\README", DosFile::Mode::Append, kIoAccessDenied},
+      {"D:\\README", DosFile::Mode::ReadWrite, kIoAccessDenied},
+      {"D:\\NEW.TXT", DosFile::Mode::CreateTruncate, kIoAccessDenied},
+      {"D:\\NOSUCH.TXT", DosFile::Mode::Read, kIoFileNotFound},
+      {"D:\\SUB.DIR", DosFile::Mode::Read, kIoAccessDenied},
+  };
+  for (const Case& c : cases) {
+    int code = 0;
+    EXPECT_FALSE(DosFile::Open(dos, c.path, c.mode, &code)) << c.path;
+    EXPECT_EQ(code, c.code) << c.path;
+  }
+  EXPECT_FALSE(DeleteFile(dos, "D:\\README"));
+  EXPECT_TRUE(FileExists(dos, "D:\\README"));
+  // No host path leads into an image.
+  EXPECT_FALSE(dos.ResolveExisting("D:\\README"));
+  EXPECT_FALSE(dos.ResolveForCreate("D:\\NEW.TXT"));
+  EXPECT_EQ(dos.DriveFolder('D'), fs::absolute(image));
+  EXPECT_TRUE(dos.DriveImage('D'));
+  EXPECT_FALSE(dos.DriveImage('E'));
+}
+
+TEST_P(SmallImage, HostCopyOfAnImageFileGoesAwayAfterwards) {
+  fs::path copied;
+  fs::path folder;
+  {
+    int code = 0;
+    auto copy = HostCopy::Make(dos, "D:\\sub.dir\\mixed.txt", &code);
+    ASSERT_TRUE(copy) << code;
+    EXPECT_TRUE(copy->IsTemporary());
+    copied = copy->Path();
+    folder = copied.parent_path();
+    EXPECT_EQ(copied.filename(), Plain() ? "MIXED.TXT" : "Mixed.Txt");
+    EXPECT_EQ(ReadHostFile(copied), std::string(5000, 'x') + "end");
+    // Moving it hands over the copy; the moved-from object removes nothing.
+    HostCopy moved = std::move(*copy);
+    EXPECT_EQ(moved.Path(), copied);
+    EXPECT_TRUE(fs::exists(copied));
+    std::ofstream(folder / "LEFTOVER.TMP") << "a viewer's own file";
+  }
+  EXPECT_FALSE(fs::exists(copied));
+  EXPECT_FALSE(fs::exists(folder));
+
+  const auto empty = HostCopy::Make(dos, "D:\\SUB.DIR\\EMPTY.DAT");
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(ReadHostFile(empty->Path()), "");
+}
+
+TEST_P(SmallImage, HostCopyOfAFolderFileIsTheFileItself) {
+  const auto same = HostCopy::Make(dos, "E:\\sub.dir\\mixed.txt");
+  ASSERT_TRUE(same);
+  EXPECT_FALSE(same->IsTemporary());
+  EXPECT_EQ(same->Path(), tree.path() / "Sub.Dir" / "Mixed.Txt");
+  for (const char* missing : {"D:\\NOSUCH.TXT", "E:\\NOSUCH.TXT", "D:\\SUB.DIR", "E:\\SUB.DIR", "Q:\\X"}) {
+    int code = 0;
+    EXPECT_FALSE(HostCopy::Make(dos, missing, &code)) << missing;
+    EXPECT_EQ(code, kIoFileNotFound) << missing;
+  }
+  EXPECT_TRUE(fs::exists(tree.path() / "Sub.Dir" / "Mixed.Txt"));
+}
+
+TEST_P(SmallImage, ListingsOfImageAndFolderAgree) {
+  if (Plain()) GTEST_SKIP() << "level 1 names differ from the host's";
+  for (const char* dir : {"\\", "\\SUB.DIR"}) {
+    const auto a = ListDosDirectory(dos, std::string("D:") + dir);
+    const auto b = ListDosDirectory(dos, std::string("E:") + dir);
+    ASSERT_TRUE(a && b) << dir;
+    ASSERT_EQ(a->size(), b->size()) << dir;
+    for (std::size_t i = 0; i < a->size(); ++i) {
+      EXPECT_EQ((*a)[i].name, (*b)[i].name);
+      EXPECT_EQ((*a)[i].isDirectory, (*b)[i].isDirectory);
+      if (!(*a)[i].isDirectory) {
+        EXPECT_EQ((*a)[i].size, (*b)[i].size);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SmallImage, ::testing::Values(IsoKind::PlainLevel1, IsoKind::JolietRockRidge),
+                         KindName);
+
+TEST(ImageMapping, FilesThatAreNoImagesAreRefusedWithTheirReason) {
+  DosSystem dos;
+  TempDir dir;
+  struct Case {
+    std::string bytes;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"", "is neither a folder nor an ISO 9660 image (no volume descriptor at sector 16)"},
+      {std::string(40000, 'A'), "is neither a folder nor an ISO 9660 image (no volume descriptor at sector 16)"},
+      {std::string(32769, '\0') + "CD001" + std::string(3000, '\0'), "not a readable ISO 9660 image"},
+  };
+  dos.Reset();
+  for (const Case& c : cases) {
+    const fs::path file = dir.Write("DISC.ISO", c.bytes);
+    std::string problem;
+    EXPECT_FALSE(dos.MapDrive('D', file, &problem));
+    EXPECT_NE(problem.find(file.string() + ": " + c.reason), std::string::npos) << problem;
+    EXPECT_FALSE(dos.DriveFolder('D'));
+    EXPECT_FALSE(FileExists(dos, "D:\\00INDEX\\0CDINDEX.DAT"));
+    // quarnex-cli says the disc cannot be opened, and why on the second line.
+    const CliRun r = RunCliOnDisc(file, {"info"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Unable to open CD-ROM files. Please set CD-ROM letter by using next dialog box.\nquarnex-cli: " + problem + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+  dos.Reset();
+}
+
+TEST(ImageMapping, RemappingAnImageDriveToAFolderForgetsTheImage) {
+  if (!HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+  DosSystem dos;
+  TempDir tree, other;
+  tree.Write("ONLY.ISO", "image side");
+  other.Write("ONLY.DIR", "folder side");
+  const fs::path image = other.path() / "x.iso";
+  ASSERT_EQ(MakeIso(tree.path(), image, IsoKind::PlainLevel1), "");
+  dos.Reset();
+  ASSERT_TRUE(dos.MapDrive('D', image));
+  EXPECT_TRUE(FileExists(dos, "D:\\ONLY.ISO"));
+  auto open = DosFile::Open(dos, "D:\\ONLY.ISO", DosFile::Mode::Read);
+  ASSERT_TRUE(dos.MapDrive('D', other.path()));
+  EXPECT_FALSE(dos.DriveImage('D'));
+  EXPECT_FALSE(FileExists(dos, "D:\\ONLY.ISO"));
+  EXPECT_TRUE(FileExists(dos, "D:\\ONLY.DIR"));
+  // A file opened before keeps reading from its image.
+  std::vector<std::uint8_t> buf(10);
+  ASSERT_TRUE(open && open->ReadExactly(0, buf));
+  EXPECT_EQ(std::string(buf.begin(), buf.end()), "image side");
+  dos.UnmapDrive('D');
+  EXPECT_FALSE(dos.DriveImage('D'));
+  dos.Reset();
+}
+
+}  // namespace
+}  // namespace quarnex::test
