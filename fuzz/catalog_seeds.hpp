@@ -97,7 +97,7 @@ inline DiscDescription ManyHitsDisc() {
 inline bool WriteSeed(const DiscDescription& disc, const std::string& typed, const std::filesystem::path& file) {
   BuiltIndex built;
   std::string input;
-  if (!BuildIndexFiles(disc, built).empty() || !JoinCatalogInput(built.Files, typed, input)) return false;
+  if (!BuildIndexFiles(disc, built).Ok() || !JoinCatalogInput(built.Files, typed, input)) return false;
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(input.data(), static_cast<std::streamsize>(input.size()));
   return static_cast<bool>(out);

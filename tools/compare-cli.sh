@@ -96,6 +96,8 @@ compare() {
     (cd "$dir" && "$bin" "${args[@]}" >"$dir/stdout" 2>"$dir/stderr")
     echo $? >"$dir/exit"
     set -e
+    # A message that names an output file names it as the command was given it.
+    sed -i "s|$dir/|@OUT@/|g" "$dir/stdout" "$dir/stderr"
   done
   runs=$((runs + 1))
   if ! diff -r "$o" "$n" >"$WORK/diff" 2>&1; then

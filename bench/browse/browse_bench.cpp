@@ -62,9 +62,9 @@ struct BenchDisc {
     d.ExtractWords = false;
     d.WriteHyperCache = false;
     dump = root / "dump.txt";
-    const std::string error = WriteDisc(d, root / "disc");
-    if (!error.empty()) {
-      std::cerr << "cannot write the disc: " << error << '\n';
+    const Status written = WriteDisc(d, root / "disc");
+    if (!written.Ok()) {
+      std::cerr << "cannot write the disc: " << written.Message() << '\n';
       std::exit(1);
     }
     run.Dos.MapDrive('D', root / "disc");

@@ -101,8 +101,8 @@ int main(int argc, char** argv) {
   RawWordSpec word{"SHAREWARE", {}, {}};
   for (int r = 1; r <= 2048; ++r) word.Postings.push_back(r);
   d.RawWords = {word};
-  if (const std::string error = WriteDisc(d, root / "disc"); !error.empty()) {
-    std::cerr << "cannot write the disc: " << error << '\n';
+  if (const Status written = WriteDisc(d, root / "disc"); !written.Ok()) {
+    std::cerr << "cannot write the disc: " << written.Message() << '\n';
     return 1;
   }
   SilentUi silent;

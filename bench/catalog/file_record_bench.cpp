@@ -40,8 +40,8 @@ struct BenchDisc {
     }
     d.ExtractWords = false;
     d.WriteHyperCache = false;
-    if (const std::string e = WriteDisc(d, root); !e.empty()) {
-      std::fprintf(stderr, "cannot write the bench disc: %s\n", e.c_str());
+    if (const Status s = WriteDisc(d, root); !s.Ok()) {
+      std::fprintf(stderr, "cannot write the bench disc: %s\n", s.Message().c_str());
       std::exit(1);
     }
     machine.Dos.MapDrive('D', root);

@@ -59,10 +59,10 @@ struct BenchDisc {
       d.RawWords.push_back(std::move(spec));
     }
     BuiltIndex built;
-    if (std::string e = BuildIndexFiles(d, built); !e.empty()) Fail(e);
-    if (std::string e = WriteIndexFiles(built, root / "cached" / kIndexFolderName); !e.empty()) Fail(e);
+    if (Status s = BuildIndexFiles(d, built); !s.Ok()) Fail(s.Message());
+    if (Status s = WriteIndexFiles(built, root / "cached" / kIndexFolderName); !s.Ok()) Fail(s.Message());
     built.Files.erase(kHyperCacheName);
-    if (std::string e = WriteIndexFiles(built, root / "plain" / kIndexFolderName); !e.empty()) Fail(e);
+    if (Status s = WriteIndexFiles(built, root / "plain" / kIndexFolderName); !s.Ok()) Fail(s.Message());
 
     machine.Dos.MapDrive('D', root / "cached");
     machine.Dos.MapDrive('F', root / "plain");

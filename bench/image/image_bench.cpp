@@ -57,7 +57,8 @@ struct Discs {
       std::cerr << "xorriso is not installed\n";
       std::exit(1);
     }
-    std::string e = WriteDisc(test::BigDiscDescription(), root / "disc");
+    const Status written = WriteDisc(test::BigDiscDescription(), root / "disc");
+    std::string e = written.Message();
     if (e.empty()) e = test::MakeIso(root / "disc", root / "plain.iso", test::IsoKind::PlainLevel1);
     if (e.empty()) e = test::MakeIso(root / "disc", root / "joliet.iso", test::IsoKind::JolietRockRidge);
     if (!e.empty()) {

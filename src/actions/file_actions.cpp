@@ -12,6 +12,7 @@
 #include "actions/catalog_file_path.hpp"
 #include "common/text.hpp"
 #include "platform/drive_map.hpp"
+#include "platform/host_copy.hpp"
 
 namespace quarnex {
 namespace {
@@ -185,13 +186,18 @@ void FileActions::ReadCatalogFile(const FileRecord& rec) {
     return;
   }
   const std::string path = FullPath(rec);
-  const auto host = s_.dos.ResolveExisting(path);
-  std::error_code ec;
-  if (!host || !fs::is_regular_file(*host, ec) || ::access(host->c_str(), R_OK) != 0) {
+  if (!IsReadableDiscFile(path)) {
     Say(kCannotOpenArchive, kReadErrorCaption);
     return;
   }
   s_.viewers.OpenTextReader(path);
+}
+
+bool FileActions::IsReadableDiscFile(const std::string& path) const {
+  if (const auto onImage = s_.dos.ResolveOnImage(path)) return onImage->node != nullptr && !onImage->node->isDirectory;
+  const auto host = s_.dos.ResolveExisting(path);
+  std::error_code ec;
+  return host && fs::is_regular_file(*host, ec) && ::access(host->c_str(), R_OK) == 0;
 }
 
 void FileActions::Prune() {
@@ -246,12 +252,9 @@ void FileActions::ActOnMember(WindowId dialog, std::int32_t memberRef) {
   }
   FileRecord archive;
   bool archiveFound = member.FileNo >= 0 && member.FileNo < s_.store.FileRecordCount();
-  std::optional<fs::path> archiveHost;
   if (archiveFound) {
     s_.store.ReadFileRecord(member.FileNo, archive);
-    archiveHost = s_.dos.ResolveExisting(FullPath(archive));
-    std::error_code ec;
-    archiveFound = archiveHost && fs::is_regular_file(*archiveHost, ec) && ::access(archiveHost->c_str(), R_OK) == 0;
+    archiveFound = IsReadableDiscFile(FullPath(archive));
   }
   if (!archiveFound) {
     Say(kCannotOpenArchive, kReadErrorCaption);
@@ -337,8 +340,11 @@ bool FileActions::ExtractMember(Extraction& run, std::int32_t archiveRef, const 
   if (top.FileNo < 0 || top.FileNo >= s_.store.FileRecordCount()) return false;
   FileRecord disc;
   s_.store.ReadFileRecord(top.FileNo, disc);
-  const auto discHost = s_.dos.ResolveExisting(FullPath(disc));
-  if (!discHost) return false;
+  // UNZIP reads a host file: an archive on a disc image is copied out for
+  // the extraction and the copy goes with it.
+  const auto discCopy = HostCopy::Make(s_.dos, FullPath(disc));
+  if (!discCopy) return false;
+  const fs::path& discHost = discCopy->Path();
 
   // What the disc archive gives: the first nested archive, or the member.
   const std::string& first = chain.size() > 1 ? chain[1].Name : name;
@@ -347,10 +353,10 @@ bool FileActions::ExtractMember(Extraction& run, std::int32_t archiveRef, const 
     // without it still gives the file, and the player's absence is told
     // when it is started.
     run.list.Append(std::string(kGlPlayer));
-    UnzipWithProgram(run, *discHost);
+    UnzipWithProgram(run, discHost);
   }
   run.list.Append(first);
-  if (!UnzipWithProgram(run, *discHost)) return false;
+  if (!UnzipWithProgram(run, discHost)) return false;
 
   for (std::size_t level = 1; level < chain.size(); ++level) {
     const fs::path inner = run.work / UpperCase(chain[level].Name);

@@ -110,6 +110,8 @@ class FileActions {
   struct Extraction;
   void Prune();
   bool CopyPathExists() const;
+  // A regular, readable file on a folder drive or a disc image.
+  bool IsReadableDiscFile(const std::string& path) const;
   void Say(std::string_view text, std::string_view caption, MessageIcon icon = MessageIcon::None,
            WindowId owner = kMainWindow);
   bool ExtractMember(Extraction& run, std::int32_t archiveRef, const std::string& name);

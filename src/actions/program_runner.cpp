@@ -11,6 +11,7 @@
 #include "common/text.hpp"
 #include "common/ui_seam.hpp"
 #include "platform/drive_map.hpp"
+#include "platform/host_copy.hpp"
 
 namespace quarnex {
 namespace fs = std::filesystem;
@@ -271,7 +272,20 @@ ProgramOutcome ProgramRunner::RunProgramOnFile(const DosCommand& command, std::s
   const auto cut = filePath.rfind('\\');
   std::string folder = cut == std::string_view::npos ? dos_.CurrentDirectory() : std::string(filePath.substr(0, cut));
   if (folder.empty() || (folder.size() == 2 && folder[1] == ':')) folder.push_back('\\');
-  const auto hostFolder = dos_.ResolveExisting(folder);
+  // A file on a disc image has no host path: the program gets a copy, in
+  // whose folder it starts.
+  std::optional<HostCopy> copy;
+  std::optional<fs::path> hostFolder;
+  std::string argument(filePath);
+  if (dos_.ResolveOnImage(filePath)) {
+    copy = HostCopy::Make(dos_, filePath);
+    if (copy) {
+      hostFolder = copy->Path().parent_path();
+      argument = dos_.ToDosPath(copy->Path());
+    }
+  } else {
+    hostFolder = dos_.ResolveExisting(folder);
+  }
   std::error_code ec;
   if (!hostFolder || !fs::is_directory(*hostFolder, ec)) {
     ShowMessage(ui_, "There is a problem with accessing the file on your CD-ROM disc.", "Error",
@@ -279,7 +293,7 @@ ProgramOutcome ProgramRunner::RunProgramOnFile(const DosCommand& command, std::s
     return ProgramOutcome::DirectoryInaccessible;
   }
   DosCommand withFile = command;
-  withFile.arguments.emplace_back(filePath);
+  withFile.arguments.push_back(std::move(argument));
   const PlanResult planned = PlanLaunch(dos_, withFile, *hostFolder, dosbox_);
   if (planned.outcome != PlanOutcome::Ready) {
     ReportNotFound(command.program);
@@ -290,7 +304,11 @@ ProgramOutcome ProgramRunner::RunProgramOnFile(const DosCommand& command, std::s
   if (const auto absolute = dos_.Absolute(folder); absolute && absolute->drive != dos_.CurrentDrive()) {
     dos_.ResetDriveDirectory(absolute->drive);
   }
-  switch (launcher_.Launch(planned.plan, ShowMode::Maximized, wait)) {
+  const LaunchOutcome launched = launcher_.Launch(planned.plan, ShowMode::Maximized, wait);
+  // A program that goes on running keeps its copy until this runner ends
+  // (the program's end); one that was waited for is done with it now.
+  if (copy && copy->IsTemporary() && launched == LaunchOutcome::Started) liveCopies_.push_back(std::move(*copy));
+  switch (launched) {
     case LaunchOutcome::Started: return ProgramOutcome::Started;
     case LaunchOutcome::Ended: return ProgramOutcome::Ended;
     case LaunchOutcome::StartFailed: return ProgramOutcome::StartFailed;

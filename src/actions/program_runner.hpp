@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host_copy.hpp"
+
 namespace quarnex {
 
 class DosSystem;
@@ -144,6 +146,7 @@ class ProgramRunner {
   UiSeam& ui_;
   ProcessLauncher& launcher_;
   std::optional<std::filesystem::path> dosbox_;
+  std::vector<HostCopy> liveCopies_;  // disc-image files handed to programs still running
 };
 
 }  // namespace quarnex

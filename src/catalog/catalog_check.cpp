@@ -4,6 +4,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "catalog/group_file.hpp"
 #include "common/bytes.hpp"
 #include "common/text.hpp"
 #include "platform/dos_files.hpp"
@@ -15,7 +16,6 @@ namespace {
 // A postings list whose first entry is above this marks a word that may not
 // be searched; its numbers are no references.
 constexpr std::int32_t kBlockedPostingMark = 1000000;
-constexpr std::size_t kMaxGroupLine = 255;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -492,9 +492,8 @@ class Checker {
 
   void CheckGroupFile() {
     if (!group_.Present) return;
-    const std::string_view text(reinterpret_cast<const char*>(group_.Data.data()), group_.Data.size());
-    std::size_t pos = 0;
-    std::int64_t lineNo = 0;
+    const GroupFileLines file =
+        ReadGroupFileLines(std::string_view(reinterpret_cast<const char*>(group_.Data.data()), group_.Data.size()));
     bool haveMain = false;
     std::string mainName;
     std::int64_t mainLine = 0;
@@ -504,32 +503,18 @@ class Checker {
         Add(group_.Name, "line " + Str(mainLine), "main category \"" + mainName + "\" has no sub categories");
       }
     };
-    bool ended = true;
-    while (pos < text.size()) {
-      std::size_t end = pos;
-      while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-      ++lineNo;
-      const std::string where = "line " + Str(lineNo);
-      std::string_view line = text.substr(pos, end - pos);
-      if (line.size() > kMaxGroupLine) {
-        Add(group_.Name, where, "is " + Str(static_cast<std::int64_t>(line.size())) +
+    for (const GroupLine& line : file.Lines) {
+      const std::string where = "line " + Str(line.LineNumber);
+      if (line.Length > kMaxGroupLineLength) {
+        Add(group_.Name, where, "is " + Str(static_cast<std::int64_t>(line.Length)) +
                                     " characters long; only the first 255 are read");
-        line = line.substr(0, kMaxGroupLine);
       }
-      ended = end < text.size();
-      pos = end;
-      if (pos < text.size() && text[pos] == '\r') ++pos;
-      if (pos < text.size() && text[pos] == '\n') ++pos;
-
-      const std::string upper = UpperCase(line);
-      if (upper.starts_with("ATTRIB ") || upper.starts_with("DISK ") || upper.starts_with("TESTFILE ") || line.empty()) {
-        continue;
-      }
-      if (line.front() != ' ') {
+      if (line.Kind == GroupLineKind::Feature || line.Kind == GroupLineKind::Skipped) continue;
+      if (line.Kind == GroupLineKind::MainCategory) {
         endMain();
         haveMain = true;
-        mainName = std::string(line);
-        mainLine = lineNo;
+        mainName = line.Text;
+        mainLine = line.LineNumber;
         mainSubs = 0;
         continue;
       }
@@ -538,20 +523,16 @@ class Checker {
         continue;
       }
       ++mainSubs;
-      const std::size_t first = line.find_first_not_of(' ');
-      if (first == std::string_view::npos) {
+      // A sub category line starts with a blank, so an empty number field
+      // means the line holds nothing else.
+      if (line.Number.empty()) {
         Add(group_.Name, where, "holds only blanks (it reads as a sub category of directory 0 without a name)");
         continue;
       }
-      const std::string_view rest = line.substr(first);
-      const std::size_t numberEnd = rest.find(' ');
-      const std::string_view number = rest.substr(0, numberEnd);
-      const std::size_t nameStart = numberEnd == std::string_view::npos ? std::string_view::npos
-                                                                          : rest.find_first_not_of(' ', numberEnd);
-      if (!IsDosInteger(number)) {
-        Add(group_.Name, where, "\"" + std::string(number) + "\" is not a number (it reads as directory 0)");
+      if (!IsDosInteger(line.Number)) {
+        Add(group_.Name, where, "\"" + line.Number + "\" is not a number (it reads as directory 0)");
       } else {
-        const std::int64_t value = ParseDosInteger(number);
+        const std::int64_t value = ParseDosInteger(line.Number);
         const std::int64_t dirNo = value & 0xFF;
         if (value < 0 || value > 255) {
           Add(group_.Name, where, "directory number " + Str(value) + " is outside 0 to 255 (it reads as " + Str(dirNo) + ")");
@@ -560,11 +541,11 @@ class Checker {
                                       Str(dirCount_) + ")");
         }
       }
-      if (nameStart == std::string_view::npos) Add(group_.Name, where, "the sub category has no name");
+      if (line.Text.empty()) Add(group_.Name, where, "the sub category has no name");
     }
     endMain();
-    if (!ended && lineNo > 0) {
-      Add(group_.Name, "line " + Str(lineNo), "the last line has no line end (the file may be cut short)");
+    if (!file.LastLineEnded && !file.Lines.empty()) {
+      Add(group_.Name, "line " + Str(file.Lines.back().LineNumber), "the last line has no line end (the file may be cut short)");
     }
   }
 

@@ -43,6 +43,7 @@ GroupFileContents ParseGroupFile(std::string_view bytes) {
         out.Tree.Mains.back().Subs.push_back(SubCategory{
             line.Text, static_cast<std::uint8_t>(static_cast<std::uint32_t>(ParseDosInteger(line.Number)) & 0xFFu)});
         break;
+      case GroupLineKind::Skipped: break;  // TokenizeGroupFile leaves these out
     }
   }
   return out;

@@ -17,15 +17,17 @@ std::string_view SkipBlanks(std::string_view text) {
 
 }  // namespace
 
-std::vector<GroupLine> TokenizeGroupFile(std::string_view bytes) {
-  std::vector<GroupLine> lines;
+GroupFileLines ReadGroupFileLines(std::string_view bytes) {
+  GroupFileLines file;
   std::size_t pos = 0;
   int lineNumber = 0;
   while (pos < bytes.size()) {
+    const std::size_t start = pos;
     std::size_t end = pos;
     while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
     const std::string_view line = bytes.substr(pos, std::min(end - pos, kMaxGroupLineLength));
     ++lineNumber;
+    file.LastLineEnded = end < bytes.size();
     // A line ends with CR LF; a lone CR or LF ends one too.
     pos = end;
     if (pos < bytes.size() && bytes[pos] == '\r') ++pos;
@@ -34,11 +36,12 @@ std::vector<GroupLine> TokenizeGroupFile(std::string_view bytes) {
     const std::string upper = UpperCase(line);
     GroupLine out;
     out.LineNumber = lineNumber;
+    out.Length = end - start;
     if (StartsWithKeyword(upper, "ATTRIB ")) {
       out.Kind = GroupLineKind::Feature;
       out.Text = std::string(SkipBlanks(line.substr(6)));
     } else if (StartsWithKeyword(upper, "DISK ") || StartsWithKeyword(upper, "TESTFILE ") || line.empty()) {
-      continue;
+      out.Kind = GroupLineKind::Skipped;
     } else if (line.front() != ' ') {
       out.Kind = GroupLineKind::MainCategory;
       out.Text = std::string(line);
@@ -49,8 +52,14 @@ std::vector<GroupLine> TokenizeGroupFile(std::string_view bytes) {
       out.Number = std::string(rest.substr(0, numberEnd));
       if (numberEnd != std::string_view::npos) out.Text = std::string(SkipBlanks(rest.substr(numberEnd)));
     }
-    lines.push_back(std::move(out));
+    file.Lines.push_back(std::move(out));
   }
+  return file;
+}
+
+std::vector<GroupLine> TokenizeGroupFile(std::string_view bytes) {
+  std::vector<GroupLine> lines = ReadGroupFileLines(bytes).Lines;
+  std::erase_if(lines, [](const GroupLine& line) { return line.Kind == GroupLineKind::Skipped; });
   return lines;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The lines of a group file (0CDDIR.GRP): the feature line, main category
-// lines and sub category lines. The catalog reads a disc's group file and
-// mkindex its input group file through this one tokenizer, so the two read
-// every file alike.
+// lines and sub category lines. The catalog reads a disc's group file,
+// mkindex its input group file and the disc check its findings through this
+// one tokenizer, so the three read every file alike.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@ enum class GroupLineKind {
   Feature,      // "ATTRIB n": Text is the value's text
   MainCategory,  // a line that starts with no blank: Text is the name
   SubCategory,   // a line that starts with a blank: Number and Text (the name)
+  Skipped,       // a "DISK " or "TESTFILE " line (in any case) or an empty line
 };
 
 struct GroupLine {
@@ -23,10 +25,18 @@ struct GroupLine {
   int LineNumber = 0;  // counted from 1
   std::string Number;  // of a sub category: the directory field as written
   std::string Text;
+  std::size_t Length = 0;  // of the whole line, also beyond kMaxGroupLineLength
 };
 
-// The lines that mean something, in file order. Lines end with CR LF, LF or
-// CR; "DISK " and "TESTFILE " lines (in any case) and empty lines are left out.
+struct GroupFileLines {
+  std::vector<GroupLine> Lines;  // every line, the skipped ones too, in file order
+  bool LastLineEnded = true;     // false when the file stops inside its last line
+};
+
+// Every line of the file. Lines end with CR LF, LF or CR.
+GroupFileLines ReadGroupFileLines(std::string_view bytes);
+
+// The lines that mean something, in file order: the Skipped ones left out.
 std::vector<GroupLine> TokenizeGroupFile(std::string_view bytes);
 
 }  // namespace quarnex

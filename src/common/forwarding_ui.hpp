@@ -33,6 +33,10 @@ class ForwardingUi : public UiSeam {
                                                   WindowId owner) override {
     return inner_.PickFolder(caption, start, owner);
   }
+  std::optional<std::filesystem::path> PickDisc(const std::string& caption, const std::filesystem::path& start,
+                                                WindowId owner) override {
+    return inner_.PickDisc(caption, start, owner);
+  }
   void ShowHelp(int context) override { inner_.ShowHelp(context); }
   void ShowHelpIndex() override { inner_.ShowHelpIndex(); }
   void QuitHelp() override { inner_.QuitHelp(); }

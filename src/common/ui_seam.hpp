@@ -176,6 +176,11 @@ class UiSeam {
   // A host folder chosen by the person (for the drive letters' folders).
   virtual std::optional<std::filesystem::path> PickFolder(const std::string& caption,
                                                           const std::filesystem::path& start, WindowId owner) = 0;
+  // A disc for a drive letter: a host folder or an ISO 9660 image file.
+  virtual std::optional<std::filesystem::path> PickDisc(const std::string& caption, const std::filesystem::path& start,
+                                                        WindowId owner) {
+    return PickFolder(caption, start, owner);
+  }
 
   // The help: a topic by its context number, the index page, and the quit
   // call when the main window goes.

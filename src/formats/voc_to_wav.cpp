@@ -180,11 +180,15 @@ class Converter {
 VocConversion ConvertVocFile(const DosSystem& dos, std::string_view vocPath, std::string_view wavPath) {
   auto voc = DosFile::Open(dos, vocPath, DosFile::Mode::Read);
   if (!voc) return VocConversion::CannotRead;
-  const auto hostVoc = dos.ResolveExisting(vocPath);
   const auto hostWav = dos.ResolveForCreate(wavPath);
-  if (!hostVoc || !hostWav) return VocConversion::CannotWrite;
-  // Names say nothing here: a link or another spelling may lead to the VOC itself.
-  if (IsSameHostFile(*hostVoc, *hostWav)) return VocConversion::OutputIsInput;
+  if (!hostWav) return VocConversion::CannotWrite;
+  // A VOC on a disc image has no host file, so the WAV cannot be it.
+  if (!dos.ResolveOnImage(vocPath)) {
+    const auto hostVoc = dos.ResolveExisting(vocPath);
+    if (!hostVoc) return VocConversion::CannotWrite;
+    // Names say nothing here: a link or another spelling may lead to the VOC itself.
+    if (IsSameHostFile(*hostVoc, *hostWav)) return VocConversion::OutputIsInput;
+  }
   auto replacement = FileReplacement::Begin(*hostWav);
   if (!replacement) return VocConversion::CannotWrite;
   auto wav = DosFile::OpenHost(dos, replacement->TempPath(), DosFile::Mode::ReadWrite);

@@ -34,7 +34,7 @@ std::span<const std::int32_t> ListOf(const ListSlot& slot) {
 // Puts a result into the highest-numbered free slot; returns its slot, or 0
 // with the error set.
 int StoreResult(HyperQuery& query, const std::vector<std::int32_t>& numbers, const MemoryBudget& budget,
-                std::string& error) {
+                std::optional<std::string>& error) {
   int slot = kListSlotCount;
   while (slot >= 1 && query.ListSlots[static_cast<std::size_t>(slot)].Taken) --slot;
   if (slot == 0) {
@@ -109,7 +109,7 @@ PostfixOutcome EvaluatePostfix(HyperQuery& query, std::string_view postfix, cons
   bool dropped = false;
   PostfixOutcome outcome;
   std::string stack;
-  for (std::size_t i = 0; i < postfix.size() && outcome.Error.empty(); ++i) {
+  for (std::size_t i = 0; i < postfix.size() && !outcome.Error; ++i) {
     const char ch = postfix[i];
     if (IsSlotLetter(ch)) {
       stack.push_back(ch);
@@ -127,7 +127,7 @@ PostfixOutcome EvaluatePostfix(HyperQuery& query, std::string_view postfix, cons
     const int slot = StoreResult(query, numbers, budget, outcome.Error);
     if (slot != 0) stack.push_back(SlotLetter(slot));
   }
-  if (outcome.Error.empty()) {
+  if (!outcome.Error) {
     if (stack.size() == 1) {
       outcome.ResultSlot = SlotOfLetter(stack.back());
     } else {
@@ -149,7 +149,7 @@ HyperQueryResult RunHyperQuery(CatalogStore& store, std::string_view search, Hyp
   }
   bool resultCut = false;
   PostfixOutcome outcome = EvaluatePostfix(query, parsed.Postfix, store.Machine().Memory, &resultCut);
-  if (!outcome.Error.empty()) {
+  if (outcome.Error) {
     run.Error = std::move(outcome.Error);
     query.ReleaseLists();
     return run;

@@ -30,7 +30,7 @@ std::vector<std::int32_t> OrLists(std::span<const std::int32_t> x, std::span<con
 
 struct PostfixOutcome {
   int ResultSlot = 0;  // list slot of the final result
-  std::string Error;   // empty on success
+  std::optional<std::string> Error;  // the message when the program could not run
 };
 
 // What the 2048-number caps did to one query's result.

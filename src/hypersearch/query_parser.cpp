@@ -44,11 +44,11 @@ void FinishWord(std::string& word, HyperQuery& query, QueryTranslation& t) {
 
 void ReadTokens(const std::string& search, HyperQuery& query, QueryTranslation& t) {
   std::string word;
-  for (std::size_t i = 0; i < search.size() && t.Error.empty(); ++i) {
+  for (std::size_t i = 0; i < search.size() && !t.Error; ++i) {
     const char c = search[i];
     if (IsDelimiter(c)) {
       if (!word.empty()) FinishWord(word, query, t);
-      if (c != ' ' && t.Error.empty()) t.TokenText.push_back(c);
+      if (c != ' ' && !t.Error) t.TokenText.push_back(c);
     } else if (IsWordCharacter(c)) {
       word.push_back(c);
     } else {
@@ -58,10 +58,10 @@ void ReadTokens(const std::string& search, HyperQuery& query, QueryTranslation& 
   // A word cut short by an invalid character is still finished, and its own
   // error takes the place of the invalid character's.
   if (!word.empty()) {
-    std::string earlier = std::move(t.Error);
-    t.Error.clear();
+    std::optional<std::string> earlier = std::move(t.Error);
+    t.Error.reset();
     FinishWord(word, query, t);
-    if (t.Error.empty()) t.Error = std::move(earlier);
+    if (!t.Error) t.Error = std::move(earlier);
   }
 }
 
@@ -135,12 +135,12 @@ QueryTranslation TranslateQuery(std::string_view search, HyperQuery& query) {
   const std::string text = UpperCase(search.substr(0, kMaxSearchLength));
 
   if (!ParenthesesBalanced(text)) t.Error = kParenthesisNotBalanced;
-  if (t.Error.empty()) ReadTokens(text, query, t);
-  if (t.Error.empty()) {
+  if (!t.Error) ReadTokens(text, query, t);
+  if (!t.Error) {
     t.TokenText = InsertImplicitAnd(t.TokenText);
     if (!OperatorNeighboursValid(t.TokenText)) t.Error = kInvalidExpression;
   }
-  if (t.Error.empty()) {
+  if (!t.Error) {
     if (!ToPostfix(t.TokenText, t.Postfix)) {
       t.Error = kParenthesisNotBalanced;
     } else if (!PostfixValid(t.Postfix)) {
@@ -153,7 +153,7 @@ QueryTranslation TranslateQuery(std::string_view search, HyperQuery& query) {
 ParsedQuery ParseQuery(std::string_view search, HyperQuery& query, CatalogStore& store) {
   QueryTranslation t = TranslateQuery(search, query);
   ParsedQuery parsed;
-  if (!t.Error.empty()) {
+  if (t.Error) {
     parsed.Error = std::move(t.Error);
   } else {
     parsed.Error = ResolveWords(query, store);

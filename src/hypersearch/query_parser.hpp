@@ -25,7 +25,7 @@ inline constexpr std::size_t kMaxSearchLength = 255;
 struct QueryTranslation {
   std::string TokenText;  // after the implicit ANDs were inserted
   std::string Postfix;
-  std::string Error;      // empty when the string is a valid query
+  std::optional<std::string> Error;  // the message when the string is no valid query
 };
 
 // Clears the query and runs every check that needs no disc: balance, tokens,

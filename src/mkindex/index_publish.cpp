@@ -58,26 +58,26 @@ void RemoveLeftovers(const fs::path& discRoot) {
 
 }  // namespace
 
-std::string PublishIndex(const BuiltIndex& built, const fs::path& discRoot) {
+Status PublishIndex(const BuiltIndex& built, const fs::path& discRoot) {
   std::error_code ec;
   fs::create_directories(discRoot, ec);
-  if (ec) return "cannot create " + discRoot.string() + ": " + ec.message();
+  if (ec) return Status::Failed("cannot create " + discRoot.string() + ": " + ec.message());
   RemoveLeftovers(discRoot);
   const fs::path target = IndexFolderOf(discRoot);
   const std::string suffix = std::to_string(::getpid());
   const fs::path fresh = discRoot / (".00INDEX.new-" + suffix);
   fs::remove_all(fresh, ec);
-  if (std::string e = WriteIndexFiles(built, fresh); !e.empty()) {
+  if (Status s = WriteIndexFiles(built, fresh); !s.Ok()) {
     fs::remove_all(fresh, ec);
-    return e;
+    return s;
   }
   if (!fs::exists(fs::symlink_status(target, ec))) {
     if (::rename(fresh.c_str(), target.c_str()) != 0) {
       const std::string e = std::strerror(errno);
       fs::remove_all(fresh, ec);
-      return "cannot rename " + fresh.string() + " to " + target.string() + ": " + e;
+      return Status::Failed("cannot rename " + fresh.string() + " to " + target.string() + ": " + e);
     }
-    return "";
+    return Status::Done();
   }
   // Swap the two folders in one step, then remove the old one.
   if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
@@ -88,17 +88,17 @@ std::string PublishIndex(const BuiltIndex& built, const fs::path& discRoot) {
       if (::rename(target.c_str(), old.c_str()) == 0) {
         if (::rename(fresh.c_str(), target.c_str()) == 0) {
           fs::remove_all(old, ec);
-          return "";
+          return Status::Done();
         }
         ::rename(old.c_str(), target.c_str());
       }
     }
     const std::string e = std::strerror(errno);
     fs::remove_all(fresh, ec);
-    return "cannot replace " + target.string() + ": " + e;
+    return Status::Failed("cannot replace " + target.string() + ": " + e);
   }
   fs::remove_all(fresh, ec);
-  return "";
+  return Status::Done();
 }
 
 }  // namespace quarnex

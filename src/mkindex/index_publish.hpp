@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/status.hpp"
 #include "writer/catalog_writer.hpp"
 
 namespace quarnex {
@@ -13,7 +14,7 @@ namespace quarnex {
 // copied with lower-case names has "00index"), otherwise discRoot/00INDEX.
 std::filesystem::path IndexFolderOf(const std::filesystem::path& discRoot);
 
-// Returns "" on success, else an error text; the older index is then untouched.
-std::string PublishIndex(const BuiltIndex& built, const std::filesystem::path& discRoot);
+// On failure the older index is left untouched.
+Status PublishIndex(const BuiltIndex& built, const std::filesystem::path& discRoot);
 
 }  // namespace quarnex

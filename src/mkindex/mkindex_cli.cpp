@@ -117,21 +117,21 @@ int FromDescription(const Options& o, std::ostream& out, std::ostream& err) {
   }
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   DiscDescription disc;
-  if (std::string e = ParseDescriptionText(text, disc); !e.empty()) {
-    err << "mkindex: " << o.Description << ": " << e << "\n";
+  if (Status s = ParseDescriptionText(text, disc); !s.Ok()) {
+    err << "mkindex: " << o.Description << ": " << s.Message() << "\n";
     return 1;
   }
   BuiltIndex built;
-  if (std::string e = BuildIndexFiles(disc, built); !e.empty()) {
-    err << "mkindex: " << e << "\n";
+  if (Status s = BuildIndexFiles(disc, built); !s.Ok()) {
+    err << "mkindex: " << s.Message() << "\n";
     return 1;
   }
-  if (std::string e = PublishIndex(built, o.Out); !e.empty()) {
-    err << "mkindex: " << e << "\n";
+  if (Status s = PublishIndex(built, o.Out); !s.Ok()) {
+    err << "mkindex: " << s.Message() << "\n";
     return 1;
   }
-  if (std::string e = WriteContents(disc, o.Out); !e.empty()) {
-    err << "mkindex: " << e << "\n";
+  if (Status s = WriteContents(disc, o.Out); !s.Ok()) {
+    err << "mkindex: " << s.Message() << "\n";
     return 1;
   }
   if (!o.Quiet) {
@@ -179,8 +179,8 @@ int FromImage(const Options& o, std::ostream& out, std::ostream& err) {
     return 1;
   }
   const std::filesystem::path tree = scratch.Path() / "disc";
-  if (std::string e = ExtractImage(*image, tree); !e.empty()) {
-    err << "mkindex: " << e << "\nmkindex: no index written\n";
+  if (Status s = ExtractImage(*image, tree); !s.Ok()) {
+    err << "mkindex: " << s.Message() << "\nmkindex: no index written\n";
     return 1;
   }
   return FromTree(o, tree.string(), out, err);
@@ -200,21 +200,21 @@ int FromTree(const Options& o, const std::string& source, std::ostream& out, std
 
   DiscDescription disc;
   TreeIndexReport report;
-  std::string e = IndexTree(source, options, disc, report);
+  Status e = IndexTree(source, options, disc, report);
   BuiltIndex built;
-  if (e.empty()) {
+  if (e.Ok()) {
     disc.StopWordShare = o.StopShare;
     e = BuildIndexFiles(disc, built);
   }
-  if (e.empty()) e = PublishIndex(built, target);
+  if (e.Ok()) e = PublishIndex(built, target);
   bar.Clear();
   if (!o.Quiet) {
     for (const auto& s : report.Skipped) err << "mkindex: skipped " << s << "\n";
     for (const auto& w : report.Warnings) err << "mkindex: warning: " << w << "\n";
     if (!report.Skipped.empty()) err << "mkindex: " << report.Skipped.size() << " names skipped\n";
   }
-  if (!e.empty()) {
-    err << "mkindex: " << e << "\nmkindex: no index written\n";
+  if (!e.Ok()) {
+    err << "mkindex: " << e.Message() << "\nmkindex: no index written\n";
     return 1;
   }
   if (!o.Quiet) {

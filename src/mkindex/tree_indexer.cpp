@@ -108,10 +108,10 @@ class Indexer {
   Indexer(const fs::path& source, const TreeIndexOptions& options, DiscDescription& disc, TreeIndexReport& report)
       : source_(source), options_(options), disc_(disc), report_(report) {}
 
-  std::string Run() {
+  Status Run() {
     struct stat st{};
     if (::stat(source_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-      return "cannot read folder " + source_.string() + ": " + std::strerror(errno);
+      return Status::Failed("cannot read folder " + source_.string() + ": " + std::strerror(errno));
     dirs_.push_back(HostDir{source_, "\\", {}, {}});
     visited_.insert({st.st_dev, st.st_ino});
     std::error_code ec;
@@ -125,9 +125,9 @@ class Indexer {
     std::size_t withFiles = 1;  // the root always has record 0
     for (std::size_t i = 1; i < dirs_.size(); ++i) withFiles += dirs_[i].Files.empty() ? 0u : 1u;
     if (withFiles > kMaxDiscDirectories)
-      return "the tree has " + std::to_string(withFiles) + " folders with files; a disc index holds at most 256";
+      return Status::Failed("the tree has " + std::to_string(withFiles) + " folders with files; a disc index holds at most 256");
     if (total > kMaxDiscFiles)
-      return "the tree has " + std::to_string(total) + " files; a disc index holds at most 65536";
+      return Status::Failed("the tree has " + std::to_string(total) + " files; a disc index holds at most 65536");
 
     ReportEmptyFolders();
     disc_.Files.reserve(disc_.Files.size() + total);  // no doubling slack on a large tree
@@ -197,9 +197,10 @@ class Indexer {
                             (::stat(host.c_str(), &self) == 0 && output_ == std::pair{self.st_dev, self.st_ino});
     dirs_[dirIndex].HoldsOutput = outputHere;
     std::map<std::string, bool> names;  // upper-case name -> taken by a folder; DOS has one name space for both
-    auto taken = [&names](const std::string& upper, bool folder) -> std::string {
+    // Why the name cannot be taken, when another entry has it already.
+    auto taken = [&names](const std::string& upper, bool folder) -> std::optional<std::string> {
       auto [it, fresh] = names.emplace(upper, folder);
-      if (fresh) return "";
+      if (fresh) return std::nullopt;
       if (it->second) return folder ? "another folder has the same name in upper case" : "a folder has the same name in upper case";
       return folder ? "a file has the same name in upper case" : "another file has the same name in upper case";
     };
@@ -217,15 +218,15 @@ class Indexer {
         continue;
       }
       if (S_ISDIR(st.st_mode)) {
-        std::string clash;
+        std::optional<std::string> clash;
         if (upper == kIndexFolderName) {
           // The reader takes \00INDEX\ for the disc's own index; another disc's
           // index files are no shareware either.
           Skip(Shown(path) + "/", "a folder named 00INDEX holds index files; left out");
         } else if (!IsDosName(upper)) {
           Skip(Shown(path) + "/", "folder name is not a DOS 8.3 name");
-        } else if (clash = taken(upper, true); !clash.empty()) {
-          Skip(Shown(path) + "/", clash);
+        } else if (clash = taken(upper, true); clash) {
+          Skip(Shown(path) + "/", *clash);
         } else if (!visited_.insert({st.st_dev, st.st_ino}).second) {
           Skip(Shown(path) + "/", link ? "folder already indexed (symbolic link loop)"
                                        : "folder already indexed through a symbolic link");
@@ -244,8 +245,8 @@ class Indexer {
         Skip(Shown(path), "not a DOS 8.3 name");
         continue;
       }
-      if (const std::string clash = taken(upper, false); !clash.empty()) {
-        Skip(Shown(path), clash);
+      if (const auto clash = taken(upper, false)) {
+        Skip(Shown(path), *clash);
         continue;
       }
       if (st.st_size > 0x7FFFFFFF) {
@@ -432,20 +433,20 @@ class Indexer {
     }
   }
 
-  std::string Categories() {
+  Status Categories() {
     if (!options_.Attrib) disc_.Attrib = 23;
     // A group file in the root, in any case, is the input.
     for (const auto& f : dirs_.front().Files) {
       if (f.Name != kGroupFileName) continue;
       std::string text;
-      if (!ReadWholeFile(f.Host, text, 4u << 20)) return "cannot read " + f.Host;
+      if (!ReadWholeFile(f.Host, text, 4u << 20)) return Status::Failed("cannot read " + f.Host);
       ReadInputGroupFile(text);
       if (options_.Attrib) disc_.Attrib = *options_.Attrib;
-      return "";
+      return Status::Done();
     }
     if (options_.Attrib) disc_.Attrib = *options_.Attrib;
     DeriveCategories();
-    return "";
+    return Status::Done();
   }
 
   // What the reader takes as a number: an optional sign, then decimal digits
@@ -678,7 +679,7 @@ std::vector<std::pair<std::string, std::string>> ParseDescriptionList(const std:
   return out;
 }
 
-std::string IndexTree(const fs::path& source, const TreeIndexOptions& options, DiscDescription& disc,
+Status IndexTree(const fs::path& source, const TreeIndexOptions& options, DiscDescription& disc,
                       TreeIndexReport& report) {
   Indexer indexer(source, options, disc, report);
   return indexer.Run();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/status.hpp"
 #include "writer/disc_description.hpp"
 
 namespace quarnex {
@@ -63,8 +64,8 @@ enum class DescriptionList {
 std::vector<std::pair<std::string, std::string>> ParseDescriptionList(
     const std::string& text, DescriptionList kind = DescriptionList::FilesBbs);
 
-// Indexes the tree. Returns "" or an error (then disc is not to be written).
-std::string IndexTree(const std::filesystem::path& source, const TreeIndexOptions& options,
+// Indexes the tree. On failure disc is not to be written.
+Status IndexTree(const std::filesystem::path& source, const TreeIndexOptions& options,
                       DiscDescription& disc, TreeIndexReport& report);
 
 }  // namespace quarnex

@@ -139,7 +139,8 @@ std::string DriveMapReport(const DriveMapFile& map, const fs::path& file) {
          (map.skippedLines.size() == 1 ? "line " : "lines ") + lines + "). Write them as D=/media/cdrom.";
 }
 
-void MapDriveKeepingHostRoot(DosSystem& dos, char letter, const fs::path& folder, std::string_view keep) {
+bool MapDriveKeepingHostRoot(DosSystem& dos, char letter, const fs::path& folder, std::string_view keep,
+                             std::string* problem) {
   letter = Upper(letter);
   if (letter == dos.HostRootLetter()) {
     for (char free = 'Z'; free > 'C'; --free) {
@@ -148,7 +149,7 @@ void MapDriveKeepingHostRoot(DosSystem& dos, char letter, const fs::path& folder
       break;
     }
   }
-  dos.MapDrive(letter, folder);
+  return dos.MapDrive(letter, folder, problem);
 }
 
 void UnmapDriveKeepingHostRoot(DosSystem& dos, char letter) {

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/status.hpp"
+
 namespace quarnex {
 
 struct IsoNode {
@@ -76,7 +78,7 @@ class IsoImage {
 };
 
 // Copies the image's tree into `folder` (created if needed), with the files'
-// modification times. Returns "" or a line saying what failed.
-std::string ExtractImage(const IsoImage& image, const std::filesystem::path& folder);
+// modification times. A failure's message says what failed.
+Status ExtractImage(const IsoImage& image, const std::filesystem::path& folder);
 
 }  // namespace quarnex

@@ -56,7 +56,7 @@ void DriveLetterDialog::OnCommand(WindowView& view, int id) {
         pending_[letter] = std::nullopt;
       } else {
         const auto current = ctx_.run.Dos.DriveFolder(letter);
-        const auto picked = ctx_.ui.PickFolder(std::string("Folder for ") + letter + ":",
+        const auto picked = ctx_.ui.PickDisc(std::string("Folder for ") + letter + ":",
                                                current ? *current : ctx_.programFolder, view.Id());
         if (!picked) return;
         pending_[letter] = *picked;
@@ -80,8 +80,17 @@ void DriveLetterDialog::ApplyFolders() {
   }
   for (const auto& [letter, folder] : pending_) {
     if (folder) {
+      // A refused image (not ISO 9660, damaged) is told and not kept in the map.
+      // The letter keeps what it had.
+      const auto previous = ctx_.run.Dos.DriveFolder(letter);
+      std::string problem;
+      if (!MapDriveKeepingHostRoot(ctx_.run.Dos, letter, *folder, keep, &problem)) {
+        if (previous) MapDriveKeepingHostRoot(ctx_.run.Dos, letter, *previous, keep);
+        ShowMessage(ctx_.ui, std::string("The disc for ") + letter + ": was not changed: " + problem,
+                    "Set CD-ROM Letter", MessageIcon::Exclamation);
+        continue;
+      }
       ctx_.driveMap.folders[letter] = *folder;
-      MapDriveKeepingHostRoot(ctx_.run.Dos, letter, *folder, keep);
     } else {
       ctx_.driveMap.folders.erase(letter);
       UnmapDriveKeepingHostRoot(ctx_.run.Dos, letter);

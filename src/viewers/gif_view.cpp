@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/drive_map.hpp"
+#include "platform/host_copy.hpp"
 
 namespace quarnex {
 
@@ -25,7 +26,11 @@ std::uint64_t ConvertedBmpPixelBytes(GifScreenSize screen) {
 std::uint64_t ConvertedBmpFileSize(GifScreenSize screen) { return 1078u + ConvertedBmpPixelBytes(screen); }
 
 GifViewResult ViewGifInternally(GifViewServices& s, std::string_view dosPath) {
-  const auto gifHost = s.dos.ResolveExisting(dosPath);
+  // pictconv reads a host file: a GIF on a disc image is copied out for it,
+  // and the copy goes when this function returns, however it returns.
+  const auto gifCopy = HostCopy::Make(s.dos, dosPath);
+  const std::optional<std::filesystem::path> gifHost =
+      gifCopy ? std::optional<std::filesystem::path>(gifCopy->Path()) : std::nullopt;
   const auto bmpHost = s.temp.NewFileName(dosPath, "BMP");
   const std::string title(kBmpViewerTitle);
   if (!bmpHost) {

@@ -29,9 +29,8 @@ std::string ConvertPieceLineEnds(std::span<const std::uint8_t> piece) {
 
 ReaderText LoadReaderText(DosSystem& dos, std::string_view dosPath, std::uint64_t limit) {
   ReaderText r;
-  const auto host = dos.ResolveExisting(dosPath);
-  if (!host) return r;
-  auto file = DosFile::Open(dos, dos.ToDosPath(*host), DosFile::Mode::Read);
+  // Read through the DOS layer, so a file on a disc image needs no copy.
+  auto file = DosFile::Open(dos, dosPath, DosFile::Mode::Read);
   if (!file) return r;
   r.opened = true;
   std::vector<std::uint8_t> piece(kReaderPiece);

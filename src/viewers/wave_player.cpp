@@ -2,6 +2,7 @@
 
 #include "formats/voc_to_wav.hpp"
 #include "platform/drive_map.hpp"
+#include "platform/host_copy.hpp"
 
 namespace quarnex {
 
@@ -100,8 +101,10 @@ PlayResult PlayWavFile(WavPlayServices& s, std::string_view dosPath) {
   WavPlayerPresenter presenter(s.ui, s.audio, s.windowId);
   std::unique_ptr<WavPlayerView> view = s.createWindow ? s.createWindow(presenter) : nullptr;
   if (view) presenter.Attach(*view);
-  const auto host = s.dos.ResolveExisting(dosPath);
-  presenter.SetFileName(std::string(dosPath), host.value_or(std::filesystem::path{}));
+  // The audio output plays a host file: one on a disc image is copied out,
+  // and the copy lives until the playing ends.
+  const auto host = HostCopy::Make(s.dos, dosPath);
+  presenter.SetFileName(std::string(dosPath), host ? host->Path() : std::filesystem::path{});
   presenter.StartPlaying();
   const bool started = presenter.Playing();
   if (view) view->WaitWhile([&] { return presenter.Playing(); });

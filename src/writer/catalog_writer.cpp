@@ -42,55 +42,55 @@ class IndexBuilder {
  public:
   explicit IndexBuilder(const DiscDescription& disc) : disc_(disc) {}
 
-  std::string Build(BuiltIndex& out) {
-    if (std::string e = Validate(); !e.empty()) return e;
+  Status Build(BuiltIndex& out) {
+    if (Status s = Validate(); !s.Ok()) return s;
     refs_ = &out.Refs;
     NumberReferences();
     CollectWords();
     // The references are numbered into out.Refs; a failed build hands back none.
-    if (std::string e = BuildSortIndex(out); !e.empty()) {
+    if (Status s = BuildSortIndex(out); !s.Ok()) {
       out.Refs.clear();
-      return e;
+      return s;
     }
     BuildDescriptions(out);
-    if (std::string e = BuildHyperIndex(out); !e.empty()) {
+    if (Status s = BuildHyperIndex(out); !s.Ok()) {
       out.Refs.clear();
-      return e;
+      return s;
     }
     BuildFileTable(out);
     BuildGroupFile(out);
     BuildHyperCache(out);
     for (const auto& [name, bytes] : disc_.ExtraIndexFiles) out.Files[name] = bytes;
     for (const auto& name : disc_.OmitFiles) out.Files.erase(name);
-    return "";
+    return Status::Done();
   }
 
  private:
-  std::string ValidateMember(const MemberSpec& m, const std::string& where) const {
-    if (m.Name.size() > kNameLength) return "member name longer than 12 characters: " + Quoted(where + m.Name);
-    if (m.Report.size() > 0xFFFF) return "virus report longer than 65535 bytes: " + Quoted(where + m.Name);
+  Status ValidateMember(const MemberSpec& m, const std::string& where) const {
+    if (m.Name.size() > kNameLength) return Status::Failed("member name longer than 12 characters: " + Quoted(where + m.Name));
+    if (m.Report.size() > 0xFFFF) return Status::Failed("virus report longer than 65535 bytes: " + Quoted(where + m.Name));
     for (const auto& child : m.Members) {
-      if (std::string e = ValidateMember(child, where + m.Name + "/"); !e.empty()) return e;
+      if (Status s = ValidateMember(child, where + m.Name + "/"); !s.Ok()) return s;
     }
-    return "";
+    return Status::Done();
   }
 
-  std::string Validate() const {
-    if (disc_.Files.size() > 65536) return "more than 65536 files";
+  Status Validate() const {
+    if (disc_.Files.size() > 65536) return Status::Failed("more than 65536 files");
     for (const auto& d : disc_.Directories) {
-      if (d.Path.size() > kPathLength) return "directory path longer than 100 characters: " + Quoted(d.Path);
+      if (d.Path.size() > kPathLength) return Status::Failed("directory path longer than 100 characters: " + Quoted(d.Path));
     }
     for (const auto& f : disc_.Files) {
-      if (f.Name.size() > kNameLength) return "file name longer than 12 characters: " + Quoted(f.Name);
+      if (f.Name.size() > kNameLength) return Status::Failed("file name longer than 12 characters: " + Quoted(f.Name));
       if (f.ShortDesc.size() > kShortDescLength)
-        return "short description longer than 50 characters: " + Quoted(f.Name);
-      if (f.LongDesc.size() > 0xFFFF) return "description longer than 65535 bytes: " + Quoted(f.Name);
-      if (f.Report.size() > 0xFFFF) return "virus report longer than 65535 bytes: " + Quoted(f.Name);
+        return Status::Failed("short description longer than 50 characters: " + Quoted(f.Name));
+      if (f.LongDesc.size() > 0xFFFF) return Status::Failed("description longer than 65535 bytes: " + Quoted(f.Name));
+      if (f.Report.size() > 0xFFFF) return Status::Failed("virus report longer than 65535 bytes: " + Quoted(f.Name));
       for (const auto& m : f.Members) {
-        if (std::string e = ValidateMember(m, f.Name + "/"); !e.empty()) return e;
+        if (Status s = ValidateMember(m, f.Name + "/"); !s.Ok()) return s;
       }
     }
-    return "";
+    return Status::Done();
   }
 
   void Post(std::string word, std::int32_t ref, std::int32_t fileNo) {
@@ -201,7 +201,7 @@ class IndexBuilder {
     for (; raw != raws.end(); ++raw) table_.emplace_back(raw->first, std::move(raw->second));
   }
 
-  std::string BuildSortIndex(BuiltIndex& out) {
+  Status BuildSortIndex(BuiltIndex& out) {
     Bytes dirs;
     Bytes sort;
     for (std::size_t d = 0; d < disc_.Directories.size(); ++d) {
@@ -220,9 +220,9 @@ class IndexBuilder {
           list = members;
           SortBy(list, m);
         }
-        if (list.size() > 0xFFFF) return "more than 65535 files in directory " + Quoted(spec.Path);
+        if (list.size() > 0xFFFF) return Status::Failed("more than 65535 files in directory " + Quoted(spec.Path));
         if (sort.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-          return "sort index larger than 2 GB";
+          return Status::Failed("sort index larger than 2 GB");
         rec.SortListOfs[static_cast<std::size_t>(m)] = static_cast<std::int32_t>(sort.size());
         rec.SortListCount[static_cast<std::size_t>(m)] = static_cast<std::uint16_t>(list.size());
         for (std::uint16_t n : list) AppendU16(sort, n);
@@ -231,7 +231,7 @@ class IndexBuilder {
     }
     out.Files[kDirTableName] = std::move(dirs);
     out.Files[kSortIndexName] = std::move(sort);
-    return "";
+    return Status::Done();
   }
 
   // Ascending by the method's key; equal keys by name, then by file number.
@@ -269,7 +269,7 @@ class IndexBuilder {
     out.FileDescOfs = descOfs_;
   }
 
-  std::string BuildHyperIndex(BuiltIndex& out) {
+  Status BuildHyperIndex(BuiltIndex& out) {
     const std::uint64_t wordCount = table_.size();
     std::uint64_t postingCount = 0;
     for (const auto& [word, s] : table_) postingCount += s.Postings.size();
@@ -281,7 +281,7 @@ class IndexBuilder {
     const std::uint64_t refBase = postingsStart + 4 * postingCount;
     const std::uint64_t reportBase = refBase + kRefRecordSize * (refs_->size() + 1);
     if (reportBase + reportBytes > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-      return "hyperindex larger than 2 GB";
+      return Status::Failed("hyperindex larger than 2 GB");
 
     Bytes hyper;
     hyper.reserve(static_cast<std::size_t>(reportBase + reportBytes));
@@ -328,7 +328,7 @@ class IndexBuilder {
 
     out.Header = h;
     out.Files[kHyperIndexName] = std::move(hyper);
-    return "";
+    return Status::Done();
   }
 
   void BuildFileTable(BuiltIndex& out) {
@@ -435,13 +435,13 @@ std::optional<std::filesystem::path> HostFolder(const std::filesystem::path& roo
   return p;
 }
 
-std::string WriteHostFile(const std::filesystem::path& path, std::string_view bytes) {
+Status WriteHostFile(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return "cannot create " + path.string();
+  if (!out) return Status::Failed("cannot create " + path.string());
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
-  if (!out) return "cannot write " + path.string();
-  return "";
+  if (!out) return Status::Failed("cannot write " + path.string());
+  return Status::Done();
 }
 
 }  // namespace
@@ -471,57 +471,57 @@ std::int32_t BuiltIndex::WordNo(const std::string& word) const {
   return static_cast<std::int32_t>(it - Words.begin() + 1);
 }
 
-std::string BuildIndexFiles(const DiscDescription& disc, BuiltIndex& out) {
+Status BuildIndexFiles(const DiscDescription& disc, BuiltIndex& out) {
   out = BuiltIndex{};
   IndexBuilder builder(disc);
   return builder.Build(out);
 }
 
-std::string WriteIndexFiles(const BuiltIndex& built, const std::filesystem::path& indexDir) {
+Status WriteIndexFiles(const BuiltIndex& built, const std::filesystem::path& indexDir) {
   std::error_code ec;
   std::filesystem::create_directories(indexDir, ec);
-  if (ec) return "cannot create " + indexDir.string() + ": " + ec.message();
+  if (ec) return Status::Failed("cannot create " + indexDir.string() + ": " + ec.message());
   for (const auto& [name, bytes] : built.Files) {
-    if (!IsSafeComponent(name) || name.find('\\') != std::string::npos) return "bad index file name " + Quoted(name);
-    if (std::string e = WriteHostFile(indexDir / name, bytes); !e.empty()) return e;
+    if (!IsSafeComponent(name) || name.find('\\') != std::string::npos) return Status::Failed("bad index file name " + Quoted(name));
+    if (Status s = WriteHostFile(indexDir / name, bytes); !s.Ok()) return s;
   }
-  return "";
+  return Status::Done();
 }
 
-std::string WriteDisc(const DiscDescription& disc, const std::filesystem::path& discRoot, BuiltIndex* built) {
+Status WriteDisc(const DiscDescription& disc, const std::filesystem::path& discRoot, BuiltIndex* built) {
   BuiltIndex local;
   BuiltIndex& out = built != nullptr ? *built : local;
-  if (std::string e = BuildIndexFiles(disc, out); !e.empty()) return e;
-  if (std::string e = WriteIndexFiles(out, discRoot / kIndexFolderName); !e.empty()) return e;
+  if (Status s = BuildIndexFiles(disc, out); !s.Ok()) return s;
+  if (Status s = WriteIndexFiles(out, discRoot / kIndexFolderName); !s.Ok()) return s;
   return WriteContents(disc, discRoot);
 }
 
-std::string WriteContents(const DiscDescription& disc, const std::filesystem::path& discRoot) {
+Status WriteContents(const DiscDescription& disc, const std::filesystem::path& discRoot) {
   std::error_code ec;
   for (const auto& d : disc.Directories) {
     if (auto folder = HostFolder(discRoot, d.Path)) std::filesystem::create_directories(*folder, ec);
   }
   for (const auto& f : disc.Files) {
     if (!f.Content) continue;
-    if (f.DirNo >= disc.Directories.size()) return "file " + Quoted(f.Name) + " has no directory";
+    if (f.DirNo >= disc.Directories.size()) return Status::Failed("file " + Quoted(f.Name) + " has no directory");
     auto folder = HostFolder(discRoot, disc.Directories[f.DirNo].Path);
     if (!folder || !IsSafeComponent(f.Name) || f.Name.find('\\') != std::string::npos)
-      return "file " + Quoted(f.Name) + " would leave the disc folder";
+      return Status::Failed("file " + Quoted(f.Name) + " would leave the disc folder");
     std::filesystem::create_directories(*folder, ec);
-    if (ec) return "cannot create " + folder->string() + ": " + ec.message();
-    if (std::string e = WriteHostFile(*folder / f.Name, *f.Content); !e.empty()) return e;
+    if (ec) return Status::Failed("cannot create " + folder->string() + ": " + ec.message());
+    if (Status s = WriteHostFile(*folder / f.Name, *f.Content); !s.Ok()) return s;
   }
-  return "";
+  return Status::Done();
 }
 
-std::string LowerCaseTree(const std::filesystem::path& root) {
+Status LowerCaseTree(const std::filesystem::path& root) {
   std::error_code ec;
   std::vector<std::filesystem::path> entries;
   for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     entries.push_back(it->path());
   }
-  if (ec) return "cannot list " + root.string() + ": " + ec.message();
+  if (ec) return Status::Failed("cannot list " + root.string() + ": " + ec.message());
   // Deepest first, so that a folder is renamed after everything inside it.
   std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
     return std::distance(a.begin(), a.end()) > std::distance(b.begin(), b.end());
@@ -533,11 +533,11 @@ std::string LowerCaseTree(const std::filesystem::path& root) {
     if (lower == name) continue;
     const auto target = p.parent_path() / lower;
     if (std::filesystem::symlink_status(target, ec).type() != std::filesystem::file_type::not_found)
-      return "cannot rename " + p.string() + ": " + target.string() + " exists";
+      return Status::Failed("cannot rename " + p.string() + ": " + target.string() + " exists");
     std::filesystem::rename(p, target, ec);
-    if (ec) return "cannot rename " + p.string() + ": " + ec.message();
+    if (ec) return Status::Failed("cannot rename " + p.string() + ": " + ec.message());
   }
-  return "";
+  return Status::Done();
 }
 
 }  // namespace quarnex

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "catalog/records.hpp"
+#include "common/status.hpp"
 #include "writer/disc_description.hpp"
 
 namespace quarnex {
@@ -61,23 +62,23 @@ struct BuiltIndex {
 // over 12 characters, a description over its field, a path over 100
 // characters or one that could leave the disc folder, more than 65,536 files,
 // a report or long description over 65,535 bytes.
-std::string BuildIndexFiles(const DiscDescription& disc, BuiltIndex& out);
+Status BuildIndexFiles(const DiscDescription& disc, BuiltIndex& out);
 
 // Writes the files of a BuiltIndex into indexDir (created when missing).
-std::string WriteIndexFiles(const BuiltIndex& built, const std::filesystem::path& indexDir);
+Status WriteIndexFiles(const BuiltIndex& built, const std::filesystem::path& indexDir);
 
 // Builds the index and writes it into discRoot/00INDEX, and the Content of
 // every file that has one into discRoot/<Path>/<Name>. Optionally hands back
 // what was built.
-std::string WriteDisc(const DiscDescription& disc, const std::filesystem::path& discRoot,
+Status WriteDisc(const DiscDescription& disc, const std::filesystem::path& discRoot,
                       BuiltIndex* built = nullptr);
 
 // Writes only the Content of the files that have one (and the folders of
 // every directory) below discRoot, as WriteDisc does.
-std::string WriteContents(const DiscDescription& disc, const std::filesystem::path& discRoot);
+Status WriteContents(const DiscDescription& disc, const std::filesystem::path& discRoot);
 
 // Renames every file and folder below root (not root itself) to lower case,
 // the way a disc looks when it is mounted on Linux.
-std::string LowerCaseTree(const std::filesystem::path& root);
+Status LowerCaseTree(const std::filesystem::path& root);
 
 }  // namespace quarnex

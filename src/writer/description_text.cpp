@@ -76,7 +76,7 @@ bool Unescape(std::string_view s, std::string& out) {
 
 }  // namespace
 
-std::string ParseDescriptionText(std::string_view text, DiscDescription& disc) {
+Status ParseDescriptionText(std::string_view text, DiscDescription& disc) {
   int lineNo = 0;
   int currentDir = -1;
   FileSpec* file = nullptr;
@@ -114,13 +114,13 @@ std::string ParseDescriptionText(std::string_view text, DiscDescription& disc) {
       } else if (ParseInt(rest, v)) {
         disc.Attrib = static_cast<int>(v);
       } else {
-        return where + "attrib needs a number or none";
+        return Status::Failed(where + "attrib needs a number or none");
       }
     } else if (key == "main") {
-      if (rest.empty()) return where + "main needs a name";
+      if (rest.empty()) return Status::Failed(where + "main needs a name");
       disc.AddMainCategory(std::string(rest));
     } else if (key == "sub") {
-      if (disc.Categories.empty()) return where + "sub before any main";
+      if (disc.Categories.empty()) return Status::Failed(where + "sub before any main");
       const std::string_view dir = NextWord(rest);
       long long v = 0;
       if (!dir.empty() && dir.front() == '\\') {
@@ -130,16 +130,16 @@ std::string ParseDescriptionText(std::string_view text, DiscDescription& disc) {
       } else if (ParseInt(dir, v)) {
         disc.AddSubCategory(static_cast<int>(v), std::string(rest));
       } else {
-        return where + "sub needs a directory number or path";
+        return Status::Failed(where + "sub needs a directory number or path");
       }
     } else if (key == "dir") {
       if (rest.empty() || rest.front() != '\\' || rest.back() != '\\')
-        return where + "dir needs a path with a leading and a trailing backslash";
+        return Status::Failed(where + "dir needs a path with a leading and a trailing backslash");
       currentDir = disc.AddDirectory(std::string(rest));
       file = nullptr;
       chain.clear();
     } else if (key == "file") {
-      if (currentDir < 0) return where + "file before any dir";
+      if (currentDir < 0) return Status::Failed(where + "file before any dir");
       const std::string name(NextWord(rest));
       long long size = 0;
       std::int32_t dt = 0;
@@ -148,7 +148,7 @@ std::string ParseDescriptionText(std::string_view text, DiscDescription& disc) {
       const std::string_view time = NextWord(rest);
       if (name.empty() || !ParseInt(sizeText, size) || size < 0 || size > 0x7FFFFFFF || !ParseDate(date, time, dt) ||
           !rest.empty())
-        return where + "file needs NAME SIZE YYYY-MM-DD HH:MM[:SS]";
+        return Status::Failed(where + "file needs NAME SIZE YYYY-MM-DD HH:MM[:SS]");
       file = &disc.AddFile(static_cast<std::uint16_t>(currentDir), name, static_cast<std::int32_t>(size), dt);
       chain.clear();
     } else if (key == "stopshare") {
@@ -156,12 +156,12 @@ std::string ParseDescriptionText(std::string_view text, DiscDescription& disc) {
       const std::string s(rest);
       disc.StopWordShare = std::strtod(s.c_str(), &endp);
       if (s.empty() || *endp != '\0' || disc.StopWordShare < 0 || disc.StopWordShare > 1)
-        return where + "stopshare needs a number from 0 to 1";
+        return Status::Failed(where + "stopshare needs a number from 0 to 1");
     } else if (file == nullptr) {
       for (const char* k : {"short", "desc", "member", "report", "words", "noref", "content"}) {
-        if (key == k) return where + "\"" + std::string(key) + "\" before any file";
+        if (key == k) return Status::Failed(where + "\"" + std::string(key) + "\" before any file");
       }
-      return where + "unknown directive \"" + std::string(key) + "\"";
+      return Status::Failed(where + "unknown directive \"" + std::string(key) + "\"");
     } else if (key == "short") {
       file->ShortDesc = std::string(rest);
     } else if (key == "desc") {
@@ -177,8 +177,8 @@ std::string ParseDescriptionText(std::string_view text, DiscDescription& disc) {
       const std::string_view time = NextWord(rest);
       if (!ParseInt(depthText, depth) || depth < 1 || name.empty() || !ParseInt(sizeText, size) || size < 0 ||
           size > 0x7FFFFFFF || !ParseDate(date, time, dt) || !rest.empty())
-        return where + "member needs DEPTH NAME SIZE YYYY-MM-DD HH:MM[:SS]";
-      if (static_cast<std::size_t>(depth) > chain.size() + 1) return where + "member deeper than its parent allows";
+        return Status::Failed(where + "member needs DEPTH NAME SIZE YYYY-MM-DD HH:MM[:SS]");
+      if (static_cast<std::size_t>(depth) > chain.size() + 1) return Status::Failed(where + "member deeper than its parent allows");
       chain.resize(static_cast<std::size_t>(depth - 1));
       std::vector<MemberSpec>& siblings = chain.empty() ? file->Members : chain.back()->Members;
       siblings.push_back(MemberSpec{name, static_cast<std::int32_t>(size), dt, "", {}, {}});
@@ -191,10 +191,10 @@ std::string ParseDescriptionText(std::string_view text, DiscDescription& disc) {
       file->WithRef = false;
     } else if (key == "content") {
       std::string bytes;
-      if (!Unescape(rest, bytes)) return where + "bad escape in content";
+      if (!Unescape(rest, bytes)) return Status::Failed(where + "bad escape in content");
       file->Content = bytes;
     } else {
-      return where + "unknown directive \"" + std::string(key) + "\"";
+      return Status::Failed(where + "unknown directive \"" + std::string(key) + "\"");
     }
   }
 
@@ -203,10 +203,10 @@ std::string ParseDescriptionText(std::string_view text, DiscDescription& disc) {
     for (std::size_t d = 0; d < disc.Directories.size(); ++d) {
       if (disc.Directories[d].Path == p.Path) found = static_cast<int>(d);
     }
-    if (found < 0) return "line " + std::to_string(p.Line) + ": no dir " + p.Path;
+    if (found < 0) return Status::Failed("line " + std::to_string(p.Line) + ": no dir " + p.Path);
     disc.Categories[p.Main].Subs[p.Sub].DirNo = found;
   }
-  return "";
+  return Status::Done();
 }
 
 }  // namespace quarnex

@@ -21,11 +21,12 @@
 #include <string>
 #include <string_view>
 
+#include "common/status.hpp"
 #include "writer/disc_description.hpp"
 
 namespace quarnex {
 
-// Parses the text into disc. On failure returns "line N: what is wrong".
-std::string ParseDescriptionText(std::string_view text, DiscDescription& disc);
+// Parses the text into disc. A failure's message reads "line N: what is wrong".
+Status ParseDescriptionText(std::string_view text, DiscDescription& disc);
 
 }  // namespace quarnex

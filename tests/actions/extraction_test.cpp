@@ -6,6 +6,7 @@
 
 #include "actions/action_doubles.hpp"
 #include "actions/archive_dialogs.hpp"
+#include "support/image_drive.hpp"
 
 namespace quarnex::test {
 namespace {
@@ -89,6 +90,31 @@ TEST_F(ExtractionTest, TextMemberGoesToTheReaderAndIsDeleted) {
   EXPECT_FALSE(ui.windows[0]->open);
   ExpectCleanWork();
   EXPECT_EQ(Outside(), before);
+}
+
+TEST_F(ExtractionTest, MembersOfAnArchiveOnADiscImageComeOutAndNoCopyStays) {
+  BuildGames();
+  Open();
+  // The same disc, index and all, as an image on D:.
+  ImageDrive image;
+  if (const std::string why = image.Map(run.Dos, 'D', disc.path()); !why.empty()) GTEST_SKIP() << why;
+  store.OpenCatalog('D');
+  ASSERT_TRUE(store.IsCatalogOpen());
+  std::size_t copiesDuring = 0;
+  unzip.during = [&] { copiesDuring = image.CopiesLeft(); };
+  Actions().ActOnMember(9, Ref({"GAMES.ZIP", "README.TXT"}));
+  Actions().ActOnMember(9, Ref({"GAMES.ZIP", "LEVEL1.ZIP", "LEVEL2.ZIP", "DEEP.TXT"}));
+  EXPECT_TRUE(ui.messages.empty()) << ui.MessageTexts()[0];
+  ASSERT_EQ(recorder.calls.size(), 2u);
+  EXPECT_EQ(recorder.calls[0].content, "hello from the archive\r\n");
+  EXPECT_EQ(recorder.calls[1].content, "two levels down\r\n");
+  ASSERT_FALSE(unzip.runs.empty());
+  // UNZIP read a copy of the disc's archive, not the folder the image was made of.
+  EXPECT_EQ(unzip.runs[0].archive.filename(), "GAMES.ZIP");
+  EXPECT_NE(unzip.runs[0].archive.parent_path(), disc.path() / "ARC");
+  EXPECT_EQ(copiesDuring, 2u);
+  EXPECT_EQ(image.CopiesLeft(), 0u);
+  ExpectCleanWork();
 }
 
 TEST_F(ExtractionTest, MemberNestedTwoDeepIsExtractedThroughItsArchives) {

@@ -8,6 +8,7 @@
 #include "catalog/records.hpp"
 #include "common/dos_datetime.hpp"
 #include "support/disc_fixture.hpp"
+#include "support/status_assert.hpp"
 
 namespace quarnex::test {
 
@@ -42,7 +43,7 @@ class RefTreeDisc : public DiscFixture {
   }
 
   void Open() {
-    ASSERT_EQ(WriteIndexFiles(built, disc.path() / kIndexFolderName), "");
+    ASSERT_TRUE(Succeeded(WriteIndexFiles(built, disc.path() / kIndexFolderName)));
     store.OpenCatalog('D');
     ASSERT_TRUE(store.IsCatalogOpen());
   }

@@ -5,6 +5,7 @@
 
 #include "browse_fixture.hpp"
 #include "cli/cli_main.hpp"
+#include "support/status_assert.hpp"
 
 namespace quarnex::test {
 namespace {
@@ -29,7 +30,7 @@ class BrowseCommandsTest : public BrowseFixture {
     for (int i = 0; i < 55; ++i) d.AddFile(many, "M" + std::to_string(100 + i) + ".TXT", i, 0, "Text");  // 3..57
     d.ExtractWords = false;
     BuiltIndex numbers;
-    EXPECT_EQ(BuildIndexFiles(d, numbers), "");
+    EXPECT_TRUE(Succeeded(BuildIndexFiles(d, numbers)));
     std::vector<std::int32_t> manyRefs;
     for (int i = 0; i < 55; ++i) manyRefs.push_back(numbers.RefOf({"M" + std::to_string(100 + i) + ".TXT"}));
     d.RawWords = {{"GAME", {numbers.RefOf({"CHESS.ZIP"}), numbers.RefOf({"PLAY.ZIP"})}, {}},

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "browse_fixture.hpp"
+#include "support/status_assert.hpp"
 
 namespace quarnex::test {
 namespace {
@@ -105,7 +106,7 @@ TEST_F(BrowseListTest, AnotherDiscNeverShowsTheLastDiscsDescriptions) {
   TempDir second;
   DiscDescription other = first;
   other.Files[0].ShortDesc = "Second disc";
-  ASSERT_EQ(WriteDisc(other, second.path()), "");
+  ASSERT_TRUE(Succeeded(WriteDisc(other, second.path())));
   run.Dos.MapDrive('G', second.path());
   store.OpenCatalog('G');
   ASSERT_TRUE(store.IsCatalogOpen());

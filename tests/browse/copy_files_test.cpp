@@ -4,6 +4,7 @@
 
 #include "browse/copy_fixture.hpp"
 #include "platform/drive_map.hpp"
+#include "support/status_assert.hpp"
 
 namespace quarnex::test {
 namespace {
@@ -181,7 +182,7 @@ TEST_F(CopyFilesTest, NamesThatLeaveTheCopyPathAreNotCopied) {
     FileRecord f = DecodeFileRecord(std::span<const std::uint8_t, kFileRecordSize>(record, kFileRecordSize));
     f.Name = name;
     EncodeFileRecord(f, std::span<std::uint8_t, kFileRecordSize>(record, kFileRecordSize));
-    ASSERT_EQ(WriteIndexFiles(built, disc.path() / kIndexFolderName), "");
+    ASSERT_TRUE(Succeeded(WriteIndexFiles(built, disc.path() / kIndexFolderName)));
     // Sources for the names exist, so only the name check stops them.
     WriteHost(disc.path() / "OUT.TXT", "evil");
     fs::create_directories(disc.path() / "GAMES" / "SUB");

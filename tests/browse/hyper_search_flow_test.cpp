@@ -4,6 +4,7 @@
 #include "browse/hyper_search_command.hpp"
 #include "browse_fixture.hpp"
 #include "browse/hyper_search_flow.hpp"
+#include "support/status_assert.hpp"
 
 namespace quarnex::test {
 namespace {
@@ -16,7 +17,7 @@ class HyperSearchFlowTest : public BrowseFixture {
     BrowseFixture::SetUp();
     DiscDescription d = Disc(23);
     BuiltIndex numbers;
-    ASSERT_EQ(BuildIndexFiles(d, numbers), "");
+    ASSERT_TRUE(Succeeded(BuildIndexFiles(d, numbers)));
     auto ref = [&](std::vector<std::string> names) { return numbers.RefOf(names); };
     auto refsOf = [&](int from, int to) {
       std::vector<std::int32_t> refs;
@@ -232,7 +233,7 @@ TEST_F(HyperSearchDamagedTest, ReferenceToAFileTheTableDoesNotHoldIsDropped) {
   d.AddFile(dir, "BAD.ZIP", 1, 0, "Bad");
   d.ExtractWords = false;
   d.RawWords = {{"GOOD", {1, 2}, {}}, {"BROKEN", {2}, {}}};
-  ASSERT_EQ(BuildIndexFiles(d, built), "");
+  ASSERT_TRUE(Succeeded(BuildIndexFiles(d, built)));
   // RefRecord 2 names file 9999 (and -1 in a second try): far past the two records of the table.
   for (const std::int32_t fileNo : {9999, -1}) {
     std::string& index = built.Files[kHyperIndexName];
@@ -240,7 +241,7 @@ TEST_F(HyperSearchDamagedTest, ReferenceToAFileTheTableDoesNotHoldIsDropped) {
     for (std::size_t i = 0; i < 4; ++i) {
       index[at + i] = static_cast<char>((static_cast<std::uint32_t>(fileNo) >> (8 * i)) & 0xFFU);
     }
-    ASSERT_EQ(WriteIndexFiles(built, disc.path() / kIndexFolderName), "");
+    ASSERT_TRUE(Succeeded(WriteIndexFiles(built, disc.path() / kIndexFolderName)));
     store.CloseCatalog();
     store.OpenCatalog('D');
     ASSERT_TRUE(store.IsCatalogOpen());

@@ -10,6 +10,7 @@
 #include "catalog/catalog_test_disc.hpp"
 #include "common/bytes.hpp"
 #include "support/disc_fixture.hpp"
+#include "support/status_assert.hpp"
 
 namespace quarnex::test {
 namespace {
@@ -47,10 +48,10 @@ class CatalogCheck : public DiscFixture {
   Lines Run(const CheckCase& c) {
     DiscDescription d = SmallDisc();
     if (c.describe) c.describe(d);
-    EXPECT_EQ(BuildIndexFiles(d, built), "");
+    EXPECT_TRUE(Succeeded(BuildIndexFiles(d, built)));
     if (c.damage) c.damage(built);
     std::filesystem::remove_all(disc.path() / "00INDEX");
-    EXPECT_EQ(WriteIndexFiles(built, disc.path() / "00INDEX"), "");
+    EXPECT_TRUE(Succeeded(WriteIndexFiles(built, disc.path() / "00INDEX")));
     CatalogPaths paths;
     paths.BuildFor('D');
     Lines lines;
@@ -179,12 +180,12 @@ TEST_F(CatalogCheck, EachFaultIsReportedOnce) {
 
 TEST_F(CatalogCheck, FileSizesAloneForInfo) {
   DiscDescription d = SmallDisc();
-  ASSERT_EQ(BuildIndexFiles(d, built), "");
+  ASSERT_TRUE(Succeeded(BuildIndexFiles(d, built)));
   built.Files.at("0CDINDEX.DAT").resize(83 * 2 + 1);
   built.Files.at("0CDDIR.DAT").resize(119 + 7);
   built.Files.at("0CDSORT.DAT").resize(built.Files.at("0CDSORT.DAT").size() - 1);
   built.Files.at("0HYPCACH.DAT") += "extra";
-  ASSERT_EQ(WriteIndexFiles(built, disc.path() / "00INDEX"), "");
+  ASSERT_TRUE(Succeeded(WriteIndexFiles(built, disc.path() / "00INDEX")));
   CatalogPaths paths;
   paths.BuildFor('D');
   Lines lines;

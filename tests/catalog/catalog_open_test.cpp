@@ -6,6 +6,7 @@
 #include "catalog/catalog_test_disc.hpp"
 #include "platform/dos_files.hpp"
 #include "support/disc_fixture.hpp"
+#include "support/status_assert.hpp"
 
 namespace quarnex::test {
 namespace {
@@ -65,7 +66,7 @@ TEST_F(OpenCatalog, FeatureSwitchesFollowTheAttribLine) {
     TempDir fresh;
     DiscDescription d = SmallDisc();
     d.Attrib = c.attrib;
-    ASSERT_EQ(WriteDisc(d, fresh.path()), "");
+    ASSERT_TRUE(Succeeded(WriteDisc(d, fresh.path())));
     run.Dos.MapDrive('F', fresh.path());
     CatalogStore s(ui, run);
     s.OpenCatalog('F');
@@ -174,7 +175,7 @@ TEST_F(OpenCatalog, ARequiredFileMissingComesBeforeTheGroupFile) {
     TempDir fresh;
     DiscDescription d = SmallDisc();
     d.OmitFiles = {"0CDDIR.GRP", required};
-    ASSERT_EQ(WriteDisc(d, fresh.path()), "");
+    ASSERT_TRUE(Succeeded(WriteDisc(d, fresh.path())));
     run.Dos.MapDrive('F', fresh.path());
     CatalogStore s(ui, run);
     s.OpenCatalog('F');  // no ProgramEnded
@@ -214,7 +215,7 @@ TEST_F(OpenCatalog, AChangeOfDriveLetterClosesAndReopens) {
   DiscDescription d = SmallDisc();
   d.AddDirectory("\\THIRD\\");
   d.Files[0].Name = "OTHER.ZIP";
-  ASSERT_EQ(WriteDisc(d, second.path()), "");
+  ASSERT_TRUE(Succeeded(WriteDisc(d, second.path())));
   run.Dos.MapDrive('G', second.path());
   FileRecord before;
   store.ReadFileRecord(0, before);
@@ -238,7 +239,7 @@ TEST_F(OpenCatalog, LowerCaseNamesOnTheHostReadTheSame) {
   WriteTestDisc(SmallDisc());
   CatalogStore upper(ui, run);
   upper.OpenCatalog('D');
-  ASSERT_EQ(LowerCaseTree(disc.path()), "");
+  ASSERT_TRUE(Succeeded(LowerCaseTree(disc.path())));
   ASSERT_TRUE(fs::exists(disc.path() / "00index" / "0cddir.grp"));
   store.OpenCatalog('D');
   ASSERT_TRUE(store.IsCatalogOpen());
@@ -265,7 +266,7 @@ TEST_F(OpenCatalog, ShortFilesAreTheFatalReadError) {
   };
   for (const auto& c : cases) {
     TempDir fresh;
-    ASSERT_EQ(WriteDisc(SmallDisc(), fresh.path()), "");
+    ASSERT_TRUE(Succeeded(WriteDisc(SmallDisc(), fresh.path())));
     fs::resize_file(fresh.path() / "00INDEX" / c.file, c.keep);
     run.Dos.MapDrive('F', fresh.path());
     CatalogStore s(ui, run);

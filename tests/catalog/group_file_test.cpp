@@ -114,5 +114,24 @@ TEST(GroupFile, TokenizerKindsNumbersAndLineNumbers) {
   for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].LineNumber, expected[i]) << i;
 }
 
+TEST(GroupFile, AllLinesKeepTheSkippedOnesTheirLengthsAndTheLastLineEnd) {
+  const std::string longDisk = "DISK " + std::string(295, 'D');
+  const GroupFileLines file = ReadGroupFileLines("GAMES\r\n\r\n" + longDisk + "\n 1 One");
+  ASSERT_EQ(file.Lines.size(), 4u);
+  EXPECT_EQ(file.Lines[1].Kind, GroupLineKind::Skipped);
+  EXPECT_EQ(file.Lines[1].Length, 0u);
+  EXPECT_EQ(file.Lines[2].Kind, GroupLineKind::Skipped);
+  EXPECT_EQ(file.Lines[2].Length, 300u);  // the whole line, not the 255 characters read
+  EXPECT_EQ(file.Lines[3].Length, 6u);
+  EXPECT_EQ(file.Lines[3].LineNumber, 4);
+  EXPECT_FALSE(file.LastLineEnded);
+
+  const struct {
+    const char* bytes;
+    bool ended;
+  } ends[] = {{"A\r\n", true}, {"A\n", true}, {"A\r", true}, {"A", false}, {"A\r\nB", false}, {"", true}};
+  for (const auto& e : ends) EXPECT_EQ(ReadGroupFileLines(e.bytes).LastLineEnded, e.ended) << e.bytes;
+}
+
 }  // namespace
 }  // namespace quarnex

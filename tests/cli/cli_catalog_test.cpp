@@ -7,6 +7,7 @@
 #include "catalog/catalog_test_disc.hpp"
 #include "support/cli_run.hpp"
 #include "support/disc_fixture.hpp"
+#include "support/status_assert.hpp"
 
 namespace quarnex::test {
 namespace {
@@ -62,7 +63,7 @@ TEST_F(CliCatalog, PathJoinsLetterDirectoryAndName) {
 
 TEST_F(CliCatalog, LowerCaseDiscOnTheHost) {
   WriteTestDisc(SmallDisc());
-  ASSERT_EQ(LowerCaseTree(disc.path()), "");
+  ASSERT_TRUE(Succeeded(LowerCaseTree(disc.path())));
   const CliRun r = Cli(OnDisc({"path", "1"}));
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "D:\\GAMES\\BLOCKS.ZIP\n");
@@ -215,7 +216,7 @@ TEST_F(CliCatalog, AMissingOrUnreadableIndexFileIsNamed) {
   // On a disc with lower-case names the host path is the one on the host.
   std::filesystem::remove_all(index);
   WriteTestDisc(SmallDisc());
-  ASSERT_EQ(LowerCaseTree(disc.path()), "");
+  ASSERT_TRUE(Succeeded(LowerCaseTree(disc.path())));
   std::filesystem::remove(disc.path() / "00index" / "0cdindex.dat");
   EXPECT_EQ(Cli(OnDisc({"path", "0"})).err,
             kUnable + "quarnex-cli: " + (disc.path() / "00index" / "0CDINDEX.DAT").string() + ": no such file\n");
@@ -434,7 +435,7 @@ TEST_F(CliLocalCopies, NeverComeFromTheWorkingDirectory) {
   TempDir other;
   DiscDescription d = SmallDisc();
   d.Categories = {{"ELSEWHERE", {{1, "Another disc"}}}};
-  ASSERT_EQ(WriteDisc(d, other.path()), "");
+  ASSERT_TRUE(Succeeded(WriteDisc(d, other.path())));
   TempDir home;
   ScopedEnv quarnexHome("QUARNEX_HOME", home.path().c_str());
   const std::filesystem::path before = std::filesystem::current_path();

@@ -12,6 +12,7 @@
 #include "support/cli_run.hpp"
 #include "support/disc_fixture.hpp"
 #include "writer/description_text.hpp"
+#include "support/status_assert.hpp"
 
 namespace quarnex::test {
 namespace {
@@ -41,8 +42,8 @@ class CliCheck : public DiscFixture {
     DiscFixture::SetUp();
     const std::string text = ReadHostFile(QUARNEX_DEMO_DESCRIPTION);
     ASSERT_FALSE(text.empty());
-    ASSERT_EQ(ParseDescriptionText(text, demo), "");
-    ASSERT_EQ(BuildIndexFiles(demo, built), "");
+    ASSERT_TRUE(Succeeded(ParseDescriptionText(text, demo)));
+    ASSERT_TRUE(Succeeded(BuildIndexFiles(demo, built)));
     header = built.Header;
   }
 
@@ -95,7 +96,7 @@ class CliCheck : public DiscFixture {
 
   // Writes the (damaged) index and runs check.
   CliRun Check() {
-    EXPECT_EQ(WriteIndexFiles(built, disc.path() / "00INDEX"), "");
+    EXPECT_TRUE(Succeeded(WriteIndexFiles(built, disc.path() / "00INDEX")));
     return RunCliOnDisc(disc.path(), {"check"});
   }
   void ExpectProblems(const Lines& expected) {

@@ -9,6 +9,7 @@
 #include "cli/cli_main.hpp"
 #include "support/cli_run.hpp"
 #include "support/disc_fixture.hpp"
+#include "support/status_assert.hpp"
 
 namespace quarnex::test {
 namespace {
@@ -92,7 +93,7 @@ TEST_F(CliLimits, HyperSearchSaysWhatItsCapsLeftOut) {
   for (int i = 0; i < 2100; ++i) d.AddFile(dir, Name("H", i), 1, 0, "x");
   d.ExtractWords = false;
   BuiltIndex numbers;
-  ASSERT_EQ(BuildIndexFiles(d, numbers), "");
+  ASSERT_TRUE(Succeeded(BuildIndexFiles(d, numbers)));
   std::vector<std::int32_t> all, low, high;
   for (int i = 0; i < 2100; ++i) {
     const std::int32_t ref = numbers.RefOf({Name("H", i)});

@@ -9,6 +9,7 @@
 #include "catalog/catalog_store.hpp"
 #include "common/bytes.hpp"
 #include "support/disc_fixture.hpp"
+#include "support/status_assert.hpp"
 
 namespace quarnex::test {
 
@@ -53,9 +54,9 @@ class HyperDiscTest : public DiscFixture {
   // Builds the index, lets the test change the bytes, then writes and opens it.
   template <typename Damage>
   void OpenDamaged(const DiscDescription& description, Damage damage) {
-    ASSERT_EQ(BuildIndexFiles(description, built), "");
+    ASSERT_TRUE(Succeeded(BuildIndexFiles(description, built)));
     damage(built.Files);
-    ASSERT_EQ(WriteIndexFiles(built, disc.path() / kIndexFolderName), "");
+    ASSERT_TRUE(Succeeded(WriteIndexFiles(built, disc.path() / kIndexFolderName)));
     store.OpenCatalog('D');
     ASSERT_TRUE(store.IsCatalogOpen());
   }

@@ -73,7 +73,7 @@ HyperQuery QueryWithLists(const std::vector<List>& lists) {
 TEST(EvaluatePostfix, ResultsTakeTheHighestFreeSlots) {
   HyperQuery query = QueryWithLists({{1, 2, 3}, {2, 3, 4}, {3, 9}});
   const PostfixOutcome outcome = EvaluatePostfix(query, "AB&C|");
-  ASSERT_EQ(outcome.Error, "");
+  ASSERT_EQ(outcome.Error, std::nullopt);
   EXPECT_EQ(outcome.ResultSlot, 31);
   EXPECT_EQ(query.ListSlots[32].List, (List{2, 3}));
   EXPECT_EQ(query.ListSlots[31].List, (List{2, 3, 9}));
@@ -84,7 +84,7 @@ TEST(EvaluatePostfix, AnEmptyResultKeepsItsSlot) {
   // (W1 AND W2) AND (W3 OR W4) with W1 AND W2 empty.
   HyperQuery query = QueryWithLists({{1, 2}, {5, 6}, {1}, {2}});
   const PostfixOutcome outcome = EvaluatePostfix(query, "AB&CD|&");
-  ASSERT_EQ(outcome.Error, "");
+  ASSERT_EQ(outcome.Error, std::nullopt);
   EXPECT_TRUE(query.ListSlots[32].Taken);
   EXPECT_EQ(query.ListSlots[32].Count, 0);
   EXPECT_EQ(query.ListSlots[31].List, (List{1, 2}));  // not written over the empty result
@@ -106,7 +106,7 @@ TEST(EvaluatePostfix, SixteenWordsFitAndSeventeenRunOutOfSlots) {
     std::vector<List> lists16(16, List{7});
     HyperQuery fits = QueryWithLists(lists16);
     const PostfixOutcome ok = EvaluatePostfix(fits, ChainOf(16, op));
-    EXPECT_EQ(ok.Error, "") << op;
+    EXPECT_EQ(ok.Error, std::nullopt) << op;
     EXPECT_EQ(ok.ResultSlot, 18) << op;  // 15 results in slots 32..18
 
     std::vector<List> lists17(17, List{7});
@@ -124,7 +124,7 @@ TEST(EvaluatePostfix, NoRoomForAResultIsOutOfHeapSpace) {
   // An empty result needs no room.
   HyperQuery disjoint = QueryWithLists({{1}, {2}});
   const PostfixOutcome empty = EvaluatePostfix(disjoint, "AB&", MemoryBudget{plenty.freeMemory, 0});
-  EXPECT_EQ(empty.Error, "");
+  EXPECT_EQ(empty.Error, std::nullopt);
 }
 
 }  // namespace

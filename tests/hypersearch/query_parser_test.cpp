@@ -2,6 +2,7 @@
 // every parse message, with the first failing check winning.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "hypersearch/query_parser.hpp"
@@ -24,7 +25,11 @@ TEST_P(TranslateQueryTest, GivesTokensPostfixAndError) {
   const ParseCase& c = GetParam();
   HyperQuery query;
   const QueryTranslation t = TranslateQuery(c.search, query);
-  EXPECT_EQ(t.Error, c.error) << c.search;
+  if (c.error.empty()) {
+    EXPECT_EQ(t.Error, std::nullopt) << c.search;
+  } else {
+    EXPECT_EQ(t.Error, c.error) << c.search;
+  }
   if (c.tokens != nullptr) {
     EXPECT_EQ(t.TokenText, c.tokens) << c.search;
     EXPECT_EQ(t.Postfix, c.postfix) << c.search;
@@ -102,7 +107,7 @@ std::string DistinctWords(int count) {
 TEST(TranslateQuery, HoldsThirtyTwoWordsInSlotsAToGraveAccent) {
   HyperQuery query;
   const QueryTranslation t = TranslateQuery(DistinctWords(32) + "WORDAA", query);
-  ASSERT_EQ(t.Error, "");
+  ASSERT_EQ(t.Error, std::nullopt);
   EXPECT_EQ(query.WordCount, 32);
   EXPECT_EQ(query.WordSlots[1].Word, "WORDAA");
   EXPECT_EQ(query.WordSlots[27].Word, "WORDBA");
@@ -121,16 +126,16 @@ TEST(TranslateQuery, RefusesTheThirtyThirdDistinctWord) {
 TEST(TranslateQuery, StoresTheFirstTwelveLettersOfALongWord) {
   HyperQuery query;
   const QueryTranslation t = TranslateQuery("abcdefghijklmno", query);
-  ASSERT_EQ(t.Error, "");
+  ASSERT_EQ(t.Error, std::nullopt);
   EXPECT_EQ(query.WordCount, 1);
   EXPECT_EQ(query.WordSlots[1].Word, "ABCDEFGHIJKL");
 }
 
 TEST(TranslateQuery, ClearsTheSlotsOfTheLastParse) {
   HyperQuery query;
-  ASSERT_EQ(TranslateQuery("GAMES TOOLS FREE", query).Error, "");
+  ASSERT_EQ(TranslateQuery("GAMES TOOLS FREE", query).Error, std::nullopt);
   const QueryTranslation t = TranslateQuery("DOOM", query);
-  ASSERT_EQ(t.Error, "");
+  ASSERT_EQ(t.Error, std::nullopt);
   EXPECT_EQ(query.WordCount, 1);
   EXPECT_EQ(query.WordSlots[1].Word, "DOOM");
   EXPECT_EQ(query.WordSlots[2].Word, "");
@@ -140,7 +145,7 @@ TEST(TranslateQuery, IgnoresCharactersBehindTheFirst255) {
   HyperQuery query;
   const std::string head = "GAMES" + std::string(250, ' ');
   ASSERT_EQ(head.size(), kMaxSearchLength);
-  EXPECT_EQ(TranslateQuery(head + "$", query).Error, "");
+  EXPECT_EQ(TranslateQuery(head + "$", query).Error, std::nullopt);
   EXPECT_EQ(TranslateQuery(head.substr(1) + "$", query).Error, kInvalidCharacter);
 }
 

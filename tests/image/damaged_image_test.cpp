@@ -12,6 +12,7 @@
 #include "platform/drive_map.hpp"
 #include "platform/iso_image.hpp"
 #include "support/iso_discs.hpp"
+#include "support/status_assert.hpp"
 #include "support/temp_dir.hpp"
 #include "writer/catalog_writer.hpp"
 
@@ -63,7 +64,7 @@ class DamagedImage : public ::testing::Test {
     if (!HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
     DiscDescription d = SmallDisc();
     for (auto& f : d.Files) f.Content = "contents of " + f.Name;
-    ASSERT_EQ(WriteDisc(d, disc.path()), "");
+    ASSERT_TRUE(test::Succeeded(WriteDisc(d, disc.path())));
     ASSERT_EQ(MakeIso(disc.path(), scratch.path() / "good.iso", IsoKind::PlainLevel1), "");
     good = ReadHostFile(scratch.path() / "good.iso");
     ASSERT_GT(good.size(), 20 * kBlock);

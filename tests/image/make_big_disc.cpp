@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   std::filesystem::create_directories(dir / "disc", ec);
-  if (std::string e = WriteDisc(BigDiscDescription(), dir / "disc"); !e.empty()) {
-    std::fprintf(stderr, "make_big_disc: %s\n", e.c_str());
+  if (const Status s = WriteDisc(BigDiscDescription(), dir / "disc"); !s.Ok()) {
+    std::fprintf(stderr, "make_big_disc: %s\n", s.Message().c_str());
     return 1;
   }
   for (const IsoKind kind : {IsoKind::PlainLevel1, IsoKind::JolietRockRidge}) {

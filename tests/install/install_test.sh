@@ -22,13 +22,14 @@ layout)
   grep -q '^files: [1-9]' <<<"$out" || fail "quarnex-cli info: $out"
   cats=$("$prefix/bin/quarnex-cli" --disc "$prefix/share/quarnex/demo-disc" categories) || fail "categories"
   [ -n "$cats" ] || fail "no categories"
-  # Every program answers --version and --help.
+  # Every program answers --version and --help, also without a display
+  # (the xcb platform with no DISPLAY aborts any program that opens one).
   version=$(sed -n 's/^project(Quarnex VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
   for p in bin/quarnex bin/quarnex-cli bin/mkindex bin/desklink libexec/quarnex/pictconv; do
     [ -x "$prefix/$p" ] || { [ "$p" = bin/quarnex ] && continue; fail "$p missing"; }
-    v=$(QT_QPA_PLATFORM=offscreen "$prefix/$p" --version) || fail "$p --version"
+    v=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$prefix/$p" --version) || fail "$p --version"
     grep -q "$(basename "$p").*$version" <<<"$v" || fail "$p --version says: $v"
-    QT_QPA_PLATFORM=offscreen "$prefix/$p" --help >"$work/help" || fail "$p --help"
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$prefix/$p" --help >"$work/help" || fail "$p --help"
     [ -s "$work/help" ] || fail "$p --help printed nothing"
   done
   # desklink against the installed layout: its menu entry starts bin/quarnex.

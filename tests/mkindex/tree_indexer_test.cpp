@@ -16,12 +16,14 @@
 #include "mkindex/mkindex_cli.hpp"
 #include "writer/catalog_writer.hpp"
 #include "writer/word_extraction.hpp"
+#include "support/status_assert.hpp"
 
 namespace quarnex {
 namespace {
 
 namespace fs = std::filesystem;
 using test::ReadIndex;
+using test::Succeeded;
 
 int RunTool(std::vector<std::string> args, std::string* errText = nullptr) {
   std::ostringstream out, err;
@@ -187,9 +189,9 @@ TEST(TreeIndexer, ShortDescriptionCutAndMissingDescription) {
   tmp.Write("src/files.bbs", "LONG.TXT  Rockets: a fast shooter with thirty levels; configurations for all\r\n");
   DiscDescription disc;
   TreeIndexReport report;
-  ASSERT_EQ(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report), "");
+  ASSERT_TRUE(Succeeded(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report)));
   BuiltIndex built;
-  ASSERT_EQ(BuildIndexFiles(disc, built), "");
+  ASSERT_TRUE(Succeeded(BuildIndexFiles(disc, built)));
   ASSERT_EQ(disc.Files.size(), 3u);  // BARE.TXT, FILES.BBS, LONG.TXT
   EXPECT_EQ(disc.Files[0].ShortDesc, " ");
   EXPECT_EQ(disc.Files[2].ShortDesc, "Rockets: a fast shooter with thirty levels; config");
@@ -268,7 +270,7 @@ TEST(TreeIndexer, FolderWithOnlyFoldersBelowIsNotReportedEmpty) {
   fs::create_directories(tmp.path() / "src" / "games" / "none");
   DiscDescription disc;
   TreeIndexReport report;
-  ASSERT_EQ(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report), "");
+  ASSERT_TRUE(Succeeded(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report)));
   EXPECT_EQ(report.Skipped, std::vector<std::string>{"games/none/: no files; not in the catalog"});
 }
 
@@ -284,7 +286,7 @@ TEST(TreeIndexer, DescriptionsAreCutToTheStoredLength) {
   tmp.Write("src/files.bbs", "LONG.TXT " + text + "\r\nSHORT.TXT " + std::string(1010, 'a') + " ends here\r\n");
   DiscDescription disc;
   TreeIndexReport report;
-  ASSERT_EQ(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report), "");
+  ASSERT_TRUE(Succeeded(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report)));
   ASSERT_EQ(disc.Files.size(), 3u);  // FILES.BBS, LONG.TXT, SHORT.TXT
   const FileSpec& cut = disc.Files[1];
   ASSERT_EQ(cut.Name, "LONG.TXT");
@@ -295,7 +297,7 @@ TEST(TreeIndexer, DescriptionsAreCutToTheStoredLength) {
                                  "long.txt: description of 1043 characters is longer than the 1024 stored; cut after 1015"});
 
   BuiltIndex built;
-  ASSERT_EQ(BuildIndexFiles(disc, built), "");
+  ASSERT_TRUE(Succeeded(BuildIndexFiles(disc, built)));
   EXPECT_NE(built.WordNo("FILLER"), 0);
   EXPECT_EQ(built.WordNo("BOUNDARYWORD"), 0);
   EXPECT_EQ(built.WordNo("WORDPASTTHEC"), 0);
@@ -318,7 +320,7 @@ TEST(TreeIndexer, GroupFileGapsAreReported) {
   tmp.Write("src/0cddir.grp", "ALL\r\n  \\A\\ First\r\n  7 Seven\r\n  300 Too far\r\n  -1 Negative\r\n  \\GONE\\ Gone\r\n");
   DiscDescription disc;
   TreeIndexReport report;
-  ASSERT_EQ(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report), "");
+  ASSERT_TRUE(Succeeded(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report)));
   ASSERT_EQ(disc.Categories.size(), 1u);
   ASSERT_EQ(disc.Categories[0].Subs.size(), 1u);
   EXPECT_EQ(disc.Categories[0].Subs[0].DirNo, 1);
@@ -335,7 +337,7 @@ TEST(TreeIndexer, GroupFileGapsAreReported) {
   tmp.Write("src/0cddir.grp", "ALL\r\n  1 A\r\n  2 B\r\n  3 C\r\n");
   DiscDescription disc2;
   TreeIndexReport report2;
-  ASSERT_EQ(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc2, report2), "");
+  ASSERT_TRUE(Succeeded(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc2, report2)));
   EXPECT_EQ(report2.Warnings,
             std::vector<std::string>{"./: in no category of 0CDDIR.GRP; its files can be found but not browsed"});
 }
@@ -349,7 +351,7 @@ TEST(TreeIndexer, GroupFileInputWithFolderPaths) {
             "  2 By number\r\nDISK 1\r\n");
   DiscDescription disc;
   TreeIndexReport report;
-  ASSERT_EQ(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report), "");
+  ASSERT_TRUE(Succeeded(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report)));
   EXPECT_EQ(disc.Attrib, 6);
   ASSERT_EQ(disc.Categories.size(), 1u);
   const auto& subs = disc.Categories[0].Subs;
@@ -362,7 +364,7 @@ TEST(TreeIndexer, GroupFileInputWithFolderPaths) {
   TreeIndexOptions forced;
   forced.Attrib = 22;
   DiscDescription disc2;
-  ASSERT_EQ(IndexTree(tmp.path() / "src", forced, disc2, report), "");
+  ASSERT_TRUE(Succeeded(IndexTree(tmp.path() / "src", forced, disc2, report)));
   EXPECT_EQ(disc2.Attrib, 22);
 }
 
@@ -375,7 +377,7 @@ TEST(TreeIndexer, GroupFileFolderPathsWithoutBackslash) {
   tmp.Write("src/0cddir.grp", "ALL\r\n  games By name\r\n  b/c With slashes\r\n  A1 Not a folder\r\n  $2 Hex\r\n");
   DiscDescription disc;
   TreeIndexReport report;
-  ASSERT_EQ(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report), "");
+  ASSERT_TRUE(Succeeded(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report)));
   ASSERT_EQ(disc.Categories.size(), 1u);
   std::vector<std::pair<std::string, std::string>> subs;
   for (const auto& sub : disc.Categories[0].Subs)
@@ -409,7 +411,7 @@ TEST(TreeIndexer, BadInputIsReportedAndSkipped) {
 
   DiscDescription disc;
   TreeIndexReport report;
-  ASSERT_EQ(IndexTree(src, TreeIndexOptions{}, disc, report), "");
+  ASSERT_TRUE(Succeeded(IndexTree(src, TreeIndexOptions{}, disc, report)));
   std::string all;
   for (const auto& s : report.Skipped) all += s + "\n";
   for (const auto& s : report.Warnings) all += s + "\n";
@@ -442,7 +444,7 @@ TEST(TreeIndexer, BadInputIsReportedAndSkipped) {
     fs::permissions(src / "locked", fs::perms::none);
     DiscDescription d2;
     TreeIndexReport r2;
-    ASSERT_EQ(IndexTree(src, TreeIndexOptions{}, d2, r2), "");
+    ASSERT_TRUE(Succeeded(IndexTree(src, TreeIndexOptions{}, d2, r2)));
     bool reported = false;
     for (const auto& s : r2.Skipped) reported = reported || s.find("locked/: cannot read folder") == 0;
     EXPECT_TRUE(reported);
@@ -459,7 +461,7 @@ TEST(TreeIndexer, NamesEqualInUpperCaseGiveOneDirectory) {
   tmp.Write("src/gamES", "a file of the same name");
   DiscDescription disc;
   TreeIndexReport report;
-  ASSERT_EQ(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report), "");
+  ASSERT_TRUE(Succeeded(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report)));
   std::set<std::string> paths;
   for (const auto& d : disc.Directories) EXPECT_TRUE(paths.insert(d.Path).second) << "twice: " << d.Path;
   EXPECT_EQ(paths, (std::set<std::string>{"\\", "\\GAMES\\"}));
@@ -483,7 +485,7 @@ TEST(TreeIndexer, ArchiveMemberNamesKeepTheirBytes) {
   tmp.Write("src/dos.zip", test::MakeZip(tmp.path() / "s.zip", {{"caf\x82.txt", "x"}, {eight + ".txt", "y"}}, 0));
   DiscDescription disc;
   TreeIndexReport report;
-  ASSERT_EQ(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report), "");
+  ASSERT_TRUE(Succeeded(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report)));
   ASSERT_EQ(disc.Files.size(), 1u);
   std::vector<std::string> names;
   for (const auto& m : disc.Files[0].Members) names.push_back(m.Name);
@@ -505,7 +507,7 @@ TEST(TreeIndexer, LinksOutOfTheTreeAreLeftOut) {
   fs::create_directory_symlink("ok", src / "alias");
   DiscDescription disc;
   TreeIndexReport report;
-  ASSERT_EQ(IndexTree(src, TreeIndexOptions{}, disc, report), "");
+  ASSERT_TRUE(Succeeded(IndexTree(src, TreeIndexOptions{}, disc, report)));
   std::set<std::string> names;
   for (const auto& f : disc.Files) names.insert(disc.Directories[f.DirNo].Path + f.Name);
   EXPECT_EQ(names, (std::set<std::string>{"\\OK\\GOOD.TXT", "\\OK\\SAME.TXT"}));
@@ -534,7 +536,7 @@ TEST(TreeIndexer, NestingDepthAndMemberCountAreBounded) {
   options.MaxMembersPerFile = 20;
   DiscDescription disc;
   TreeIndexReport report;
-  ASSERT_EQ(IndexTree(tmp.path() / "src", options, disc, report), "");
+  ASSERT_TRUE(Succeeded(IndexTree(tmp.path() / "src", options, disc, report)));
   int depth = 0;
   for (const MemberSpec* m = &disc.Files[0].Members.at(0); ; m = &m->Members[0]) {
     ++depth;

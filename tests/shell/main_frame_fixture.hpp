@@ -15,6 +15,7 @@
 #include "support/scripted_ui.hpp"
 #include "support/temp_dir.hpp"
 #include "writer/catalog_writer.hpp"
+#include "support/status_assert.hpp"
 
 namespace quarnex::test {
 
@@ -28,7 +29,7 @@ class MainFrameTest : public ::testing::Test {
 
   void WriteDisc(const std::filesystem::path& folder, const DiscDescription& d = SmallDisc()) {
     BuiltIndex built;
-    ASSERT_EQ(quarnex::WriteDisc(d, folder, &built), "");
+    ASSERT_TRUE(Succeeded(quarnex::WriteDisc(d, folder, &built)));
   }
 
   // Start-up up to the shown main window; Start() delivers command 201.

@@ -7,6 +7,7 @@
 
 #include "context/run_context.hpp"
 #include "support/scripted_ui.hpp"
+#include "support/status_assert.hpp"
 #include "support/temp_dir.hpp"
 #include "writer/catalog_writer.hpp"
 
@@ -23,8 +24,7 @@ class DiscFixture : public ::testing::Test {
 
   // Writes the disc's index files (and file contents) below the disc folder.
   void WriteTestDisc(const DiscDescription& description) {
-    const std::string error = WriteDisc(description, disc.path(), &built);
-    ASSERT_EQ(error, "");
+    ASSERT_TRUE(Succeeded(WriteDisc(description, disc.path(), &built)));
   }
 
   TempDir disc;

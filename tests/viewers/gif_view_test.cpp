@@ -9,6 +9,7 @@
 #include "pictconv/gif_builder.hpp"
 #include "pictconv/pictconv.hpp"
 #include "platform/drive_map.hpp"
+#include "support/image_drive.hpp"
 #include "support/scripted_ui.hpp"
 #include "support/temp_dir.hpp"
 #include "viewer_fakes.hpp"
@@ -224,6 +225,39 @@ TEST(RunTempFolderTest, NamesAreFreshTheFolderIsPrivateAndGoesAtTheEnd) {
   RunTempFolder next(parent.path());
   ASSERT_TRUE(next.Folder());
   EXPECT_FALSE(fs::exists(abandoned));
+}
+
+TEST_F(GifViewTest, AGifOnADiscImageReachesPictconvAsACopyThatGoesAfterwards) {
+  TempDir folder;
+  WriteHostFile(folder.path() / "PICS" / "CAT.GIF", SmallGif());
+  ImageDrive image;
+  if (const std::string why = image.Map(dos, 'D', folder.path()); !why.empty()) GTEST_SKIP() << why;
+  std::size_t copiesWhileRunning = 0;
+  runner.during = [&] { copiesWhileRunning = image.CopiesLeft(); };
+  EXPECT_EQ(ViewGifInternally(services, "D:\\PICS\\CAT.GIF"), GifViewResult::Shown);
+  ASSERT_EQ(runner.calls.size(), 1u);
+  // pictconv read a host file with the GIF's bytes, in a folder of its own.
+  const fs::path gifArgument = runner.calls[0][0];
+  EXPECT_EQ(gifArgument.filename(), "CAT.GIF");
+  EXPECT_EQ(copiesWhileRunning, 2u);  // the copy and its folder
+  ASSERT_EQ(viewers.size(), 1u);
+  EXPECT_EQ(viewers[0]->ImageWidth(), 3);
+  EXPECT_EQ(viewers[0]->ImageHeight(), 2);
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_FALSE(fs::exists(gifArgument));
+  EXPECT_EQ(image.CopiesLeft(), 0u);
+  EXPECT_EQ(FilesInTemp(), 0u);
+}
+
+TEST_F(GifViewTest, AQuitDuringTheConversionStillRemovesTheImageCopy) {
+  TempDir folder;
+  WriteHostFile(folder.path() / "CAT.GIF", SmallGif());
+  ImageDrive image;
+  if (const std::string why = image.Map(dos, 'D', folder.path()); !why.empty()) GTEST_SKIP() << why;
+  runner.outcome = RunOutcome::QuitRequested;
+  EXPECT_EQ(ViewGifInternally(services, "D:\\CAT.GIF"), GifViewResult::Quit);
+  ASSERT_EQ(runner.calls.size(), 1u);
+  EXPECT_EQ(image.CopiesLeft(), 0u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/drive_map.hpp"
 #include "settings/settings_font.hpp"
+#include "support/image_drive.hpp"
 #include "support/scripted_ui.hpp"
 #include "support/temp_dir.hpp"
 #include "viewers/char_set.hpp"
@@ -167,6 +168,20 @@ TEST(CharSet, DecodingKeepsOneUnitPerByte) {
   EXPECT_EQ(DecodeCodePage("a\x80\xC4", CharSetCodePage(kAnsiCharSet)), u"a\u20AC\u00C4");
   EXPECT_EQ(LowerCaseByte(0xD7, kAnsiCharSet), 0xD7);  // the multiplication sign has no case
   EXPECT_EQ(LowerCaseByte(0x9A, kOemCharSet), 0x81);
+}
+
+TEST(TextReaderLoad, AFileOnADiscImageIsReadInPlaceWithoutACopy) {
+  TempDir folder;
+  folder.Write("DOCS/README.TXT", "one\ntwo\r\n");
+  ImageDrive image;
+  DosSystem dos;
+  if (const std::string why = image.Map(dos, 'D', folder.path()); !why.empty()) GTEST_SKIP() << why;
+  // Any case of the name finds it, as on the disc.
+  const ReaderText text = LoadReaderText(dos, "D:\\docs\\readme.txt", kReaderFileLimit);
+  EXPECT_TRUE(text.opened);
+  EXPECT_EQ(text.crlf, "one\r\ntwo\r\n");
+  EXPECT_FALSE(LoadReaderText(dos, "D:\\DOCS\\NONE.TXT", kReaderFileLimit).opened);
+  EXPECT_EQ(image.CopiesLeft(), 0u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/drive_map.hpp"
+#include "support/image_drive.hpp"
 #include "support/scripted_ui.hpp"
 #include "support/temp_dir.hpp"
 #include "support/wav_bytes.hpp"
@@ -239,6 +240,35 @@ TEST(WavHeader, ChunksLengthsAndFormats) {
   EXPECT_FALSE(parse(adpcm)->IsPlainPcm());
   EXPECT_FALSE(parse("RIFX....WAVE"));
   EXPECT_FALSE(parse(""));
+}
+
+TEST_F(WavPlayerTest, SoundsOnADiscImagePlayAndLeaveNoCopy) {
+  TempDir folder;
+  WriteHostFile(folder.path() / "SND" / "SOUND.VOC", VocBytes());
+  WriteHostFile(folder.path() / "SND" / "TUNE.WAV", WavBytes(300));
+  WriteHostFile(folder.path() / "SND" / "PACKED.VOC", VocBytes(1));
+  ImageDrive image;
+  if (const std::string why = image.Map(dos, 'D', folder.path()); !why.empty()) GTEST_SKIP() << why;
+
+  // The VOC is read in place and converted into the run's temporary folder.
+  EXPECT_EQ(PlayVocFile(services, "D:\\SND\\SOUND.VOC"), PlayResult::Played);
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(audio.opened.parent_path(), *temp.Folder());
+  const auto info = ParseWavHeader(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(audio.openedBytes.data()),
+                                                                 audio.openedBytes.size()),
+                                   audio.openedBytes.size());
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->dataBytes, 1002u);
+  EXPECT_EQ(PlayVocFile(services, "D:\\SND\\PACKED.VOC"), PlayResult::BadVoc);
+  EXPECT_EQ(ui.messages.size(), 1u);
+
+  // The WAV reaches the device as a host copy, gone once it has played.
+  EXPECT_EQ(PlayWavFile(services, "D:\\SND\\TUNE.WAV"), PlayResult::Played);
+  EXPECT_EQ(audio.opened.filename(), "TUNE.WAV");
+  EXPECT_EQ(audio.openedBytes, WavBytes(300));
+  EXPECT_FALSE(fs::exists(audio.opened));
+  EXPECT_EQ(image.CopiesLeft(), 0u);
+  EXPECT_TRUE(fs::is_empty(*temp.Folder()));
 }
 
 }  // namespace

@@ -12,9 +12,12 @@
 #include "platform/drive_map.hpp"
 #include "support/scripted_ui.hpp"
 #include "support/temp_dir.hpp"
+#include "support/status_assert.hpp"
 
 namespace quarnex {
 namespace {
+
+using test::Succeeded;
 
 std::int32_t I32(const std::string& s, std::size_t at) {
   EXPECT_LE(at + 4, s.size());
@@ -63,7 +66,7 @@ DiscDescription SmallDisc() {
 
 class SmallDiscTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(BuildIndexFiles(SmallDisc(), built), ""); }
+  void SetUp() override { ASSERT_TRUE(Succeeded(BuildIndexFiles(SmallDisc(), built))); }
   const std::string& File(const char* name) { return built.Files.at(name); }
   BuiltIndex built;
 };
@@ -182,7 +185,7 @@ TEST(CatalogWriter, SortListsAscendWithTiesByNameThenNumber) {
   disc.AddFile(0, "A.TXT", 9, kD0);    // 2
   disc.AddFile(0, "B.TXT", 1, kD1);    // 3: same name twice
   BuiltIndex built;
-  ASSERT_EQ(BuildIndexFiles(disc, built), "");
+  ASSERT_TRUE(Succeeded(BuildIndexFiles(disc, built)));
   const std::string& s = built.Files.at(kSortIndexName);
   auto list = [&](std::size_t first) {
     std::vector<int> v;
@@ -204,7 +207,7 @@ TEST(CatalogWriter, ExtractedWordsPostToTheirReferencesInByteOrder) {
   disc.RawWords.push_back(RawWordSpec{"\x80ZZZ", {1}, {}});
   disc.RawWords.push_back(RawWordSpec{"AB", {1}, {}});
   BuiltIndex built;
-  ASSERT_EQ(BuildIndexFiles(disc, built), "");
+  ASSERT_TRUE(Succeeded(BuildIndexFiles(disc, built)));
   std::vector<std::string> words;
   for (const auto& w : built.Words) words.push_back(w.Word);
   EXPECT_EQ(words, (std::vector<std::string>{"AB", "DEMO", "DEMONS", "DOOMGAME", "GREAT", "SHOOT", "SHOOTER",
@@ -225,7 +228,7 @@ TEST(CatalogWriter, WordsOfALongDescriptionComeFromTheBytesThatAreRead) {
   ASSERT_GT(f.LongDesc.size(), kDescriptionBufferSize);
   ASSERT_EQ(f.LongDesc.find("HALFWAY"), 1020u);  // "HALF" ends at byte 1023, "WAY" lies past the read
   BuiltIndex built;
-  ASSERT_EQ(BuildIndexFiles(disc, built), "");
+  ASSERT_TRUE(Succeeded(BuildIndexFiles(disc, built)));
   EXPECT_NE(built.WordNo("SEEN"), 0);
   EXPECT_NE(built.WordNo("VISIBLE"), 0);
   EXPECT_NE(built.WordNo("HALF"), 0);
@@ -251,7 +254,7 @@ TEST(CatalogWriter, RawWordsAndStopWords) {
   disc.RawWords = {RawWordSpec{"ZERO", {}, 0}, RawWordSpec{"HUGE", {2000000, 1}, {}}, RawWordSpec{"MANY", many, {}},
                    RawWordSpec{"LONGERTHANTWELVE", {3}, {}}};
   BuiltIndex built;
-  ASSERT_EQ(BuildIndexFiles(disc, built), "");
+  ASSERT_TRUE(Succeeded(BuildIndexFiles(disc, built)));
   const std::string& h = built.Files.at(kHyperIndexName);
   auto entry = [&](const char* w) {
     const std::int32_t k = built.WordNo(w);
@@ -286,7 +289,7 @@ TEST(CatalogWriter, WordsPostOncePerReferenceAndCountFilesOnceForStopWords) {
   disc.AddFile(0, "FOURTH.TXT", 1, kD0);
   disc.StopWordShare = 0.5;  // more than 2 of 4 files
   BuiltIndex built;
-  ASSERT_EQ(BuildIndexFiles(disc, built), "");
+  ASSERT_TRUE(Succeeded(BuildIndexFiles(disc, built)));
   auto postings = [&](const char* w) {
     const std::int32_t k = built.WordNo(w);
     EXPECT_GT(k, 0) << w;
@@ -308,7 +311,7 @@ TEST(CatalogWriter, RawWordsReplaceExtractedWordsAndTheLastOfTwoWins) {
   disc.RawWords = {RawWordSpec{"OMEGA", {7, 5}, {}}, RawWordSpec{"BETA", {1}, {}}, RawWordSpec{"BETA", {2}, 9},
                    RawWordSpec{"ZULU", {1}, {}}, RawWordSpec{"AARDVARK", {2}, {}}};
   BuiltIndex built;
-  ASSERT_EQ(BuildIndexFiles(disc, built), "");
+  ASSERT_TRUE(Succeeded(BuildIndexFiles(disc, built)));
   std::vector<std::string> words;
   for (const auto& w : built.Words) words.push_back(w.Word);
   EXPECT_EQ(words, (std::vector<std::string>{"AARDVARK", "ALPHA", "BETA", "OMEGA", "ZULU"}));
@@ -341,7 +344,7 @@ TEST(CatalogWriter, DamageHooks) {
   disc.Files[1].RefNoOverride = 99;
   disc.Files[1].DescOfsOverride = 123456;
   BuiltIndex built;
-  ASSERT_EQ(BuildIndexFiles(disc, built), "");
+  ASSERT_TRUE(Succeeded(BuildIndexFiles(disc, built)));
   EXPECT_EQ(built.Files.count(kSortIndexName), 0u);
   EXPECT_EQ(built.Files.count(kHyperCacheName), 0u);
   EXPECT_EQ(built.Files.at(kGroupFileName), std::string("\x01\x02 binary\r\n", 11));
@@ -352,7 +355,7 @@ TEST(CatalogWriter, DamageHooks) {
 
   DiscDescription noAttrib = SmallDisc();
   noAttrib.Attrib.reset();
-  ASSERT_EQ(BuildIndexFiles(noAttrib, built), "");
+  ASSERT_TRUE(Succeeded(BuildIndexFiles(noAttrib, built)));
   EXPECT_EQ(built.Files.at(kGroupFileName).rfind("GAMES\r\n", 0), 0u);
 }
 
@@ -373,7 +376,7 @@ TEST(CatalogWriter, RefusesWhatCannotBeStored) {
     DiscDescription disc = SmallDisc();
     c.change(disc);
     BuiltIndex built;
-    EXPECT_NE(BuildIndexFiles(disc, built).find(c.error), std::string::npos) << c.what;
+    EXPECT_NE(BuildIndexFiles(disc, built).Message().find(c.error), std::string::npos) << c.what;
   }
 }
 
@@ -382,7 +385,7 @@ TEST(CatalogWriter, WriteDiscStaysInsideItsFolder) {
   const auto root = tmp.path() / "disc";
   DiscDescription disc = SmallDisc();
   disc.Files[1].Content = "hello\r\n";
-  ASSERT_EQ(WriteDisc(disc, root), "");
+  ASSERT_TRUE(Succeeded(WriteDisc(disc, root)));
   for (const char* name : {kDirTableName, kSortIndexName, kFileTableName, kHyperIndexName, kHyperCacheName,
                            kGroupFileName, kDescriptionsName}) {
     EXPECT_TRUE(std::filesystem::is_regular_file(root / "00INDEX" / name)) << name;
@@ -394,12 +397,12 @@ TEST(CatalogWriter, WriteDiscStaysInsideItsFolder) {
     DiscDescription bad = SmallDisc();
     bad.Directories[1].Path = path;
     bad.Files[1].Content = "x";
-    EXPECT_NE(WriteDisc(bad, tmp.path() / "bad"), "") << path;
+    EXPECT_FALSE(WriteDisc(bad, tmp.path() / "bad").Ok()) << path;
   }
   DiscDescription badName = SmallDisc();
   badName.Files[1].Name = "..";
   badName.Files[1].Content = "x";
-  EXPECT_NE(WriteDisc(badName, tmp.path() / "bad2"), "");
+  EXPECT_FALSE(WriteDisc(badName, tmp.path() / "bad2").Ok());
   EXPECT_FALSE(std::filesystem::exists(tmp.path() / "x"));
   EXPECT_FALSE(std::filesystem::exists(tmp.path() / ".."/ "README.TXT"));
 }
@@ -409,8 +412,8 @@ TEST(CatalogWriter, LowerCaseTreeRenamesEverythingBelowTheRoot) {
   const auto root = tmp.path() / "DISC";
   DiscDescription disc = SmallDisc();
   disc.Files[1].Content = "x";
-  ASSERT_EQ(WriteDisc(disc, root), "");
-  ASSERT_EQ(LowerCaseTree(root), "");
+  ASSERT_TRUE(Succeeded(WriteDisc(disc, root)));
+  ASSERT_TRUE(Succeeded(LowerCaseTree(root)));
   EXPECT_TRUE(std::filesystem::is_directory(root));  // the root keeps its name
   EXPECT_TRUE(std::filesystem::is_regular_file(root / "00index" / "0cdindex.dat"));
   EXPECT_TRUE(std::filesystem::is_regular_file(root / "text" / "readme.txt"));
@@ -422,8 +425,8 @@ TEST(CatalogWriter, LowerCaseTreeRenamesEverythingBelowTheRoot) {
 TEST(CatalogWriter, StoreReadsTheWrittenDiscInLowerCase) {
   test::TempDir tmp;
   const auto root = tmp.path() / "disc";
-  ASSERT_EQ(WriteDisc(SmallDisc(), root), "");
-  ASSERT_EQ(LowerCaseTree(root), "");
+  ASSERT_TRUE(Succeeded(WriteDisc(SmallDisc(), root)));
+  ASSERT_TRUE(Succeeded(LowerCaseTree(root)));
   test::ScriptedUi ui;
   RunContext run(ui);
   run.Dos.MapDrive('D', root);

@@ -5,9 +5,12 @@
 #include "common/dos_datetime.hpp"
 #include "support/temp_dir.hpp"
 #include "writer/catalog_writer.hpp"
+#include "support/status_assert.hpp"
 
 namespace quarnex {
 namespace {
+
+using test::Succeeded;
 
 TEST(DescriptionText, ParsesEveryDirective) {
   const char* text =
@@ -32,7 +35,7 @@ TEST(DescriptionText, ParsesEveryDirective) {
       "noref\n"
       "content a\\r\\nb\\x41\n";
   DiscDescription disc;
-  ASSERT_EQ(ParseDescriptionText(text, disc), "");
+  ASSERT_TRUE(Succeeded(ParseDescriptionText(text, disc)));
   EXPECT_EQ(disc.Attrib, 7);
   EXPECT_EQ(disc.StopWordShare, 0.5);
   ASSERT_EQ(disc.Categories.size(), 1u);
@@ -74,7 +77,7 @@ TEST(DescriptionText, ReportsTheLineOfAMistake) {
   };
   for (const auto& c : cases) {
     DiscDescription disc;
-    EXPECT_EQ(ParseDescriptionText(c.text, disc).rfind(c.error, 0), 0u) << c.text;
+    EXPECT_EQ(ParseDescriptionText(c.text, disc).Message().rfind(c.error, 0), 0u) << c.text;
   }
 }
 
@@ -83,9 +86,9 @@ TEST(DescriptionText, DemoDiscBuilds) {
   const std::string text = test::ReadHostFile(QUARNEX_DEMO_DESCRIPTION);
   ASSERT_FALSE(text.empty());
   DiscDescription disc;
-  ASSERT_EQ(ParseDescriptionText(text, disc), "");
+  ASSERT_TRUE(Succeeded(ParseDescriptionText(text, disc)));
   BuiltIndex built;
-  ASSERT_EQ(BuildIndexFiles(disc, built), "");
+  ASSERT_TRUE(Succeeded(BuildIndexFiles(disc, built)));
   EXPECT_GE(disc.Files.size(), 24u);
   EXPECT_GE(disc.Categories.size(), 3u);
   bool nested = false, report = false, wraps = false;

@@ -11,9 +11,12 @@
 #include "common/bytes.hpp"
 #include "writer/catalog_writer.hpp"
 #include "writer/word_extraction.hpp"
+#include "support/status_assert.hpp"
 
 namespace quarnex {
 namespace {
+
+using test::Succeeded;
 
 template <std::size_t N>
 std::span<const std::uint8_t, N> Span(const std::string& s, std::size_t at) {
@@ -105,7 +108,7 @@ TEST_P(HyperCacheSampling, EveryWordIsFoundAndOthersAreNot) {
   for (auto it = words.rbegin(); it != words.rend(); ++it) disc.RawWords.push_back(RawWordSpec{*it, {1}, {}});
 
   BuiltIndex built;
-  ASSERT_EQ(BuildIndexFiles(disc, built), "");
+  ASSERT_TRUE(Succeeded(BuildIndexFiles(disc, built)));
   const std::string& hyper = built.Files.at(kHyperIndexName);
   const std::string& cache = built.Files.at(kHyperCacheName);
   ASSERT_EQ(cache.size(), 17391u);
@@ -169,7 +172,7 @@ TEST(HyperCacheSampling, NoWordsNoCache) {
   disc.AddDirectory("\\");
   disc.AddFile(0, "A.B");  // no word of four characters
   BuiltIndex built;
-  ASSERT_EQ(BuildIndexFiles(disc, built), "");
+  ASSERT_TRUE(Succeeded(BuildIndexFiles(disc, built)));
   EXPECT_EQ(built.Header.WordCount, 0);
   EXPECT_EQ(built.Files.count(kHyperCacheName), 0u);
 }

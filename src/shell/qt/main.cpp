@@ -10,6 +10,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "browse/browse_window.hpp"
 #include "browse/pick_directory.hpp"
@@ -111,6 +112,17 @@ int main(int argc, char** argv) {
   auto elapsedMs = [started] {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   };
+
+  // --help and --version need no display: they are answered before Qt opens one.
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a(argv[i]);
+    if (a != "--help" && a != "-h" && a != "--version") continue;
+    QStringList raw;
+    for (int j = 0; j < argc; ++j) raw.push_back(QString::fromLocal8Bit(argv[j]));
+    int code = 0;
+    if (!ParseArguments(raw, &code)) return code;
+    break;
+  }
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("QuarnScout"));

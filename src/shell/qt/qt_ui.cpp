@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -318,6 +320,65 @@ std::optional<std::filesystem::path> QtUi::PickFolder(const std::string& caption
                                                            QString::fromStdString(start.string()));
   if (chosen.isEmpty()) return std::nullopt;
   return std::filesystem::path(chosen.toStdString());
+}
+
+namespace {
+
+bool IsImageFile(const QString& path) {
+  const QFileInfo info(path);
+  return info.isFile() && info.suffix().compare(QStringLiteral("iso"), Qt::CaseInsensitive) == 0;
+}
+
+// A folder dialog that also takes an .iso file: Qt's own folder mode lists
+// the images (by its name filter) but only ever accepts a folder.
+class DiscPickDialog : public QFileDialog {
+ public:
+  explicit DiscPickDialog(QWidget* parent) : QFileDialog(parent) {
+    setOption(QFileDialog::DontUseNativeDialog);
+    setFileMode(QFileDialog::Directory);
+    setNameFilter(QStringLiteral("Folders and disc images (*.iso *.ISO)"));
+    setLabelText(QFileDialog::Accept, QStringLiteral("&Choose"));
+    if (auto* box = findChild<QDialogButtonBox*>()) open_ = box->button(QDialogButtonBox::Open);
+    if (open_ != nullptr) open_->installEventFilter(this);
+    connect(this, &QFileDialog::currentChanged, this, [this](const QString& path) {
+      if (open_ != nullptr && IsImageFile(path)) open_->setEnabled(true);
+    });
+  }
+
+  void accept() override {
+    const QStringList files = selectedFiles();
+    if (!files.isEmpty() && IsImageFile(files.first())) {
+      QDialog::accept();
+      return;
+    }
+    QFileDialog::accept();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // The folder mode disables the button on a file; an image keeps it usable.
+    if (watched == open_ && event->type() == QEvent::EnabledChange && !open_->isEnabled()) {
+      const QStringList files = selectedFiles();
+      if (!files.isEmpty() && IsImageFile(files.first())) open_->setEnabled(true);
+    }
+    return QFileDialog::eventFilter(watched, event);
+  }
+
+ private:
+  QPushButton* open_ = nullptr;
+};
+
+}  // namespace
+
+std::optional<std::filesystem::path> QtUi::PickDisc(const std::string& caption, const std::filesystem::path& start,
+                                                    WindowId owner) {
+  DiscPickDialog dialog(WidgetOf(owner));
+  dialog.setWindowTitle(EscapeWindowTitle(FromCp437(caption)));
+  dialog.setDirectory(QString::fromStdString(start.string()));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty() || files.first().isEmpty()) return std::nullopt;
+  return std::filesystem::path(files.first().toStdString());
 }
 
 void QtUi::ShowHelp(int context) {

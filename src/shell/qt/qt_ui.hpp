@@ -70,6 +70,8 @@ class QtUi : public UiSeam {
                                           WindowId owner) override;
   std::optional<std::filesystem::path> PickFolder(const std::string& caption, const std::filesystem::path& start,
                                                   WindowId owner) override;
+  std::optional<std::filesystem::path> PickDisc(const std::string& caption, const std::filesystem::path& start,
+                                                WindowId owner) override;
   void ShowHelp(int context) override;
   void ShowHelpIndex() override;
   void QuitHelp() override;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
-#include "runner/runner_fixture.hpp"
+#include "actions/runner_fixture.hpp"
+#include "support/image_drive.hpp"
 #include "support/scripted_ui.hpp"
 
 namespace quarnex::test {
@@ -251,6 +253,56 @@ TEST_F(Runner, RunExternalStartsTheProgramWithItsSwitchesThenTheFile) {
   EXPECT_EQ(call.show, ShowMode::Maximized);
   EXPECT_FALSE(call.wait);
   EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(Runner, AFileOnADiscImageReachesTheProgramAsAHostCopyThatGoesAfterwards) {
+  const fs::path viewer = WriteScript(work, "bin/viewer", "exit 0");
+  disc.Write("PICS/CAT.GIF", "GIF89a-cat");
+  ImageDrive image;
+  if (const std::string why = image.Map(dos, 'D', disc.path()); !why.empty()) GTEST_SKIP() << why;
+
+  // Waited for: the copy is there while the program runs, then gone.
+  std::string seen;
+  class Peek : public ProcessLauncher {
+   public:
+    std::function<void(const LaunchPlan&)> during;
+    std::vector<LaunchPlan> plans;
+    LaunchOutcome answer = LaunchOutcome::Ended;
+    LaunchOutcome Launch(const LaunchPlan& plan, ShowMode, bool) override {
+      plans.push_back(plan);
+      during(plan);
+      return answer;
+    }
+  } peek;
+  peek.during = [&](const LaunchPlan& plan) { seen = ReadHostFile(plan.arguments.back()); };
+  {
+    ProgramRunner waiting{dos, ui, peek, std::nullopt};
+    for (LaunchOutcome answer : {LaunchOutcome::Ended, LaunchOutcome::Aborted, LaunchOutcome::StartFailed}) {
+      peek.answer = answer;
+      seen.clear();
+      waiting.RunExternal("E:\\BIN\\VIEWER /FULL", "D:\\PICS\\CAT.GIF", true);
+      const LaunchPlan& plan = peek.plans.back();
+      EXPECT_EQ(plan.program, viewer);
+      ASSERT_EQ(plan.arguments.size(), 2U);
+      EXPECT_EQ(plan.arguments[0], "/FULL");
+      EXPECT_EQ(fs::path(plan.arguments[1]).filename(), "CAT.GIF");
+      EXPECT_EQ(plan.workingDirectory, fs::path(plan.arguments[1]).parent_path());
+      EXPECT_EQ(seen, "GIF89a-cat");
+      EXPECT_EQ(image.CopiesLeft(), 0U);
+    }
+
+    // Not waited for: the copy stays while the program may still read it,
+    // and goes with the runner (the end of the run).
+    peek.answer = LaunchOutcome::Started;
+    EXPECT_EQ(waiting.RunExternal("E:\\BIN\\VIEWER", "D:\\PICS\\CAT.GIF", false), ProgramOutcome::Started);
+    EXPECT_EQ(ReadHostFile(peek.plans.back().arguments.back()), "GIF89a-cat");
+    EXPECT_EQ(image.CopiesLeft(), 2U);
+  }
+  EXPECT_EQ(image.CopiesLeft(), 0U);
+  EXPECT_TRUE(ui.messages.empty());
+  // A file that is not on the image is the usual problem with the disc.
+  EXPECT_EQ(runner.RunExternal("E:\\BIN\\VIEWER", "D:\\PICS\\NONE.GIF", true), ProgramOutcome::DirectoryInaccessible);
+  EXPECT_EQ(image.CopiesLeft(), 0U);
 }
 
 TEST_F(Runner, WaitAndItsOutcomeReachTheCaller) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "actions/program_runner.hpp"
-#include "runner/runner_fixture.hpp"
+#include "actions/runner_fixture.hpp"
 #include "support/scripted_ui.hpp"
 
 namespace quarnex::test {

@@ -27,6 +27,7 @@
 #include "common/dos_datetime.hpp"
 #include "common/text.hpp"
 #include "shell/qt/template_window.hpp"
+#include "support/status_assert.hpp"
 #include "support/temp_dir.hpp"
 #include "writer/catalog_writer.hpp"
 
@@ -379,7 +380,7 @@ TEST_F(BrowseEndToEnd, GeneratedDiscOf2100Files) {
   d.AddSubCategory(big, "Everything");
   d.AddSubCategory(small, "Small");
   BuiltIndex built;
-  ASSERT_EQ(WriteDisc(d, discDir.path(), &built), "");
+  ASSERT_TRUE(test::Succeeded(WriteDisc(d, discDir.path(), &built)));
   prefix = "large-";
   Walk(discDir.path(), "SHAREWARE", "wraps", true);
 }
