@@ -35,7 +35,7 @@ std::vector<std::uint16_t> ScanFileTable(CatalogStore& store, UiSeam& ui, Window
     for (std::size_t k = 1; k <= got; ++k) {
       if (result.size() >= kMaxScanHits) continue;
       const FileRecord rec =
-          DecodeFileRecord(std::span<const std::uint8_t>(block).subspan((k - 1) * kFileRecordSize, kFileRecordSize));
+          DecodeFileRecord(std::span<const std::uint8_t>(block).subspan((k - 1) * kFileRecordSize).first<kFileRecordSize>());
       if (!IsListable(rec) || !isHit(rec)) continue;
       // File numbers are 16-bit; the writer never stores more than 65,536 records.
       result.push_back(static_cast<std::uint16_t>(base + static_cast<std::int64_t>(k)));
@@ -64,7 +64,7 @@ std::size_t CountFileTableHits(CatalogStore& store, const std::function<bool(con
     got = static_cast<std::size_t>(bytes) / kFileRecordSize;
     for (std::size_t k = 0; k < got; ++k) {
       const FileRecord rec =
-          DecodeFileRecord(std::span<const std::uint8_t>(block).subspan(k * kFileRecordSize, kFileRecordSize));
+          DecodeFileRecord(std::span<const std::uint8_t>(block).subspan(k * kFileRecordSize).first<kFileRecordSize>());
       if (IsListable(rec) && isHit(rec)) ++hits;
     }
     offset += block.size();

@@ -41,6 +41,11 @@ struct IndexFile {
   std::span<const std::uint8_t> At(std::int64_t offset, std::size_t length) const {
     return std::span<const std::uint8_t>(Data).subspan(static_cast<std::size_t>(offset), length);
   }
+  // The fixed-size record at offset, as the decoders take it.
+  template <std::size_t N>
+  std::span<const std::uint8_t, N> Record(std::int64_t offset) const {
+    return At(offset, N).first<N>();
+  }
   // Whether length bytes at offset lie inside the file.
   bool Holds(std::int64_t offset, std::int64_t length) const {
     return offset >= 0 && length >= 0 && offset <= Size() && length <= Size() - offset;
@@ -156,7 +161,7 @@ class Checker {
                                                                   static_cast<std::int64_t>(kMaxDirectories)) : 0;
     fileCount_ = index_.Present ? index_.Size() / static_cast<std::int64_t>(kFileRecordSize) : 0;
     if (withData && hyper_.Present && hyper_.Size() >= static_cast<std::int64_t>(kHyperIndexHeaderSize)) {
-      header_ = DecodeHyperIndexHeader(hyper_.At(0, kHyperIndexHeaderSize));
+      header_ = DecodeHyperIndexHeader(hyper_.Record<kHyperIndexHeaderSize>(0));
       headerRead_ = true;
     }
   }
@@ -229,7 +234,7 @@ class Checker {
 
   RefRecord ReadRef(std::int64_t k) const {
     const std::int64_t at = static_cast<std::int64_t>(header_.RefTableBase) + static_cast<std::int64_t>(kRefRecordSize) * k;
-    return DecodeRefRecord(hyper_.At(at, kRefRecordSize));
+    return DecodeRefRecord(hyper_.Record<kRefRecordSize>(at));
   }
 
   // The record's own fields, once per RefRecord however often it is reached.
@@ -303,7 +308,7 @@ class Checker {
   void CheckDirectories() {
     if (!dir_.Present) return;
     for (std::int64_t d = 0; d < dirCount_; ++d) {
-      const auto bytes = dir_.At(d * static_cast<std::int64_t>(kDirRecordSize), kDirRecordSize);
+      const auto bytes = dir_.Record<kDirRecordSize>(d * static_cast<std::int64_t>(kDirRecordSize));
       const DirRecord rec = DecodeDirRecord(bytes);
       const std::string where = "DirRecord " + Str(d);
       if (bytes[0] > kPathLength) Add(dir_.Name, where, "Path length " + Str(bytes[0]) + " is over 100");
@@ -351,7 +356,7 @@ class Checker {
   void CheckFiles() {
     if (!index_.Present) return;
     for (std::int64_t n = 0; n < fileCount_; ++n) {
-      const auto bytes = index_.At(n * static_cast<std::int64_t>(kFileRecordSize), kFileRecordSize);
+      const auto bytes = index_.Record<kFileRecordSize>(n * static_cast<std::int64_t>(kFileRecordSize));
       const FileRecord rec = DecodeFileRecord(bytes);
       const std::string where = "FileRecord " + Str(n);
       if (bytes[2] > kNameLength) Add(index_.Name, where, "Name length " + Str(bytes[2]) + " is over 12");
@@ -423,7 +428,7 @@ class Checker {
     std::string previous;
     for (std::int64_t k = 1; k <= inFile; ++k) {
       const std::int64_t at = base + static_cast<std::int64_t>(kWordEntrySize) * k;
-      const auto bytes = hyper_.At(at, kWordEntrySize);
+      const auto bytes = hyper_.Record<kWordEntrySize>(at);
       const WordEntry entry = DecodeWordEntry(bytes);
       words_.push_back(entry.Word);
       const std::string where = "WordEntry " + Str(k);
@@ -466,8 +471,8 @@ class Checker {
         std::min<std::int64_t>(cache_.Size() / static_cast<std::int64_t>(kHyperCacheEntrySize), kHyperCacheEntries);
     std::string previous;
     for (std::int64_t j = 1; j <= entries; ++j) {
-      const HyperCacheEntry e = DecodeHyperCacheEntry(cache_.At((j - 1) * static_cast<std::int64_t>(kHyperCacheEntrySize),
-                                                                kHyperCacheEntrySize));
+      const HyperCacheEntry e = DecodeHyperCacheEntry(
+          cache_.Record<kHyperCacheEntrySize>((j - 1) * static_cast<std::int64_t>(kHyperCacheEntrySize)));
       const std::string where = "entry " + Str(j);
       if (e.EntryNo < 1 || e.EntryNo > header_.WordCount) {
         Add(cache_.Name, where, "EntryNo " + Str(e.EntryNo) + " names no WordEntry (the word table holds " +

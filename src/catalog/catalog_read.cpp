@@ -110,7 +110,7 @@ void CatalogStore::ReadReport(const RefRecord& ref, std::string& buffer) {
 HyperCacheEntry CatalogStore::ReadHyperCacheEntry(int entryNo) const {
   if (hyperCache_.empty() || entryNo < 1 || entryNo > static_cast<int>(kHyperCacheEntries)) return {};
   const std::size_t at = kHyperCacheEntrySize * static_cast<std::size_t>(entryNo - 1);
-  return DecodeHyperCacheEntry(std::span<const std::uint8_t>(hyperCache_).subspan(at, kHyperCacheEntrySize));
+  return DecodeHyperCacheEntry(std::span<const std::uint8_t>(hyperCache_).subspan(at).first<kHyperCacheEntrySize>());
 }
 
 void CatalogStore::LoadDescription(const FileRecord& fileRecord) { LoadDescriptionThrough(fileRecord, nullptr); }
@@ -149,11 +149,11 @@ void CatalogStore::LoadDescriptionThrough(const FileRecord& fileRecord, Descript
   }
   // Description reads fail softly: any error leaves the description empty.
   if (fileRecord.DescOfs < 0) return;
-  const auto base = static_cast<std::uint64_t>(fileRecord.DescOfs) + 4;
-  std::array<std::uint8_t, 2> lengthBytes{};
-  if (!ReadDescriptionBytes(base, lengthBytes, block)) return;
-  const std::size_t length = std::min<std::size_t>(GetU16(lengthBytes, 0), kDescriptionBufferSize);
-  if (!ReadDescriptionBytes(base + 2, std::span<std::uint8_t>(descText_.data(), length), block)) {
+  const auto base = static_cast<std::uint64_t>(fileRecord.DescOfs);
+  std::array<std::uint8_t, kDescriptionHeaderSize> head{};
+  if (!ReadDescriptionBytes(base, head, block)) return;
+  const std::size_t length = std::min<std::size_t>(DecodeDescriptionHeader(head).Length, kDescriptionBufferSize);
+  if (!ReadDescriptionBytes(base + kDescriptionHeaderSize, std::span<std::uint8_t>(descText_.data(), length), block)) {
     descText_.fill(0);
     return;
   }

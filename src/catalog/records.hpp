@@ -17,7 +17,7 @@ inline constexpr std::size_t kHyperIndexHeaderSize = 20;
 inline constexpr std::size_t kHyperCacheEntrySize = 17;
 inline constexpr std::size_t kHyperCacheEntries = 1023;
 inline constexpr std::size_t kHyperCacheSize = kHyperCacheEntrySize * kHyperCacheEntries;  // 17391
-inline constexpr std::size_t kDescriptionHeaderSize = 6;  // 4 unused bytes, then the uint16 length
+inline constexpr std::size_t kDescriptionHeaderSize = 6;
 
 inline constexpr std::size_t kPathLength = 100;
 inline constexpr std::size_t kNameLength = 12;
@@ -77,20 +77,30 @@ struct HyperCacheEntry {
   std::int32_t EntryNo = 0;
 };
 
-// Each Decode reads exactly its record's size from the span, which must hold
-// at least that many bytes; each Encode writes exactly that many.
-DirRecord DecodeDirRecord(std::span<const std::uint8_t> bytes);
-FileRecord DecodeFileRecord(std::span<const std::uint8_t> bytes);
-HyperIndexHeader DecodeHyperIndexHeader(std::span<const std::uint8_t> bytes);
-WordEntry DecodeWordEntry(std::span<const std::uint8_t> bytes);
-RefRecord DecodeRefRecord(std::span<const std::uint8_t> bytes);
-HyperCacheEntry DecodeHyperCacheEntry(std::span<const std::uint8_t> bytes);
+// The head of an entry of the description file; the text follows it.
+struct DescriptionHeader {
+  std::int32_t Unused = 0;  // not read; the writer keeps the file number here
+  std::uint16_t Length = 0;
+};
 
-void EncodeDirRecord(const DirRecord& r, std::span<std::uint8_t> out);
-void EncodeFileRecord(const FileRecord& r, std::span<std::uint8_t> out);
-void EncodeHyperIndexHeader(const HyperIndexHeader& h, std::span<std::uint8_t> out);
-void EncodeWordEntry(const WordEntry& w, std::span<std::uint8_t> out);
-void EncodeRefRecord(const RefRecord& r, std::span<std::uint8_t> out);
-void EncodeHyperCacheEntry(const HyperCacheEntry& e, std::span<std::uint8_t> out);
+// Each record is decoded from, and encoded into, exactly its stored size.
+// An encoder writes every byte: text tails and unused fields become 0, except
+// the unused fields a record keeps (FileRecord byte 74, the HyperIndexHeader's
+// second value, the description entry's first four bytes).
+DirRecord DecodeDirRecord(std::span<const std::uint8_t, kDirRecordSize> bytes);
+FileRecord DecodeFileRecord(std::span<const std::uint8_t, kFileRecordSize> bytes);
+HyperIndexHeader DecodeHyperIndexHeader(std::span<const std::uint8_t, kHyperIndexHeaderSize> bytes);
+WordEntry DecodeWordEntry(std::span<const std::uint8_t, kWordEntrySize> bytes);
+RefRecord DecodeRefRecord(std::span<const std::uint8_t, kRefRecordSize> bytes);
+HyperCacheEntry DecodeHyperCacheEntry(std::span<const std::uint8_t, kHyperCacheEntrySize> bytes);
+DescriptionHeader DecodeDescriptionHeader(std::span<const std::uint8_t, kDescriptionHeaderSize> bytes);
+
+void EncodeDirRecord(const DirRecord& r, std::span<std::uint8_t, kDirRecordSize> out);
+void EncodeFileRecord(const FileRecord& r, std::span<std::uint8_t, kFileRecordSize> out);
+void EncodeHyperIndexHeader(const HyperIndexHeader& h, std::span<std::uint8_t, kHyperIndexHeaderSize> out);
+void EncodeWordEntry(const WordEntry& w, std::span<std::uint8_t, kWordEntrySize> out);
+void EncodeRefRecord(const RefRecord& r, std::span<std::uint8_t, kRefRecordSize> out);
+void EncodeHyperCacheEntry(const HyperCacheEntry& e, std::span<std::uint8_t, kHyperCacheEntrySize> out);
+void EncodeDescriptionHeader(const DescriptionHeader& h, std::span<std::uint8_t, kDescriptionHeaderSize> out);
 
 }  // namespace quarnex

@@ -26,6 +26,12 @@ std::span<std::uint8_t> Grow(Bytes& b, std::size_t n) {
   return std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(b.data()) + at, n);
 }
 
+// Room for one fixed-size record at the end.
+template <std::size_t N>
+std::span<std::uint8_t, N> GrowRecord(Bytes& b) {
+  return Grow(b, N).first<N>();
+}
+
 void AppendI32(Bytes& b, std::int32_t v) { PutI32(Grow(b, 4), 0, v); }
 void AppendU16(Bytes& b, std::uint16_t v) { PutU16(Grow(b, 2), 0, v); }
 void AppendText(Bytes& b, std::string_view text) { b.append(text); }
@@ -221,7 +227,7 @@ class IndexBuilder {
         rec.SortListCount[static_cast<std::size_t>(m)] = static_cast<std::uint16_t>(list.size());
         for (std::uint16_t n : list) AppendU16(sort, n);
       }
-      EncodeDirRecord(rec, Grow(dirs, kDirRecordSize));
+      EncodeDirRecord(rec, GrowRecord<kDirRecordSize>(dirs));
     }
     out.Files[kDirTableName] = std::move(dirs);
     out.Files[kSortIndexName] = std::move(sort);
@@ -247,7 +253,7 @@ class IndexBuilder {
   void BuildDescriptions(BuiltIndex& out) {
     Bytes desc;
     std::size_t size = kDescriptionHeaderSize;
-    for (const auto& f : disc_.Files) size += f.LongDesc.empty() ? 0 : 6 + f.LongDesc.size();
+    for (const auto& f : disc_.Files) size += f.LongDesc.empty() ? 0 : kDescriptionHeaderSize + f.LongDesc.size();
     desc.reserve(size);
     Grow(desc, kDescriptionHeaderSize);  // the empty entry at offset 0
     descOfs_.assign(disc_.Files.size(), 0);
@@ -255,8 +261,8 @@ class IndexBuilder {
       const FileSpec& f = disc_.Files[i];
       if (f.LongDesc.empty()) continue;
       descOfs_[i] = static_cast<std::int32_t>(desc.size());
-      AppendI32(desc, static_cast<std::int32_t>(i));
-      AppendU16(desc, static_cast<std::uint16_t>(f.LongDesc.size()));
+      const DescriptionHeader head{static_cast<std::int32_t>(i), static_cast<std::uint16_t>(f.LongDesc.size())};
+      EncodeDescriptionHeader(head, GrowRecord<kDescriptionHeaderSize>(desc));
       AppendText(desc, f.LongDesc);
     }
     out.Files[kDescriptionsName] = std::move(desc);
@@ -285,14 +291,14 @@ class IndexBuilder {
     h.RefTableBase = static_cast<std::int32_t>(refBase);
     h.ReportBase = static_cast<std::int32_t>(reportBase);
     h.WordCount = static_cast<std::int32_t>(wordCount);
-    EncodeHyperIndexHeader(h, Grow(hyper, kHyperIndexHeaderSize));
+    EncodeHyperIndexHeader(h, GrowRecord<kHyperIndexHeaderSize>(hyper));
     Grow(hyper, kWordEntrySize);  // slot 0: WordEntry numbers start at 1
 
     std::uint64_t at = postingsStart;
     out.Words.reserve(table_.size());
     for (const auto& [word, s] : table_) {
       WordEntry e{word, static_cast<std::int32_t>(at), s.Count};
-      EncodeWordEntry(e, Grow(hyper, kWordEntrySize));
+      EncodeWordEntry(e, GrowRecord<kWordEntrySize>(hyper));
       out.Words.push_back(std::move(e));
       at += 4 * s.Postings.size();
     }
@@ -315,7 +321,7 @@ class IndexBuilder {
         r.ReportLen = static_cast<std::uint16_t>(report.size());
         reportOfs += static_cast<std::int32_t>(report.size());
       }
-      EncodeRefRecord(r, Grow(hyper, kRefRecordSize));
+      EncodeRefRecord(r, GrowRecord<kRefRecordSize>(hyper));
     }
     Grow(hyper, 1);
     for (const std::string* r : reports_) AppendText(hyper, *r);
@@ -342,7 +348,7 @@ class IndexBuilder {
       r.DescOfs = f.DescOfsOverride.value_or(descOfs_[i]);
       out.FileRefNo[i] = r.RefNo;
       out.FileDescOfs[i] = r.DescOfs;
-      EncodeFileRecord(r, Grow(table, kFileRecordSize));
+      EncodeFileRecord(r, GrowRecord<kFileRecordSize>(table));
     }
     out.Files[kFileTableName] = std::move(table);
   }
@@ -370,7 +376,7 @@ class IndexBuilder {
     const auto sample = SampleHyperCache(sortedWords_);
     if (sample.empty()) return;
     Bytes cache;
-    for (const auto& e : sample) EncodeHyperCacheEntry(e, Grow(cache, kHyperCacheEntrySize));
+    for (const auto& e : sample) EncodeHyperCacheEntry(e, GrowRecord<kHyperCacheEntrySize>(cache));
     out.Files[kHyperCacheName] = std::move(cache);
   }
 

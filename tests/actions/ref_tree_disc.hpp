@@ -36,7 +36,7 @@ class RefTreeDisc : public DiscFixture {
     std::string& bytes = built.Files.at(kHyperIndexName);
     const std::size_t at = static_cast<std::size_t>(built.Header.RefTableBase) + kRefRecordSize * static_cast<std::size_t>(k);
     ASSERT_LE(at + kRefRecordSize, bytes.size());
-    std::span<std::uint8_t> record(reinterpret_cast<std::uint8_t*>(bytes.data()) + at, kRefRecordSize);
+    std::span<std::uint8_t, kRefRecordSize> record(reinterpret_cast<std::uint8_t*>(bytes.data()) + at, kRefRecordSize);
     RefRecord r = DecodeRefRecord(record);
     change(r);
     EncodeRefRecord(r, record);

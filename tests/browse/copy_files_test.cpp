@@ -204,9 +204,9 @@ TEST_F(CopyFilesTest, NamesThatLeaveTheCopyPathAreNotCopied) {
     // The record's Name is changed in the file table after writing.
     std::string& table = built.Files.at(kFileTableName);
     auto* record = reinterpret_cast<std::uint8_t*>(table.data()) + 2 * kFileRecordSize;
-    FileRecord f = DecodeFileRecord(std::span<const std::uint8_t>(record, kFileRecordSize));
+    FileRecord f = DecodeFileRecord(std::span<const std::uint8_t, kFileRecordSize>(record, kFileRecordSize));
     f.Name = name;
-    EncodeFileRecord(f, std::span<std::uint8_t>(record, kFileRecordSize));
+    EncodeFileRecord(f, std::span<std::uint8_t, kFileRecordSize>(record, kFileRecordSize));
     ASSERT_TRUE(Succeeded(WriteIndexFiles(built, disc.path() / kIndexFolderName)));
     // Sources for the names exist, so only the name check stops them.
     WriteHost(disc.path() / "OUT.TXT", "evil");

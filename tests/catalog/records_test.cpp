@@ -1,15 +1,15 @@
 // Each record decoded from bytes laid out by hand at the stored offsets.
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <array>
 
 #include "catalog/records.hpp"
 
 namespace quarnex {
 namespace {
 
+template <std::size_t N>
 struct Bytes {
-  explicit Bytes(std::size_t n) : b(n, 0) {}
   Bytes& I32(std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
     return *this;
@@ -24,11 +24,11 @@ struct Bytes {
     for (std::size_t i = 0; i < s.size(); ++i) b[at + 1 + i] = static_cast<std::uint8_t>(s[i]);
     return *this;
   }
-  std::vector<std::uint8_t> b;
+  std::array<std::uint8_t, N> b{};
 };
 
 TEST(RecordLayout, DirRecord) {
-  Bytes r(119);
+  Bytes<119> r;
   r.Str(0, "\\GAMES\\").I32(101, 10).I32(105, 0x01020304).I32(109, 70000).U16(113, 5).U16(115, 6).U16(117, 65535);
   const DirRecord d = DecodeDirRecord(r.b);
   EXPECT_EQ(d.Path, "\\GAMES\\");
@@ -38,13 +38,14 @@ TEST(RecordLayout, DirRecord) {
   EXPECT_EQ(d.SortListCount[1], 5);
   EXPECT_EQ(d.SortListCount[2], 6);
   EXPECT_EQ(d.SortListCount[3], 65535);
-  std::vector<std::uint8_t> back(119, 0xAA);
+  std::array<std::uint8_t, 119> back;
+  back.fill(0xAA);
   EncodeDirRecord(d, back);
   EXPECT_EQ(back, r.b);
 }
 
 TEST(RecordLayout, FileRecord) {
-  Bytes r(83);
+  Bytes<83> r;
   r.U16(0, 258).Str(2, "PLAY.ZIP").Str(15, "A fine game").I32(66, 0x1A672C5E).I32(70, 123456);
   r.b[74] = 9;
   r.I32(75, 77).I32(79, 0x7FFFFFFF);
@@ -57,13 +58,14 @@ TEST(RecordLayout, FileRecord) {
   EXPECT_EQ(f.Unused, 9);
   EXPECT_EQ(f.RefNo, 77);
   EXPECT_EQ(f.DescOfs, 0x7FFFFFFF);
-  std::vector<std::uint8_t> back(83, 0xAA);
+  std::array<std::uint8_t, 83> back;
+  back.fill(0xAA);
   EncodeFileRecord(f, back);
   EXPECT_EQ(back, r.b);
 }
 
 TEST(RecordLayout, HyperIndexHeaderWordEntryAndCacheEntry) {
-  Bytes h(20);
+  Bytes<20> h;
   h.I32(0, 20).I32(4, 99).I32(8, 5000).I32(12, 9000).I32(16, 42);
   const HyperIndexHeader header = DecodeHyperIndexHeader(h.b);
   EXPECT_EQ(header.WordTableBase, 20);
@@ -71,14 +73,14 @@ TEST(RecordLayout, HyperIndexHeaderWordEntryAndCacheEntry) {
   EXPECT_EQ(header.ReportBase, 9000);
   EXPECT_EQ(header.WordCount, 42);
 
-  Bytes w(21);
+  Bytes<21> w;
   w.Str(0, "GAMES").I32(13, 4096).I32(17, 0xFFFFFFFF);
   const WordEntry word = DecodeWordEntry(w.b);
   EXPECT_EQ(word.Word, "GAMES");
   EXPECT_EQ(word.PostingsOfs, 4096);
   EXPECT_EQ(word.PostingsCount, -1);
 
-  Bytes c(17);
+  Bytes<17> c;
   c.Str(0, "ZEBRA").I32(13, 1022);
   const HyperCacheEntry entry = DecodeHyperCacheEntry(c.b);
   EXPECT_EQ(entry.Word, "ZEBRA");
@@ -87,7 +89,7 @@ TEST(RecordLayout, HyperIndexHeaderWordEntryAndCacheEntry) {
 }
 
 TEST(RecordLayout, RefRecord) {
-  Bytes r(54);
+  Bytes<54> r;
   r.I32(0, 65535).Str(4, "README.TXT").I32(17, 2048).I32(21, 0x1A672C5E).I32(25, 3).I32(29, 5).I32(33, 0xDEADBEEF);
   r.I32(37, 6).I32(41, 100).U16(45, 321);
   r.b[47] = 1;
@@ -104,7 +106,7 @@ TEST(RecordLayout, RefRecord) {
 }
 
 TEST(RecordLayout, DamagedLengthBytesStayInsideTheirField) {
-  Bytes r(83);
+  Bytes<83> r;
   r.b[2] = 255;  // name length byte far beyond the 12 characters
   r.b[15] = 51;
   const FileRecord f = DecodeFileRecord(r.b);

@@ -53,7 +53,10 @@ class CliCheck : public DiscFixture {
   }
 
   // The demo's records as written.
-  DirRecord Dir(int d) { return DecodeDirRecord(Span(File("0CDDIR.DAT"), kDirRecordSize * static_cast<std::size_t>(d), kDirRecordSize)); }
+  DirRecord Dir(int d) {
+    return DecodeDirRecord(
+        Span(File("0CDDIR.DAT"), kDirRecordSize * static_cast<std::size_t>(d), kDirRecordSize).first<kDirRecordSize>());
+  }
   std::size_t RefAt(std::int32_t k) const {
     return static_cast<std::size_t>(header.RefTableBase) + kRefRecordSize * static_cast<std::size_t>(k);
   }

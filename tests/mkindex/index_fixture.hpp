@@ -46,26 +46,27 @@ struct ReadIndex {
   std::string Hyper;
   std::string Group;
 
-  static std::span<const std::uint8_t> At(const std::string& s, std::size_t at, std::size_t n) {
-    return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()) + at, n);
+  template <std::size_t N>
+  static std::span<const std::uint8_t, N> At(const std::string& s, std::size_t at) {
+    return std::span<const std::uint8_t, N>(reinterpret_cast<const std::uint8_t*>(s.data()) + at, N);
   }
 
   explicit ReadIndex(const std::filesystem::path& indexDir) {
     const std::string dirs = ReadHostFile(indexDir / "0CDDIR.DAT");
     for (std::size_t at = 0; at + kDirRecordSize <= dirs.size(); at += kDirRecordSize)
-      Dirs.push_back(DecodeDirRecord(At(dirs, at, kDirRecordSize)));
+      Dirs.push_back(DecodeDirRecord(At<kDirRecordSize>(dirs, at)));
     const std::string files = ReadHostFile(indexDir / "0CDINDEX.DAT");
     for (std::size_t at = 0; at + kFileRecordSize <= files.size(); at += kFileRecordSize)
-      Files.push_back(DecodeFileRecord(At(files, at, kFileRecordSize)));
+      Files.push_back(DecodeFileRecord(At<kFileRecordSize>(files, at)));
     Hyper = ReadHostFile(indexDir / "0HYPERIN.DEX");
     Group = ReadHostFile(indexDir / "0CDDIR.GRP");
     if (Hyper.size() < kHyperIndexHeaderSize) return;
-    Header = DecodeHyperIndexHeader(At(Hyper, 0, kHyperIndexHeaderSize));
+    Header = DecodeHyperIndexHeader(At<kHyperIndexHeaderSize>(Hyper, 0));
     for (std::int32_t k = 1; k <= Header.WordCount; ++k)
-      Words.push_back(DecodeWordEntry(At(Hyper, static_cast<std::size_t>(Header.WordTableBase + 21 * k), 21)));
+      Words.push_back(DecodeWordEntry(At<kWordEntrySize>(Hyper, static_cast<std::size_t>(Header.WordTableBase + 21 * k))));
     for (std::size_t at = static_cast<std::size_t>(Header.RefTableBase) + kRefRecordSize;
          at + kRefRecordSize <= static_cast<std::size_t>(Header.ReportBase); at += kRefRecordSize)
-      Refs.push_back(DecodeRefRecord(At(Hyper, at, kRefRecordSize)));
+      Refs.push_back(DecodeRefRecord(At<kRefRecordSize>(Hyper, at)));
   }
 
   std::vector<std::int32_t> Postings(const std::string& word) const {

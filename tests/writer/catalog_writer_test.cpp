@@ -259,7 +259,7 @@ TEST(CatalogWriter, RawWordsAndStopWords) {
   auto entry = [&](const char* w) {
     const std::int32_t k = built.WordNo(w);
     EXPECT_GT(k, 0) << w;
-    return DecodeWordEntry(std::span<const std::uint8_t>(
+    return DecodeWordEntry(std::span<const std::uint8_t, kWordEntrySize>(
         reinterpret_cast<const std::uint8_t*>(h.data()) + 20 + 21 * static_cast<std::size_t>(k), 21));
   };
   EXPECT_EQ(entry("EVERYWHERE").PostingsCount, 0);

@@ -18,9 +18,10 @@ namespace {
 
 using test::Succeeded;
 
-std::span<const std::uint8_t> Span(const std::string& s, std::size_t at, std::size_t n) {
-  if (at + n > s.size()) throw std::out_of_range("read past the end");
-  return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()) + at, n);
+template <std::size_t N>
+std::span<const std::uint8_t, N> Span(const std::string& s, std::size_t at) {
+  if (at + N > s.size()) throw std::out_of_range("read past the end");
+  return std::span<const std::uint8_t, N>(reinterpret_cast<const std::uint8_t*>(s.data()) + at, N);
 }
 
 struct Lookup {
@@ -33,10 +34,10 @@ struct Lookup {
     ++diskReads;
     EXPECT_GE(k, 1) << "read of WordEntry 0";
     EXPECT_LE(k, header.WordCount) << "read past the word table";
-    return DecodeWordEntry(Span(hyper, static_cast<std::size_t>(header.WordTableBase + 21 * k), kWordEntrySize));
+    return DecodeWordEntry(Span<kWordEntrySize>(hyper, static_cast<std::size_t>(header.WordTableBase + 21 * k)));
   }
   HyperCacheEntry CacheEntry(int j) const {
-    return DecodeHyperCacheEntry(Span(*cache, static_cast<std::size_t>(17 * (j - 1)), kHyperCacheEntrySize));
+    return DecodeHyperCacheEntry(Span<kHyperCacheEntrySize>(*cache, static_cast<std::size_t>(17 * (j - 1))));
   }
 
   std::int32_t Find(const std::string& word) {
@@ -112,7 +113,7 @@ TEST_P(HyperCacheSampling, EveryWordIsFoundAndOthersAreNot) {
   const std::string& cache = built.Files.at(kHyperCacheName);
   ASSERT_EQ(cache.size(), 17391u);
 
-  Lookup lookup{hyper, &cache, DecodeHyperIndexHeader(Span(hyper, 0, 20))};
+  Lookup lookup{hyper, &cache, DecodeHyperIndexHeader(Span<kHyperIndexHeaderSize>(hyper, 0))};
   ASSERT_EQ(lookup.header.WordCount, static_cast<std::int32_t>(n));
 
   // Sorted, each entry names its word, first and last word sampled.
