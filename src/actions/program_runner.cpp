@@ -125,7 +125,8 @@ std::optional<std::string> DosboxArgument(const DosSystem& dos, const std::strin
 }
 
 PlanResult PlanDosbox(const DosSystem& dos, const DosCommand& command, const FoundProgram& found,
-                      const fs::path& workingDirectory, const fs::path& dosbox) {
+                      const fs::path& workingDirectory, const fs::path& dosbox,
+                      const std::vector<std::string>& extraWords = {}) {
   PlanResult result;
   const fs::path folder = found.hostPath.parent_path();
   const std::string name = found.hostPath.filename().string();
@@ -140,6 +141,10 @@ PlanResult PlanDosbox(const DosSystem& dos, const DosCommand& command, const Fou
     line += ' ';
     line += *word;
   }
+  for (const std::string& word : extraWords) {
+    line += ' ';
+    line += word;
+  }
   const std::string drive(1, letter);
   result.plan.program = dosbox;
   result.plan.arguments = {"-c", "MOUNT " + drive + " \"" + folder.string() + "\"", "-c", drive + ":", "-c", line,
@@ -148,6 +153,40 @@ PlanResult PlanDosbox(const DosSystem& dos, const DosCommand& command, const Fou
   result.plan.viaDosbox = true;
   result.outcome = PlanOutcome::Ready;
   return result;
+}
+
+// An 8.3 name of plain characters for a file copied beside a DOS program.
+std::string ShortName(const std::string& name) {
+  auto plain = [](std::string_view part, std::size_t length) {
+    std::string out;
+    for (char c : part) {
+      if (out.size() == length) break;
+      if (IsPlainCharacter(c)) out.push_back(c);
+    }
+    return UpperCase(out);
+  };
+  const auto dot = name.rfind('.');
+  std::string stem = plain(std::string_view(name).substr(0, dot), 8);
+  if (stem.empty()) stem = "FILE";
+  const std::string extension = dot == std::string::npos ? std::string() : plain(std::string_view(name).substr(dot + 1), 3);
+  return extension.empty() ? stem : stem + "." + extension;
+}
+
+// A DOS program on a disc image: the image file itself, or NAME.COM,
+// NAME.EXE or NAME.BAT for a name without extension.
+std::optional<std::string> ImageProgram(const DosSystem& dos, std::string_view dosProgram) {
+  auto isFile = [&](std::string_view path) {
+    const auto entry = dos.ResolveOnImage(path);
+    return entry && entry->node != nullptr && !entry->node->isDirectory;
+  };
+  if (dosProgram.empty()) return std::nullopt;
+  if (isFile(dosProgram)) return std::string(dosProgram);
+  if (LastComponent(dosProgram).find('.') != std::string_view::npos) return std::nullopt;
+  for (const char* extension : {".COM", ".EXE", ".BAT"}) {
+    std::string candidate = std::string(dosProgram) + extension;
+    if (isFile(candidate)) return candidate;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -264,6 +303,9 @@ ProgramOutcome ProgramRunner::PlayGlFile(std::string_view filePath, bool wait) {
 
 ProgramOutcome ProgramRunner::RunProgramOnFile(const DosCommand& command, std::string_view filePath, bool wait) {
   const auto found = FindProgram(dos_, command.program);
+  if (!found && dosbox_) {
+    if (const auto onImage = ImageProgram(dos_, command.program)) return RunImageProgram(command, *onImage, filePath, wait);
+  }
   if (!found || (found->kind == ProgramKind::DosExecutable && !dosbox_)) {
     ReportNotFound(command.program);
     return ProgramOutcome::ProgramNotFound;
@@ -308,6 +350,56 @@ ProgramOutcome ProgramRunner::RunProgramOnFile(const DosCommand& command, std::s
   // A program that goes on running keeps its copy until this runner ends
   // (the program's end); one that was waited for is done with it now.
   if (copy && copy->IsTemporary() && launched == LaunchOutcome::Started) liveCopies_.push_back(std::move(*copy));
+  switch (launched) {
+    case LaunchOutcome::Started: return ProgramOutcome::Started;
+    case LaunchOutcome::Ended: return ProgramOutcome::Ended;
+    case LaunchOutcome::StartFailed: return ProgramOutcome::StartFailed;
+    case LaunchOutcome::Aborted: return ProgramOutcome::Aborted;
+  }
+  return ProgramOutcome::StartFailed;
+}
+
+// A DOS program on a disc image has no host folder to mount: it runs from a
+// private copy, and the file it is given is copied beside it under an 8.3
+// name, so DOSBox reaches both on the program's drive letter.
+ProgramOutcome ProgramRunner::RunImageProgram(const DosCommand& command, const std::string& programPath,
+                                              std::string_view filePath, bool wait) {
+  auto copy = HostCopy::Make(dos_, programPath);
+  if (!copy || !copy->IsTemporary() || !IsDosExecutable(copy->Path())) {
+    ReportNotFound(command.program);
+    return ProgramOutcome::ProgramNotFound;
+  }
+  const fs::path folder = copy->Path().parent_path();
+  std::error_code ec;
+  std::optional<fs::path> source;
+  std::optional<HostCopy> fileCopy;
+  if (dos_.ResolveOnImage(filePath)) {
+    fileCopy = HostCopy::Make(dos_, filePath);
+    if (fileCopy) source = fileCopy->Path();
+  } else {
+    source = ReadableFile(dos_, filePath);
+  }
+  std::string fileName;
+  if (source) {
+    fileName = ShortName(source->filename().string());
+    if (fileName == UpperCase(copy->Path().filename().string())) fileName = ShortName("FILE" + source->extension().string());
+    if (!fs::copy_file(*source, folder / fileName, ec) || ec) source.reset();
+  }
+  if (!source) {
+    ShowMessage(ui_, "There is a problem with accessing the file on your CD-ROM disc.", "Error",
+                MessageIcon::Exclamation);
+    return ProgramOutcome::DirectoryInaccessible;
+  }
+  fileCopy.reset();
+  const PlanResult planned = PlanDosbox(dos_, command, FoundProgram{copy->Path(), ProgramKind::DosExecutable}, folder,
+                                        *dosbox_, {fileName});
+  if (planned.outcome != PlanOutcome::Ready) {
+    ReportNotFound(command.program);
+    return ProgramOutcome::ProgramNotFound;
+  }
+  const LaunchOutcome launched = launcher_.Launch(planned.plan, ShowMode::Maximized, wait);
+  // The folder stays while a program nobody waits for may still use it.
+  if (launched == LaunchOutcome::Started) liveCopies_.push_back(std::move(*copy));
   switch (launched) {
     case LaunchOutcome::Started: return ProgramOutcome::Started;
     case LaunchOutcome::Ended: return ProgramOutcome::Ended;

@@ -140,13 +140,15 @@ class ProgramRunner {
 
  private:
   ProgramOutcome RunProgramOnFile(const DosCommand& command, std::string_view filePath, bool wait);
+  ProgramOutcome RunImageProgram(const DosCommand& command, const std::string& programPath,
+                                 std::string_view filePath, bool wait);
   void ReportNotFound(std::string_view program);
 
   DosSystem& dos_;
   UiSeam& ui_;
   ProcessLauncher& launcher_;
   std::optional<std::filesystem::path> dosbox_;
-  std::vector<HostCopy> liveCopies_;  // disc-image files handed to programs still running
+  std::vector<HostCopy> liveCopies_;  // disc-image files (and DOS program folders) of programs still running
 };
 
 }  // namespace quarnex

@@ -9,10 +9,12 @@
 #include <cerrno>
 #include <functional>
 #include <string>
+#include <set>
 #include <vector>
 
 #include "actions/program_runner.hpp"
 #include "actions/runner_fixture.hpp"
+#include "support/image_drive.hpp"
 #include "support/scripted_ui.hpp"
 
 namespace quarnex::test {
@@ -262,6 +264,74 @@ TEST_F(ChildProcesses, ADotComProgramRunsInDosbox) {
   EXPECT_EQ(withDosbox.RunExternal("F:\\TAIL.COM", "E:\\ELSEWHERE.TXT", true), ProgramOutcome::ProgramNotFound);
   ASSERT_EQ(ui.messages.size(), 1U);
   EXPECT_EQ(ui.messages[0].text, "Ext. program not found: F:\\TAIL.COM");
+}
+
+TEST_F(ChildProcesses, ADotComProgramOnADiscImageRunsInDosboxFromAHostCopy) {
+  const auto dosbox = FindDosbox();
+  if (!dosbox) GTEST_SKIP() << "dosbox is not installed (Debian package dosbox)";
+  TempDir home;
+  ScopedEnvironment environment;
+  environment.Set("HOME", QByteArray::fromStdString(home.path().string()));
+  environment.Set("SDL_VIDEODRIVER", "dummy");
+  environment.Set("SDL_AUDIODRIVER", "dummy");
+
+  TempDir tools, pictures;
+  tools.Write("TOOLS/TAIL.COM", TailProgram());
+  pictures.Write("PICS/Long Picture Name.gif", "GIF89a");
+  ImageDrive toolDisc, pictureDisc;
+  if (const std::string why = toolDisc.Map(dos, 'E', tools.path()); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = pictureDisc.Map(dos, 'G', pictures.path()); !why.empty()) GTEST_SKIP() << why;
+  // Host copies go to the temporary folder the second drive set; the first
+  // one's folder holds the second's own folders, and DOSBox's sound library
+  // leaves a pulse-* folder of its own. What the runner adds must go again.
+  const fs::path temp = std::getenv("TMPDIR");
+  const auto entries = [&temp] {
+    std::set<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(temp)) {
+      const std::string rel = fs::relative(e.path(), temp).string();
+      if (rel.rfind("pulse-", 0) != 0) names.insert(rel);
+    }
+    return names;
+  };
+  const std::set<std::string> before = entries();
+
+  // Reads what the program wrote before its folder goes.
+  class Peek : public ProcessLauncher {
+   public:
+    explicit Peek(ProcessLauncher& real) : real_(real) {}
+    std::string result;
+    bool folderThere = false;
+    LaunchOutcome Launch(const LaunchPlan& plan, ShowMode show, bool wait) override {
+      const LaunchOutcome outcome = real_.Launch(plan, show, wait);
+      folderThere = fs::is_directory(plan.workingDirectory);
+      result = ReadHostFile(plan.workingDirectory / "RESULT.TXT");
+      return outcome;
+    }
+
+   private:
+    ProcessLauncher& real_;
+  } peek(processes);
+  ProgramRunner withDosbox(dos, ui, peek, dosbox);
+  // The file on another image arrives beside the program under an 8.3 name.
+  EXPECT_EQ(withDosbox.RunExternal("E:\\TOOLS\\TAIL.COM /X", "G:\\PICS\\Long Picture Name.gif", true),
+            ProgramOutcome::Ended);
+  EXPECT_TRUE(peek.folderThere);
+  EXPECT_EQ(peek.result, " /X LONGPICT.GIF");
+  EXPECT_TRUE(ui.messages.empty());
+  // A waited run leaves no copy behind.
+  EXPECT_EQ(entries(), before);
+
+  // A file of a host folder is copied too; a name without extension finds the .COM.
+  work.Write("dos prog/HELLO.TXT", "hello");
+  dos.MapDrive('F', work.path() / "dos prog");
+  EXPECT_EQ(withDosbox.RunExternal("E:\\TOOLS\\TAIL", "F:\\HELLO.TXT", true), ProgramOutcome::Ended);
+  EXPECT_EQ(peek.result, " HELLO.TXT");
+  EXPECT_EQ(entries(), before);
+
+  // A missing file on the image is the usual problem with the disc.
+  EXPECT_EQ(withDosbox.RunExternal("E:\\TOOLS\\TAIL.COM", "G:\\PICS\\NONE.GIF", true),
+            ProgramOutcome::DirectoryInaccessible);
+  EXPECT_EQ(entries(), before);
 }
 
 }  // namespace
