@@ -3,6 +3,7 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -92,6 +93,7 @@ ShelfRead ParseShelf(const std::string& text) {
   std::istringstream lines(text);
   std::string line;
   int number = 0;
+  std::set<std::string> keys;
   while (std::getline(lines, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -122,7 +124,7 @@ ShelfRead ParseShelf(const std::string& text) {
     }
     if (fields.size() > 3) disc.LastOpened = fields[3];
     if (fields.size() > 4) disc.Description = fields[4];
-    if (read.Contents.Find(disc.Location) != nullptr) {
+    if (!keys.insert(ShelfKey(disc.Location)).second) {
       // The second entry for one disc goes: the first one stands.
       read.Problems.push_back({number, disc.Location + " is on the shelf twice; the first entry is kept"});
       continue;
