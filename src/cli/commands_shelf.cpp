@@ -1,15 +1,14 @@
 #include "cli/commands_shelf.hpp"
 
-#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <system_error>
 
 #include "cli/cli_context.hpp"
 #include "common/cp437.hpp"
-#include "platform/iso_image.hpp"
 #include "platform/program_directory.hpp"
 #include "shelf/shelf.hpp"
+#include "shelf/shelf_add.hpp"
 
 namespace quarnex::cli {
 namespace {
@@ -40,70 +39,6 @@ bool LoadShelf(const fs::path& file, Shelf* shelf, std::ostream& err) {
   return true;
 }
 
-std::string AbsoluteText(const std::string& path) {
-  std::error_code ec;
-  const fs::path p = fs::absolute(fs::path(path), ec);
-  std::string text = (ec ? fs::path(path) : p).lexically_normal().string();
-  while (text.size() > 1 && text.back() == '/') text.pop_back();
-  return text;
-}
-
-// A disc's label: the folder's name, or the image file's name without its
-// extension.
-std::string LabelOf(const fs::path& location) {
-  std::error_code ec;
-  if (fs::is_directory(location, ec)) return location.filename().string();
-  return location.stem().string();
-}
-
-// Opens the disc as `info` does and fills in what the shelf shows of it.
-// false (the reason already on err) when it cannot be opened.
-bool DescribeDisc(const std::string& location, const CliOptions& options, ShelfDisc* disc, std::ostream& err) {
-  std::ostringstream quiet;
-  CliContext ctx(quiet, err, options);
-  ctx.discFolder = location;
-  ctx.commandName = "shelf";
-  ctx.run.FatalIo = [](const IoError&) { throw CliExit{kExitFailure}; };
-  try {
-    CatalogStore& store = ctx.OpenDisc();
-    disc->FileCount = store.FileRecordCount();
-    std::string description;
-    for (const MainCategory& main : store.Categories().Mains) {
-      if (!description.empty()) description += ", ";
-      description += Cp437ToUtf8(main.Name);
-      if (description.size() > 120) break;
-    }
-    disc->Description = description;
-  } catch (const CliExit&) {
-    return false;
-  }
-  disc->Location = location;
-  disc->Label = LabelOf(location);
-  return true;
-}
-
-// What `shelf add DIR` takes for a folder that is no disc itself: the disc
-// images in it.
-std::vector<std::string> ImagesIn(const fs::path& folder) {
-  std::vector<std::string> images;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_regular_file(ec) && IsoImage::LooksLikeImage(it->path())) images.push_back(it->path().string());
-  }
-  std::sort(images.begin(), images.end());
-  return images;
-}
-
-bool HoldsIndex(const fs::path& folder) {
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    if (name == "00INDEX") return true;
-  }
-  return false;
-}
-
 int List(const Shelf& shelf, std::ostream& out) {
   for (const ShelfDisc& d : shelf.Discs) {
     out << d.Label << '\t' << (d.FileCount < 0 ? std::string("?") : std::to_string(d.FileCount)) << '\t'
@@ -116,7 +51,7 @@ int List(const Shelf& shelf, std::ostream& out) {
 }  // namespace
 
 int RunShelfCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                    const CliOptions& options) {
+                    const CliOptions& /*options*/) {
   for (const std::string& a : args) {
     if (a == "--help" || a == "-h") {
       out << kShelfUsage
@@ -146,7 +81,7 @@ int RunShelfCommand(const std::vector<std::string>& args, std::ostream& out, std
   int code = kExitOk;
   if (action == "remove") {
     for (const std::string& p : paths) {
-      if (!shelf.Remove(AbsoluteText(p))) {
+      if (!shelf.Remove(ShelfLocation(p))) {
         err << "quarnex-cli: " << p << ": is not on the shelf\n";
         code = kExitFailure;
       }
@@ -154,25 +89,19 @@ int RunShelfCommand(const std::vector<std::string>& args, std::ostream& out, std
   } else {
     std::vector<std::string> discs;
     for (const std::string& p : paths) {
-      std::error_code ec;
-      const std::string location = AbsoluteText(p);
-      if (fs::is_directory(location, ec) && !HoldsIndex(location)) {
-        const std::vector<std::string> images = ImagesIn(location);
-        if (!images.empty()) {
-          discs.insert(discs.end(), images.begin(), images.end());
-          continue;
-        }
-      }
-      discs.push_back(location);
+      const std::vector<std::string> named = DiscsNamedBy(p);
+      discs.insert(discs.end(), named.begin(), named.end());
     }
     for (std::size_t i = 0; i < discs.size(); ++i) {
       if (discs.size() > 1) err << "quarnex-cli: [" << i + 1 << '/' << discs.size() << "] " << discs[i] << '\n';
-      ShelfDisc disc;
-      if (!DescribeDisc(discs[i], options, &disc, err)) {
-        err << "quarnex-cli: " << discs[i] << ": not put on the shelf\n";
+      std::string problem;
+      std::optional<ShelfDisc> described = DescribeShelfDisc(discs[i], &problem);
+      if (!described) {
+        err << "quarnex-cli: " << problem << "; not put on the shelf\n";
         code = kExitFailure;
         continue;
       }
+      ShelfDisc& disc = *described;
       if (const ShelfDisc* known = shelf.Find(disc.Location)) disc.LastOpened = known->LastOpened;
       shelf.AddOrUpdate(disc);
     }

@@ -38,8 +38,8 @@ std::size_t PairOf(char a, char b) {
   return static_cast<std::size_t>(static_cast<unsigned char>(a)) << 8 | static_cast<unsigned char>(b);
 }
 
-std::string_view SlotName(std::string_view slots, std::size_t slot, std::size_t width) {
-  std::string_view name = slots.substr(slot * width, width);
+std::string_view SlotName(std::string_view slotBuffer, std::size_t slot, std::size_t width) {
+  std::string_view name = slotBuffer.substr(slot * width, width);
   return name.substr(0, name.find('\n'));
 }
 
@@ -68,13 +68,13 @@ void ShelfNameIndex::AddDisc(std::size_t disc, CatalogStore& store) {
       std::string slot = UpperCase(rec.Name.substr(0, kSlot - 1));
       for (std::size_t c = 1; c < slot.size(); ++c) names.pairs[PairOf(slot[c - 1], slot[c])] = true;
       slot.resize(kSlot, '\n');
-      names.slots += slot;
+      names.buffer += slot;
       names.recNos.push_back(static_cast<std::uint16_t>(recNo));
     }
     offset += block.size();
   } while (got == kBlockRecords && recNo <= 0xFFFF);
   file->Close();
-  names.slots.shrink_to_fit();
+  names.buffer.shrink_to_fit();
   names.recNos.shrink_to_fit();
   const auto at = std::lower_bound(discs_.begin(), discs_.end(), disc,
                                    [](const DiscNames& d, std::size_t n) { return d.disc < n; });
@@ -83,6 +83,16 @@ void ShelfNameIndex::AddDisc(std::size_t disc, CatalogStore& store) {
 
 void ShelfNameIndex::RemoveDisc(std::size_t disc) {
   std::erase_if(discs_, [disc](const DiscNames& d) { return d.disc == disc; });
+}
+
+void ShelfNameIndex::Merge(ShelfNameIndex&& other) {
+  for (DiscNames& names : other.discs_) {
+    RemoveDisc(names.disc);
+    const auto at = std::lower_bound(discs_.begin(), discs_.end(), names.disc,
+                                     [](const DiscNames& d, std::size_t n) { return d.disc < n; });
+    discs_.insert(at, std::move(names));
+  }
+  other.discs_.clear();
 }
 
 std::size_t ShelfNameIndex::NameCount() const {
@@ -107,10 +117,10 @@ std::vector<ShelfNameHit> ShelfNameIndex::Find(std::string_view typed, std::size
   for (const DiscNames& d : discs_) {
     // Without a total wanted, the first screen of hits is the whole answer.
     if (total == nullptr && hits.size() >= limit) break;
-    const std::string_view slots(d.slots);
+    const std::string_view slotBuffer(d.buffer);
     const std::size_t slotCount = d.recNos.size();
     auto take = [&](std::size_t slot) {
-      const std::string_view name = SlotName(slots, slot, kSlot);
+      const std::string_view name = SlotName(slotBuffer, slot, kSlot);
       if (wildcard && !WildcardMatch(name, text)) return;
       ++count;
       if (hits.size() < limit) hits.push_back({d.disc, d.recNos[slot], std::string(name)});
@@ -126,10 +136,10 @@ std::vector<ShelfNameHit> ShelfNameIndex::Find(std::string_view typed, std::size
     // glibc's memmem is the fastest plain search here (it scans for the
     // needle's first bytes with vector instructions).
     std::size_t from = 0;
-    while (from < slots.size()) {
-      const void* found = ::memmem(slots.data() + from, slots.size() - from, literal.data(), literal.size());
+    while (from < slotBuffer.size()) {
+      const void* found = ::memmem(slotBuffer.data() + from, slotBuffer.size() - from, literal.data(), literal.size());
       if (found == nullptr) break;
-      const std::size_t slot = static_cast<std::size_t>(static_cast<const char*>(found) - slots.data()) / kSlot;
+      const std::size_t slot = static_cast<std::size_t>(static_cast<const char*>(found) - slotBuffer.data()) / kSlot;
       take(slot);
       if (total == nullptr && hits.size() >= limit) break;
       from = (slot + 1) * kSlot;

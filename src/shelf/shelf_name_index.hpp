@@ -26,6 +26,8 @@ class ShelfNameIndex {
   // error goes to the catalog's fatal-I/O handler, as a scan's does.
   void AddDisc(std::size_t disc, CatalogStore& store);
   void RemoveDisc(std::size_t disc);
+  // Takes the discs of another index in (a disc of the same number is replaced).
+  void Merge(ShelfNameIndex&& other);
 
   // The first `limit` hits in shelf order, then file order; *total (when
   // given) gets the number of all hits, else the search stops at `limit`.
@@ -37,7 +39,7 @@ class ShelfNameIndex {
   static constexpr std::size_t kSlot = 13;  // 12 characters and a separator
   struct DiscNames {
     std::size_t disc = 0;
-    std::string slots;                 // kSlot bytes a name, padded with '\n'
+    std::string buffer;                // kSlot bytes a name, padded with '\n'
     std::vector<std::uint16_t> recNos;  // the record of each slot
     // Which pairs of characters occur in some name: a word with a pair
     // that no name holds skips the disc without a search.

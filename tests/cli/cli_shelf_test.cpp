@@ -76,7 +76,7 @@ TEST_F(CliShelf, AddListAndRemoveLeaveTheDiscsAlone) {
       {{"shelf", "add"}, 2, "add needs a disc"},
       {{"shelf", "list", "x"}, 2, "takes no arguments"},
       {{"shelf", "remove", "/no/such/disc"}, 1, "/no/such/disc: is not on the shelf"},
-      {{"shelf", "add", "/no/such/disc"}, 1, "/no/such/disc: not put on the shelf"},
+      {{"shelf", "add", "/no/such/disc"}, 1, "/no/such/disc is not reachable; not put on the shelf"},
       {{"--disc", "/x", "shelf", "list"}, 2, "shelf takes no --disc"},
       {{"--shelf", "info"}, 2, "--shelf goes with find, descsearch or hyper, not info"},
       {{"--shelf", "--disc", "/x", "find", "*.*"}, 2, "give no --disc with it"},
