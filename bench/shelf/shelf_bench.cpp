@@ -1,6 +1,4 @@
-// A shelf of DISCS discs (default 100) of 65,535 files each: the index of
-// the generated disc is written once and hard-linked into every disc's
-// folder. Prints, for each figure, the median of RUNS runs with its min and
+// A shelf of DISCS discs (default 100) of 65,535 files each. Prints, for each figure, the median of RUNS runs with its min and
 // max beside the goal:
 //   reading the shelf (the file and whether each disc is there),
 //   File Find over every disc (a few-hit pattern and one at the 512-hit cap),
@@ -24,7 +22,7 @@
 #include "shelf/shelf_name_index.hpp"
 #include "shelf/shelf_search.hpp"
 #include "support/iso_discs.hpp"
-#include "writer/catalog_writer.hpp"
+#include "support/shelf_discs.hpp"
 
 namespace quarnex::bench {
 namespace {
@@ -74,28 +72,9 @@ int main(int argc, char** argv) {
     std::cerr << "usage: bench_shelf [DISCS] [RUNS]\n";
     return 2;
   }
-  const fs::path root = fs::temp_directory_path() / ("quarnex-bench-shelf-" + std::to_string(getpid()));
-  BuiltIndex built;
-  Status status = BuildIndexFiles(test::BigDiscDescription(), built);
-  if (status.Ok()) status = WriteIndexFiles(built, root / "first" / "00INDEX");
-  if (!status.Ok()) {
-    std::cerr << "bench_shelf: " << status.Message() << '\n';
-    return 1;
-  }
-  Shelf shelf;
-  for (int i = 0; i < discs; ++i) {
-    const fs::path disc = root / ("DISC" + std::to_string(i));
-    fs::create_directories(disc / "00INDEX");
-    for (const auto& entry : fs::directory_iterator(root / "first" / "00INDEX")) {
-      fs::create_hard_link(entry.path(), disc / "00INDEX" / entry.path().filename());
-    }
-    shelf.AddOrUpdate({disc.string(), "DISC" + std::to_string(i), "", 65535, ""});
-  }
-  std::string error;
-  if (!WriteShelf(ShelfFile(root), shelf, &error)) {
-    std::cerr << "bench_shelf: " << error << '\n';
-    return 1;
-  }
+  ShelfDiscs made(discs);
+  const Shelf& shelf = made.shelf;
+  const fs::path root = made.root;
   std::printf("a shelf of %d discs of %d files, %d runs each\n", discs, test::kBigDiscFiles, runs);
 
   Report("read the shelf", Time(runs, [&] {
@@ -152,7 +131,5 @@ int main(int argc, char** argv) {
            16);
   }
   std::printf("%-44s %8.1f MB  goal < 200 MB\n", "memory with every disc open", static_cast<double>(ResidentKb()) / 1024.0);
-  std::error_code ec;
-  fs::remove_all(root, ec);
   return 0;
 }
