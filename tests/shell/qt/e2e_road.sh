@@ -17,8 +17,10 @@ done
 # 0ZIPTEMP goes) is named by a DOS path.
 work=$(mktemp -d /tmp/qrXXXXXX)
 pids=()
+# Only what still runs is stopped: the number of a program that has ended may
+# belong to another process by now (numbers come round fast on a busy machine).
 cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in $(jobs -pr); do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -46,12 +48,16 @@ done
 touch -d '1994-02-03 04:05:06' "$disc"/*/*
 "$mkindex" "$disc" --no-progress --quiet >"$work/mkindex.log" 2>&1 || { cat "$work/mkindex.log"; exit 1; }
 
-# A display of our own: Xvfb picks a free number and tells it on fd 3.
+# A display of our own: Xvfb picks a free number and tells it on fd 3. It
+# never resets: by default the server starts over each time its last client
+# leaves, and a program that connects just then is turned away ("could not
+# connect to display"), as the next program of a run did now and then.
 exec 3<> >(:)
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 3>"$work/display" &
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 3>"$work/display" &
 pids+=($!)
 for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -1 "$work/display")"
+for _ in $(seq 300); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 export QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 # The run's temporary folder (where pictconv writes its BMP) goes here.
 export TMPDIR=$work/tmp
