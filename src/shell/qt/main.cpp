@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSessionManager>
+#include <QThread>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -209,6 +210,12 @@ int main(int argc, char** argv) {
   // Then every window of the seam (viewers, text readers, status and
   // archive windows) closes with the main window.
   frame.AddQuitHook([&ui] { ui.CloseAllWindows(); });
+  // Before another disc takes the letter its windows close, but not from
+  // inside a dialog or the wait for a program (a nested event loop): the code
+  // that waits there still uses them.
+  frame.SetDiscWindows(
+      [] { return QApplication::activeModalWidget() != nullptr || QThread::currentThread()->loopLevel() > 1; },
+      [&ui] { ui.CloseAllWindows(); });
 
   // The desktop session ending asks the exit question too.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&frame, &window](QSessionManager& manager) {
