@@ -45,8 +45,8 @@ TEST_F(MainFrameTest, StartOnADiscOpensTheCatalogAtOnceWithoutTouchingTheWorking
   EXPECT_EQ(ThisRun().Settings.DriveIndex, 1);
   EXPECT_EQ(ThisRun().Dos.DriveFolder('D'), disc);
   EXPECT_EQ(Store().Paths().HyperIndex, "D:\\00INDEX\\0HYPERIN.DEX");
-  // The DISC is no change of settings: the copy path comes from the program directory.
-  EXPECT_EQ(ThisRun().Settings.CopyPath.Text(), ThisRun().Dos.ToDosPath(home_) + "\\");
+  // The DISC is no change of settings: copies go to the home folder.
+  EXPECT_EQ(ThisRun().Settings.CopyPath.Text(), ThisRun().Dos.ToDosPath(UserHome()) + "\\");
 }
 
 TEST_F(MainFrameTest, CancelInTheRetryLoopLeavesTheMainWindowAndALaterAddBrowseWindowAsksAgain) {

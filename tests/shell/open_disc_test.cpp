@@ -11,7 +11,6 @@
 #include "shell/disc_history.hpp"
 #include "shell/drive_letter_dialog.hpp"
 #include "shell/main_menu.hpp"
-#include "support/settings_fixture.hpp"
 
 namespace quarnex::test {
 namespace {
@@ -30,8 +29,6 @@ DiscDescription OtherDisc() {
 
 class OpenDiscTest : public MainFrameTest {
  protected:
-  OpenDiscTest() : home_env_("HOME", (tmp_.path() / "user").string()) { fs::create_directories(tmp_.path() / "user"); }
-
   // A run whose browse windows are counted and whose disc windows are
   // closed by the test's own hooks.
   MainFrame& Started(std::optional<fs::path> disc) {
@@ -57,7 +54,6 @@ class OpenDiscTest : public MainFrameTest {
     return starts;
   }
 
-  ScopedEnv home_env_;
   int browseWindows = 0;
   int discWindowsClosed = 0;
   bool busy = false;

@@ -36,6 +36,9 @@ for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -1 "$work/display")"
 for _ in $(seq 300); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 export QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+# The person's home (where copies go) is this run's own.
+mkdir -p "$work/user"
+export HOME=$work/user XDG_CONFIG_HOME=$work/user/.config
 
 # A failed run keeps what the program said: each run's log is printed and
 # kept under SCREENS_DIR/logs/e2e_quarnex, and a program that had ended says how.

@@ -13,8 +13,8 @@ for tool in Xvfb xdotool import convert zip; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
-# A short folder name: the program directory (also the copy path, where
-# 0ZIPTEMP goes) is named by a DOS path.
+# A short folder name: the program directory and the person's home (the copy
+# path, where 0ZIPTEMP goes) are named by DOS paths.
 work=$(mktemp -d /tmp/qrXXXXXX)
 pids=()
 # Only what still runs is stopped: the number of a program that has ended may
@@ -31,7 +31,7 @@ rm -f "$screens"/road-*.png
 # The disc: a picture of cats, an archive whose members hold the words, and
 # sixty notes about cats or dogs.
 disc=$work/disc
-mkdir -p "$disc/PICS" "$disc/ARC" "$disc/ZOO" "$work/members" "$work/tmp" "$work/home"
+mkdir -p "$disc/PICS" "$disc/ARC" "$disc/ZOO" "$work/members" "$work/tmp" "$work/home" "$work/user"
 convert -size 160x100 gradient:orange-navy -colors 64 "$disc/PICS/PUSS.GIF"
 printf 'PUSS.GIF    A picture of cats\r\n' >"$disc/PICS/FILES.BBS"
 printf 'Cats purr.\r\nThey sleep all day.\r\n' >"$work/members/CATS.TXT"
@@ -61,6 +61,8 @@ for _ in $(seq 300); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sle
 export QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 # The run's temporary folder (where pictconv writes its BMP) goes here.
 export TMPDIR=$work/tmp
+# Copies go to the home folder of a fresh settings file: this run's own.
+export HOME=$work/user XDG_CONFIG_HOME=$work/user/.config
 mkdir -m 700 "$work/xdg"
 export XDG_RUNTIME_DIR=$work/xdg
 
@@ -135,7 +137,7 @@ shot "$contents" road-07-rwzipview-cats-selected
 keys "$contents" Tab space
 reader=$(wait_window "CATS.TXT") || fail "no text reader for CATS.TXT"
 shot "$reader" road-08-text-reader-member
-[ ! -e "$work/home/0ZIPTEMP" ] || fail "0ZIPTEMP was left in the copy path"
+[ ! -e "$work/user/0ZIPTEMP" ] || fail "0ZIPTEMP was left in the copy path"
 
 # Info on PETS.ZIP: its archive information.
 xdotool mousemove --window "$browse" 200 295 click 1
