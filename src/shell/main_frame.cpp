@@ -95,7 +95,11 @@ void MainFrame::Carry(int command) {
         OpenRecentDisc(static_cast<std::size_t>(command - kCmdRecentDiscFirst));
         return;
       }
-      if (const auto it = handlers_.find(command); it != handlers_.end() && it->second) it->second();
+      if (const auto it = handlers_.find(command); it != handlers_.end() && it->second) {
+        const std::uint16_t columns = ctx_.run.Settings.BrowseColumns;
+        it->second();
+        if (ctx_.run.Settings.BrowseColumns != columns && columnsChanged_) columnsChanged_();
+      }
       return;
   }
 }

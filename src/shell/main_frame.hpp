@@ -106,6 +106,9 @@ class MainFrame {
   void SetCommandHandler(int command, std::function<void()> handler);
   void SetBrowseWindowFactory(std::function<void()> factory) { addBrowseWindow_ = std::move(factory); }
   void AddQuitHook(std::function<void()> hook) { quitHooks_.push_back(std::move(hook)); }
+  // After a command that changed the browse columns (Preferences): the open
+  // browse windows show them at once.
+  void SetColumnsChanged(std::function<void()> follow) { columnsChanged_ = std::move(follow); }
   // The windows that show the present disc: whether one of them cannot go
   // now (a dialog is open, a program is waited for), and what closes them
   // all before another disc takes the letter.
@@ -137,6 +140,7 @@ class MainFrame {
   std::map<int, std::function<void()>> handlers_;
   std::function<void()> addBrowseWindow_;
   std::vector<std::function<void()>> quitHooks_;
+  std::function<void()> columnsChanged_;
   std::function<bool()> discWindowsBusy_;
   std::function<void()> closeDiscWindows_;
   DiscHistory history_;

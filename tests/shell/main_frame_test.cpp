@@ -472,3 +472,35 @@ TEST_F(MainFrameTest, FatalIoErrorShowsTheReportAndEndsWithItsCode) {
 
 }  // namespace
 }  // namespace quarnex::test
+
+namespace quarnex::test {
+namespace {
+
+// Preferences' columns show in the open browse windows at once: the frame
+// tells them after a command that changed BrowseColumns, and only then.
+TEST_F(MainFrameTest, ACommandThatChangesTheColumnsHasTheOpenWindowsFollow) {
+  MainFrame& frame = Build(std::nullopt);
+  int follows = 0;
+  frame.SetColumnsChanged([&follows] { ++follows; });
+  struct Case {
+    const char* what;
+    std::uint16_t columns;
+    int follows;
+  } cases[] = {{"the CD-ROM Path column on", kColumnSize | kColumnDate | kColumnPath, 1},
+               {"nothing changed", kColumnSize | kColumnDate | kColumnPath, 1},
+               {"the date column off", kColumnSize | kColumnPath, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    frame.SetCommandHandler(kCmdPreferences, [this, &c] { ThisRun().Settings.BrowseColumns = c.columns; });
+    frame.OnCommand(kCmdPreferences);
+    EXPECT_EQ(follows, c.follows);
+  }
+  // In help mode the command is not carried out, so nothing follows.
+  frame.SetCommandHandler(kCmdPreferences, [this] { ThisRun().Settings.BrowseColumns = 0; });
+  ASSERT_FALSE(frame.OnKeyDown(FrameKey::F1, true));
+  frame.OnCommand(kCmdPreferences);
+  EXPECT_EQ(follows, 2);
+}
+
+}  // namespace
+}  // namespace quarnex::test

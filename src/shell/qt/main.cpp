@@ -199,6 +199,9 @@ int main(int argc, char** argv) {
   // The start-up report times the main window and the open catalog; the
   // browse window would wait there for its Pick Directory.
   if (!args->startupReport) frame.SetBrowseWindowFactory([&browseWindows] { browseWindows.Add(kMainWindow); });
+  // Preferences' columns show in the open browse windows at once (their
+  // fonts, as the browse font's Part has it, only in windows opened later).
+  frame.SetColumnsChanged([&browseWindows] { browseWindows.ShowColumnChange(); });
   // The option dialogs and the fonts of the Options menu.
   qt::OptionCommands options(run.Context(), &window, [&ui](WindowId id) { return ui.WidgetOf(id); });
   options.Install(frame);

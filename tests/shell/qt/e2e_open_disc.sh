@@ -148,7 +148,23 @@ sleep 0.5
 grep -q "^disc=$work/discs/DEMO\$" "$work/home/QRNDISCS.LST" || fail "the folder is not in QRNDISCS.LST: $(cat "$work/home/QRNDISCS.LST")"
 grep -q "^folder=$work/discs\$" "$work/home/QRNDISCS.LST" || fail "the last folder is not in QRNDISCS.LST"
 
-# 5. Ctrl+Q: the exit question (a fresh settings file always asks), No, the end.
+# 5. A second browse window; its Date button takes the date column away in
+# both windows at once (the columns are the program's option).
+first=$(wait_window "Browse: .*")
+keys "$main" alt+t Return
+pick=$(wait_window "Pick Directory") || fail "no Pick Directory for the second browse window"
+keys "$pick" Return
+for _ in $(seq 300); do [ "$(xdotool search --onlyvisible --name '^Browse: ' | wc -l)" = 2 ] && break; sleep 0.1; done
+second=$(xdotool search --onlyvisible --name '^Browse: ' | grep -vx "$first" | tail -1)
+[ -n "$second" ] || fail "no second browse window"
+xdotool windowmove "$second" 420 430
+sleep 0.5
+shot root open-disc-10-two-browse-windows-with-dates
+xdotool mousemove --window "$second" 300 295 click 1
+sleep 1
+shot root open-disc-11-date-off-in-both-windows
+
+# 6. Ctrl+Q: the exit question (a fresh settings file always asks), No, the end.
 keys "$main" ctrl+q
 save=$(wait_window "Save Config") || fail "Ctrl+Q asked no exit question"
 shot "$save" open-disc-08-quit-question
@@ -158,7 +174,7 @@ running "$app" && fail "the program went on after Quit"
 code=0; wait "$app" || code=$?
 [ "$code" = 0 ] || fail "Quit ended the program with $code"
 
-# 6. No argument: the last disc opens at once.
+# 7. No argument: the last disc opens at once.
 QUARNEX_HOME="$work/home" "$quarnex" >"$work/run2.log" 2>&1 &
 app=$!
 pick=$(wait_window "Pick Directory") || fail "the last disc did not open at start"
