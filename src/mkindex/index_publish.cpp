@@ -1,5 +1,7 @@
 #include "mkindex/index_publish.hpp"
+
 #include "common/text.hpp"
+#include "mkindex/index_ownership.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -52,7 +54,7 @@ void RemoveLeftovers(const fs::path& discRoot) {
     if (old && !fs::exists(fs::symlink_status(IndexFolderOf(discRoot), ec)) &&
         ::rename(folder.c_str(), (discRoot / kIndexFolderName).c_str()) == 0)
       continue;
-    fs::remove_all(folder, ec);
+    RemoveOwnIndexFolder(folder);
   }
 }
 
@@ -63,11 +65,20 @@ Status PublishIndex(const BuiltIndex& built, const fs::path& discRoot) {
   fs::create_directories(discRoot, ec);
   if (ec) return Status::Failed("cannot create " + discRoot.string() + ": " + ec.message());
   RemoveLeftovers(discRoot);
+  if (Status s = CheckIndexPlace(discRoot); !s.Ok()) return s;
   const fs::path target = IndexFolderOf(discRoot);
   const std::string suffix = std::to_string(::getpid());
   const fs::path fresh = discRoot / (".00INDEX.new-" + suffix);
   fs::remove_all(fresh, ec);
-  if (Status s = WriteIndexFiles(built, fresh); !s.Ok()) {
+  BuiltIndex listed;
+  listed.Files = built.Files;
+  listed.Files[kIndexListName] = IndexListText(built.Files);
+  if (Status s = WriteIndexFiles(listed, fresh); !s.Ok()) {
+    fs::remove_all(fresh, ec);
+    return s;
+  }
+  // Once more, right before the swap: the run may have taken hours.
+  if (Status s = CheckIndexPlace(discRoot); !s.Ok()) {
     fs::remove_all(fresh, ec);
     return s;
   }
@@ -87,7 +98,7 @@ Status PublishIndex(const BuiltIndex& built, const fs::path& discRoot) {
       fs::remove_all(old, ec);
       if (::rename(target.c_str(), old.c_str()) == 0) {
         if (::rename(fresh.c_str(), target.c_str()) == 0) {
-          fs::remove_all(old, ec);
+          RemoveOwnIndexFolder(old);
           return Status::Done();
         }
         ::rename(old.c_str(), target.c_str());
@@ -97,7 +108,7 @@ Status PublishIndex(const BuiltIndex& built, const fs::path& discRoot) {
     fs::remove_all(fresh, ec);
     return Status::Failed("cannot replace " + target.string() + ": " + e);
   }
-  fs::remove_all(fresh, ec);
+  RemoveOwnIndexFolder(fresh);  // now the older index
   return Status::Done();
 }
 

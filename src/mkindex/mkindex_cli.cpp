@@ -11,6 +11,7 @@
 #include <iterator>
 #include <optional>
 
+#include "mkindex/index_ownership.hpp"
 #include "mkindex/index_publish.hpp"
 #include "platform/iso_image.hpp"
 #include "mkindex/scan_command.hpp"
@@ -54,6 +55,10 @@ const char kUsage[] =
     "characters of each. Categories come from SOURCE/0CDDIR.GRP (sub category lines may\n"
     "name a folder path) or from the folder layout.\n"
     "\n"
+    "An existing 00INDEX is replaced only when mkindex wrote it (its list MKINDEX.LST\n"
+    "names every file in it, unchanged); anything else named 00INDEX, in any case, stops\n"
+    "the run with a message naming it, and nothing is written.\n"
+    "\n"
     "Exit status: 0 index written, 1 failure (no index written; an older one is kept),\n"
     "2 bad usage.\n";
 
@@ -72,6 +77,19 @@ struct Options {
 int Usage(std::ostream& err, const std::string& problem) {
   err << "mkindex: " << problem << "\n" << "Try 'mkindex --help' for more information.\n";
   return 2;
+}
+
+// A failure's message, each of its lines after "mkindex: ", then what it means.
+int Failure(std::ostream& err, const std::string& message) {
+  std::size_t pos = 0;
+  while (pos <= message.size()) {
+    std::size_t end = message.find('\n', pos);
+    if (end == std::string::npos) end = message.size();
+    err << "mkindex: " << message.substr(pos, end - pos) << "\n";
+    pos = end + 1;
+  }
+  err << "mkindex: no index written\n";
+  return 1;
 }
 
 bool ParseNumber(const std::string& s, double& v) {
@@ -126,10 +144,7 @@ int FromDescription(const Options& o, std::ostream& out, std::ostream& err) {
     err << "mkindex: " << s.Message() << "\n";
     return 1;
   }
-  if (Status s = PublishIndex(built, o.Out); !s.Ok()) {
-    err << "mkindex: " << s.Message() << "\n";
-    return 1;
-  }
+  if (Status s = PublishIndex(built, o.Out); !s.Ok()) return Failure(err, s.Message());
   if (Status s = WriteContents(disc, o.Out); !s.Ok()) {
     err << "mkindex: " << s.Message() << "\n";
     return 1;
@@ -198,6 +213,8 @@ int FromTree(const Options& o, const std::string& source, std::ostream& out, std
   ProgressBar bar(o.Progress && &err == &std::cerr && ::isatty(2) == 1);
   options.Progress = [&bar](std::size_t done, std::size_t total) { bar.Update(done, total); };
 
+  // Before the work, not after it: what stands in the way is known now.
+  if (Status s = CheckIndexPlace(target); !s.Ok()) return Failure(err, s.Message());
   DiscDescription disc;
   TreeIndexReport report;
   Status e = IndexTree(source, options, disc, report);
@@ -213,10 +230,7 @@ int FromTree(const Options& o, const std::string& source, std::ostream& out, std
     for (const auto& w : report.Warnings) err << "mkindex: warning: " << w << "\n";
     if (!report.Skipped.empty()) err << "mkindex: " << report.Skipped.size() << " names skipped\n";
   }
-  if (!e.Ok()) {
-    err << "mkindex: " << e.Message() << "\nmkindex: no index written\n";
-    return 1;
-  }
+  if (!e.Ok()) return Failure(err, e.Message());
   if (!o.Quiet) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     char time[32];

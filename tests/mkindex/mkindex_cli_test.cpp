@@ -4,10 +4,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <set>
 #include <sstream>
 
+#include "common/text.hpp"
 #include "index_fixture.hpp"
+#include "support/child_run.hpp"
+#include "writer/catalog_writer.hpp"
+#include "mkindex/index_ownership.hpp"
 #include "mkindex/index_publish.hpp"
 #include "mkindex/scan_command.hpp"
 
@@ -90,9 +95,11 @@ TEST(MkindexCli, ReplacesAnOlderIndexOnlyWhenTheNewOneIsComplete) {
   tmp.Write("src/00INDEX/STALE.TXT", "left from before");
 
   tmp.Write("src/a/two.txt", "22");
+  EXPECT_EQ(RunTool({src.string(), "--no-progress"}).rc, 1);  // the user's file stands in the way
+  EXPECT_EQ(test::ReadHostFile(src / "00INDEX" / "STALE.TXT"), "left from before");
+  fs::remove(src / "00INDEX" / "STALE.TXT");
   ASSERT_EQ(RunTool({src.string(), "--no-progress"}).rc, 0);
   EXPECT_EQ(test::ReadHostFile(src / "00INDEX" / "0CDINDEX.DAT").size(), 2 * 83u);
-  EXPECT_FALSE(fs::exists(src / "00INDEX" / "STALE.TXT"));
   const std::string second = test::ReadHostFile(src / "00INDEX" / "0CDINDEX.DAT");
 
   for (int i = 0; i < 300; ++i) tmp.Write("src/d" + std::to_string(i) + "/f.txt", "x");
@@ -135,7 +142,9 @@ TEST(MkindexCli, TemporaryFoldersOfAKilledRunAreRemoved) {
   ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
   const std::string dead = std::to_string(gone);
   tmp.Write("src/.00INDEX.new-" + dead + "/0CDDIR.DAT", "half");
+  // The older index, which the run had found to be mkindex's before it moved it aside.
   tmp.Write("src/.00INDEX.old-" + dead + "/0CDDIR.DAT", "old");
+  tmp.Write("src/.00INDEX.old-" + dead + "/" + kIndexListName, IndexListText({{"0CDDIR.DAT", "old"}}));
   tmp.Write("src/.00INDEX.new-1/0CDDIR.DAT", "process 1 is always running");
   ASSERT_EQ(RunTool({src.string(), "--no-progress"}).rc, 0);
   std::set<std::string> left;
@@ -143,14 +152,116 @@ TEST(MkindexCli, TemporaryFoldersOfAKilledRunAreRemoved) {
   EXPECT_EQ(left, (std::set<std::string>{"00INDEX", "a", ".00INDEX.new-1"}));
 }
 
+// An index of mkindex's copied with lower-case names is still its own.
 TEST(MkindexCli, LowerCaseIndexFolderIsReplacedNotDoubled) {
   test::TempDir tmp;
   tmp.Write("src/a/one.txt", "1");
-  tmp.Write("src/00index/0cdindex.dat", "old");
+  ASSERT_EQ(RunTool({(tmp.path() / "src").string(), "--no-progress"}).rc, 0);
+  fs::rename(tmp.path() / "src" / "00INDEX", tmp.path() / "00index");
+  ASSERT_TRUE(LowerCaseTree(tmp.path() / "00index").Ok());
+  fs::rename(tmp.path() / "00index", tmp.path() / "src" / "00index");
+  tmp.Write("src/a/two.txt", "2");
   ASSERT_EQ(RunTool({(tmp.path() / "src").string(), "--no-progress"}).rc, 0);
   EXPECT_EQ(IndexFolderOf(tmp.path() / "src"), tmp.path() / "src" / "00index");
   EXPECT_FALSE(fs::exists(tmp.path() / "src" / "00INDEX"));
-  EXPECT_EQ(fs::file_size(tmp.path() / "src" / "00index" / "0CDINDEX.DAT"), 83u);
+  EXPECT_EQ(fs::file_size(tmp.path() / "src" / "00index" / "0CDINDEX.DAT"), 2 * 83u);
+  for (const auto& e : fs::directory_iterator(tmp.path() / "src" / "00index"))
+    EXPECT_EQ(e.path().filename().string(), UpperCase(e.path().filename().string())) << "old file left";
+}
+
+// Whatever stands where the index goes and is not an index of mkindex's
+// stops the run before anything is written; the tree stays as it was, byte
+// for byte, links and what they lead to included.
+TEST(MkindexCli, NothingOfTheUsersInTheIndexPlaceIsReplaced) {
+  const struct {
+    const char* name;
+    std::function<void(const test::TempDir&)> prepare;
+    bool out;  // the place is --out DIR rather than the tree
+    const char* err;
+  } cases[] = {
+      {"a file 00INDEX", [](const test::TempDir& t) { t.Write("src/00INDEX", "my notes\n"); }, false, "is a file"},
+      {"a file 00index", [](const test::TempDir& t) { t.Write("src/00index", "my notes\n"); }, false, "is a file"},
+      {"a file in --out", [](const test::TempDir& t) { t.Write("out/00Index", "mine"); }, true, "is a file"},
+      {"a link to a folder",
+       [](const test::TempDir& t) {
+         t.Write("elsewhere/KEEP.TXT", "keep");
+         fs::create_directory_symlink(t.path() / "elsewhere", t.path() / "src" / "00INDEX");
+       },
+       false, "is a symbolic link"},
+      {"a broken link",
+       [](const test::TempDir& t) { fs::create_symlink(t.path() / "nowhere", t.path() / "src" / "00INDEX"); }, false,
+       "is a symbolic link"},
+      {"a folder of the user's",
+       [](const test::TempDir& t) { t.Write("src/00INDEX/NOTES.TXT", "notes"); }, false,
+       "holds files that mkindex did not write"},
+      {"another disc's index",
+       [](const test::TempDir& t) { t.Write("src/00INDEX/0CDDIR.DAT", std::string(120, 'x')); }, false,
+       "holds files that mkindex did not write"},
+      {"a note added to mkindex's index",
+       [](const test::TempDir& t) {
+         ASSERT_EQ(RunTool({(t.path() / "src").string(), "--no-progress"}).rc, 0);
+         t.Write("src/00INDEX/NOTES.TXT", "notes");
+       },
+       false, "00INDEX/NOTES.TXT is no file of the index that mkindex wrote"},
+      {"a folder added to mkindex's index",
+       [](const test::TempDir& t) {
+         ASSERT_EQ(RunTool({(t.path() / "src").string(), "--no-progress"}).rc, 0);
+         t.Write("src/00INDEX/OLD/A.TXT", "a");
+       },
+       false, "00INDEX/OLD is no file of the index"},
+      {"a group file edited by hand",
+       [](const test::TempDir& t) {
+         ASSERT_EQ(RunTool({(t.path() / "src").string(), "--no-progress"}).rc, 0);
+         t.Write("src/00INDEX/0CDDIR.GRP", "ATTRIB 23\r\nMY OWN\r\n  0 Root\r\n");
+       },
+       false, "00INDEX/0CDDIR.GRP was changed after mkindex wrote it"},
+      {"two index folders",
+       [](const test::TempDir& t) {
+         ASSERT_EQ(RunTool({(t.path() / "src").string(), "--no-progress"}).rc, 0);
+         fs::create_directory(t.path() / "src" / "00index");
+       },
+       false, "both stand where the index goes"},
+  };
+  for (const auto& c : cases) {
+    test::TempDir tmp;
+    tmp.Write("src/a/one.txt", "1");
+    c.prepare(tmp);
+    const auto before = test::FolderContents(tmp.path());
+    std::vector<std::string> args = {(tmp.path() / "src").string(), "--no-progress"};
+    if (c.out) args.insert(args.end(), {"--out", (tmp.path() / "out").string()});
+    const Result r = RunTool(args);
+    EXPECT_EQ(r.rc, 1) << c.name;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_NE(r.err.find("mkindex: move it away or remove it to index here, or write the index elsewhere with --out DIR\n"
+                         "mkindex: no index written\n"),
+              std::string::npos)
+        << c.name << ": " << r.err;
+    EXPECT_EQ(test::FolderContents(tmp.path()), before) << c.name;
+  }
+  // An empty folder holds nothing to lose.
+  test::TempDir tmp;
+  tmp.Write("src/a/one.txt", "1");
+  fs::create_directory(tmp.path() / "src" / "00INDEX");
+  ASSERT_EQ(RunTool({(tmp.path() / "src").string(), "--no-progress"}).rc, 0);
+  EXPECT_TRUE(fs::exists(tmp.path() / "src" / "00INDEX" / "0CDINDEX.DAT"));
+}
+
+// The reason of a failed write is named on a line of its own.
+TEST(MkindexCli, AFailedWriteNamesItsCause) {
+  test::TempDir tmp;
+  tmp.Write("src/a/one.txt", "1");
+  tmp.Write("src/a/FILES.BBS", "ONE.TXT " + std::string(400, 'd') + "\n");
+  const test::ChildRun run = test::RunInChild(
+      [&](std::string& text) {
+        const Result r = RunTool({(tmp.path() / "src").string(), "--no-progress", "--out", (tmp.path() / "out").string()});
+        text = r.err;
+        return r.rc;
+      },
+      {.dropRights = false, .largestFile = 200});
+  EXPECT_EQ(run.code, 1) << run.text;
+  EXPECT_NE(run.text.find("mkindex: cannot write "), std::string::npos) << run.text;
+  EXPECT_NE(run.text.find("\nmkindex: File too large\nmkindex: no index written\n"), std::string::npos) << run.text;
+  EXPECT_FALSE(fs::exists(tmp.path() / "out" / "00INDEX"));
 }
 
 TEST(MkindexCli, ScanCommandOutputBecomesTheReport) {
