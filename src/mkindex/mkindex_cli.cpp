@@ -30,7 +30,10 @@ const char kUsage[] =
     "\n"
     "Builds the index files of a disc (DIR/00INDEX, by default SOURCE/00INDEX) for the\n"
     "folder tree SOURCE, so that quarnex and quarnex-cli --disc can open it. SOURCE may\n"
-    "also be an ISO 9660 image of a disc; an image is read-only, so its index goes to --out.\n"
+    "also be an ISO 9660 image of a disc, read in place; an image is read-only, so its index\n"
+    "goes to --out. With --scan-command, each archive on an image is copied in turn into a\n"
+    "private folder in $TMPDIR (else /tmp) for the scanner and removed after its scan: that\n"
+    "folder needs room for the largest archive. A stopped run leaves no copy behind.\n"
     "\n"
     "Options:\n"
     "  --out DIR               write the index into DIR/00INDEX instead of SOURCE/00INDEX\n"
@@ -156,52 +159,19 @@ int FromDescription(const Options& o, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-// A private folder that goes away with the object.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/mkindex-XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& Path() const { return path_; }
+// Indexes the folder tree at source, or the disc image when one is given.
+int Index(const Options& o, const std::string& source, const IsoImage* image, std::ostream& out, std::ostream& err);
 
- private:
-  std::filesystem::path path_;
-};
-
-int FromTree(const Options& o, const std::string& source, std::ostream& out, std::ostream& err);
-
-// An image is indexed from a copy of its tree: the indexer, ZIP reader and
-// scanner all want host files, and the copy keeps the image's names and times.
+// An image is read in place: nothing of it is copied but, for a scanner, one
+// archive at a time.
 int FromImage(const Options& o, std::ostream& out, std::ostream& err) {
   std::string problem;
   const auto image = IsoImage::Open(o.Source, &problem);
-  if (!image) {
-    err << "mkindex: " << problem << "\nmkindex: no index written\n";
-    return 1;
-  }
-  if (!o.Quiet) {
-    for (const auto& p : image->Problems()) err << "mkindex: warning: " << p << "\n";
-  }
-  ScratchFolder scratch;
-  if (scratch.Path().empty()) {
-    err << "mkindex: cannot create a temporary folder: " << std::strerror(errno) << "\nmkindex: no index written\n";
-    return 1;
-  }
-  const std::filesystem::path tree = scratch.Path() / "disc";
-  if (Status s = ExtractImage(*image, tree); !s.Ok()) {
-    err << "mkindex: " << s.Message() << "\nmkindex: no index written\n";
-    return 1;
-  }
-  return FromTree(o, tree.string(), out, err);
+  if (!image) return Failure(err, problem);
+  return Index(o, o.Source, image.get(), out, err);
 }
 
-int FromTree(const Options& o, const std::string& source, std::ostream& out, std::ostream& err) {
+int Index(const Options& o, const std::string& source, const IsoImage* image, std::ostream& out, std::ostream& err) {
   const auto start = std::chrono::steady_clock::now();
   TreeIndexOptions options;
   options.Attrib = o.Attrib;
@@ -217,7 +187,7 @@ int FromTree(const Options& o, const std::string& source, std::ostream& out, std
   if (Status s = CheckIndexPlace(target); !s.Ok()) return Failure(err, s.Message());
   DiscDescription disc;
   TreeIndexReport report;
-  Status e = IndexTree(source, options, disc, report);
+  Status e = image != nullptr ? IndexImage(*image, options, disc, report) : IndexTree(source, options, disc, report);
   BuiltIndex built;
   if (e.Ok()) {
     disc.StopWordShare = o.StopShare;
@@ -305,7 +275,7 @@ int RunMkindex(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (o.Out.empty()) return Usage(err, "SOURCE " + o.Source + " is a disc image, which is read-only: give --out DIR for its index");
     return FromImage(o, out, err);
   }
-  return FromTree(o, o.Source, out, err);
+  return Index(o, o.Source, nullptr, out, err);
 }
 
 }  // namespace quarnex

@@ -1,5 +1,7 @@
 #include "mkindex/scan_command.hpp"
 
+#include "mkindex/stop_cleanup.hpp"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,44 +17,6 @@
 
 namespace quarnex {
 
-namespace {
-
-// The scanner runs in a process group of its own, so that a time-out ends
-// everything it started; a stop signal to mkindex is passed on to it.
-volatile std::sig_atomic_t gScanGroup = 0;
-
-extern "C" void PassOnStop(int sig) {
-  if (gScanGroup > 0) ::kill(-static_cast<pid_t>(gScanGroup), sig);
-  ::signal(sig, SIG_DFL);
-  ::raise(sig);
-}
-
-class ForwardStops {
- public:
-  ForwardStops() {
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-      struct sigaction now{};
-      now.sa_handler = PassOnStop;
-      sigemptyset(&now.sa_mask);
-      installed_[i] = ::sigaction(kSignals[i], nullptr, &old_[i]) == 0 && old_[i].sa_handler == SIG_DFL &&
-                      ::sigaction(kSignals[i], &now, nullptr) == 0;
-    }
-  }
-  ~ForwardStops() {
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-      if (installed_[i]) ::sigaction(kSignals[i], &old_[i], nullptr);
-    }
-  }
-  ForwardStops(const ForwardStops&) = delete;
-  ForwardStops& operator=(const ForwardStops&) = delete;
-
- private:
-  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-  struct sigaction old_[3]{};
-  bool installed_[3]{};
-};
-
-}  // namespace
 
 bool SplitCommand(const std::string& command, std::vector<std::string>& words) {
   words.clear();
@@ -116,7 +80,9 @@ ScanOutcome RunScanCommand(const std::string& command, const std::string& path, 
     ::close(pipefd[1]);
     return ScanOutcome::Failed;
   }
-  const ForwardStops forward;
+  // The scanner runs in a process group of its own, so that a time-out ends
+  // everything it started; a stop signal to mkindex is passed on to it.
+  const StopCleanup forward;
   const pid_t pid = ::fork();
   if (pid < 0) {
     error = std::strerror(errno);
@@ -135,7 +101,7 @@ ScanOutcome RunScanCommand(const std::string& command, const std::string& path, 
     ::_exit(127);
   }
   ::setpgid(pid, pid);  // also here, so that the group exists before it is signalled
-  gScanGroup = pid;
+  SetStopScanGroup(pid);
   ::close(pipefd[1]);
   ::close(execfd[1]);
   int execError = 0;
@@ -147,7 +113,7 @@ ScanOutcome RunScanCommand(const std::string& command, const std::string& path, 
   if (got == static_cast<ssize_t>(sizeof execError)) {
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
-    gScanGroup = 0;
+    SetStopScanGroup(0);
     ::close(pipefd[0]);
     error = "cannot start " + words[0] + " (" + std::strerror(execError) + ")";
     return ScanOutcome::CannotStart;
@@ -190,7 +156,7 @@ ScanOutcome RunScanCommand(const std::string& command, const std::string& path, 
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  gScanGroup = 0;
+  SetStopScanGroup(0);
   ::close(pipefd[0]);
   if (late) {
     output.clear();

@@ -1,12 +1,15 @@
 #include "mkindex/tree_indexer.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cstring>
 #include <ctime>
-#include <fstream>
+#include <cstdlib>
+#include <optional>
+#include <span>
 #include <map>
 #include <set>
 #include <tuple>
@@ -16,6 +19,9 @@
 #include "common/dos_datetime.hpp"
 #include "common/text.hpp"
 #include "mkindex/scan_command.hpp"
+#include "mkindex/source_file.hpp"
+#include "mkindex/stop_cleanup.hpp"
+#include "platform/iso_image.hpp"
 #include "writer/catalog_writer.hpp"
 
 namespace quarnex {
@@ -75,22 +81,9 @@ std::string TidyText(std::string_view s) {
   return out;
 }
 
-bool ReadWholeFile(const fs::path& p, std::string& out, std::size_t limit) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  out.clear();
-  char buf[65536];
-  while (in && out.size() < limit) {
-    in.read(buf, sizeof buf);
-    out.append(buf, static_cast<std::size_t>(in.gcount()));
-  }
-  if (out.size() > limit) out.resize(limit);
-  return !in.bad();
-}
-
 struct HostFile {
-  std::string Host;  // a plain string: a path keeps every component as well, costly over 65,536 files
-  std::string Name;  // upper case
+  SourceFile Source;  // its path a plain string: a path keeps every component as well, costly over 65,536 files
+  std::string Name;   // upper case
   std::int32_t Size = 0;
   std::int32_t DateTime = 0;
 };
@@ -99,26 +92,40 @@ struct HostDir {
   fs::path Host;
   std::string Path;  // DOS form
   std::vector<HostFile> Files;
-  std::map<std::string, fs::path> Lists;  // FILES.BBS / DESCRIPT.ION present here
+  std::map<std::string, SourceFile> Lists;  // FILES.BBS / DESCRIPT.ION present here
   bool HoldsOutput = false;               // the index is written here
 };
 
 class Indexer {
  public:
-  Indexer(const fs::path& source, const TreeIndexOptions& options, DiscDescription& disc, TreeIndexReport& report)
-      : source_(source), options_(options), disc_(disc), report_(report) {}
+  Indexer(const fs::path& source, const IsoImage* image, const TreeIndexOptions& options, DiscDescription& disc,
+          TreeIndexReport& report)
+      : source_(source), image_(image), options_(options), disc_(disc), report_(report) {}
+
+  ~Indexer() {
+    if (scratch_.empty()) return;
+    ::rmdir(scratch_.c_str());
+    DropStopPath(scratchSlot_);
+  }
 
   Status Run() {
-    struct stat st{};
-    if (::stat(source_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-      return Status::Failed("cannot read folder " + source_.string() + ": " + std::strerror(errno));
-    dirs_.push_back(HostDir{source_, "\\", {}, {}});
-    visited_.insert({st.st_dev, st.st_ino});
-    std::error_code ec;
-    sourceCanonical_ = fs::canonical(source_, ec);
-    struct stat out{};
-    if (!options_.OutputRoot.empty() && ::stat(options_.OutputRoot.c_str(), &out) == 0) output_ = {out.st_dev, out.st_ino};
-    Walk(0, source_, "\\", true);
+    if (image_ != nullptr) {
+      // What the image itself left out (damaged folders, links) is skipped as in a folder.
+      for (const auto& p : image_->Problems()) report_.Skipped.push_back(Printable(p.starts_with("/") ? p.substr(1) : p));
+      dirs_.push_back(HostDir{source_, "\\", {}, {}});
+      WalkImage(0, image_->Root(), source_, "\\");
+    } else {
+      struct stat st{};
+      if (::stat(source_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return Status::Failed("cannot read folder " + source_.string() + ": " + std::strerror(errno));
+      dirs_.push_back(HostDir{source_, "\\", {}, {}});
+      visited_.insert({st.st_dev, st.st_ino});
+      std::error_code ec;
+      sourceCanonical_ = fs::canonical(source_, ec);
+      struct stat out{};
+      if (!options_.OutputRoot.empty() && ::stat(options_.OutputRoot.c_str(), &out) == 0) output_ = {out.st_dev, out.st_ino};
+      Walk(0, source_, "\\", true);
+    }
 
     std::size_t total = 0;
     for (const auto& d : dirs_) total += d.Files.size();
@@ -196,14 +203,8 @@ class Indexer {
     const bool outputHere = (options_.OutputRoot.empty() && atRoot) ||
                             (::stat(host.c_str(), &self) == 0 && output_ == std::pair{self.st_dev, self.st_ino});
     dirs_[dirIndex].HoldsOutput = outputHere;
-    std::map<std::string, bool> names;  // upper-case name -> taken by a folder; DOS has one name space for both
-    // Why the name cannot be taken, when another entry has it already.
-    auto taken = [&names](const std::string& upper, bool folder) -> std::optional<std::string> {
-      auto [it, fresh] = names.emplace(upper, folder);
-      if (fresh) return std::nullopt;
-      if (it->second) return folder ? "another folder has the same name in upper case" : "a folder has the same name in upper case";
-      return folder ? "a file has the same name in upper case" : "another file has the same name in upper case";
-    };
+    NameSpace names;
+    auto taken = [&names](const std::string& upper, bool folder) { return names.Take(upper, folder); };
     std::vector<std::pair<std::string, fs::path>> subfolders;
     for (const auto& [link, upper, path] : entries) {
       const std::string raw = path.filename().string();
@@ -253,14 +254,69 @@ class Indexer {
         Skip(Shown(path), "larger than 2 GB");
         continue;
       }
-      if (upper == "FILES.BBS" || upper == "DESCRIPT.ION") dirs_[dirIndex].Lists[upper] = path;
-      dirs_[dirIndex].Files.push_back(
-          HostFile{path.string(), upper, static_cast<std::int32_t>(st.st_size), DosTimeOf(st.st_mtime)});
+      HostFile file{SourceFile{path.string()}, upper, static_cast<std::int32_t>(st.st_size), DosTimeOf(st.st_mtime)};
+      if (upper == "FILES.BBS" || upper == "DESCRIPT.ION") dirs_[dirIndex].Lists[upper] = file.Source;
+      dirs_[dirIndex].Files.push_back(std::move(file));
     }
     for (const auto& [upper, path] : subfolders) {
       const std::string sub = dosPath + upper + "\\";
       dirs_.push_back(HostDir{path, sub, {}, {}});
       Walk(dirs_.size() - 1, path, sub, false);
+    }
+  }
+
+  // A folder of a disc image, read in place. The image has no links (its
+  // reader leaves them out) and no loops, and the index never goes into it.
+  void WalkImage(std::size_t dirIndex, const IsoNode& dir, const fs::path& host, const std::string& dosPath) {
+    NameSpace names;
+    std::vector<std::pair<std::string, const IsoNode*>> subfolders;
+    for (const IsoNode& child : dir.children) {
+      const fs::path path = host / child.name;
+      const std::string upper = UpperCase(child.name);
+      if (child.isDirectory) {
+        std::optional<std::string> clash;
+        if (upper == kIndexFolderName) {
+          Skip(Shown(path) + "/", "a folder named 00INDEX holds index files; left out");
+        } else if (!IsDosName(upper)) {
+          Skip(Shown(path) + "/", "folder name is not a DOS 8.3 name");
+        } else if (clash = names.Take(upper, true); clash) {
+          Skip(Shown(path) + "/", *clash);
+        } else if (dosPath.size() + upper.size() + 1 > kPathLength) {
+          Skip(Shown(path) + "/", "path longer than 100 characters");
+        } else {
+          subfolders.emplace_back(upper, &child);
+        }
+        continue;
+      }
+      if (!IsDosName(upper)) {
+        Skip(Shown(path), "not a DOS 8.3 name");
+        continue;
+      }
+      if (const auto clash = names.Take(upper, false)) {
+        Skip(Shown(path), *clash);
+        continue;
+      }
+      if (child.size > 0x7FFFFFFF) {
+        Skip(Shown(path), "larger than 2 GB");
+        continue;
+      }
+      SourceFile source{path.string(), image_, &child};
+      std::uint8_t last = 0;
+      const std::int64_t got = child.size == 0 ? 1 : ReadSourceAt(source, child.size - 1, std::span(&last, 1));
+      if (got != 1) {
+        Skip(Shown(path), got < 0 ? "cannot be read from the image (read error)"
+                                  : "cannot be read from the image (it lies past the image's end)");
+        continue;
+      }
+      HostFile file{std::move(source), upper, static_cast<std::int32_t>(child.size), DosTimeOf(child.modified)};
+      if (upper == "FILES.BBS" || upper == "DESCRIPT.ION") dirs_[dirIndex].Lists[upper] = file.Source;
+      dirs_[dirIndex].Files.push_back(std::move(file));
+    }
+    for (const auto& [upper, node] : subfolders) {
+      const std::string sub = dosPath + upper + "\\";
+      const fs::path path = host / node->name;
+      dirs_.push_back(HostDir{path, sub, {}, {}});
+      WalkImage(dirs_.size() - 1, *node, path, sub);
     }
   }
 
@@ -272,8 +328,8 @@ class Indexer {
       auto it = d.Lists.find(list);
       if (it == d.Lists.end()) continue;
       std::string text;
-      if (!ReadWholeFile(it->second, text, 16u << 20)) {
-        Warn(Shown(it->second), "cannot be read; its descriptions are left out");
+      if (!ReadSourceFile(it->second, text, 16u << 20)) {
+        Warn(Shown(it->second.Path), "cannot be read; its descriptions are left out");
         continue;
       }
       for (auto& [name, desc] : ParseDescriptionList(text, kind)) result.emplace(name, desc);
@@ -282,19 +338,21 @@ class Indexer {
   }
 
   void ListArchive(const HostFile& f, FileSpec& spec) {
-    int zerr = 0;
-    zip_t* za = zip_open(f.Host.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
+    zip_error_t e;
+    zip_error_init(&e);
+    zip_source_t* src = ZipSourceOf(f.Source, &e);
+    zip_t* za = src == nullptr ? nullptr : zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &e);
     if (za == nullptr) {
-      zip_error_t e;
-      zip_error_init_with_code(&e, zerr);
-      Warn(Shown(f.Host), std::string("cannot be read as a ZIP archive (") + zip_error_strerror(&e) +
-                              "); indexed as a plain file");
+      if (src != nullptr) zip_source_free(src);
+      Warn(Shown(f.Source.Path), std::string("cannot be read as a ZIP archive (") + zip_error_strerror(&e) +
+                                     "); indexed as a plain file");
       zip_error_fini(&e);
       return;
     }
+    zip_error_fini(&e);
     ++report_.Archives;
     std::size_t budget = options_.MaxMembersPerFile;
-    ListZip(za, Shown(f.Host), 1, spec.Members, budget);
+    ListZip(za, Shown(f.Source.Path), 1, spec.Members, budget);
     zip_close(za);
   }
 
@@ -385,22 +443,44 @@ class Indexer {
       return;
     }
     std::string output, error;
-    switch (RunScanCommand(options_.ScanCommand, f.Host, output, error, options_.ScanTimeoutSeconds)) {
+    std::string path = f.Source.Path;
+    HostCopy copy;
+    if (f.Source.OnImage()) {
+      // A scanner wants a host file: a copy of this one archive, gone again after the scan.
+      std::string problem;
+      bool full = false;
+      if (!CopyForScanner(f, copy, problem, full)) {
+        if (full) {
+          scanStop_ = "no room in the temporary folder for a copy of " + Shown(f.Source.Path) + " to scan (" + problem + ")";
+        } else {
+          Warn(Shown(f.Source.Path), "not scanned: " + problem);
+        }
+        return;
+      }
+      path = copy.Path;
+    }
+    const ScanOutcome outcome = RunScanCommand(options_.ScanCommand, path, output, error, options_.ScanTimeoutSeconds);
+    if (f.Source.OnImage()) {
+      // The report names the archive as the disc has it, not its passing copy.
+      for (std::size_t at = output.find(copy.Path); at != std::string::npos; at = output.find(copy.Path, at))
+        output.replace(at, copy.Path.size(), f.Source.Path), at += f.Source.Path.size();
+    }
+    switch (outcome) {
       case ScanOutcome::Done:
         lateInARow_ = 0;
         spec.Report = ReportText(output);
         return;
       case ScanOutcome::CannotStart:
-        scanStop_ = Shown(f.Host) + ": scan command failed: " + error;
+        scanStop_ = Shown(f.Source.Path) + ": scan command failed: " + error;
         return;
       case ScanOutcome::TimedOut:
-        Warn(Shown(f.Host), "scan command failed: " + error);
+        Warn(Shown(f.Source.Path), "scan command failed: " + error);
         if (++lateInARow_ == kMaxTimeOutsInARow)
           scanStop_ = "scan command: no end on " + std::to_string(kMaxTimeOutsInARow) + " archives in a row";
         return;
       case ScanOutcome::Failed:
         lateInARow_ = 0;
-        Warn(Shown(f.Host), "scan command failed: " + error);
+        Warn(Shown(f.Source.Path), "scan command failed: " + error);
         return;
     }
   }
@@ -416,7 +496,7 @@ class Indexer {
       if (blank != std::string::npos && blank > 0) cut = blank;
     }
     while (cut > 0 && text[cut - 1] == ' ') --cut;
-    Warn(Shown(f.Host), "description of " + std::to_string(text.size()) + " characters is longer than the " +
+    Warn(Shown(f.Source.Path), "description of " + std::to_string(text.size()) + " characters is longer than the " +
                             std::to_string(kDescriptionBufferSize) + " stored; cut after " + std::to_string(cut));
     return text.substr(0, cut);
   }
@@ -439,7 +519,7 @@ class Indexer {
     for (const auto& f : dirs_.front().Files) {
       if (f.Name != kGroupFileName) continue;
       std::string text;
-      if (!ReadWholeFile(f.Host, text, 4u << 20)) return Status::Failed("cannot read " + f.Host);
+      if (!ReadSourceFile(f.Source, text, 4u << 20)) return Status::Failed("cannot read " + f.Source.Path);
       ReadInputGroupFile(text);
       if (options_.Attrib) disc_.Attrib = *options_.Attrib;
       return Status::Done();
@@ -551,7 +631,65 @@ class Indexer {
     }
   }
 
+  // A private copy of a file on an image, for a program that wants a host
+  // path; removed when it goes, and by a stop signal meanwhile.
+  struct HostCopy {
+    std::string Path;
+    int Slot = -1;
+    HostCopy() = default;
+    HostCopy(const HostCopy&) = delete;
+    HostCopy& operator=(const HostCopy&) = delete;
+    ~HostCopy() {
+      if (Path.empty()) return;
+      ::unlink(Path.c_str());
+      DropStopPath(Slot);
+    }
+  };
+
+  bool CopyForScanner(const HostFile& f, HostCopy& copy, std::string& problem, bool& full) {
+    if (scratch_.empty()) {
+      const char* tmp = std::getenv("TMPDIR");
+      std::string pattern = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/mkindex-XXXXXX";
+      stopCleanup_.emplace();
+      if (::mkdtemp(pattern.data()) == nullptr) {
+        problem = "cannot create a folder in " + pattern.substr(0, pattern.rfind('/')) + ": " + std::strerror(errno);
+        full = true;
+        return false;
+      }
+      scratch_ = pattern;
+      scratchSlot_ = AddStopPath(scratch_, true);
+    }
+    copy.Path = scratch_ + "/" + f.Name;
+    copy.Slot = AddStopPath(copy.Path, false);
+    if (Status s = CopyToHost(f.Source, copy.Path, &full); !s.Ok()) {
+      problem = s.Message();
+      DropStopPath(copy.Slot);
+      copy.Path.clear();
+      return false;
+    }
+    return true;
+  }
+
+  // One name space for files and folders, as DOS has it.
+  class NameSpace {
+   public:
+    // Why the name cannot be taken, when another entry has it already.
+    std::optional<std::string> Take(const std::string& upper, bool folder) {
+      auto [it, fresh] = names_.emplace(upper, folder);
+      if (fresh) return std::nullopt;
+      if (it->second) return folder ? "another folder has the same name in upper case" : "a folder has the same name in upper case";
+      return folder ? "a file has the same name in upper case" : "another file has the same name in upper case";
+    }
+
+   private:
+    std::map<std::string, bool> names_;  // upper-case name -> taken by a folder
+  };
+
   const fs::path& source_;
+  const IsoImage* image_;  // the image the tree is on; null for a host folder
+  std::string scratch_;    // the private folder of host copies, once made
+  int scratchSlot_ = -1;
+  std::optional<StopCleanup> stopCleanup_;
   const TreeIndexOptions& options_;
   DiscDescription& disc_;
   TreeIndexReport& report_;
@@ -681,7 +819,14 @@ std::vector<std::pair<std::string, std::string>> ParseDescriptionList(const std:
 
 Status IndexTree(const fs::path& source, const TreeIndexOptions& options, DiscDescription& disc,
                       TreeIndexReport& report) {
-  Indexer indexer(source, options, disc, report);
+  Indexer indexer(source, nullptr, options, disc, report);
+  return indexer.Run();
+}
+
+Status IndexImage(const IsoImage& image, const TreeIndexOptions& options, DiscDescription& disc,
+                  TreeIndexReport& report) {
+  static const fs::path root = "/";
+  Indexer indexer(root, &image, options, disc, report);
   return indexer.Run();
 }
 

@@ -64,8 +64,16 @@ enum class DescriptionList {
 std::vector<std::pair<std::string, std::string>> ParseDescriptionList(
     const std::string& text, DescriptionList kind = DescriptionList::FilesBbs);
 
+class IsoImage;
+
 // Indexes the tree. On failure disc is not to be written.
 Status IndexTree(const std::filesystem::path& source, const TreeIndexOptions& options,
                       DiscDescription& disc, TreeIndexReport& report);
+
+// Indexes the tree of a disc image, read in place. Names in the report are
+// paths on the image; with a scan command each archive is copied, one at a
+// time, into a private folder in $TMPDIR (else /tmp) for the scanner.
+Status IndexImage(const IsoImage& image, const TreeIndexOptions& options, DiscDescription& disc,
+                  TreeIndexReport& report);
 
 }  // namespace quarnex
