@@ -2,6 +2,7 @@
 
 #include "common/text.hpp"
 #include "mkindex/index_ownership.hpp"
+#include "mkindex/stop_cleanup.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -73,6 +74,16 @@ Status PublishIndex(const BuiltIndex& built, const fs::path& discRoot) {
   BuiltIndex listed;
   listed.Files = built.Files;
   listed.Files[kIndexListName] = IndexListText(built.Files);
+  // A stop signal while the files are written takes them away again.
+  const StopCleanup stop;
+  std::vector<int> slots = {AddStopPath(fresh.string(), true)};
+  for (const auto& [name, bytes] : listed.Files) slots.push_back(AddStopPath((fresh / name).string(), false));
+  struct Release {
+    std::vector<int>& slots;
+    ~Release() {
+      for (const int slot : slots) DropStopPath(slot);
+    }
+  } release{slots};
   if (Status s = WriteIndexFiles(listed, fresh); !s.Ok()) {
     fs::remove_all(fresh, ec);
     return s;
