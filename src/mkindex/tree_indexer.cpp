@@ -5,6 +5,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <ctime>
 #include <cstdlib>
@@ -337,13 +338,28 @@ class Indexer {
     return result;
   }
 
+  // Opens an archive with its consistency checked, except for names that
+  // stand twice: those are legal (an archive updated with a member added
+  // again holds both), and each is listed as the archive holds it.
+  static zip_t* OpenZip(const std::function<zip_source_t*(zip_error_t*)>& makeSource, zip_error_t* e) {
+    for (const int flags : {ZIP_RDONLY | ZIP_CHECKCONS, ZIP_RDONLY}) {
+      zip_source_t* src = makeSource(e);
+      if (src == nullptr) return nullptr;
+      zip_t* za = zip_open_from_source(src, flags, e);
+      if (za != nullptr) return za;
+      zip_source_free(src);
+      if (zip_error_code_zip(e) != ZIP_ER_EXISTS) return nullptr;
+      zip_error_fini(e);
+      zip_error_init(e);
+    }
+    return nullptr;
+  }
+
   void ListArchive(const HostFile& f, FileSpec& spec) {
     zip_error_t e;
     zip_error_init(&e);
-    zip_source_t* src = ZipSourceOf(f.Source, &e);
-    zip_t* za = src == nullptr ? nullptr : zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &e);
+    zip_t* za = OpenZip([&f](zip_error_t* error) { return ZipSourceOf(f.Source, error); }, &e);
     if (za == nullptr) {
-      if (src != nullptr) zip_source_free(src);
       Warn(Shown(f.Source.Path), std::string("cannot be read as a ZIP archive (") + zip_error_strerror(&e) +
                                      "); indexed as a plain file");
       zip_error_fini(&e);
@@ -419,10 +435,9 @@ class Indexer {
     }
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* src = zip_source_buffer_create(data.data(), data.size(), 0, &error);
-    zip_t* inner = src == nullptr ? nullptr : zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    zip_t* inner =
+        OpenZip([&data](zip_error_t* e) { return zip_source_buffer_create(data.data(), data.size(), 0, e); }, &error);
     if (inner == nullptr) {
-      if (src != nullptr) zip_source_free(src);
       Warn(where, std::string("nested archive is damaged (") + zip_error_strerror(&error) +
                       "); listed as a plain member");
       zip_error_fini(&error);

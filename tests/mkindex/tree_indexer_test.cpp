@@ -493,6 +493,35 @@ TEST(TreeIndexer, ArchiveMemberNamesKeepTheirBytes) {
   EXPECT_TRUE(report.Warnings.empty()) << report.Warnings.front();
 }
 
+// A ZIP may hold two members of the same name (one added again later): every
+// member is listed as the archive holds it, also in a nested archive.
+TEST(TreeIndexer, MembersOfTheSameNameAreAllListed) {
+  test::TempDir tmp;
+  // libzip writes no such archive; the second name is made the first's in place.
+  auto twice = [&](const std::string& name) {
+    std::string zip = test::MakeZip(tmp.path() / "s.zip", {{"README.TXT", "one"}, {"README.TX2", "second"}, {"OTHER.TXT", "x"}}, 0);
+    for (std::size_t at = zip.find("README.TX2"); at != std::string::npos; at = zip.find("README.TX2", at)) zip.replace(at, 10, name);
+    return zip;
+  };
+  tmp.Write("src/twice.zip", twice("README.TXT"));
+  tmp.Write("src/outer.zip", test::MakeZip(tmp.path() / "o.zip", {{"INNER.ZIP", twice("readme.txt")}}, 0));
+  DiscDescription disc;
+  TreeIndexReport report;
+  ASSERT_TRUE(Succeeded(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report)));
+  EXPECT_TRUE(report.Warnings.empty()) << report.Warnings.front();
+  ASSERT_EQ(disc.Files.size(), 2u);
+  auto names = [](const std::vector<MemberSpec>& members) {
+    std::vector<std::pair<std::string, std::int32_t>> v;
+    for (const auto& m : members) v.emplace_back(m.Name, m.Size);
+    return v;
+  };
+  const std::vector<std::pair<std::string, std::int32_t>> expected = {{"README.TXT", 3}, {"README.TXT", 6}, {"OTHER.TXT", 1}};
+  EXPECT_EQ(names(disc.Files[1].Members), expected);  // TWICE.ZIP
+  ASSERT_EQ(disc.Files[0].Members.size(), 1u);       // OUTER.ZIP
+  EXPECT_EQ(names(disc.Files[0].Members[0].Members), expected);
+  EXPECT_EQ(report.Archives, 3u);
+}
+
 // What a link inside the tree points at is indexed under the link's name;
 // a link that leads out of the tree is reported and left out.
 TEST(TreeIndexer, LinksOutOfTheTreeAreLeftOut) {
