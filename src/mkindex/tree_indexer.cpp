@@ -569,7 +569,12 @@ class Indexer {
     for (const GroupLine& line : TokenizeGroupFile(text)) {
       const std::string where = std::string(kGroupFileName) + " line " + std::to_string(line.LineNumber);
       if (line.Kind == GroupLineKind::Feature) {
-        disc_.Attrib = ParseDosInteger(line.Text);
+        // Blanks and tabs after the value are no part of it.
+        std::string_view value = line.Text;
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+        if (!IsDosNumber(value))
+          Warn(where, "ATTRIB " + Printable(line.Text) + " is no number; written as ATTRIB 0 (every feature off)");
+        disc_.Attrib = ParseDosInteger(value);
         continue;
       }
       if (line.Kind == GroupLineKind::MainCategory) {

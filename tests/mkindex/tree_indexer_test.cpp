@@ -368,6 +368,33 @@ TEST(TreeIndexer, GroupFileInputWithFolderPaths) {
   EXPECT_EQ(disc2.Attrib, 22);
 }
 
+// The ATTRIB value of the input group file: blanks and tabs after it are no
+// part of it; what is no number is said to be 0.
+TEST(TreeIndexer, GroupFileFeatureValue) {
+  const struct {
+    const char* line;
+    int attrib;
+    bool warned;
+  } cases[] = {
+      {"ATTRIB 23", 23, false},     {"ATTRIB 23 ", 23, false},   {"ATTRIB 23\t", 23, false},
+      {"ATTRIB 23 \t ", 23, false}, {"ATTRIB  $17 ", 23, false}, {"ATTRIB 6", 6, false},
+      {"ATTRIB two", 0, true},      {"ATTRIB 2 3", 0, true},
+  };
+  for (const auto& c : cases) {
+    test::TempDir tmp;
+    tmp.Write("src/a/x.txt", "x");
+    tmp.Write("src/0CDDIR.GRP", std::string(c.line) + "\r\nALL\r\n  1 A\r\n");
+    DiscDescription disc;
+    TreeIndexReport report;
+    ASSERT_TRUE(Succeeded(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report)));
+    EXPECT_EQ(disc.Attrib, c.attrib) << c.line;
+    EXPECT_EQ(report.Warnings.size(), c.warned ? 1u : 0u) << c.line;
+    if (c.warned && !report.Warnings.empty()) {
+      EXPECT_NE(report.Warnings[0].find("0CDDIR.GRP line 1: ATTRIB "), std::string::npos) << report.Warnings[0];
+    }
+  }
+}
+
 // A folder path in a sub category line needs no backslash: a top-level
 // folder by its name, or a path with forward slashes, names the folder too.
 TEST(TreeIndexer, GroupFileFolderPathsWithoutBackslash) {
