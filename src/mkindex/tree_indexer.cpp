@@ -18,6 +18,7 @@
 #include "catalog/catalog_store.hpp"
 #include "catalog/group_file.hpp"
 #include "common/dos_datetime.hpp"
+#include "common/cp437.hpp"
 #include "common/text.hpp"
 #include "mkindex/scan_command.hpp"
 #include "mkindex/source_file.hpp"
@@ -80,6 +81,22 @@ std::string TidyText(std::string_view s) {
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
+}
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// Text from a description list or a scanner in the disc's code page: valid
+// UTF-8 with characters beyond ASCII is converted (what code page 437 lacks
+// becomes "?", counted in *missing); any other text is CP437 already.
+std::string InDiscCodePage(std::string_view text, std::size_t* missing) {
+  if (text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii || !IsValidUtf8(text)) return std::string(text);
+  return Utf8ToCp437Replacing(text, missing);
+}
+
+std::string Lacking(std::size_t n) {
+  return std::to_string(n) + (n == 1 ? " character" : " characters") + " that code page 437 lacks, stored as \"?\"";
 }
 
 struct HostFile {
@@ -166,6 +183,7 @@ class Indexer {
       report_.Warnings.push_back(scanStop_ + "; scanning stopped" +
                                  (unscanned_ == 0 ? "" : ", " + std::to_string(unscanned_) + " more archives not scanned"));
     }
+    if (reportMissing_ > 0) report_.Warnings.push_back("scanner reports: UTF-8 text with " + Lacking(reportMissing_));
     report_.Directories = disc_.Directories.size();
     report_.Files = disc_.Files.size();
     return Categories();
@@ -333,6 +351,9 @@ class Indexer {
         Warn(Shown(it->second.Path), "cannot be read; its descriptions are left out");
         continue;
       }
+      std::size_t missing = 0;
+      text = InDiscCodePage(text, &missing);
+      if (missing > 0) Warn(Shown(it->second.Path), "UTF-8 text with " + Lacking(missing));
       for (auto& [name, desc] : ParseDescriptionList(text, kind)) result.emplace(name, desc);
     }
     return result;
@@ -483,7 +504,7 @@ class Indexer {
     switch (outcome) {
       case ScanOutcome::Done:
         lateInARow_ = 0;
-        spec.Report = ReportText(output);
+        spec.Report = ReportText(InDiscCodePage(output, &reportMissing_));
         return;
       case ScanOutcome::CannotStart:
         scanStop_ = Shown(f.Source.Path) + ": scan command failed: " + error;
@@ -717,7 +738,8 @@ class Indexer {
   std::vector<const fs::path*> dirHosts_;  // per DirRecord, its folder
   std::string scanStop_;                   // why scanning stopped; "" while it goes on
   std::size_t unscanned_ = 0;              // archives not scanned since
-  int lateInARow_ = 0;                     // time-outs since the last scan that ended
+  int lateInARow_ = 0;
+  std::size_t reportMissing_ = 0;          // characters of scanner reports stored as "?"                     // time-outs since the last scan that ended
   std::set<std::pair<dev_t, ino_t>> visited_;
   std::pair<dev_t, ino_t> output_{};
   fs::path sourceCanonical_;
@@ -793,7 +815,7 @@ std::vector<std::pair<std::string, std::string>> ParseDescriptionList(const std:
   std::vector<std::pair<std::string, std::string>> out;
   std::map<std::string, std::size_t> seen;
   std::size_t current = std::string::npos;
-  std::size_t pos = 0;
+  std::size_t pos = text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;  // a mark of UTF-8, not of the first name
   while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();

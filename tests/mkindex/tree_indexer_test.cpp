@@ -108,6 +108,54 @@ TEST(TreeIndexer, DescriptionListLayouts) {
   EXPECT_EQ(pcb[0].second, "PKZIP version 2.04g, the compressor everybody uses");
 }
 
+// The text of a description list as stored: a byte-order mark is no part of
+// the first name, UTF-8 text is taken into code page 437 (what it lacks
+// becomes "?", counted in the report), any other text is CP437 already.
+TEST(TreeIndexer, DescriptionListTextInTheDiscCodePage) {
+  const struct {
+    const char* list;
+    const char* text;
+    const char* description;  // CP437 bytes
+    const char* warning;      // "" for none
+  } cases[] = {
+      {"FILES.BBS", "\xEF\xBB\xBFPLAY.ZIP A game\r\n", "A game", ""},
+      {"DESCRIPT.ION", "\xEF\xBB\xBFplay.zip A game\r\n", "A game", ""},
+      {"FILES.BBS", "PLAY.ZIP Caf\xC3\xA9 au lait, 25\xC2\xB0\r\n", "Caf\x82 au lait, 25\xF8", ""},
+      {"FILES.BBS", "\xEF\xBB\xBFPLAY.ZIP Caf\xC3\xA9\r\n", "Caf\x82", ""},
+      {"FILES.BBS", "PLAY.ZIP 5 \xE2\x82\xAC, \xE6\x97\xA5\xE6\x9C\xAC\r\n", "5 ?, ??",
+       "FILES.BBS: UTF-8 text with 3 characters that code page 437 lacks, stored as \"?\""},
+      {"FILES.BBS", "PLAY.ZIP Caf\x82 in CP437\r\n", "Caf\x82 in CP437", ""},
+      {"DESCRIPT.ION", "play.zip \x84\x94\x81 umlauts\r\n", "\x84\x94\x81 umlauts", ""},
+  };
+  for (const auto& c : cases) {
+    test::TempDir tmp;
+    tmp.Write("src/PLAY.ZIP", "not really");
+    tmp.Write(std::string("src/") + c.list, c.text);
+    DiscDescription disc;
+    TreeIndexReport report;
+    ASSERT_TRUE(Succeeded(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report)));
+    const auto play = std::find_if(disc.Files.begin(), disc.Files.end(), [](const FileSpec& f) { return f.Name == "PLAY.ZIP"; });
+    ASSERT_NE(play, disc.Files.end());
+    EXPECT_EQ(play->ShortDesc, c.description) << c.text;
+    std::vector<std::string> expected;
+    if (*c.warning != '\0') expected.push_back(c.warning);
+    expected.push_back("PLAY.ZIP: cannot be read as a ZIP archive (Not a zip archive); indexed as a plain file");
+    EXPECT_EQ(report.Warnings, expected) << c.text;
+  }
+  // A scanner's report likewise.
+  test::TempDir tmp;
+  tmp.Write("src/game.zip", test::MakeZip(tmp.path() / "s.zip", {{"a.txt", "a"}}, 0));
+  TreeIndexOptions options;
+  options.ScanCommand = "sh -c \"printf 'Caf\\303\\251 \\342\\202\\254\\n'\" {}";
+  DiscDescription disc;
+  TreeIndexReport report;
+  ASSERT_TRUE(Succeeded(IndexTree(tmp.path() / "src", options, disc, report)));
+  ASSERT_EQ(disc.Files.size(), 1u);
+  EXPECT_EQ(disc.Files[0].Report.substr(0, 6), "Caf\x82 ?");
+  EXPECT_EQ(report.Warnings,
+            std::vector<std::string>{"scanner reports: UTF-8 text with 1 character that code page 437 lacks, stored as \"?\""});
+}
+
 // A generated tree, with lower-case host names, indexed and then checked
 // against an independent walk of the same tree.
 TEST(TreeIndexer, RoundTripFindsEveryFileMemberAndWord) {
