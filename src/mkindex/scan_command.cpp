@@ -139,7 +139,8 @@ ScanOutcome RunScanCommand(const std::string& command, const std::string& path, 
       const ssize_t n = ::read(pipefd[0], buf, sizeof buf);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
-      if (output.size() < (1u << 20)) output.append(buf, static_cast<std::size_t>(n));
+      if (output.size() < kMaxScanOutput)
+        output.append(buf, std::min(static_cast<std::size_t>(n), kMaxScanOutput - output.size()));
       continue;
     }
     if (ready < 0 || ended) break;  // the scanner is gone: what it left running is not waited for
@@ -167,10 +168,27 @@ ScanOutcome RunScanCommand(const std::string& command, const std::string& path, 
     error = "ended by signal " + std::to_string(WTERMSIG(status));
     return ScanOutcome::Failed;
   }
+  // 0 nothing found, 1 something found (and said what); above 1 the scan
+  // itself failed, and what the scanner said is its error, not a report.
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+  const bool silent = output.find_first_not_of(" \t\r\n") == std::string::npos;
+  if (code > 1 || (code == 1 && silent)) {
+    error = "exit status " + std::to_string(code);
+    if (silent) {
+      error += code == 1 ? ", a finding without a report" : ", no output";
+    } else {
+      std::string first = output.substr(output.find_first_not_of(" \t\r\n"));
+      first = first.substr(0, std::min(first.find_first_of("\r\n"), std::size_t{200}));
+      error += ": " + first;
+    }
+    output.clear();
+    return ScanOutcome::Failed;
+  }
   return ScanOutcome::Done;
 }
 
-std::string ReportText(const std::string& output) {
+std::string ReportText(const std::string& output, bool* cut) {
+  if (cut != nullptr) *cut = false;
   std::string text;
   for (std::size_t i = 0; i < output.size(); ++i) {
     const char c = output[i];
@@ -179,8 +197,9 @@ std::string ReportText(const std::string& output) {
   }
   if (!text.empty() && text.back() != '\r') text.push_back('\r');
   if (text.size() > 0xFFFF) {
-    const std::size_t cut = text.rfind('\r', 0xFFFE);
-    text.resize(cut == std::string::npos ? 0xFFFF : cut + 1);
+    const std::size_t end = text.rfind('\r', 0xFFFE);
+    text.resize(end == std::string::npos ? 0xFFFF : end + 1);
+    if (cut != nullptr) *cut = true;
   }
   return text;
 }

@@ -498,14 +498,22 @@ class Indexer {
     const ScanOutcome outcome = RunScanCommand(options_.ScanCommand, path, output, error, options_.ScanTimeoutSeconds);
     if (f.Source.OnImage()) {
       // The report names the archive as the disc has it, not its passing copy.
-      for (std::size_t at = output.find(copy.Path); at != std::string::npos; at = output.find(copy.Path, at))
-        output.replace(at, copy.Path.size(), f.Source.Path), at += f.Source.Path.size();
+      for (std::string* text : {&output, &error}) {
+        for (std::size_t at = text->find(copy.Path); at != std::string::npos; at = text->find(copy.Path, at))
+          text->replace(at, copy.Path.size(), f.Source.Path), at += f.Source.Path.size();
+      }
     }
     switch (outcome) {
-      case ScanOutcome::Done:
+      case ScanOutcome::Done: {
         lateInARow_ = 0;
-        spec.Report = ReportText(InDiscCodePage(output, &reportMissing_));
+        bool cut = false;
+        spec.Report = ReportText(InDiscCodePage(output, &reportMissing_), &cut);
+        if (cut) {
+          Warn(Shown(f.Source.Path), "the scanner's report is longer than the 65535 bytes an archive's report holds; cut after " +
+                                         std::to_string(spec.Report.size()));
+        }
         return;
+      }
       case ScanOutcome::CannotStart:
         scanStop_ = Shown(f.Source.Path) + ": scan command failed: " + error;
         return;

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -284,6 +285,46 @@ TEST(MkindexCli, ScanCommandOutputBecomesTheReport) {
   EXPECT_NE(bad.err.find("scan command failed"), std::string::npos) << bad.err;
 }
 
+// How a scanner ends decides what is kept: its words as the report when it
+// found nothing (0) or something (1, said in words); otherwise the failure
+// is reported and no report is stored. A report cut to its field says so.
+TEST(MkindexCli, ScannerOutcomes) {
+  const std::string many = "sh -c 'i=0; while [ $i -lt 8000 ]; do echo line $i of the report; i=$((i+1)); done' {}";
+  const struct {
+    std::string scanner;
+    const char* report;   // the start of the stored report; "" for none
+    const char* warning;  // a line of mkindex's report; "" for none
+  } cases[] = {
+      {"sh -c 'echo clean; exit 0' {}", "clean\r", ""},
+      {"sh -c 'echo FOUND Eicar; exit 1' {}", "FOUND Eicar\r", ""},
+      {"sh -c 'exit 0' {}", "", ""},
+      {"sh -c 'echo LibClamAV Error: cannot open database >&2; exit 2' {}", "",
+       "game.zip: scan command failed: exit status 2: LibClamAV Error: cannot open database\n"},
+      {"sh -c 'exit 50' {}", "", "game.zip: scan command failed: exit status 50, no output\n"},
+      {"sh -c 'exit 1' {}", "", "game.zip: scan command failed: exit status 1, a finding without a report\n"},
+      {many, "line 0 of the report\r",
+       "game.zip: the scanner's report is longer than the 65535 bytes an archive's report holds; cut after 65"},
+  };
+  for (const auto& c : cases) {
+    test::TempDir tmp;
+    tmp.Write("src/game.zip", test::MakeZip(tmp.path() / "s.zip", {{"a.txt", "a"}}, 0));
+    const Result r = RunTool({(tmp.path() / "src").string(), "--no-progress", "--scan-command", c.scanner});
+    ASSERT_EQ(r.rc, 0) << c.scanner << ": " << r.err;
+    const test::ReadIndex index(tmp.path() / "src" / "00INDEX");
+    ASSERT_EQ(index.Files.size(), 1u);
+    const std::string report = index.ReportOf(index.Ref(index.Files[0].RefNo));
+    EXPECT_EQ(report.substr(0, std::strlen(c.report)), c.report) << c.scanner;
+    if (*c.report == '\0') {
+      EXPECT_EQ(report, "") << c.scanner;
+    }
+    if (*c.warning != '\0') {
+      EXPECT_NE(r.err.find(std::string("mkindex: warning: ") + c.warning), std::string::npos) << c.scanner << ": " << r.err;
+    } else {
+      EXPECT_EQ(r.err, "") << c.scanner;
+    }
+  }
+}
+
 // A scanner that never ends, or never stops talking, is stopped at the time
 // limit; the archive is indexed without a report and the run goes on.
 TEST(MkindexCli, ScanCommandThatNeverEndsIsStopped) {
@@ -318,7 +359,7 @@ std::string Scanner(const test::TempDir& tmp, const std::string& name, const std
 }
 
 // A scanner that cannot be started says so once, and no other archive is
-// tried; a scanner that starts and exits with 127 is a scanner like others.
+// tried; a scanner that starts and exits with 127 is tried on every archive.
 TEST(MkindexCli, ScannerThatCannotStartIsTriedOnce) {
   test::TempDir tmp;
   for (const char* name : {"src/a.arj", "src/b.arj", "src/c.arj"}) tmp.Write(name, "x");
@@ -344,13 +385,19 @@ TEST(MkindexCli, ScannerThatCannotStartIsTriedOnce) {
   }
   EXPECT_FALSE(fs::exists(log));
 
-  const std::string exits = Scanner(tmp, "exits.sh", "echo \"found in $1\"\nexit 127\n");
+  // Exit status 127 of a scanner that ran is its own failure on that archive:
+  // each is reported, none stops the others, and none keeps a report.
+  const std::string exits = Scanner(tmp, "exits.sh", "echo \"failed on $1\"\nexit 127\n");
   const Result r = RunTool({(tmp.path() / "src").string(), "--no-progress", "--scan-command", exits + " {}"});
   ASSERT_EQ(r.rc, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  std::string expected;
+  for (const char* name : {"a.arj", "b.arj", "c.arj"})
+    expected += std::string("mkindex: warning: ") + name + ": scan command failed: exit status 127: failed on " +
+                (tmp.path() / "src" / name).string() + "\n";
+  EXPECT_EQ(r.err, expected);
   const test::ReadIndex index(tmp.path() / "src" / "00INDEX");
   ASSERT_EQ(index.Files.size(), 3u);
-  for (const auto& f : index.Files) EXPECT_NE(index.ReportOf(index.Ref(f.RefNo)).find("found in "), std::string::npos);
+  for (const auto& f : index.Files) EXPECT_EQ(index.Ref(f.RefNo).ReportLen, 0);
 }
 
 // Three time-outs in a row stop the scanning; a scan that ends between
