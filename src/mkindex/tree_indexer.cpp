@@ -112,6 +112,7 @@ struct HostDir {
   std::vector<HostFile> Files;
   std::map<std::string, SourceFile> Lists;  // FILES.BBS / DESCRIPT.ION present here
   bool HoldsOutput = false;               // the index is written here
+  bool Unreadable = false;                // reported as such
 };
 
 class Indexer {
@@ -137,7 +138,7 @@ class Indexer {
       if (::stat(source_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return Status::Failed("cannot read folder " + source_.string() + ": " + std::strerror(errno));
       dirs_.push_back(HostDir{source_, "\\", {}, {}});
-      visited_.insert({st.st_dev, st.st_ino});
+      visited_.emplace(std::pair{st.st_dev, st.st_ino}, "./");
       std::error_code ec;
       sourceCanonical_ = fs::canonical(source_, ec);
       struct stat out{};
@@ -215,6 +216,7 @@ class Indexer {
     }
     if (ec) {
       Skip(Shown(host) + "/", "cannot read folder (" + ec.message() + ")");
+      dirs_[dirIndex].Unreadable = true;  // said once; not "no files" as well
       return;
     }
     std::sort(entries.begin(), entries.end());
@@ -247,9 +249,14 @@ class Indexer {
           Skip(Shown(path) + "/", "folder name is not a DOS 8.3 name");
         } else if (clash = taken(upper, true); clash) {
           Skip(Shown(path) + "/", *clash);
-        } else if (!visited_.insert({st.st_dev, st.st_ino}).second) {
-          Skip(Shown(path) + "/", link ? "folder already indexed (symbolic link loop)"
-                                       : "folder already indexed through a symbolic link");
+        } else if (const auto [seen, fresh] = visited_.emplace(std::pair{st.st_dev, st.st_ino}, Shown(path) + "/");
+                   !fresh) {
+          // A loop only when the link leads to a folder that holds it.
+          const std::string& first = seen->second;
+          const bool loop = first == "./" || (Shown(path) + "/").starts_with(first);
+          Skip(Shown(path) + "/", !link  ? "folder already indexed through the symbolic link " + first
+                                  : loop ? "folder already indexed (symbolic link loop)"
+                                         : "symbolic link to a folder indexed already as " + first);
         } else if (dosPath.size() + upper.size() + 1 > kPathLength) {
           Skip(Shown(path) + "/", "path longer than 100 characters");
         } else {
@@ -396,6 +403,20 @@ class Indexer {
   void ListZip(zip_t* za, const std::string& where, int depth, std::vector<MemberSpec>& members,
                std::size_t& budget) {
     const zip_int64_t n = zip_get_num_entries(za, 0);
+    std::size_t longNames = 0;  // one line for them all, naming the first
+    std::string firstLong;
+    struct SayLongNames {
+      Indexer& self;
+      const std::string& where;
+      std::size_t& count;
+      std::string& first;
+      ~SayLongNames() {
+        if (count == 1) self.Warn(where, "member " + first + " has a name longer than 12 characters; not listed");
+        if (count > 1)
+          self.Warn(where, std::to_string(count) + " members have names longer than 12 characters and are not listed (the first: " +
+                               first + ")");
+      }
+    } sayLongNames{*this, where, longNames, firstLong};
     for (zip_int64_t i = 0; i < n; ++i) {
       zip_stat_t st;
       zip_stat_init(&st);
@@ -410,7 +431,7 @@ class Indexer {
       const std::string base = UpperCase(full.substr(full.rfind('/') + 1));
       if (base.empty()) continue;
       if (base.size() > kNameLength) {
-        Warn(where, "member " + Printable(full) + " has a name longer than 12 characters; not listed");
+        if (longNames++ == 0) firstLong = Printable(full);
         continue;
       }
       if (budget == 0) {
@@ -549,7 +570,7 @@ class Indexer {
   // The tree is walked depth first, so a folder's subtree follows it.
   void ReportEmptyFolders() {
     for (std::size_t i = 1; i < dirs_.size(); ++i) {
-      if (!dirs_[i].Files.empty() || dirs_[i].HoldsOutput) continue;
+      if (!dirs_[i].Files.empty() || dirs_[i].HoldsOutput || dirs_[i].Unreadable) continue;
       bool below = false;
       for (std::size_t j = i + 1; j < dirs_.size() && !below && dirs_[j].Path.starts_with(dirs_[i].Path); ++j)
         below = !dirs_[j].Files.empty();
@@ -748,7 +769,7 @@ class Indexer {
   std::size_t unscanned_ = 0;              // archives not scanned since
   int lateInARow_ = 0;
   std::size_t reportMissing_ = 0;          // characters of scanner reports stored as "?"                     // time-outs since the last scan that ended
-  std::set<std::pair<dev_t, ino_t>> visited_;
+  std::map<std::pair<dev_t, ino_t>, std::string> visited_;  // folders indexed, and where first
   std::pair<dev_t, ino_t> output_{};
   fs::path sourceCanonical_;
 };

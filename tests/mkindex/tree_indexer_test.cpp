@@ -16,6 +16,7 @@
 #include "mkindex/mkindex_cli.hpp"
 #include "writer/catalog_writer.hpp"
 #include "writer/word_extraction.hpp"
+#include "support/child_run.hpp"
 #include "support/status_assert.hpp"
 
 namespace quarnex {
@@ -618,9 +619,60 @@ TEST(TreeIndexer, LinksOutOfTheTreeAreLeftOut) {
   std::string all;
   for (const auto& s : report.Skipped) all += s + "\n";
   for (const char* expected : {"ok/out/: symbolic link leads out of the tree", "ok/rel/: symbolic link leads out of the tree",
-                               "ok/host.lnk: symbolic link leads out of the tree", "alias/: folder already indexed (symbolic link loop)"}) {
+                               "ok/host.lnk: symbolic link leads out of the tree", "alias/: symbolic link to a folder indexed already as ok/"}) {
     EXPECT_NE(all.find(expected), std::string::npos) << expected << "\n" << all;
   }
+}
+
+// One line for each thing left out, saying what it is: a link to a folder
+// indexed elsewhere is no loop, an unreadable folder is not also "empty",
+// and the long member names of an archive are counted on one line.
+TEST(TreeIndexer, WhatIsLeftOutIsSaidOnceAndRightly) {
+  test::TempDir tmp;
+  const fs::path src = tmp.path() / "src";
+  tmp.Write("src/ok/good.txt", "good");
+  tmp.Write("src/aa/deep/x.txt", "x");
+  fs::create_directory_symlink("ok", src / "alias");
+  fs::create_directory_symlink("..", src / "ok" / "up");
+  fs::create_directory_symlink(".", src / "ok" / "self");
+  fs::create_directory_symlink("../aa/deep", src / "ok" / "sib");
+  fs::create_directory_symlink("..", src / "aa" / "deep" / "top");
+  std::vector<test::ZipMember> members = {{"short.txt", "s"}};
+  for (int i = 0; i < 90; ++i) members.push_back({"a-long-documentation-name-" + std::to_string(i) + ".html", "d"});
+  tmp.Write("src/docs.zip", test::MakeZip(tmp.path() / "s.zip", members, 0));
+  tmp.Write("src/one.zip", test::MakeZip(tmp.path() / "s.zip", {{"the-only-long-name.txt", "d"}}, 0));
+  DiscDescription disc;
+  TreeIndexReport report;
+  ASSERT_TRUE(Succeeded(IndexTree(src, TreeIndexOptions{}, disc, report)));
+  EXPECT_EQ(std::set<std::string>(report.Skipped.begin(), report.Skipped.end()),
+            (std::set<std::string>{"alias/: symbolic link to a folder indexed already as ok/",
+                                   "ok/up/: folder already indexed (symbolic link loop)",
+                                   "ok/self/: folder already indexed (symbolic link loop)",
+                                   "ok/sib/: symbolic link to a folder indexed already as aa/deep/",
+                                   "aa/deep/top/: folder already indexed (symbolic link loop)"}));
+  EXPECT_EQ(report.Skipped.size(), 5u);
+  EXPECT_EQ(report.Warnings,
+            (std::vector<std::string>{
+                "docs.zip: 90 members have names longer than 12 characters and are not listed (the first: "
+                "a-long-documentation-name-0.html)",
+                "one.zip: member the-only-long-name.txt has a name longer than 12 characters; not listed"}));
+
+  // Permissions bind only on a user other than root: the walk runs as nobody.
+  tmp.Write("src/locked/hidden.txt", "h");
+  fs::permissions(tmp.path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(src / "locked", fs::perms::none);
+  const test::ChildRun run = test::RunInChild([&](std::string& text) {
+    DiscDescription d;
+    TreeIndexReport r;
+    if (!IndexTree(src, TreeIndexOptions{}, d, r).Ok()) return 2;
+    for (const auto& line : r.Skipped) {
+      if (line.starts_with("locked/")) text += line + "\n";
+    }
+    return 0;
+  });
+  fs::permissions(src / "locked", fs::perms::owner_all);
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.text, "locked/: cannot read folder (Permission denied)\n");
 }
 
 TEST(TreeIndexer, NestingDepthAndMemberCountAreBounded) {
