@@ -63,7 +63,8 @@ const char kUsage[] =
     "the run with a message naming it, and nothing is written.\n"
     "\n"
     "Exit status: 0 index written, 1 failure (no index written; an older one is kept),\n"
-    "2 bad usage.\n";
+    "2 bad usage, 3 index written from a tree that changed while it was read (folders or\n"
+    "files gone): it may lack or list what changed.\n";
 
 struct Options {
   std::string Source;
@@ -200,6 +201,8 @@ int Index(const Options& o, const std::string& source, const IsoImage* image, st
     for (const auto& w : report.Warnings) err << "mkindex: warning: " << w << "\n";
     if (!report.Skipped.empty()) err << "mkindex: " << report.Skipped.size() << " names skipped\n";
   }
+  // Said even with --quiet: it is why the exit status is not 0.
+  for (const auto& c : report.Changed) err << "mkindex: changed: " << c << "\n";
   if (!e.Ok()) return Failure(err, e.Message());
   if (!o.Quiet) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -208,6 +211,10 @@ int Index(const Options& o, const std::string& source, const IsoImage* image, st
     out << "index: " << IndexFolderOf(target).string() << "\n"
         << "directories: " << report.Directories << "\nfiles: " << report.Files << "\narchives: " << report.Archives
         << "\nmembers: " << report.Members << "\nwords: " << built.Header.WordCount << "\ntime: " << time << "\n";
+  }
+  if (!report.Changed.empty()) {
+    err << "mkindex: the tree changed while it was read; the index may lack or list what changed: run mkindex again\n";
+    return 3;
   }
   return 0;
 }

@@ -113,6 +113,7 @@ struct HostDir {
   std::map<std::string, SourceFile> Lists;  // FILES.BBS / DESCRIPT.ION present here
   bool HoldsOutput = false;               // the index is written here
   bool Unreadable = false;                // reported as such
+  std::pair<dev_t, ino_t> Id{};           // of the folder when it was listed
 };
 
 class Indexer {
@@ -184,6 +185,7 @@ class Indexer {
       report_.Warnings.push_back(scanStop_ + "; scanning stopped" +
                                  (unscanned_ == 0 ? "" : ", " + std::to_string(unscanned_) + " more archives not scanned"));
     }
+    if (image_ == nullptr) CheckTreeStillThere();
     if (reportMissing_ > 0) report_.Warnings.push_back("scanner reports: UTF-8 text with " + Lacking(reportMissing_));
     report_.Directories = disc_.Directories.size();
     report_.Files = disc_.Files.size();
@@ -215,7 +217,11 @@ class Indexer {
       entries.emplace_back(it->is_symlink(linkEc), UpperCase(it->path().filename().string()), it->path());
     }
     if (ec) {
-      Skip(Shown(host) + "/", "cannot read folder (" + ec.message() + ")");
+      if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) {
+        report_.Changed.push_back(Shown(host) + "/: gone while the tree was read");
+      } else {
+        Skip(Shown(host) + "/", "cannot read folder (" + ec.message() + ")");
+      }
       dirs_[dirIndex].Unreadable = true;  // said once; not "no files" as well
       return;
     }
@@ -232,7 +238,11 @@ class Indexer {
       if (outputHere && (upper == kIndexFolderName || raw.rfind(".00INDEX.", 0) == 0)) continue;  // our own output
       struct stat st{};
       if (::stat(path.c_str(), &st) != 0) {
-        Skip(Shown(path), link ? "broken symbolic link" : std::string("cannot read (") + std::strerror(errno) + ")");
+        if (!link && errno == ENOENT) {
+          report_.Changed.push_back(Shown(path) + ": gone while the tree was read");
+        } else {
+          Skip(Shown(path), link ? "broken symbolic link" : std::string("cannot read (") + std::strerror(errno) + ")");
+        }
         continue;
       }
       if (link && LeadsOut(path)) {
@@ -261,6 +271,7 @@ class Indexer {
           Skip(Shown(path) + "/", "path longer than 100 characters");
         } else {
           subfolders.emplace_back(upper, path);
+          ids_[path.string()] = {st.st_dev, st.st_ino};
         }
         continue;
       }
@@ -287,7 +298,27 @@ class Indexer {
     for (const auto& [upper, path] : subfolders) {
       const std::string sub = dosPath + upper + "\\";
       dirs_.push_back(HostDir{path, sub, {}, {}});
+      dirs_.back().Id = ids_[path.string()];
       Walk(dirs_.size() - 1, path, sub, false);
+    }
+  }
+
+  // After the reading: every folder and file still where it was. One that is
+  // gone (or a folder replaced by another) makes the index one of a tree that
+  // no longer is.
+  void CheckTreeStillThere() {
+    for (std::size_t i = 0; i < dirs_.size(); ++i) {
+      const HostDir& d = dirs_[i];
+      if (d.Unreadable) continue;
+      struct stat st{};
+      if (::stat(d.Host.c_str(), &st) != 0 || (i > 0 && std::pair{st.st_dev, st.st_ino} != d.Id)) {
+        report_.Changed.push_back(Shown(d.Host) + "/: gone while the tree was read");
+        continue;  // its files with it
+      }
+      for (const HostFile& f : d.Files) {
+        if (::stat(f.Source.Path.c_str(), &st) != 0 && errno == ENOENT)
+          report_.Changed.push_back(Shown(f.Source.Path) + ": gone while the tree was read");
+      }
     }
   }
 
@@ -770,6 +801,7 @@ class Indexer {
   int lateInARow_ = 0;
   std::size_t reportMissing_ = 0;          // characters of scanner reports stored as "?"                     // time-outs since the last scan that ended
   std::map<std::pair<dev_t, ino_t>, std::string> visited_;  // folders indexed, and where first
+  std::map<std::string, std::pair<dev_t, ino_t>> ids_;      // of the folders to walk, by host path
   std::pair<dev_t, ino_t> output_{};
   fs::path sourceCanonical_;
 };

@@ -43,6 +43,9 @@ struct TreeIndexOptions {
 struct TreeIndexReport {
   std::vector<std::string> Skipped;   // names left out, one line each
   std::vector<std::string> Warnings;  // indexed, but not fully (damaged archives, ...)
+  // What changed in the tree while it was read (folders or files gone): an
+  // index of it may lack or list what changed.
+  std::vector<std::string> Changed;
   std::size_t Directories = 0;
   std::size_t Files = 0;
   std::size_t Archives = 0;

@@ -325,6 +325,31 @@ TEST(MkindexCli, ScannerOutcomes) {
   }
 }
 
+// A tree that loses folders or files while it is read: the index is written,
+// what is gone is named, and the exit status says that the index may not
+// match the tree.
+TEST(MkindexCli, ATreeThatChangesWhileItIsReadIsSaid) {
+  test::TempDir tmp;
+  const fs::path src = tmp.path() / "src";
+  tmp.Write("src/a/game.zip", test::MakeZip(tmp.path() / "s.zip", {{"a.txt", "a"}}, 0));
+  tmp.Write("src/b/one.txt", "1");
+  tmp.Write("src/b/two.txt", "2");
+  tmp.Write("src/c/three.txt", "3");
+  // The scanner of the first archive takes folder b and a file of c away.
+  const std::string scanner = "sh -c 'rm -rf " + (src / "b").string() + " " + (src / "c" / "three.txt").string() + "' {}";
+  const Result r = RunTool({src.string(), "--no-progress", "--quiet", "--scan-command", scanner});
+  EXPECT_EQ(r.rc, 3) << r.err;
+  EXPECT_EQ(r.err,
+            "mkindex: changed: b/: gone while the tree was read\n"
+            "mkindex: changed: c/three.txt: gone while the tree was read\n"
+            "mkindex: the tree changed while it was read; the index may lack or list what changed: run mkindex again\n");
+  EXPECT_TRUE(fs::exists(src / "00INDEX" / "0CDINDEX.DAT"));
+  // Unchanged, it is a run like any other.
+  tmp.Write("src/b/one.txt", "1");
+  tmp.Write("src/c/three.txt", "3");
+  EXPECT_EQ(RunTool({src.string(), "--no-progress", "--quiet"}).rc, 0);
+}
+
 // A scanner that never ends, or never stops talking, is stopped at the time
 // limit; the archive is indexed without a report and the run goes on.
 TEST(MkindexCli, ScanCommandThatNeverEndsIsStopped) {
