@@ -94,7 +94,11 @@ Status PublishIndex(const BuiltIndex& built, const fs::path& discRoot) {
     return s;
   }
   if (!fs::exists(fs::symlink_status(target, ec))) {
-    if (::rename(fresh.c_str(), target.c_str()) != 0) {
+    // Never over something that appeared there meanwhile.
+    int moved = ::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    if (moved != 0 && (errno == EINVAL || errno == ENOSYS) && !fs::exists(fs::symlink_status(target, ec)))
+      moved = ::rename(fresh.c_str(), target.c_str());
+    if (moved != 0) {
       const std::string e = std::strerror(errno);
       fs::remove_all(fresh, ec);
       return Status::Failed("cannot rename " + fresh.string() + " to " + target.string() + ": " + e);
