@@ -71,20 +71,23 @@ Status PublishIndex(const BuiltIndex& built, const fs::path& discRoot) {
   const std::string suffix = std::to_string(::getpid());
   const fs::path fresh = discRoot / (".00INDEX.new-" + suffix);
   fs::remove_all(fresh, ec);
-  BuiltIndex listed;
-  listed.Files = built.Files;
-  listed.Files[kIndexListName] = IndexListText(built.Files);
+  // The list goes in last, beside the files it names (no copy of their bytes).
+  BuiltIndex list;
+  list.Files[kIndexListName] = IndexListText(built.Files);
   // A stop signal while the files are written takes them away again.
   const StopCleanup stop;
   std::vector<int> slots = {AddStopPath(fresh.string(), true)};
-  for (const auto& [name, bytes] : listed.Files) slots.push_back(AddStopPath((fresh / name).string(), false));
+  for (const auto& [name, bytes] : built.Files) slots.push_back(AddStopPath((fresh / name).string(), false));
+  slots.push_back(AddStopPath((fresh / kIndexListName).string(), false));
   struct Release {
     std::vector<int>& slots;
     ~Release() {
       for (const int slot : slots) DropStopPath(slot);
     }
   } release{slots};
-  if (Status s = WriteIndexFiles(listed, fresh); !s.Ok()) {
+  Status written = WriteIndexFiles(built, fresh);
+  if (written.Ok()) written = WriteIndexFiles(list, fresh);
+  if (Status s = written; !s.Ok()) {
     fs::remove_all(fresh, ec);
     return s;
   }
