@@ -117,6 +117,9 @@ TEST_F(MainFrameTest, AFolderPickedForTheCheckedLetterOpensTheCatalogAndIsKeptIn
   EXPECT_EQ(ThisRun().Settings.DriveIndex, 2);
   EXPECT_EQ(Count(ui_.MessageTexts(), kUnableToOpenCatalog), 1U);
   EXPECT_NE(ReadHostFile(home_ / "QRNDRIVE.MAP").find("E=" + disc.string() + "\n"), std::string::npos);
+  // The chooser says that an image will do as well as a folder.
+  ASSERT_EQ(ui_.dialogs.size(), 1U);
+  EXPECT_EQ(ui_.dialogs[0].resource, "PICKFOLDER:Folder or Image for E:");
   // QRNSCOUT.CFG is not written by the dialog.
   EXPECT_FALSE(fs::exists(ConfigFile()));
 

@@ -101,7 +101,7 @@ err=$(wait_window "File Error") || fail "no retry message without a disc"
 keys "$err" Return
 drive=$(wait_window "Set CD-ROM Letter") || fail "no letter dialog"
 keys "$drive" alt+f
-folder=$(wait_window "Folder for D:") || fail "no chooser from Folder..."
+folder=$(wait_window "Folder or Image for D:") || fail "no chooser from Folder..."
 shot "$folder" open-disc-01-folder-chooser-lists-images
 keys "$folder" Escape
 sleep 0.5
