@@ -1,9 +1,13 @@
-// The disc image reader on arbitrary bytes: opening, walking the whole tree
-// and reading every file never reads outside the image or a file's extent.
+// The disc image reader on arbitrary bytes: finding the data track (an .iso
+// or raw 2352-byte sectors), reading the volume descriptors and the whole
+// tree by extent (Rock Ridge, Joliet and ISO names, files in several
+// extents, names twinned in letter case), and reading every file never
+// reads outside the image or a file's extents.
 // fuzz_iso --make-corpus=DIR writes seed images (made by xorriso) into DIR.
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +28,10 @@ bool WriteSeeds(const fs::path& dir) {
   fs::remove_all(tree);
   fs::create_directories(tree / "00INDEX");
   fs::create_directories(tree / "Games" / "Deep.Dir" / "x");
-  const char* files[] = {"00INDEX/0CDDIR.DAT", "README", "Games/lower.zip", "Games/Deep.Dir/A long name.txt", "EMPTY.DAT"};
+  fs::create_directories(tree / "MEDIA");
+  fs::create_directories(tree / "media");
+  const char* files[] = {"00INDEX/0CDDIR.DAT", "README", "Games/lower.zip", "Games/Deep.Dir/A long name.txt", "EMPTY.DAT",
+                         "MEDIA/UPPER.TXT", "media/lower.txt"};
   for (const char* f : files) {
     FILE* out = std::fopen((tree / f).c_str(), "wb");
     if (out == nullptr) return false;
@@ -38,6 +45,21 @@ bool WriteSeeds(const fs::path& dir) {
     // Without the padding behind the volume the seeds stay small.
     std::error_code ec;
     if (ok) fs::resize_file(seed, 64 * 2048, ec);
+  }
+  // The Rock Ridge seed as the start of a raw MODE2 (form 1) track, as a BIN holds it.
+  if (ok) {
+    FILE* in = std::fopen((dir / quarnex::test::IsoKindName(quarnex::test::IsoKind::JolietRockRidge)).c_str(), "rb");
+    FILE* out = std::fopen((dir / "raw-mode2.bin").c_str(), "wb");
+    std::vector<std::uint8_t> sector(2352);
+    for (std::uint32_t lba = 0; in != nullptr && out != nullptr && lba < 52; ++lba) {
+      std::fill(sector.begin(), sector.end(), 0);
+      std::fill(sector.begin() + 1, sector.begin() + 11, 0xFF);
+      sector[15] = 2;
+      if (std::fread(sector.data() + 24, 1, 2048, in) != 2048) break;
+      std::fwrite(sector.data(), 1, sector.size(), out);
+    }
+    if (in != nullptr) std::fclose(in);
+    if (out != nullptr) std::fclose(out);
   }
   fs::remove_all(tree);
   return ok;
@@ -89,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (void)f->ReadExactly(0, std::span<std::uint8_t>(buf.data(), 119));
     }
     (void)quarnex::DirExists(dos, "D:\\GAMES\\DEEP.DIR");
+    (void)quarnex::FileExists(dos, "D:\\media\\UPPER.TXT");
   }
   return 0;
 }

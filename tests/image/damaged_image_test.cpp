@@ -8,6 +8,7 @@
 
 #include "catalog/catalog_test_disc.hpp"
 #include "image/image_compare.hpp"
+#include "image/iso_bytes.hpp"
 #include "platform/dos_files.hpp"
 #include "platform/drive_map.hpp"
 #include "platform/iso_image.hpp"
@@ -21,42 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kBlock = 2048;
-constexpr std::size_t kRootRecord = 16 * kBlock + 156;  // in the primary volume descriptor
+constexpr std::size_t kBlock = kIsoSector;
 constexpr const char* kUnableToOpen = "Unable to open CD-ROM files. Please set CD-ROM letter by using next dialog box.";
-
-std::uint32_t Le32(const std::string& b, std::size_t at) {
-  return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
-}
-
-// Both-endian 32-bit field, as directory records hold their extent and size.
-void Put733(std::string& b, std::size_t at, std::uint32_t v) {
-  for (std::size_t i = 0; i < 4; ++i) {
-    b[at + i] = static_cast<char>(v >> (8 * i));
-    b[at + 7 - i] = static_cast<char>(v >> (8 * i));
-  }
-}
-
-// The byte offset of the record named `name` in the directory whose record is at `dirRecord`.
-std::size_t FindRecord(const std::string& b, std::size_t dirRecord, const std::string& name) {
-  const std::size_t start = Le32(b, dirRecord + 2) * kBlock;
-  const std::size_t size = Le32(b, dirRecord + 10);
-  for (std::size_t pos = start; pos < start + size;) {
-    const auto len = static_cast<unsigned char>(b[pos]);
-    if (len == 0) {
-      pos = (pos / kBlock + 1) * kBlock;
-      continue;
-    }
-    const auto nameLen = static_cast<unsigned char>(b[pos + 32]);
-    if (b.compare(pos + 33, nameLen, name) == 0) return pos;
-    pos += len;
-  }
-  ADD_FAILURE() << "no record " << name;
-  return 0;
-}
 
 class DamagedImage : public ::testing::Test {
  protected:
