@@ -76,14 +76,23 @@ bool Is(std::span<const std::uint8_t> e, char a, char b) { return e[0] == a && e
 
 }  // namespace
 
-RecordKind DecodeRecord(std::span<const std::uint8_t> dir, std::size_t pos, IsoRecord* out, std::size_t* length) {
+RecordKind CheckRecord(std::span<const std::uint8_t> dir, std::size_t pos, std::size_t* length) {
   const std::size_t sectorEnd = (pos / kIsoBlock + 1) * kIsoBlock;
   const std::size_t len = dir[pos];
   if (len == 0) return RecordKind::SectorPadding;
   if (len < kRecordHeader + 1 || pos + len > sectorEnd || pos + len > dir.size()) return RecordKind::Damaged;
+  const std::size_t nameLen = dir[pos + 32];
+  if (nameLen == 0 || kRecordHeader + nameLen > len) return RecordKind::Damaged;
+  *length = len;
+  return RecordKind::Record;
+}
+
+RecordKind DecodeRecord(std::span<const std::uint8_t> dir, std::size_t pos, IsoRecord* out, std::size_t* length) {
+  const RecordKind kind = CheckRecord(dir, pos, length);
+  if (kind != RecordKind::Record) return kind;
+  const std::size_t len = *length;
   const std::uint8_t* r = dir.data() + pos;
   const std::size_t nameLen = r[32];
-  if (nameLen == 0 || kRecordHeader + nameLen > len) return RecordKind::Damaged;
   out->extent = Le32(r + 2);
   out->size = Le32(r + 10);
   out->recorded = RecordingTime(r + 18);
@@ -92,7 +101,6 @@ RecordKind DecodeRecord(std::span<const std::uint8_t> dir, std::size_t pos, IsoR
   // The name is padded to an even length; the system use area follows.
   const std::size_t suStart = kRecordHeader + nameLen + (nameLen % 2 == 0 ? 1 : 0);
   out->systemUse = suStart < len ? std::span<const std::uint8_t>(r + suStart, len - suStart) : std::span<const std::uint8_t>();
-  *length = len;
   return RecordKind::Record;
 }
 

@@ -35,8 +35,8 @@ enum class RecordKind { Record, SectorPadding, Damaged };
 // damaged one (too short, running over its sector, a name past its end).
 RecordKind DecodeRecord(std::span<const std::uint8_t> dir, std::size_t pos, IsoRecord* out, std::size_t* length);
 
-// The record's length at `pos`, without decoding it.
-inline std::size_t RecordLength(std::span<const std::uint8_t> dir, std::size_t pos) { return dir[pos]; }
+// The same check alone, the record's fields left undecoded.
+RecordKind CheckRecord(std::span<const std::uint8_t> dir, std::size_t pos, std::size_t* length);
 
 // "README.TXT;1" -> "README.TXT", "README.;1" -> "README".
 std::string WithoutVersion(std::string name);

@@ -43,6 +43,15 @@ enum class Names { Iso, Joliet, RockRidge };
 }  // namespace
 
 class IsoTreeLoader {
+  // A folder's records, read and checked (not zero-filled first: every byte is read into).
+  struct Listing {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t capacity = 0;
+    std::size_t size = 0;
+    std::size_t records = 0;
+    std::span<const std::uint8_t> Span() const { return {bytes.get(), size}; }
+  };
+
  public:
   explicit IsoTreeLoader(IsoImage& image) : image_(image), sectors_(*image.sectors_) {}
 
@@ -60,7 +69,7 @@ class IsoTreeLoader {
       return false;
     }
     IsoRecord root;
-    std::vector<std::uint8_t> rootBytes;
+    Listing rootBytes;
     std::string why;
     if (!RootOf(primary, &root, &rootBytes, &why)) {
       *problem = "its root folder is damaged (" + why + ")";
@@ -70,12 +79,12 @@ class IsoTreeLoader {
     // names in full. Joliet's come next; the ISO names last.
     IsoRecord self;
     std::size_t length = 0;
-    if (DecodeRecord(rootBytes, 0, &self, &length) == RecordKind::Record && self.SelfOrParent() &&
+    if (DecodeRecord(rootBytes.Span(), 0, &self, &length) == RecordKind::Record && self.SelfOrParent() &&
         StartsSharingProtocol(self, &skip_)) {
       names_ = Names::RockRidge;
     } else if (!joliet.empty()) {
       IsoRecord jroot;
-      std::vector<std::uint8_t> jbytes;
+      Listing jbytes;
       if (RootOf(joliet, &jroot, &jbytes, &why)) {
         names_ = Names::Joliet;
         root = jroot;
@@ -92,7 +101,7 @@ class IsoTreeLoader {
   }
 
  private:
-  bool RootOf(std::span<const std::uint8_t> vd, IsoRecord* root, std::vector<std::uint8_t>* bytes, std::string* why) {
+  bool RootOf(std::span<const std::uint8_t> vd, IsoRecord* root, Listing* bytes, std::string* why) {
     std::size_t length = 0;
     if (DecodeRecord(vd, kRootRecordAt, root, &length) != RecordKind::Record || !root->IsDirectory()) {
       *why = "its record is damaged";
@@ -103,7 +112,7 @@ class IsoTreeLoader {
 
   // The sectors of a directory extent, after checking that they lie in the
   // image and that every record in them fits its sector.
-  bool ReadDirectory(const IsoRecord& dir, std::vector<std::uint8_t>* bytes, std::string* why) const {
+  bool ReadDirectory(const IsoRecord& dir, Listing* out, std::string* why) {
     if (dir.size == 0) {
       *why = "it has no records";
       return false;
@@ -115,15 +124,26 @@ class IsoTreeLoader {
       *why = "it lies past the end of the image";
       return false;
     }
-    bytes->resize(static_cast<std::size_t>(sectors * kBlock));
-    if (!sectors_.ReadExactly(offset, *bytes)) {
+    out->size = static_cast<std::size_t>(sectors * kBlock);
+    // Buffers go round (their memory is already mapped); a bigger one is made when needed.
+    if (!spare_.empty() && out->capacity == 0) {
+      *out = std::move(spare_.back());
+      spare_.pop_back();
+      out->size = static_cast<std::size_t>(sectors * kBlock);
+    }
+    if (out->capacity < out->size) {
+      out->bytes.reset(new std::uint8_t[out->size]);
+      out->capacity = out->size;
+    }
+    out->records = 0;
+    const std::span<std::uint8_t> bytes(out->bytes.get(), out->size);
+    if (!sectors_.ReadExactly(offset, bytes)) {
       *why = "it cannot be read";
       return false;
     }
-    IsoRecord record;
     std::size_t pos = 0, length = 0;
-    while (pos < bytes->size()) {
-      switch (DecodeRecord(*bytes, pos, &record, &length)) {
+    while (pos < bytes.size()) {
+      switch (CheckRecord(bytes, pos, &length)) {
         case RecordKind::SectorPadding:
           pos = (pos / kBlock + 1) * kBlock;
           break;
@@ -132,6 +152,7 @@ class IsoTreeLoader {
           return false;
         case RecordKind::Record:
           pos += length;
+          ++out->records;
           break;
       }
     }
@@ -150,50 +171,50 @@ class IsoTreeLoader {
     return WithoutVersion(IsoName(record.id));
   }
 
-  struct Candidate {
-    IsoNode node;
-    std::vector<std::uint8_t> listing;  // a folder's records, read and checked
-  };
+  void ReportLastExtentMissing(const std::string& shownPath, const IsoNode& file) {
+    image_.problems_.push_back(shownPath + "/" + file.name +
+                               ": the record of its last extent is missing; shown as far as it goes");
+  }
 
   // The records of one directory (its extent's bytes, checked) into dir.
-  void LoadChildren(IsoNode& dir, std::span<const std::uint8_t> bytes, const std::string& shownPath, std::size_t depth) {
-    std::vector<Candidate> candidates;
+  void LoadChildren(IsoNode& dir, const Listing& listed, const std::string& shownPath, std::size_t depth) {
+    const std::span<const std::uint8_t> bytes = listed.Span();
+    const std::size_t records = listed.records;
     IsoRecord record;
-    std::size_t pos = 0, length = 0;
-    Candidate* growing = nullptr;  // a file whose record said more extents follow
+    std::size_t length = 0;
+    std::vector<IsoNode>& children = dir.children;
+    children.reserve(records);
+    std::vector<Listing> listings;         // of the folders among the children
+    std::vector<std::int32_t> listingOf;  // per child: its listing, or -1
+    listingOf.reserve(records);
+    std::size_t growing = SIZE_MAX;  // a file whose record said more extents follow
     std::span<const std::uint8_t> growingId;
-    while (pos < bytes.size()) {
-      const RecordKind kind = DecodeRecord(bytes, pos, &record, &length);
-      if (kind != RecordKind::Record) {  // damage was refused before; this is padding
+    for (std::size_t pos = 0; pos < bytes.size();) {
+      if (DecodeRecord(bytes, pos, &record, &length) != RecordKind::Record) {  // damage was refused before
         pos = (pos / kBlock + 1) * kBlock;
         continue;
       }
       pos += length;
       if (record.SelfOrParent() || record.Associated()) continue;
       const std::uint64_t offset = std::uint64_t{record.extent} * kBlock;
-      if (growing != nullptr) {
+      if (growing != SIZE_MAX) {
         // The next extent of a file is the next record, of the same name.
         if (!record.IsDirectory() && std::equal(record.id.begin(), record.id.end(), growingId.begin(), growingId.end())) {
-          growing->node.extents.push_back({offset, record.size});
-          growing->node.size += record.size;
-          if (!record.MoreExtents()) growing = nullptr;
+          IsoNode& file = children[growing];
+          file.extents.push_back({offset, record.size});
+          file.size += record.size;
+          if (!record.MoreExtents()) growing = SIZE_MAX;
           continue;
         }
-        image_.problems_.push_back(shownPath + "/" + growing->node.name +
-                                   ": the record of its last extent is missing; shown as far as it goes");
-        growing = nullptr;
+        ReportLastExtentMissing(shownPath, children[growing]);
+        growing = SIZE_MAX;
       }
       bool leaveOut = false;
       std::string name = NameOf(record, &leaveOut);
       if (leaveOut || name.empty() || name == "." || name == "..") continue;
-      Candidate c;
-      c.node.name = std::move(name);
-      c.node.isDirectory = record.IsDirectory();
-      c.node.offset = offset;
-      c.node.size = record.size;
-      c.node.modified = record.recorded;
-      if (c.node.isDirectory) {
-        const std::string shown = shownPath + "/" + c.node.name;
+      Listing listing;
+      if (record.IsDirectory()) {
+        const std::string shown = shownPath + "/" + name;
         std::string why;
         if (depth + 1 >= kMaxDepth) {
           image_.problems_.push_back(shown + ": folders nested too deep; left out");
@@ -203,52 +224,75 @@ class IsoTreeLoader {
           image_.problems_.push_back(shown + ": folder already listed elsewhere (a loop); left out");
           continue;
         }
-        if (!ReadDirectory(record, &c.listing, &why)) {
+        if (!ReadDirectory(record, &listing, &why)) {
           image_.problems_.push_back(shown + ": folder is damaged (" + why + "); left out");
           continue;
         }
-      } else if (record.MoreExtents()) {
-        c.node.extents.push_back({offset, record.size});
       }
-      candidates.push_back(std::move(c));
-      if (!candidates.back().node.isDirectory && record.MoreExtents()) {
-        growing = &candidates.back();
-        growingId = record.id;
+      IsoNode& node = children.emplace_back();
+      node.key = Upper(name);
+      node.name = std::move(name);
+      node.isDirectory = record.IsDirectory();
+      node.offset = offset;
+      node.size = record.size;
+      node.modified = record.recorded;
+      if (node.isDirectory) {
+        listingOf.push_back(static_cast<std::int32_t>(listings.size()));
+        listings.push_back(std::move(listing));
+      } else {
+        listingOf.push_back(-1);
+        if (record.MoreExtents()) {
+          node.extents.push_back({offset, record.size});
+          growing = children.size() - 1;
+          growingId = record.id;
+        }
       }
     }
-    if (growing != nullptr) {
-      image_.problems_.push_back(shownPath + "/" + growing->node.name +
-                                 ": the record of its last extent is missing; shown as far as it goes");
+    if (growing != SIZE_MAX) ReportLastExtentMissing(shownPath, children[growing]);
+    // Records are in name order, so this is mostly a check; the sort is
+    // stable, so the first of a name stays first.
+    if (!std::is_sorted(children.begin(), children.end(), ByKey)) {
+      std::vector<std::size_t> order(children.size());
+      for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+      std::stable_sort(order.begin(), order.end(),
+                       [&](std::size_t a, std::size_t b) { return children[a].key < children[b].key; });
+      std::vector<IsoNode> sorted;
+      std::vector<std::int32_t> sortedListingOf;
+      sorted.reserve(children.size());
+      for (std::size_t i : order) {
+        sorted.push_back(std::move(children[i]));
+        sortedListingOf.push_back(listingOf[i]);
+      }
+      children = std::move(sorted);
+      listingOf = std::move(sortedListingOf);
     }
-    for (Candidate& c : candidates) c.node.key = Upper(c.node.name);
-    // Records are in name order, so this is mostly a check; a stable sort
-    // keeps the first of a name first.
-    if (!std::is_sorted(candidates.begin(), candidates.end(),
-                        [](const Candidate& a, const Candidate& b) { return ByKey(a.node, b.node); })) {
-      std::stable_sort(candidates.begin(), candidates.end(),
-                       [](const Candidate& a, const Candidate& b) { return ByKey(a.node, b.node); });
-    }
-    dir.children.reserve(candidates.size());
-    std::vector<std::size_t> folders;
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-      IsoNode& node = candidates[i].node;
-      if (!dir.children.empty() && dir.children.back().key == node.key) {
-        const IsoNode& kept = dir.children.back();
-        image_.problems_.push_back(shownPath + "/" + node.name +
-                                   (kept.name == node.name ? ": a second entry of the same name; left out"
-                                                           : ": the same name as " + kept.name +
-                                                                 " in another letter case; left out"));
+    // One entry per name as DOS sees it.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      if (kept > 0 && children[kept - 1].key == children[i].key) {
+        const IsoNode& first = children[kept - 1];
+        const IsoNode& twin = children[i];
+        image_.problems_.push_back(shownPath + "/" + twin.name +
+                                   (first.name == twin.name ? ": a second entry of the same name; left out"
+                                                            : ": the same name as " + first.name +
+                                                                  " in another letter case; left out"));
         continue;
       }
-      if (node.isDirectory) folders.push_back(i);
-      dir.children.push_back(std::move(node));
+      if (kept != i) {
+        children[kept] = std::move(children[i]);
+        listingOf[kept] = listingOf[i];
+      }
+      ++kept;
     }
-    // The kept folders, in the order they now stand among the children.
-    std::size_t next = 0;
-    for (IsoNode& node : dir.children) {
-      if (!node.isDirectory) continue;
-      const std::vector<std::uint8_t> listing = std::move(candidates[folders[next++]].listing);
-      LoadChildren(node, listing, shownPath + "/" + node.name, depth + 1);
+    children.resize(kept);
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      if (listingOf[i] < 0) continue;
+      Listing& listing = listings[static_cast<std::size_t>(listingOf[i])];
+      LoadChildren(children[i], listing, shownPath + "/" + children[i].name, depth + 1);
+      spare_.push_back(std::move(listing));
+    }
+    for (Listing& unused : listings) {
+      if (unused.bytes) spare_.push_back(std::move(unused));
     }
   }
 
@@ -257,6 +301,7 @@ class IsoTreeLoader {
   Names names_ = Names::Iso;
   std::size_t skip_ = 0;
   std::unordered_set<std::uint64_t> visited_;
+  std::vector<Listing> spare_;
 };
 
 bool IsoImage::LooksLikeImage(const fs::path& file) {
@@ -334,6 +379,15 @@ std::int64_t IsoImage::Read(const IsoNode& file, std::uint64_t offset, std::span
     skip = 0;
   }
   return static_cast<std::int64_t>(done);
+}
+
+std::optional<IsoExtent> IsoImage::ExtentPastEnd(const IsoNode& file) const {
+  if (file.isDirectory) return std::nullopt;
+  const IsoExtent single{file.offset, file.size};
+  for (const IsoExtent& e : file.extents.empty() ? std::span<const IsoExtent>(&single, 1) : std::span<const IsoExtent>(file.extents)) {
+    if (e.offset > imageSize_ || e.size > imageSize_ - e.offset) return e;
+  }
+  return std::nullopt;
 }
 
 int IsoImage::DuplicateDescriptor() const { return ::fcntl(sectors_->Descriptor(), F_DUPFD_CLOEXEC, 0); }

@@ -15,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -70,6 +71,10 @@ class IsoImage {
   // Reads up to out.size() bytes of the file at offset; the count, or -1 on
   // a read error. Bytes past the file's size or the image's end are not read.
   std::int64_t Read(const IsoNode& file, std::uint64_t offset, std::span<std::uint8_t> out) const;
+
+  // The first extent of the file that the image does not hold whole (the
+  // image is cut short there), or nothing.
+  std::optional<IsoExtent> ExtentPastEnd(const IsoNode& file) const;
 
   // A read-only descriptor of the image for a file of its own (close it).
   int DuplicateDescriptor() const;
