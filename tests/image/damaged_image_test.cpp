@@ -200,5 +200,33 @@ TEST_F(DamagedImage, ZeroLengthFileAnswersAsOnAFolder) {
   }
 }
 
+// `check` on an image cut short before the index files' data: the image is
+// named as truncated, with where each file's data lies, and no file is
+// blamed for holding nothing.
+TEST_F(DamagedImage, CheckOnACutImageNamesTheCut) {
+  std::vector<std::pair<std::string, std::size_t>> files;  // name, record
+  for (const char* name : {"0CDDIR.DAT", "0CDINDEX.DAT", "0HYPERIN.DEX", "0CDDESC.DAT"}) {
+    files.emplace_back(name, FindRecord(good, index, std::string(name) + ";1"));
+  }
+  std::size_t firstData = good.size();
+  for (const auto& [name, record] : files) firstData = std::min<std::size_t>(firstData, Le32(good, record + 2) * kBlock);
+  const fs::path image = Damaged(good.substr(0, firstData));
+  const CliRun r = RunCliOnDisc(image, {"check"});
+  EXPECT_EQ(r.code, 1) << r.out << r.err;
+  const std::string all = r.out + r.err;
+  for (const auto& [name, record] : files) {
+    const std::size_t at = Le32(good, record + 2) * kBlock;
+    const std::size_t size = Le32(good, record + 10);
+    if (size == 0) continue;
+    const std::string expected = name + ": lies past the end of the image, which is truncated: its data runs from byte " +
+                                 std::to_string(at) + " to byte " + std::to_string(at + size) + ", the image holds " +
+                                 std::to_string(firstData) + " bytes";
+    EXPECT_NE(all.find(expected), std::string::npos) << expected << "\n" << all;
+  }
+  for (const char* blame : {"holds no DirRecord", "cannot hold the 20-byte HyperIndexHeader", "is missing"}) {
+    EXPECT_EQ(all.find(blame), std::string::npos) << blame << "\n" << all;
+  }
+}
+
 }  // namespace
 }  // namespace quarnex::test
