@@ -2,7 +2,8 @@
 // or raw 2352-byte sectors), reading the volume descriptors and the whole
 // tree by extent (Rock Ridge, Joliet and ISO names, files in several
 // extents, names twinned in letter case), and reading every file never
-// reads outside the image or a file's extents.
+// reads outside the image or a file's extents. The same bytes are read as a
+// Nero image and as a CUE sheet too.
 // fuzz_iso --make-corpus=DIR writes seed images (made by xorriso) into DIR.
 #include <sys/mman.h>
 #include <unistd.h>
@@ -91,7 +92,34 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
+// The same bytes as a Nero image and as a CUE sheet (whose BIN is the bytes
+// again), in a folder of this process's own.
+void AsNamedImages(const std::uint8_t* data, std::size_t size) {
+  static const fs::path dir = [] {
+    std::string pattern = (fs::exists("/dev/shm") ? std::string("/dev/shm") : fs::temp_directory_path().string()) +
+                          "/fuzz-iso-XXXXXX";
+    return fs::path(::mkdtemp(pattern.data()) != nullptr ? pattern : "");
+  }();
+  if (dir.empty()) return;
+  for (const char* name : {"disc.nrg", "disc.cue", "DISC.BIN"}) {
+    FILE* out = std::fopen((dir / name).c_str(), "wb");
+    if (out == nullptr) return;
+    std::fwrite(data, 1, size, out);
+    std::fclose(out);
+  }
+  std::vector<std::uint8_t> buf(4096);
+  for (const char* name : {"disc.nrg", "disc.cue"}) {
+    std::string problem;
+    if (const auto image = quarnex::IsoImage::Open(dir / name, &problem)) {
+      Walk(*image, image->Root(), buf);
+    } else if (problem.empty()) {
+      std::abort();
+    }
+  }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  AsNamedImages(data, size);
   static const int fd = ::memfd_create("fuzz-iso", MFD_CLOEXEC);
   if (fd < 0) return 0;
   if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return 0;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/text.hpp"
 #include "platform/image_track_files.hpp"
 
 namespace quarnex {
@@ -19,6 +20,14 @@ namespace {
 constexpr std::uint32_t kUserData = 2048;
 
 }  // namespace
+
+bool HasDiscImageExtension(const fs::path& file) {
+  const std::string ext = file.extension().string();
+  for (const char* known : {".iso", ".cue", ".bin", ".nrg"}) {
+    if (EqualsNoCase(ext, known)) return true;
+  }
+  return false;
+}
 
 ImageSectors::~ImageSectors() {
   if (fd_ >= 0) ::close(fd_);

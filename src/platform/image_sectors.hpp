@@ -11,6 +11,11 @@
 
 namespace quarnex {
 
+// The name patterns of disc image files, for file choosers, and the test
+// a chooser makes of a chosen file's name.
+inline constexpr const char* kDiscImagePatterns = "*.iso *.ISO *.cue *.CUE *.bin *.BIN *.nrg *.NRG";
+bool HasDiscImageExtension(const std::filesystem::path& file);
+
 struct SectorLayout {
   std::uint64_t start = 0;        // byte of the track's first sector in the file
   std::uint32_t stride = 2048;    // bytes from one sector to the next
