@@ -1,4 +1,5 @@
 #include "platform/drive_map.hpp"
+#include "common/dos_alias.hpp"
 #include "common/text.hpp"
 
 #include <dirent.h>
@@ -27,6 +28,30 @@ bool IsSymlink(const fs::path& p) {
   return ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+// The entry of `folder` whose 8.3 alias (as a folder listing gives them) is `name`.
+std::optional<std::string> AliasedEntry(const fs::path& folder, const std::string& name) {
+  if (name.find('~') == std::string::npos) return std::nullopt;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::vector<std::string> entries;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view entryName(entry->d_name);
+    if (entryName != "." && entryName != "..") entries.emplace_back(entryName);
+  }
+  ::closedir(dir);
+  std::sort(entries.begin(), entries.end(), [](const std::string& a, const std::string& b) {
+    const std::string ka = UpperCase(a), kb = UpperCase(b);
+    return ka != kb ? ka < kb : a < b;
+  });
+  const std::vector<std::string_view> names(entries.begin(), entries.end());
+  const std::vector<std::string> aliases = FolderAliases(names);
+  const std::string wanted = UpperCase(name);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (aliases[i] == wanted) return entries[i];
+  }
+  return std::nullopt;
+}
+
 // Finds the entry of `folder` whose name equals `name` in any letter case.
 // An exact match wins; otherwise the first match in byte order, so that the
 // choice is the same on every run.
@@ -41,8 +66,8 @@ std::optional<std::string> MatchEntry(const fs::path& folder, const std::string&
     if (EqualsNoCase(entryName, name)) matches.emplace_back(entryName);
   }
   ::closedir(dir);
-  if (matches.empty()) return std::nullopt;
-  return *std::min_element(matches.begin(), matches.end());
+  if (!matches.empty()) return *std::min_element(matches.begin(), matches.end());
+  return AliasedEntry(folder, name);
 }
 
 bool IsWithin(const fs::path& candidate, const fs::path& root) {

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <system_error>
 
+#include "common/dos_alias.hpp"
 #include "platform/iso_directory_record.hpp"
 
 namespace quarnex {
@@ -285,6 +286,11 @@ class IsoTreeLoader {
       ++kept;
     }
     children.resize(kept);
+    std::vector<std::string_view> names;
+    names.reserve(children.size());
+    for (const IsoNode& child : children) names.push_back(child.name);
+    std::vector<std::string> aliases = FolderAliases(names);
+    for (std::size_t i = 0; i < children.size(); ++i) children[i].alias = std::move(aliases[i]);
     for (std::size_t i = 0; i < children.size(); ++i) {
       if (listingOf[i] < 0) continue;
       Listing& listing = listings[static_cast<std::size_t>(listingOf[i])];
@@ -344,7 +350,11 @@ const IsoNode* IsoImage::Find(const IsoNode& dir, std::string_view name) {
     if (it->name == name) return &*it;
     if (first == nullptr) first = &*it;  // the children are in byte order within a key
   }
-  return first;
+  if (first != nullptr || probe.key.find('~') == std::string::npos) return first;
+  for (const IsoNode& child : dir.children) {
+    if (child.alias == probe.key) return &child;
+  }
+  return nullptr;
 }
 
 const IsoNode* IsoImage::Lookup(const std::vector<std::string>& components) const {

@@ -35,6 +35,7 @@ struct IsoExtent {
 struct IsoNode {
   std::string name;  // as the image shows it
   std::string key;   // name with a to z upper-cased, for lookups without regard to case
+  std::string alias;  // for a name that is no 8.3 name: the unique 8.3 alias DOS programs see (LONGFI~1.TXT)
   bool isDirectory = false;
   std::uint64_t offset = 0;  // of the (first) extent, in bytes from the image's start
   std::uint64_t size = 0;    // of the whole file
@@ -61,8 +62,8 @@ class IsoImage {
   std::uint64_t ImageSize() const { return imageSize_; }
   const IsoNode& Root() const { return root_; }
 
-  // The entry of `dir` of that name in any letter case (an exact match wins,
-  // else the first in byte order), or null.
+  // The entry of `dir` of that name in any letter case, or of that 8.3
+  // alias, or null.
   static const IsoNode* Find(const IsoNode& dir, std::string_view name);
   // Follows the components from the root; null when one is missing or a
   // file stands where a folder is needed.

@@ -177,6 +177,46 @@ TEST_P(SmallImage, HostCopyOfAFolderFileIsTheFileItself) {
   EXPECT_TRUE(fs::exists(tree.path() / "Sub.Dir" / "Mixed.Txt"));
 }
 
+// Names that are no 8.3 names have aliases DOS programs can open, on the
+// image and on the folder alike.
+TEST_P(SmallImage, LongNamesAnswerToTheirAliases) {
+  if (Plain()) GTEST_SKIP() << "level 1 names are 8.3 names";
+  TempDir longTree, out;
+  longTree.Write("A long name.txt", "first");
+  longTree.Write("A long nail.txt", "second");
+  longTree.Write("ALONGN~2.TXT", "a real short name");
+  longTree.Write("Long Folder Name/inner file.text", "inner");
+  fs::path longImage;
+  ASSERT_EQ(MakeImage(longTree.path(), out.path(), "long", GetParam(), &longImage), "");
+  DosSystem both;
+  ASSERT_TRUE(both.MapDrive('D', longImage));
+  ASSERT_TRUE(both.MapDrive('E', longTree.path()));
+  for (const char* drive : {"D:", "E:"}) {
+    SCOPED_TRACE(drive);
+    const auto root = ListDosDirectory(both, std::string(drive) + "\\");
+    ASSERT_TRUE(root);
+    std::vector<std::string> aliases;
+    for (const auto& e : *root) aliases.push_back(e.name + "=" + e.alias);
+    EXPECT_EQ(aliases, (std::vector<std::string>{"A long nail.txt=ALONGN~1.TXT", "A long name.txt=ALONGN~3.TXT",
+                                                 "ALONGN~2.TXT=", "Long Folder Name=LONGFO~1"}));
+    struct Case {
+      const char* path;
+      const char* content;
+    };
+    const Case cases[] = {{"\\ALONGN~1.TXT", "second"}, {"\\alongn~3.txt", "first"}, {"\\ALONGN~2.TXT", "a real short name"},
+                          {"\\LONGFO~1\\INNERF~1.TEX", "inner"}, {"\\A long name.txt", "first"}};
+    for (const Case& c : cases) {
+      auto f = DosFile::Open(both, std::string(drive) + c.path, DosFile::Mode::Read);
+      ASSERT_TRUE(f) << c.path;
+      std::vector<std::uint8_t> buf(static_cast<std::size_t>(f->Size()));
+      ASSERT_TRUE(f->ReadExactly(0, buf)) << c.path;
+      EXPECT_EQ(std::string(buf.begin(), buf.end()), c.content) << c.path;
+    }
+    EXPECT_FALSE(FileExists(both, std::string(drive) + "\\ALONGN~4.TXT"));
+    EXPECT_TRUE(DirExists(both, std::string(drive) + "\\LONGFO~1"));
+  }
+}
+
 TEST_P(SmallImage, ListingsOfImageAndFolderAgree) {
   if (Plain()) GTEST_SKIP() << "level 1 names differ from the host's";
   for (const char* dir : {"\\", "\\SUB.DIR"}) {
