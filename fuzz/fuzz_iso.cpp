@@ -98,7 +98,13 @@ void AsNamedImages(const std::uint8_t* data, std::size_t size) {
   static const fs::path dir = [] {
     std::string pattern = (fs::exists("/dev/shm") ? std::string("/dev/shm") : fs::temp_directory_path().string()) +
                           "/fuzz-iso-XXXXXX";
-    return fs::path(::mkdtemp(pattern.data()) != nullptr ? pattern : "");
+    if (::mkdtemp(pattern.data()) == nullptr) return fs::path();
+    static const fs::path made = pattern;
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(made, ec);
+    });
+    return made;
   }();
   if (dir.empty()) return;
   for (const char* name : {"disc.nrg", "disc.cue", "DISC.BIN"}) {

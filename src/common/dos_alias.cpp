@@ -1,5 +1,6 @@
 #include "common/dos_alias.hpp"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "common/text.hpp"
@@ -56,11 +57,13 @@ bool IsShortName(std::string_view name) {
 }
 
 std::vector<std::string> FolderAliases(const std::vector<std::string_view>& names) {
+  std::vector<std::string> aliases(names.size());
+  // Most folders of a disc hold 8.3 names only.
+  if (std::all_of(names.begin(), names.end(), [](std::string_view n) { return IsShortName(n); })) return aliases;
   std::unordered_set<std::string> taken;
   for (std::string_view n : names) {
     if (IsShortName(n)) taken.insert(UpperCase(n));
   }
-  std::vector<std::string> aliases(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (IsShortName(names[i])) continue;
     const std::string shortName = ShortName(names[i]);
