@@ -27,11 +27,16 @@ def main():
         check=True, stdout=subprocess.PIPE, text=True)
     data = json.loads(run.stdout)
     times = {}
+    failed_runs = set()
     for b in data.get("benchmarks", []):
         if b.get("run_type") == "aggregate":
             continue
+        if b.get("error_occurred"):
+            print(f"{b['run_name']}: {b.get('error_message', 'failed')}", file=sys.stderr)
+            failed_runs.add(b["run_name"])
+            continue
         times.setdefault(b["run_name"], []).append(b["real_time"])
-    failed = False
+    failed = bool(failed_runs)
     for name in sorted(times):
         if not name.endswith("/quarnex"):
             continue

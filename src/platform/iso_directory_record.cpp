@@ -169,10 +169,10 @@ RockRidgeInfo ReadRockRidge(const IsoRecord& record, const ImageSectors& image, 
       } else if (Is(e, 'S', 'L')) {
         info.any = true;
         info.symbolicLink = true;
-      } else if (Is(e, 'R', 'E')) {
+      } else if (Is(e, 'C', 'L')) {
         info.any = true;
-        info.relocated = true;
-      } else if (Is(e, 'T', 'F') || Is(e, 'R', 'R') || Is(e, 'C', 'L') || Is(e, 'P', 'N')) {
+        info.childLink = true;
+      } else if (Is(e, 'T', 'F') || Is(e, 'R', 'R') || Is(e, 'R', 'E') || Is(e, 'P', 'N')) {
         info.any = true;
       } else if (Is(e, 'C', 'E') && e.size() >= 28) {
         nextAt = std::uint64_t{Le32(e.data() + 4)} * kIsoBlock + Le32(e.data() + 12);

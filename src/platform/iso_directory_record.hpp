@@ -51,7 +51,7 @@ struct RockRidgeInfo {
   bool hasName = false;
   std::string name;
   bool symbolicLink = false;
-  bool relocated = false;  // RE: the real place of this folder is elsewhere
+  bool childLink = false;  // CL: a stand-in for a folder moved elsewhere (a deep folder under rr_moved)
 };
 
 // Reads the system use entries of a record (and their continuation areas

@@ -164,8 +164,11 @@ class IsoTreeLoader {
     *leaveOut = false;
     if (names_ == Names::RockRidge) {
       const RockRidgeInfo rr = ReadRockRidge(record, sectors_, skip_);
-      // Links are not followed on an image; a relocated folder is listed where its CL entry stands.
-      if (rr.symbolicLink || rr.relocated) *leaveOut = true;
+      // Links are not followed on an image. A folder that other mastering
+      // tools moved out of a deep path stays where they put it (under
+      // rr_moved, its RE entry notwithstanding), so its files are there; the
+      // empty stand-in at its old place is left out.
+      if (rr.symbolicLink || rr.childLink) *leaveOut = true;
       if (rr.hasName) return rr.name;
     }
     if (names_ == Names::Joliet) return WithoutVersion(JolietName(record.id));
