@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_map>
 
 #include "common/dos_alias.hpp"
 #include "platform/drive_map.hpp"
+#include "platform/host_aliases.hpp"
 
 namespace quarnex {
 
@@ -50,10 +52,12 @@ std::optional<std::vector<DosDirEntry>> ListDosDirectory(const DosSystem& dos, s
     const std::string ka = Key(a.name), kb = Key(b.name);
     return ka != kb ? ka < kb : a.name < b.name;
   });
-  std::vector<std::string_view> names;
-  for (const auto& e : entries) names.push_back(e.name);
-  std::vector<std::string> aliases = FolderAliases(names);
-  for (std::size_t i = 0; i < entries.size(); ++i) entries[i].alias = std::move(aliases[i]);
+  // Aliases count every entry of the folder, as the drive map resolves them.
+  if (std::any_of(entries.begin(), entries.end(), [](const DosDirEntry& e) { return !IsShortName(e.name); })) {
+    std::unordered_map<std::string, std::string> aliasOf;
+    for (auto& [name, alias] : HostFolderAliases(*host)) aliasOf.emplace(std::move(name), std::move(alias));
+    for (auto& e : entries) e.alias = aliasOf[e.name];
+  }
   return entries;
 }
 

@@ -1,5 +1,5 @@
 #include "platform/drive_map.hpp"
-#include "common/dos_alias.hpp"
+#include "platform/host_aliases.hpp"
 #include "common/text.hpp"
 
 #include <dirent.h>
@@ -28,26 +28,12 @@ bool IsSymlink(const fs::path& p) {
   return ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-// The entry of `folder` whose 8.3 alias (as a folder listing gives them) is `name`.
+// The entry of `folder` whose 8.3 alias is `name`.
 std::optional<std::string> AliasedEntry(const fs::path& folder, const std::string& name) {
   if (name.find('~') == std::string::npos) return std::nullopt;
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return std::nullopt;
-  std::vector<std::string> entries;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view entryName(entry->d_name);
-    if (entryName != "." && entryName != "..") entries.emplace_back(entryName);
-  }
-  ::closedir(dir);
-  std::sort(entries.begin(), entries.end(), [](const std::string& a, const std::string& b) {
-    const std::string ka = UpperCase(a), kb = UpperCase(b);
-    return ka != kb ? ka < kb : a < b;
-  });
-  const std::vector<std::string_view> names(entries.begin(), entries.end());
-  const std::vector<std::string> aliases = FolderAliases(names);
   const std::string wanted = UpperCase(name);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (aliases[i] == wanted) return entries[i];
+  for (auto& [entry, alias] : HostFolderAliases(folder)) {
+    if (alias == wanted) return entry;
   }
   return std::nullopt;
 }
