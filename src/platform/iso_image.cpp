@@ -160,14 +160,16 @@ class IsoTreeLoader {
     return true;
   }
 
-  std::string NameOf(const IsoRecord& record, bool* leaveOut) const {
+  std::string NameOf(const IsoRecord& record, bool* leaveOut, bool* link) const {
     *leaveOut = false;
+    *link = false;
     if (names_ == Names::RockRidge) {
       const RockRidgeInfo rr = ReadRockRidge(record, sectors_, skip_);
       // Links are not followed on an image. A folder that other mastering
       // tools moved out of a deep path stays where they put it (under
       // rr_moved, its RE entry notwithstanding), so its files are there; the
       // empty stand-in at its old place is left out.
+      *link = rr.symbolicLink;
       if (rr.symbolicLink || rr.childLink) *leaveOut = true;
       if (rr.hasName) return rr.name;
     }
@@ -213,8 +215,11 @@ class IsoTreeLoader {
         ReportLastExtentMissing(shownPath, children[growing]);
         growing = SIZE_MAX;
       }
-      bool leaveOut = false;
-      std::string name = NameOf(record, &leaveOut);
+      bool leaveOut = false, link = false;
+      std::string name = NameOf(record, &leaveOut, &link);
+      if (link && !name.empty()) {
+        image_.problems_.push_back(shownPath + "/" + name + ": symbolic link; links are not followed on an image");
+      }
       if (leaveOut || name.empty() || name == "." || name == "..") continue;
       Listing listing;
       if (record.IsDirectory()) {
