@@ -30,6 +30,9 @@ void Append(std::string& line, std::string_view text) {
   Cut(line);
 }
 
+// What one read of the descriptions takes while a listing is rebuilt.
+constexpr std::size_t kWrapBlockSize = 8192;
+
 std::int16_t ClampToInt16(long value) {
   return static_cast<std::int16_t>(std::clamp<long>(value, std::numeric_limits<std::int16_t>::min(),
                                                     std::numeric_limits<std::int16_t>::max()));
@@ -79,10 +82,35 @@ void BrowseList::LoadRecordSet(std::span<const std::uint16_t> recNos) {
   ui_.CloseProgress(standby);
 }
 
-void BrowseList::ExpandLines() {
+// Reads descriptions through a block of its own while it lives.
+class BrowseList::WrapReads {
+ public:
+  explicit WrapReads(BrowseList& list) : list_(list), outer_(list.wrapBlock_) {
+    block_.Capacity = kWrapBlockSize;
+    if (outer_ == nullptr) list_.wrapBlock_ = &block_;
+  }
+  ~WrapReads() { list_.wrapBlock_ = outer_; }
+  WrapReads(const WrapReads&) = delete;
+  WrapReads& operator=(const WrapReads&) = delete;
+
+ private:
+  BrowseList& list_;
+  DescriptionBlock* outer_;
+  DescriptionBlock block_;
+};
+
+int BrowseList::ListChars() const {
   // A font reporting no width would divide by zero; one pixel per character is the sane reading.
   const int average = std::max(1, control_.AverageCharWidth());
-  const int chars = control_.ClientWidth() / average - 2;
+  return control_.ClientWidth() / average - 2;
+}
+
+bool BrowseList::WrapWidthChanged() const { return !builtChars_ || *builtChars_ != ListChars(); }
+
+void BrowseList::ExpandLines() {
+  const WrapReads reads(*this);
+  const int chars = ListChars();
+  builtChars_ = chars;
   linesLeftOut_ = 0;
   filesLeftOut_ = 0;
   if (recNos_.empty()) return;
@@ -121,7 +149,7 @@ void BrowseList::ExpandLines() {
   newMarks.reserve(newRecNos.capacity());
   for (const Listed& file : listed) {
     const std::uint16_t recNo = recNos_[file.at];
-    const DescLines lines = DescriptionLines(recNo, descWidth_, descIndent_, file.rec);
+    const DescLines& lines = DescriptionLines(recNo, descWidth_, descIndent_, file.rec);
     if (newRecNos.size() >= kMaxDisplayLines && lines.Count() > 0) ++filesLeftOut_;
     for (std::size_t k = 1; k <= lines.Count(); ++k) {
       if (newRecNos.size() >= kMaxDisplayLines) {
@@ -136,7 +164,20 @@ void BrowseList::ExpandLines() {
   marks_ = std::move(newMarks);
 }
 
+void BrowseList::HoldLines(bool on) {
+  holdLines_ = on;
+  if (on || !linesPending_) return;
+  linesPending_ = false;
+  RebuildLines();
+  SetSelection(0);
+}
+
 void BrowseList::RebuildLines() {
+  if (holdLines_) {
+    linesPending_ = true;
+    return;
+  }
+  const WrapReads reads(*this);
   ExpandLines();
   control_.SetRedraw(false);
   control_.Clear();
@@ -163,7 +204,7 @@ std::string BrowseList::FormatLine(int index, FileRecord& rec, bool readRecord, 
 
   std::string line;
   if (index > first) {
-    const DescLines lines = DescriptionLines(recNo, descWidth_, descIndent_, rec);
+    const DescLines& lines = DescriptionLines(recNo, descWidth_, descIndent_, rec);
     const auto k = static_cast<std::size_t>(index - first + 1);
     if (k <= lines.Count()) {
       line = "  |";
@@ -172,8 +213,9 @@ std::string BrowseList::FormatLine(int index, FileRecord& rec, bool readRecord, 
   } else {
     line = FileColumns(rec);
     if (withDescription) {
-      const DescLines lines = DescriptionLines(recNo, descWidth_, descIndent_, rec);
-      Append(line, " " + lines.Line(1));
+      const DescLines& lines = DescriptionLines(recNo, descWidth_, descIndent_, rec);
+      Append(line, " ");
+      Append(line, lines.Line(1));
     }
   }
   if (!line.empty() && Mark(index) == 1) line[0] = '*';
@@ -210,7 +252,7 @@ std::string BrowseList::FileColumns(const FileRecord& rec) const {
   return line;
 }
 
-DescLines BrowseList::DescriptionLines(std::uint16_t recNo, std::int16_t width, std::int16_t indent,
+const DescLines& BrowseList::DescriptionLines(std::uint16_t recNo, std::int16_t width, std::int16_t indent,
                                        const FileRecord& rec) {
   cache_.FollowDisc(store_.DiscGeneration());
   if (const DescLines* cached = cache_.Find(recNo, width, indent)) return *cached;
@@ -221,14 +263,18 @@ DescLines BrowseList::DescriptionLines(std::uint16_t recNo, std::int16_t width, 
   // since it would otherwise yield no line and drop the file from the listing.
   auto readerWidth = [](long w) { return w == 0 ? std::numeric_limits<std::uint16_t>::max() : static_cast<std::uint16_t>(w); };
   DescLines result;
-  store_.LoadDescription(rec);
-  std::string s = store_.NextDescriptionLine(readerWidth(static_cast<long>(width) - indent));
+  if (wrapBlock_ != nullptr) {
+    store_.LoadDescription(rec, *wrapBlock_);
+  } else {
+    store_.LoadDescription(rec);
+  }
+  std::string_view s = store_.NextDescriptionLineView(readerWidth(static_cast<long>(width) - indent));
   // Past 50 lines the rest of the description is left out.
   while (!s.empty() && result.Lines.size() < DescLines::kMaxLines) {
     const std::size_t start = s.find_first_not_of(' ');
-    s.erase(0, start == std::string::npos ? s.size() : start);
-    result.Lines.push_back(CutText(s, DescLines::kMaxLineLength));
-    s = store_.NextDescriptionLine(static_cast<std::uint16_t>(width));
+    s.remove_prefix(start == std::string_view::npos ? s.size() : start);
+    result.Lines.emplace_back(s.substr(0, std::min(s.size(), DescLines::kMaxLineLength)));
+    s = store_.NextDescriptionLineView(static_cast<std::uint16_t>(width));
   }
   return cache_.Store(recNo, width, indent, std::move(result));
 }

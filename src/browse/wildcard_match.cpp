@@ -1,14 +1,16 @@
 #include "browse/wildcard_match.hpp"
 
 #include <algorithm>
-#include <string>
 
 namespace quarnex {
 namespace {
 
+constexpr std::string_view kBlankExtension = "   ";
+
 // From the first "*" on, every character becomes "?", and the part is filled
 // up with "?" to its full DOS length. A part without "*" stays as it is.
-std::string ExpandStar(std::string part, std::size_t fullLength) {
+std::string ExpandStar(std::string_view text, std::size_t fullLength) {
+  std::string part(text);
   const std::size_t star = part.find('*');
   if (star == std::string::npos) return part;
   std::fill(part.begin() + static_cast<std::ptrdiff_t>(star), part.end(), '?');
@@ -16,39 +18,41 @@ std::string ExpandStar(std::string part, std::size_t fullLength) {
   return part;
 }
 
-bool PartMatches(const std::string& name, const std::string& pattern) {
-  const std::size_t length = std::max(name.size(), pattern.size());
-  for (std::size_t i = 0; i < length; ++i) {
-    if (i >= pattern.size()) return false;  // the name is longer than the pattern
+// A name part is never longer than its pattern; past the name's end only
+// "?" is left in the pattern.
+bool PartMatches(std::string_view name, std::string_view pattern) {
+  if (name.size() > pattern.size()) return false;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] == '?') continue;
     if (i >= name.size() || pattern[i] != name[i]) return false;
   }
   return true;
 }
 
-void Split(std::string_view text, std::string& base, std::string& ext) {
+void Split(std::string_view text, std::string_view& base, std::string_view& ext) {
   const std::size_t dot = text.find('.');
-  if (dot == std::string_view::npos) {
-    base = std::string(text);
-    ext.clear();
-  } else {
-    base = std::string(text.substr(0, dot));
-    ext = std::string(text.substr(dot + 1));
-  }
+  base = text.substr(0, dot);
+  ext = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
 }
 
 }  // namespace
 
-bool WildcardMatch(std::string_view name, std::string_view pattern) {
-  if (name.empty() && pattern.empty()) return false;
-  std::string nb, ne, pb, pe;
-  Split(name, nb, ne);
-  Split(pattern, pb, pe);
-  pb = ExpandStar(std::move(pb), 8);
-  pe = ExpandStar(std::move(pe), 3);
-  if (ne.empty()) ne = "   ";
-  if (pe.empty()) pe = "   ";
-  return PartMatches(nb, pb) && PartMatches(ne, pe);
+WildcardPattern::WildcardPattern(std::string_view pattern) : empty_(pattern.empty()) {
+  std::string_view base, ext;
+  Split(pattern, base, ext);
+  base_ = ExpandStar(base, 8);
+  ext_ = ExpandStar(ext, 3);
+  if (ext_.empty()) ext_ = kBlankExtension;
 }
+
+bool WildcardPattern::Matches(std::string_view name) const {
+  if (name.empty() && empty_) return false;
+  std::string_view base, ext;
+  Split(name, base, ext);
+  if (ext.empty()) ext = kBlankExtension;
+  return PartMatches(base, base_) && PartMatches(ext, ext_);
+}
+
+bool WildcardMatch(std::string_view name, std::string_view pattern) { return WildcardPattern(pattern).Matches(name); }
 
 }  // namespace quarnex

@@ -11,7 +11,6 @@
 #include "browse/file_find.hpp"
 #include "browse/hyper_search_command.hpp"
 #include "browse/memory_list_control.hpp"
-#include "browse/wildcard_match.hpp"
 #include "common/text.hpp"
 #include "browse/hyper_search_flow.hpp"
 #include "cli/cli_main.hpp"
@@ -135,10 +134,10 @@ struct Listing {
   BrowseWindowState window;
 };
 
-// find and descsearch: the presenter's own scan, and the hit test again to
-// count what its 512-hit limit left out.
-int RunSearch(CliContext& ctx, const Arguments& args, SearchOutcome (*search)(BrowseList&, BrowseWindowState&),
-              bool fileFind) {
+// find and descsearch: the presenter's own scan, which also counts what its
+// 512-hit limit left out.
+int RunSearch(CliContext& ctx, const Arguments& args,
+              SearchOutcome (*search)(BrowseList&, BrowseWindowState&, std::size_t*), bool fileFind) {
   ListingOptions o;
   if (const int code = ParseListingOptions(ctx, args, o); code != 0) return code;
   const char* what = fileFind ? "PATTERN" : "TEXT";
@@ -147,10 +146,11 @@ int RunSearch(CliContext& ctx, const Arguments& args, SearchOutcome (*search)(Br
   const auto typed = ctx.TypedText(*o.operand, what, kMaxPatternLength,
                                    fileFind ? "the File Find field" : "the Description Search field", &exitCode);
   if (!typed) return exitCode;
-  CatalogStore& store = ctx.OpenDisc();
+  ctx.OpenDisc();
   AnsweringUi ui(ctx.ui, *typed, false);
   Listing listing(ctx.run, ui, o);
-  const SearchOutcome outcome = search(listing.list, listing.window);
+  std::size_t total = 0;
+  const SearchOutcome outcome = search(listing.list, listing.window, &total);
   if (outcome == SearchOutcome::NoHits && fileFind && typed->find('.') == std::string::npos) {
     ctx.Note("a pattern without a dot matches only names without an extension (DOS rules); try " + *o.operand +
              ".*");
@@ -159,18 +159,9 @@ int RunSearch(CliContext& ctx, const Arguments& args, SearchOutcome (*search)(Br
   listing.Print(ctx.out, o.recnos);
 
   const std::size_t kept = listing.FilesShown() + listing.list.FilesLeftOut();
-  if (kept >= kMaxScanHits) {
-    const std::string pattern = UpperCase(*typed);
-    DescriptionBlock block;
-    const std::size_t total =
-        fileFind ? CountFileTableHits(store, [&](const FileRecord& rec) { return WildcardMatch(rec.Name, pattern); })
-                 : CountFileTableHits(store, [&](const FileRecord& rec) {
-                     return DescriptionMatches(store, rec, pattern, block);
-                   });
-    if (total > kept) {
-      ctx.Note("showing the first " + std::to_string(kept) + " of " + std::to_string(total) +
-               " files (a search keeps at most " + std::to_string(kMaxScanHits) + ")");
-    }
+  if (kept >= kMaxScanHits && total > kept) {
+    ctx.Note("showing the first " + std::to_string(kept) + " of " + std::to_string(total) +
+             " files (a search keeps at most " + std::to_string(kMaxScanHits) + ")");
   }
   listing.NoteLineLimit(ctx);
   return kExitOk;
