@@ -123,6 +123,7 @@ void BrowseList::ExpandLines() {
   struct Listed {
     std::size_t at;
     FileRecord rec;
+    std::size_t columns;  // the width of its name and columns
   };
   std::vector<Listed> listed;
   std::size_t widestColumns = 0;
@@ -130,18 +131,36 @@ void BrowseList::ExpandLines() {
     if (j > 0 && recNos_[j - 1] == recNos_[j]) continue;
     store_.ReadFileRecord(recNos_[j], rec);
     if (!IsListable(rec)) continue;
-    widestColumns = std::max(widestColumns, FileColumns(rec).size());
-    listed.push_back({j, rec});
+    const std::size_t columns = FileColumns(rec).size();
+    widestColumns = std::max(widestColumns, columns);
+    listed.push_back({j, rec, columns});
   }
 
-  // Lines are cut at 100 characters. In a wide list the wrap width is held
-  // down so that no line reaches the cut: a continuation line is "  |" and
-  // its text, a file line its columns, a blank and the room beside them
-  // (the width less the indent of the first file's columns).
-  const long fitting = std::min<long>(static_cast<long>(kMaxLineLength) - 3,
-                                      static_cast<long>(kMaxLineLength) - 1 + descIndent_ -
-                                          static_cast<long>(widestColumns));
-  descWidth_ = ClampToInt16(std::min(static_cast<long>(chars) - 3, fitting));
+  // Descriptions are wrapped to the width less 3, the first line to the
+  // room beside the first file's columns. Lines are cut at 100 characters:
+  // only when that wrap would give a line past the cut (a continuation line
+  // is "  |" and its text, a file line its columns, a blank and its text) is
+  // the width held down so that no line reaches it.
+  descWidth_ = ClampToInt16(static_cast<long>(chars) - 3);
+  const long room = static_cast<long>(descWidth_) - descIndent_;
+  const bool mayPassCut = 3 + static_cast<long>(std::min<std::size_t>(static_cast<std::size_t>(std::max<int>(descWidth_, 0)),
+                                                                       DescLines::kMaxLineLength)) >
+                              static_cast<long>(kMaxLineLength) ||
+                          room <= 0 || static_cast<long>(widestColumns) + 1 + room > static_cast<long>(kMaxLineLength);
+  const auto passesCut = [&](const Listed& file) {
+    const DescLines& lines = DescriptionLines(recNos_[file.at], descWidth_, descIndent_, file.rec);
+    for (std::size_t k = 1; k <= lines.Count(); ++k) {
+      const std::size_t length = (k == 1 ? file.columns + 1 : 3) + lines.Line(k).size();
+      if (length > kMaxLineLength) return true;
+    }
+    return false;
+  };
+  if (mayPassCut && std::any_of(listed.begin(), listed.end(), passesCut)) {
+    const long fitting = std::min<long>(static_cast<long>(kMaxLineLength) - 3,
+                                        static_cast<long>(kMaxLineLength) - 1 + descIndent_ -
+                                            static_cast<long>(widestColumns));
+    descWidth_ = ClampToInt16(std::min(static_cast<long>(chars) - 3, fitting));
+  }
 
   std::vector<std::uint16_t> newRecNos;
   std::vector<std::uint8_t> newMarks;
@@ -268,7 +287,16 @@ const DescLines& BrowseList::DescriptionLines(std::uint16_t recNo, std::int16_t 
   } else {
     store_.LoadDescription(rec);
   }
-  std::string_view s = store_.NextDescriptionLineView(readerWidth(static_cast<long>(width) - indent));
+  const long room = static_cast<long>(width) - indent;
+  std::string_view s;
+  if (room > 0 && store_.NextDescriptionLineCutsWord(static_cast<std::uint16_t>(room))) {
+    // A first word that does not fit beside the columns is not split: the
+    // file line shows no text, and the text starts on the next line.
+    result.Lines.emplace_back();
+    s = store_.NextDescriptionLineView(static_cast<std::uint16_t>(width));
+  } else {
+    s = store_.NextDescriptionLineView(readerWidth(room));
+  }
   // Past 50 lines the rest of the description is left out.
   while (!s.empty() && result.Lines.size() < DescLines::kMaxLines) {
     const std::size_t start = s.find_first_not_of(' ');

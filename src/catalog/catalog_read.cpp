@@ -107,6 +107,18 @@ void CatalogStore::ReadWordEntry(std::int32_t entryNo, WordEntry& out) {
   out = DecodeWordEntry(bytes);
 }
 
+std::span<const std::uint8_t> CatalogStore::ReadWordEntryRun(std::int32_t first, std::int32_t count) {
+  const DosFile& file = Require(machine_, hyperIndex_, paths_.HyperIndex);
+  const std::size_t size = static_cast<std::size_t>(std::max(count, 1)) * kWordEntrySize;
+  if (wordRun_.size() < size) wordRun_.resize(size);
+  const std::span<std::uint8_t> bytes(wordRun_.data(), size);
+  const std::int64_t offset = static_cast<std::int64_t>(header_.WordTableBase) +
+                              static_cast<std::int64_t>(kWordEntrySize) * static_cast<std::int64_t>(first);
+  ++wordEntryReads_;
+  ReadAt(file, CheckedOffset(machine_, offset, file), bytes);
+  return bytes;
+}
+
 std::size_t CatalogStore::ReadPostings(const WordEntry& entry, std::span<std::int32_t> buffer) {
   if (entry.PostingsCount <= 0) return 0;
   const std::size_t count =
@@ -195,6 +207,16 @@ void CatalogStore::LoadDescriptionThrough(std::int32_t descOfs, std::string_view
     return;
   }
   descLength_ = length;
+}
+
+bool CatalogStore::NextDescriptionLineCutsWord(std::uint16_t width) const {
+  const std::size_t lineStart = descPos_ - 1;
+  if (width == 0 || lineStart >= descLength_ || descLength_ - lineStart <= width) return false;
+  const std::uint8_t* text = DescText();
+  for (std::size_t at = lineStart + width; at > lineStart; --at) {
+    if (text[at] == ' ') return false;
+  }
+  return true;
 }
 
 std::string CatalogStore::NextDescriptionLine(std::uint16_t width) { return std::string(NextDescriptionLineView(width)); }

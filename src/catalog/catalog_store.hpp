@@ -139,7 +139,12 @@ class CatalogStore {
   static std::uint16_t ReportLength(const RefRecord& ref) { return ref.ReportLen; }
   // Reads the report text (ReportLen bytes) of a RefRecord already read.
   void ReadReport(const RefRecord& ref, std::string& buffer);
-  // How many WordEntries were read from the file so far (lookups count them).
+  // Reads WordEntries first .. first + count - 1 (count 1 or more) in one
+  // read and returns their stored bytes, one after another, valid until the
+  // next run is read.
+  std::span<const std::uint8_t> ReadWordEntryRun(std::int32_t first, std::int32_t count);
+  // How many reads of the word table were made so far (lookups count them):
+  // one per WordEntry read alone, one per run of entries read together.
   std::int64_t WordEntryReads() const { return wordEntryReads_; }
 
   // The HyperCache, when loaded: entries 1..1023.
@@ -154,6 +159,9 @@ class CatalogStore {
   std::string NextDescriptionLine(std::uint16_t width);
   // The same line as a view of the loaded text, valid until the next load.
   std::string_view NextDescriptionLineView(std::uint16_t width);
+  // Whether the next line at this width would be cut inside a word (no blank
+  // in reach and more text behind it).
+  bool NextDescriptionLineCutsWord(std::uint16_t width) const;
 
   // Creates both caches anew (the shell asks for 768 slots at start-up; a
   // request above 750 is cut to 750).
@@ -196,6 +204,7 @@ class CatalogStore {
   RecordCache fileCache_;
   RecordCache refCache_;
   std::int64_t wordEntryReads_ = 0;
+  std::vector<std::uint8_t> wordRun_;  // kept from one lookup to the next: no new buffer per word
 
   // The loaded text: in descText_, or where a scan's block holds it.
   const std::uint8_t* DescText() const { return descInBlock_ != nullptr ? descInBlock_ : descText_.data(); }
