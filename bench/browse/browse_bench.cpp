@@ -18,6 +18,7 @@
 #include <map>
 #include <spawn.h>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -224,11 +225,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace quarnex::bench
 
 int main(int argc, char** argv) {
+  // The ratio table only on the console; any other format as it is asked for.
+  bool ownFormat = false;
+  for (int i = 1; i < argc; ++i) ownFormat = ownFormat || std::string_view(argv[i]).starts_with("--benchmark_format");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   quarnex::bench::RegisterAll();  // builds the disc before any timing
-  quarnex::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (ownFormat) {
+    benchmark::RunSpecifiedBenchmarks();
+  } else {
+    quarnex::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -107,13 +107,17 @@ int BrowseList::ListChars() const {
 
 bool BrowseList::WrapWidthChanged() const { return !builtChars_ || *builtChars_ != ListChars(); }
 
-void BrowseList::ExpandLines() {
+void BrowseList::ExpandLines() { ExpandLines(nullptr); }
+
+bool BrowseList::ExpandLines(std::vector<std::string>* lineTexts) {
   const WrapReads reads(*this);
+  if (lineTexts != nullptr) lineTexts->clear();
+  std::vector<std::string>* built = lineTexts;
   const int chars = ListChars();
   builtChars_ = chars;
   linesLeftOut_ = 0;
   filesLeftOut_ = 0;
-  if (recNos_.empty()) return;
+  if (recNos_.empty()) return built != nullptr;
 
   FileRecord rec;
   descIndent_ = ClampToInt16(static_cast<long>(FormatLine(1, rec, true, false).size()) - 3);
@@ -175,12 +179,32 @@ void BrowseList::ExpandLines() {
         linesLeftOut_ += lines.Count() - k + 1;
         break;
       }
+      // Each line's text as FormatLine gives it, made while its file's lines
+      // are at hand. A file that follows another listing of itself would
+      // read as that one's continuation: such a listing is formatted line
+      // by line afterwards.
+      const bool mark = k == 1 && marks_[file.at] != 0;
+      if (built != nullptr && k == 1 && !newRecNos.empty() && newRecNos.back() == recNo) built = nullptr;
+      if (built != nullptr) {
+        std::string line;
+        if (k == 1) {
+          line = FileColumns(file.rec);
+          Append(line, " ");
+          Append(line, lines.Line(1));
+        } else {
+          line = "  |";
+          Append(line, lines.Line(k));
+        }
+        if (mark && !line.empty()) line[0] = '*';
+        built->push_back(std::move(line));
+      }
       newRecNos.push_back(recNo);
-      newMarks.push_back(k == 1 && marks_[file.at] != 0 ? 1 : 0);
+      newMarks.push_back(mark ? 1 : 0);
     }
   }
   recNos_ = std::move(newRecNos);
   marks_ = std::move(newMarks);
+  return built != nullptr;
 }
 
 void BrowseList::HoldLines(bool on) {
@@ -197,14 +221,21 @@ void BrowseList::RebuildLines() {
     return;
   }
   const WrapReads reads(*this);
-  ExpandLines();
+  std::vector<std::string> built;
+  const bool prebuilt = ExpandLines(&built);
   control_.SetRedraw(false);
   control_.Clear();
   FileRecord rec;
   const int count = LineCount();
   for (int i = 1; i <= count; ++i) {
     if (i == count) control_.SetRedraw(true);
-    control_.AddLine(FormatLine(i, rec, true, true));
+    if (prebuilt) {
+      // The record is read all the same: the cache counters count every line shown.
+      store_.ReadFileRecord(RecNo(i), rec);
+      control_.AddLine(built[static_cast<std::size_t>(i - 1)]);
+    } else {
+      control_.AddLine(FormatLine(i, rec, true, true));
+    }
   }
   if (count == 0) control_.SetRedraw(true);
 }

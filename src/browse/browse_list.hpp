@@ -109,6 +109,9 @@ class BrowseList {
 
  private:
   class WrapReads;
+  // ExpandLines, giving the text of every line as well when lineTexts is
+  // given; false when the texts are left to FormatLine.
+  bool ExpandLines(std::vector<std::string>* lineTexts);
   int ListChars() const;
   void FreeListing();
   // The memory rule of the loads: how many of n records fit.

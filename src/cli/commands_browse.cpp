@@ -97,13 +97,13 @@ struct Listing {
     run.Settings.BrowseColumns = static_cast<std::uint16_t>(o.columns);
   }
 
+  // The lines as the list control holds them: the text FormatLine gives.
   void Print(std::ostream& out, bool recnos) {
-    FileRecord rec;
     for (int i = 1; i <= list.LineCount(); ++i) {
       if (recnos) {
         if (list.IsFileLine(i)) out << list.RecNo(i) << '\n';
       } else {
-        out << Cp437ToUtf8(list.FormatLine(i, rec, true, true)) << '\n';
+        out << Cp437ToUtf8(control.Lines()[static_cast<std::size_t>(i - 1)]) << '\n';
       }
     }
   }
