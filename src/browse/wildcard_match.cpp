@@ -30,7 +30,10 @@ bool PartMatches(std::string_view name, std::string_view pattern) {
 }
 
 void Split(std::string_view text, std::string_view& base, std::string_view& ext) {
-  const std::size_t dot = text.find('.');
+  // Names are short: a plain loop beats a library search here.
+  std::size_t dot = 0;
+  while (dot < text.size() && text[dot] != '.') ++dot;
+  if (dot == text.size()) dot = std::string_view::npos;
   base = text.substr(0, dot);
   ext = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
 }

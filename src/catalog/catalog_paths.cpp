@@ -52,9 +52,12 @@ std::vector<std::string> LocalCopyPaths(const CatalogPaths& paths) {
 
 bool IsListableName(std::string_view name) {
   // Each hidden text ends in the dot, so only the text before a dot can hold one.
-  for (std::size_t dot = name.find('.'); dot != std::string_view::npos; dot = name.find('.', dot + 1)) {
+  // Names are short: a plain loop beats a library search here.
+  for (std::size_t dot = 1; dot < name.size(); ++dot) {
     // The cheap test first: every hidden text ends in "R.", "L." or "Y.".
-    if (dot == 0 || (name[dot - 1] != 'R' && name[dot - 1] != 'L' && name[dot - 1] != 'Y')) continue;
+    if (name[dot] != '.') continue;
+    const char before = name[dot - 1];
+    if (before != 'R' && before != 'L' && before != 'Y') continue;
     const std::string_view head = name.substr(0, dot + 1);
     for (std::string_view hidden : {"COMICFR.", "HBARREL.", "JEOPARDY."}) {
       if (head.ends_with(hidden)) return false;
