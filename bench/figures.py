@@ -152,8 +152,9 @@ def main():
                              "16-words-hypercache")
         for op in ("or", "and"):
             group = f"RunHyperQuery/{op}-16-words-hypercache"
-            show(f"16-word HyperSearch ({op.upper()}) / in-memory binary search", hyper[group + "/quarnex"],
-                 hyper[group + "/reference"], unit="us", goal="goal <= 2")
+            show(f"16-word HyperSearch ({op.upper()}) / in-memory binary search",
+                 [t * 1000 for t in hyper[group + "/quarnex"]], [t * 1000 for t in hyper[group + "/reference"]],
+                 unit="us", goal="goal <= 2")
 
         qt = subprocess.run([os.path.join(build, "bench/browse_qt/bench_browse_qt"), "--runs", str(args.runs),
                              "--json"], check=True, stdout=subprocess.PIPE, text=True).stdout

@@ -18,17 +18,6 @@ std::string ExpandStar(std::string_view text, std::size_t fullLength) {
   return part;
 }
 
-// A name part is never longer than its pattern; past the name's end only
-// "?" is left in the pattern.
-bool PartMatches(std::string_view name, std::string_view pattern) {
-  if (name.size() > pattern.size()) return false;
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == '?') continue;
-    if (i >= name.size() || pattern[i] != name[i]) return false;
-  }
-  return true;
-}
-
 void Split(std::string_view text, std::string_view& base, std::string_view& ext) {
   // Names are short: a plain loop beats a library search here.
   std::size_t dot = 0;
@@ -40,20 +29,49 @@ void Split(std::string_view text, std::string_view& base, std::string_view& ext)
 
 }  // namespace
 
-WildcardPattern::WildcardPattern(std::string_view pattern) : empty_(pattern.empty()) {
+WildcardPattern::Part::Part(std::string pattern) : length(pattern.size()) {
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '?') continue;
+    fixedAt.push_back(i);
+    fixed.push_back(pattern[i]);
+  }
+}
+
+// A name part is never longer than its pattern part; past the name's end
+// only "?" is left in the pattern.
+bool WildcardPattern::Part::Matches(std::string_view name) const {
+  if (name.size() > length) return false;
+  for (std::size_t k = 0; k < fixed.size(); ++k) {
+    const std::size_t at = fixedAt[k];
+    if (at >= name.size() || name[at] != fixed[k]) return false;
+  }
+  return true;
+}
+
+namespace {
+
+std::string_view PatternPart(std::string_view pattern, bool extension) {
   std::string_view base, ext;
   Split(pattern, base, ext);
-  base_ = ExpandStar(base, 8);
-  ext_ = ExpandStar(ext, 3);
-  if (ext_.empty()) ext_ = kBlankExtension;
+  return extension ? ext : base;
 }
+
+std::string ExtensionPattern(std::string_view pattern) {
+  std::string ext = ExpandStar(PatternPart(pattern, true), 3);
+  return ext.empty() ? std::string(kBlankExtension) : ext;
+}
+
+}  // namespace
+
+WildcardPattern::WildcardPattern(std::string_view pattern)
+    : base_(ExpandStar(PatternPart(pattern, false), 8)), ext_(ExtensionPattern(pattern)), empty_(pattern.empty()) {}
 
 bool WildcardPattern::Matches(std::string_view name) const {
   if (name.empty() && empty_) return false;
   std::string_view base, ext;
   Split(name, base, ext);
   if (ext.empty()) ext = kBlankExtension;
-  return PartMatches(base, base_) && PartMatches(ext, ext_);
+  return base_.Matches(base) && ext_.Matches(ext);
 }
 
 bool WildcardMatch(std::string_view name, std::string_view pattern) { return WildcardPattern(pattern).Matches(name); }

@@ -4,6 +4,7 @@
 // the name), and a name or pattern without a dot has an empty extension.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quarnex {
 
@@ -14,8 +15,17 @@ class WildcardPattern {
   bool Matches(std::string_view name) const;
 
  private:
-  std::string base_;  // the parts with "*" expanded to "?"s
-  std::string ext_;
+  // One part of the pattern, "*" expanded to "?"s: a name part matches when
+  // it is no longer than the pattern part and holds each fixed character.
+  struct Part {
+    explicit Part(std::string pattern);
+    bool Matches(std::string_view name) const;
+    std::size_t length;
+    std::vector<std::size_t> fixedAt;  // the positions of the characters other than "?" ...
+    std::string fixed;    // ... and those characters
+  };
+  Part base_;
+  Part ext_;
   bool empty_ = false;
 };
 
