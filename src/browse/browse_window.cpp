@@ -114,16 +114,20 @@ void BrowseWindow::OnOpen(WindowView& view) {
   }
 
   if (browseView_ != nullptr) browseView_->SetListFont(env_.run.Settings.BrowseFont);
+  // The listing is wrapped once, for the size the window is shown at, not
+  // first for its creation size as well.
+  list_.HoldLines(true);
   ChangeDirectory(true);
   if (view_ == nullptr) return;  // the program ended inside the pick
   const ScreenSize screen = env_.screenSize ? env_.screenSize() : ScreenSize{1024, 768};
   Apply(kWindowGeometry, PlacementForScreen(screen));
   if (browseView_ != nullptr) browseView_->ShowRestored();
+  list_.HoldLines(false);
 }
 
 void BrowseWindow::OnResize(const ClientRect& client) {
   for (const auto& [id, rect] : BrowseLayout(client)) Apply(id, rect);
-  if (list_.LineCount() > 0) {
+  if (list_.LineCount() > 0 && !list_.LinesHeld() && list_.WrapWidthChanged()) {
     const int sel = list_.Selection();
     list_.RebuildLines();
     list_.SetSelection(sel);
