@@ -466,7 +466,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   paths.BuildFor('D');
   DosSystem dos;
   dos.MapDrive('D', folders.disc);
-  const bool clean = CheckCatalog(dos, paths).empty();
+  const bool clean = CheckCatalog(dos, paths).Clean();
 
   Findings found;
   found.typed = input.typed;

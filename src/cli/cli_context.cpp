@@ -204,7 +204,7 @@ void CliContext::ExplainUnopenedDisc(const CatalogPaths& paths) {
 }
 
 int CliContext::Fail(const std::string& message) {
-  err << Cp437ToUtf8(message) << '\n';
+  err << TerminalText(message) << '\n';
   return kExitFailure;
 }
 

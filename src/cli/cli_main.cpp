@@ -38,9 +38,12 @@ struct Command {
 // The file-format commands work on host files and need no disc.
 int CommandVoc2Wav(CliContext& ctx, const Arguments& args) {
   VocConversion outcome = VocConversion::Converted;
-  const int code = RunVoc2Wav(ctx.run, args, ctx.out, ctx.err, &outcome);
+  int hostError = 0;
+  const int code = RunVoc2Wav(ctx.run, args, ctx.out, ctx.err, &outcome, &hostError);
   if (code == kExitFailure) {
-    if (std::string problem = ReadProblem(args[0]); !problem.empty()) {
+    if (outcome == VocConversion::CannotWrite && hostError != 0) {
+      ctx.Note(args[1] + ": " + HostErrorText(hostError));
+    } else if (std::string problem = ReadProblem(args[0]); !problem.empty()) {
       ctx.Note(args[0] + ": " + problem);
     } else if (outcome == VocConversion::OutputIsInput) {
       ctx.Note(args[1] + ": is the file " + args[0] + " itself; nothing was written");

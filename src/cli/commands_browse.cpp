@@ -16,7 +16,7 @@
 #include "browse/hyper_search_flow.hpp"
 #include "cli/cli_main.hpp"
 #include "cli/commands_hyper.hpp"
-#include "common/cp437.hpp"
+#include "cli/host_terms.hpp"
 #include "common/forwarding_ui.hpp"
 #include "settings/settings.hpp"
 
@@ -104,7 +104,7 @@ struct Listing {
       if (recnos) {
         if (list.IsFileLine(i)) out << list.RecNo(i) << '\n';
       } else {
-        out << Cp437ToUtf8(list.FormatLine(i, rec, true, true)) << '\n';
+        out << TerminalText(list.FormatLine(i, rec, true, true)) << '\n';
       }
     }
   }

@@ -14,7 +14,16 @@ namespace quarnex::test {
 struct ChildLimits {
   bool dropRights = true;
   std::optional<std::uint64_t> largestFile;  // bytes
+  // A small tmpfs of this many bytes mounted over fullDiskAt (an existing
+  // folder) in a mount namespace of the child's own: writes past it fail
+  // with ENOSPC, as on a full disk. The mount goes with the child.
+  std::optional<std::uint64_t> fullDiskBytes;
+  std::string fullDiskAt;
 };
+
+// The exit code of a child that could not take on its limits (a tmpfs that
+// the machine does not let it mount): the test skips.
+inline constexpr int kChildCannotLimit = 125;
 
 struct ChildRun {
   int code = -1;  // the piece's result; -1 when the child did not end normally
