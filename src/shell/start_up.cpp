@@ -1,5 +1,6 @@
 #include "shell/start_up.hpp"
 
+#include "platform/index_folder.hpp"
 #include "platform/program_directory.hpp"
 #include "settings/settings_file.hpp"
 #include "shell/settings_start.hpp"
@@ -24,7 +25,7 @@ std::string MappedLetters(const DriveMapFile& map) {
 ShellRun::ShellRun(UiSeam& frontEnd, StartOptions options)
     : run_(ui_, 768),
       ui_(frontEnd, run_, options.programFolder),
-      context_{run_, ui_, std::move(options.programFolder), std::move(options.disc), {}, {}} {}
+      context_{run_, ui_, std::move(options.programFolder), std::move(options.disc), {}, {}, std::move(options.index)} {}
 
 void PrepareRun(ShellContext& ctx) {
   ResetSettings(ctx.run.Settings);
@@ -65,6 +66,9 @@ void LoadRunSettings(ShellContext& ctx) {
     if (!MapDriveKeepingHostRoot(ctx.run.Dos, letter, *ctx.disc, MappedLetters(ctx.driveMap), &problem)) {
       if (previous) MapDriveKeepingHostRoot(ctx.run.Dos, letter, *previous, MappedLetters(ctx.driveMap));
       AddReport(ctx, RefusedDiscText(letter, *ctx.disc, problem));
+    } else if (ctx.index && !UseIndexFolder(ctx.run.Dos, letter, *ctx.index, &problem)) {
+      // The disc stays; its own index, if it has one, is what opens.
+      AddReport(ctx, "The index " + ctx.index->string() + " was not used: " + problem);
     }
   }
 }

@@ -244,7 +244,7 @@ TEST_F(CliCatalog, TheRunTimeReportNamesTheHostFileAndInfoWarnsOfCutFiles) {
 
 TEST_F(CliCatalog, UsageErrorsNameTheArgumentAndShowTheCommandsUsage) {
   WriteTestDisc(SmallDisc());
-  const std::string disced = "Usage: quarnex-cli [--disc DIR] [--letter L] ";
+  const std::string disced = "Usage: quarnex-cli [--disc DIR] [--index DIR] [--letter L] ";
   const struct {
     std::vector<std::string> args;
     std::string problem;

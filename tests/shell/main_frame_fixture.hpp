@@ -36,7 +36,7 @@ class MainFrameTest : public ::testing::Test {
   MainFrame& Build(std::optional<std::filesystem::path> disc) {
     frame_.reset();
     run_.reset();
-    run_ = std::make_unique<ShellRun>(ui_, StartOptions{home_, std::move(disc)});
+    run_ = std::make_unique<ShellRun>(ui_, StartOptions{home_, std::move(disc), index_});
     run_->Run().FatalIo = ThrowFatalIoRaised;
     PrepareRun(run_->Context());
     frame_ = std::make_unique<MainFrame>(run_->Context());
@@ -55,6 +55,7 @@ class MainFrameTest : public ::testing::Test {
 
   TempDir tmp_;
   std::filesystem::path home_;
+  std::optional<std::filesystem::path> index_;  // the command line's --index
   ScriptedUi ui_;
   std::unique_ptr<ShellRun> run_;
   std::unique_ptr<MainFrame> frame_;
