@@ -25,7 +25,7 @@ std::string MappedLetters(const DriveMapFile& map) {
 ShellRun::ShellRun(UiSeam& frontEnd, StartOptions options)
     : run_(ui_, 768),
       ui_(frontEnd, run_, options.programFolder),
-      context_{run_, ui_, std::move(options.programFolder), std::move(options.disc), {}, {}, std::move(options.index)} {}
+      context_{run_, ui_, std::move(options.programFolder), std::move(options.disc), {}, {}, {}} {}
 
 void PrepareRun(ShellContext& ctx) {
   ResetSettings(ctx.run.Settings);

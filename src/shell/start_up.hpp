@@ -16,7 +16,6 @@ namespace quarnex {
 struct StartOptions {
   std::filesystem::path programFolder;
   std::optional<std::filesystem::path> disc;
-  std::optional<std::filesystem::path> index;  // the disc's index made apart from it
 };
 
 // The run's shell objects, built the same way by the program and by tests:

@@ -36,7 +36,8 @@ class MainFrameTest : public ::testing::Test {
   MainFrame& Build(std::optional<std::filesystem::path> disc) {
     frame_.reset();
     run_.reset();
-    run_ = std::make_unique<ShellRun>(ui_, StartOptions{home_, std::move(disc), index_});
+    run_ = std::make_unique<ShellRun>(ui_, StartOptions{home_, std::move(disc)});
+    run_->Context().index = index_;
     run_->Run().FatalIo = ThrowFatalIoRaised;
     PrepareRun(run_->Context());
     frame_ = std::make_unique<MainFrame>(run_->Context());

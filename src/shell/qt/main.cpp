@@ -144,7 +144,8 @@ int main(int argc, char** argv) {
 
   using namespace quarnex;
   qt::QtUi ui;
-  ShellRun run(ui, StartOptions{ProgramDirectory(), args->disc, args->index});
+  ShellRun run(ui, StartOptions{ProgramDirectory(), args->disc});
+  run.Context().index = args->index;
   ui.UseDos(run.Run().Dos);
   run.Run().FatalIo = [&ui](const IoError& error) { ReportFatalIo(ui, error); };
   PrepareRun(run.Context());
