@@ -196,7 +196,10 @@ class ImageDecoder {
     // Sizes up to 11 still fit the 4096-entry table; encoders that write them
     // exist and other decoders accept them. Pixels above 255 are refused below.
     if (minSize < 2 || minSize > 11) return Step::Failed;
-    if (image_.width == 0 || image_.height == 0) return SkipSubBlocks(in_);
+    if (image_.width == 0 || image_.height == 0) {
+      whole_ = true;  // an image without pixels has no rows to miss
+      return SkipSubBlocks(in_);
+    }
 
     // Room for a partial row, the longest string and a chunk's overrun, plus
     // some rows so that moving the partial row to the front is rare.
@@ -218,7 +221,7 @@ class ImageDecoder {
   // The code data came to their end code or filled the image's last row.
   bool Finished() const { return whole_; }
   // Every row of the image was decoded.
-  bool RowsComplete() const { return rowsDone_ >= image_.height; }
+  bool RowsComplete() const { return image_.width == 0 || rowsDone_ >= image_.height; }
 
  private:
   static constexpr unsigned kTableSize = 4096;
