@@ -404,35 +404,29 @@ TEST(Voc2WavCommand, AFullDiskIsNamedAsTheCause) {
   TempDir dir;
   const fs::path in = dir.Write("A.VOC", voc);
   fs::create_directory(dir.path() / "disk");
+  ChildLimits asIs;
+  asIs.dropRights = false;
+  ChildLimits sizeLimit = asIs;
+  sizeLimit.largestFile = 8192;
   const struct {
     const char* name;
+    SmallDisk disk;  // none when bytes is 0
     ChildLimits limits;
     std::string cause;
   } cases[] = {
-      {"a full disk", [&] {
-         ChildLimits l;
-         l.dropRights = false;
-         l.fullDiskBytes = 16384;
-         l.fullDiskAt = (dir.path() / "disk").string();
-         return l;
-       }(), "no space left on the disk"},
-      {"the largest file size", [] {
-         ChildLimits l;
-         l.dropRights = false;
-         l.largestFile = 8192;
-         return l;
-       }(), "file too large (over the largest file size allowed here)"},
+      {"a full disk", SmallDisk{16384, (dir.path() / "disk").string()}, asIs, "no space left on the disk"},
+      {"the largest file size", SmallDisk{}, sizeLimit, "file too large (over the largest file size allowed here)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string wav = (dir.path() / "disk" / "A.WAV").string();
-    const ChildRun run = RunInChild(
+    const ChildRun run = RunInChildOnSmallDisk(
         [&](std::string& text) {
           const CliRun r = RunCliArgs({"voc2wav", in.string(), wav});
           text = r.out + "|" + r.err;
           return r.code;
         },
-        c.limits);
+        c.disk, c.limits);
     if (run.code == kChildCannotLimit) {
       std::cout << "skipped: the child cannot take on " << c.name << " here\n";
       continue;

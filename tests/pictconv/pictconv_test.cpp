@@ -479,21 +479,19 @@ TEST(PictconvDamaged, AFullDiskIsNamed) {
   const fs::path in = dir.Write("BIG.GIF", big);
   fs::create_directory(dir.path() / "disk");
   const std::string out = (dir.path() / "disk" / "OUT.BMP").string();
-  const auto run = [&](const ChildLimits& limits) {
-    return RunInChild(
+  const auto run = [&](const SmallDisk& disk, const ChildLimits& limits) {
+    return RunInChildOnSmallDisk(
         [&](std::string& text) {
           RecordingConsole console;
           const int code = RunPictconv({in.string(), out}, console);
           text = console.problems_;
           return code;
         },
-        limits);
+        disk, limits);
   };
-  ChildLimits smallDisk;
-  smallDisk.dropRights = false;
-  smallDisk.fullDiskBytes = 16384;
-  smallDisk.fullDiskAt = (dir.path() / "disk").string();
-  const ChildRun onTmpfs = run(smallDisk);
+  ChildLimits asIs;
+  asIs.dropRights = false;
+  const ChildRun onTmpfs = run(SmallDisk{16384, (dir.path() / "disk").string()}, asIs);
   if (onTmpfs.code == kChildCannotLimit) {
     std::cout << "skipped the small tmpfs: the child cannot mount one here\n";
   } else {
@@ -504,10 +502,9 @@ TEST(PictconvDamaged, AFullDiskIsNamed) {
     EXPECT_EQ(onTmpfs.text.substr(0, head.size()), head);
     EXPECT_EQ(onTmpfs.text.substr(onTmpfs.text.size() - tail.size()), tail);
   }
-  ChildLimits sizeLimit;
-  sizeLimit.dropRights = false;
+  ChildLimits sizeLimit = asIs;
   sizeLimit.largestFile = 8192;
-  const ChildRun limited = run(sizeLimit);
+  const ChildRun limited = run(SmallDisk{}, sizeLimit);
   EXPECT_EQ(limited.code, 1);
   EXPECT_EQ(limited.text, "pictconv: cannot write OUT.BMP\npictconv: " + std::string(std::strerror(EFBIG)) + "\n");
   EXPECT_FALSE(fs::exists(out));

@@ -45,6 +45,11 @@ bool MountSmallDisk(std::uint64_t bytes, const std::string& at) {
 }  // namespace
 
 ChildRun RunInChild(const std::function<int(std::string& text)>& piece, const ChildLimits& limits) {
+  return RunInChildOnSmallDisk(piece, SmallDisk{}, limits);
+}
+
+ChildRun RunInChildOnSmallDisk(const std::function<int(std::string& text)>& piece, const SmallDisk& disk,
+                               const ChildLimits& limits) {
   ChildRun run;
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return run;
@@ -60,7 +65,7 @@ ChildRun RunInChild(const std::function<int(std::string& text)>& piece, const Ch
         (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
       ::_exit(kCannotLimit);
     }
-    if (limits.fullDiskBytes && !MountSmallDisk(*limits.fullDiskBytes, limits.fullDiskAt)) ::_exit(kCannotLimit);
+    if (disk.bytes > 0 && !MountSmallDisk(disk.bytes, disk.at)) ::_exit(kCannotLimit);
     if (limits.largestFile) {
       // A write past the limit then fails with EFBIG instead of ending the process.
       std::signal(SIGXFSZ, SIG_IGN);

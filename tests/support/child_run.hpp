@@ -14,11 +14,14 @@ namespace quarnex::test {
 struct ChildLimits {
   bool dropRights = true;
   std::optional<std::uint64_t> largestFile;  // bytes
-  // A small tmpfs of this many bytes mounted over fullDiskAt (an existing
-  // folder) in a mount namespace of the child's own: writes past it fail
-  // with ENOSPC, as on a full disk. The mount goes with the child.
-  std::optional<std::uint64_t> fullDiskBytes;
-  std::string fullDiskAt;
+};
+
+// A small tmpfs of `bytes` mounted over `at` (an existing folder) in a mount
+// namespace of the child's own: writes past it fail with ENOSPC, as on a
+// full disk. The mount goes with the child.
+struct SmallDisk {
+  std::uint64_t bytes = 0;
+  std::string at;
 };
 
 // The exit code of a child that could not take on its limits (a tmpfs that
@@ -31,5 +34,8 @@ struct ChildRun {
 };
 
 ChildRun RunInChild(const std::function<int(std::string& text)>& piece, const ChildLimits& limits = {});
+// The same on a small disk; kChildCannotLimit when the machine lets the child mount none.
+ChildRun RunInChildOnSmallDisk(const std::function<int(std::string& text)>& piece, const SmallDisk& disk,
+                               const ChildLimits& limits = {});
 
 }  // namespace quarnex::test
