@@ -73,7 +73,7 @@ package)
   deb=$(ls "$work"/pkg/*.deb) || fail "no package"
   dpkg-deb --info "$deb" >"$work/info" || fail "dpkg-deb --info"
   cat "$work/info"
-  grep -q 'Depends:.*libiso9660' "$work/info" || fail "the package does not depend on libiso9660"
+  grep -q 'Depends:.*libzip' "$work/info" || fail "the package does not depend on libzip"
   dpkg-deb --contents "$deb" >"$work/contents" || fail "dpkg-deb --contents"
   grep './usr/bin/quarnex-cli$' "$work/contents" >/dev/null || fail "no quarnex-cli in the package"
   grep './usr/share/doc/quarnex/copyright$' "$work/contents" >/dev/null || fail "no copyright file in the package"
