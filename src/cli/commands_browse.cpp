@@ -15,7 +15,7 @@
 #include "browse/hyper_search_flow.hpp"
 #include "cli/cli_main.hpp"
 #include "cli/commands_hyper.hpp"
-#include "common/cp437.hpp"
+#include "cli/host_terms.hpp"
 #include "common/forwarding_ui.hpp"
 #include "settings/settings.hpp"
 
@@ -103,7 +103,7 @@ struct Listing {
       if (recnos) {
         if (list.IsFileLine(i)) out << list.RecNo(i) << '\n';
       } else {
-        out << Cp437ToUtf8(control.Lines()[static_cast<std::size_t>(i - 1)]) << '\n';
+        out << TerminalText(control.Lines()[static_cast<std::size_t>(i - 1)]) << '\n';
       }
     }
   }

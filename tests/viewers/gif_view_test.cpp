@@ -34,6 +34,7 @@ class QuietConsole : public pictconv::Console {
  public:
   void Write(std::string_view) override {}
   void ClearToEndOfLine() override {}
+  void Problem(std::string_view) override {}
 };
 
 // Runs pictconv in this process, as the child would, and records its call.
