@@ -303,7 +303,9 @@ std::optional<std::string> QtUi::SaveFileName(const std::string& caption, const 
     start = QString::fromStdString((*folder / initialName).string());
   }
   for (;;) {
-    const QString chosen = QFileDialog::getSaveFileName(WidgetOf(owner), EscapeWindowTitle(FromCp437(caption)), start);
+    // An export appends to a listing that exists: a question to replace it would promise otherwise.
+    const QString chosen = QFileDialog::getSaveFileName(WidgetOf(owner), EscapeWindowTitle(FromCp437(caption)), start,
+                                                        QString(), nullptr, QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty()) return std::nullopt;
     const std::string dosPath = dos.ToDosPath(chosen.toStdString());
     if (dosPath.size() <= kSaveNameLength) return dosPath;

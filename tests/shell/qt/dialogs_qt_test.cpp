@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "browse/pick_directory.hpp"
@@ -460,6 +461,37 @@ bool ListShows(QFileDialog* dialog, const QString& name) {
 }
 
 // The "Folder..." button's chooser takes a disc image as well as a folder.
+// The export appends to a listing that exists, so its Save As takes such a
+// file as it is, without the file dialog's question to replace it.
+TEST_F(DialogsQtTest, SaveAsTakesAnExistingFileWithoutAskingToReplaceIt) {
+  qt::QtUi ui(dos_);
+  const fs::path existing = tmp_.path() / "EXPORT.LST";
+  std::ofstream(existing) << "*OLD.ZIP\r\n";
+  bool seen = false;
+  QString asked;
+  OnModal([&](QWidget* modal) {
+    seen = true;
+    auto* fd = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(fd, nullptr) << modal->metaObject()->className();
+    Screenshot(fd, "dialog-save-as");
+    fd->selectFile(QString::fromStdString(existing.string()));
+    // A question would be a message box over the file dialog: it is answered No and noted.
+    QTimer::singleShot(0, fd, [&asked] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        asked = box->text();
+        box->done(QMessageBox::No);
+      }
+    });
+    QMetaObject::invokeMethod(fd, "accept");
+    if (fd->isVisible()) fd->reject();
+  });
+  const auto chosen = ui.SaveFileName("Save As", "EXPORT.LST", kMainWindow);
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(asked.isEmpty()) << asked.toStdString();
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(*chosen, dos_.ToDosPath(existing));
+}
+
 TEST_F(DialogsQtTest, PickDiscListsAndAcceptsAnImageAndAFolder) {
   tmp_.Write("start/DISC.iso", "image bytes");
   tmp_.Write("start/notes.txt", "not a disc");
