@@ -237,6 +237,7 @@ TEST_F(BrowseWindowTest, ChangeDirectory) {
   EXPECT_EQ(ListedFiles(w), (std::vector<std::uint16_t>{3, 4}));
 
   // Without force the same directory is not loaded again: the marks stay.
+  w.List().SetSelection(0);
   ToggleMark(w.List());
   const std::size_t loads = ui.progress.size();
   w.ChangeDirectory(false);
@@ -322,6 +323,29 @@ TEST_F(BrowseWindowTest, EmptyListingLeavesEveryLineCommandAlone) {
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_TRUE(ui.dialogs.empty());
   EXPECT_EQ(view->TextOf(kActionButton), "<None> ");
+}
+
+// With lines listed but none selected, the commands on the selected line
+// (Mark among them) do nothing.
+TEST_F(BrowseWindowTest, NoSelectedLineLeavesEveryLineCommandAlone) {
+  Open(Disc());
+  BrowseWindow& w = OpenWindow();
+  ASSERT_GT(w.List().LineCount(), 0);
+  w.List().SetSelection(-1);
+  const std::vector<std::string> lines = view->list.Lines();
+  ui.messages.clear();
+  ui.dialogs.clear();
+  for (const int id : {kActionButton, kInfoButton, kCopyButton, kCmdVirusScan, kMarkButton}) {
+    w.OnCommand(*view, id);
+  }
+  w.OnControl(*view, kBrowseListId, ControlEvent::DoubleClicked);
+  for (int i = 1; i <= w.List().LineCount(); ++i) EXPECT_EQ(w.List().Mark(i), 0) << i;
+  EXPECT_EQ(view->list.Lines(), lines);
+  EXPECT_EQ(w.List().Selection(), -1);
+  EXPECT_TRUE(actions.empty());
+  EXPECT_TRUE(infos.empty());
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(ui.dialogs.empty());
 }
 
 TEST_F(BrowseWindowTest, DateTogglesTheColumnHereAndElsewhereAtTheNextRebuild) {
