@@ -272,8 +272,14 @@ void TemplateWindow::closeEvent(QCloseEvent* event) {
 
 void TemplateWindow::keyPressEvent(QKeyEvent* event) {
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  if (enter && event->modifiers() == Qt::NoModifier) {
-    // The default button answers Enter; without one, Enter is OK.
+  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    // A focused push button answers Enter, as on every desktop; else the
+    // default button; without one, Enter is OK.
+    if (auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        focused != nullptr && focused->isVisible() && focused->isEnabled()) {
+      focused->click();
+      return;
+    }
     for (QWidget* w : controls_) {
       auto* button = qobject_cast<QPushButton*>(w);
       if (button != nullptr && button->isVisible() && button->isEnabled() &&

@@ -127,6 +127,32 @@ TEST_F(BrowseQtTest, SelectionButtonsAndF1ReachThePresenter) {
   EXPECT_FALSE(window->IsOpen());
 }
 
+// Enter on a line runs its action as a double-click does; Enter on a
+// focused push button presses that button.
+TEST_F(BrowseQtTest, EnterRunsTheLinesActionOrPressesTheFocusedButton) {
+  std::vector<std::string> done;
+  env.performAction = [&done](BrowseWindow&, std::uint16_t, const FileRecord& rec) { done.push_back("action " + rec.Name); };
+  env.showArchiveInfo = [&done](BrowseWindow&, std::uint16_t recNo) { done.push_back("info " + std::to_string(recNo)); };
+  qt::BrowseWindowView* v = Open();
+  v->show();
+  QApplication::processEvents();
+  const int gifLine = v->Model()->rowCount() - 1;
+  v->ListView()->setCurrentIndex(v->Model()->index(gifLine));
+  v->ListView()->setFocus();
+  QTest::keyClick(v->ListView(), Qt::Key_Return);
+  QTest::keyClick(v->ListView(), Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(done, (std::vector<std::string>{"action PUSS.GIF", "action PUSS.GIF"}));
+  done.clear();
+  v->Button(kMarkButton)->setFocus();
+  QTest::keyClick(v->Button(kMarkButton), Qt::Key_Return);
+  EXPECT_TRUE(v->Model()->Lines()[static_cast<std::size_t>(gifLine)].startsWith('*'));
+  v->Button(kInfoButton)->setFocus();
+  QTest::keyClick(v->Button(kInfoButton), Qt::Key_Return);
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(done[0].rfind("info ", 0), 0u);
+  v->close();
+}
+
 // A mouse press moves the current line before it selects it: the caption
 // must follow the line clicked, not read "<None>" in between.
 TEST_F(BrowseQtTest, ClickOnALineSetsTheActionCaption) {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "shell/qt/template_window.hpp"
@@ -61,6 +62,38 @@ TEST(TemplateKeys, EscOnTheFocusedControlReachesThePresenterAsCancel) {
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
+  }
+}
+
+// Enter presses the focused push button, also one that is not the default;
+// with the focus elsewhere it presses the default button.
+TEST(TemplateKeys, EnterPressesTheFocusedButtonElseTheDefault) {
+  struct Case {
+    const char* resource;
+    int focused;   // -1: the focus stays on the first control
+    int expected;  // the command the presenter hears
+  };
+  const Case cases[] = {
+      {"RWZIPVIEW", 232, 232},  // Exit, not the action button
+      {"32528", 2, 2},          // Cancel
+      {"32528", -1, 1},         // in the text field: OK
+      {"ARCINFO", 287, 287},    // Done
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.resource) + " " + std::to_string(c.focused));
+    auto content = qt::LoadTemplate(c.resource);
+    ASSERT_NE(content, nullptr);
+    RecordingPresenter presenter;
+    auto* window = new qt::TemplateWindow(nullptr, 1, presenter, std::move(content), false);
+    window->Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QWidget* target = c.focused >= 0 ? window->Control(c.focused) : window->focusWidget();
+    if (target == nullptr) target = window;
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_Return);
+    EXPECT_EQ(presenter.commands, std::vector<int>{c.expected});
+    window->Close(kIdCancel);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
 
