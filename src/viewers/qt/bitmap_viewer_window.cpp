@@ -5,20 +5,37 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QWindow>
 
 #include "viewers/qt/qt_text.hpp"
 
 namespace quarnex {
 namespace {
 
-PixelSize DesktopSize(const QWidget* w) {
+// What windows may cover: the screen without its panels.
+QRect AvailableArea(const QWidget* w) {
   const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-  if (screen == nullptr) return {640, 480};
-  return {screen->geometry().width(), screen->geometry().height()};
+  if (screen == nullptr) return {0, 0, 640, 480};
+  return screen->availableGeometry();
+}
+
+PixelSize DesktopSize(const QWidget* w) {
+  const QRect area = AvailableArea(w);
+  return {area.width(), area.height()};
+}
+
+// The window manager's frame around the widget, once it has drawn one.
+QMargins FrameMargins(const QWidget* w) {
+  const QRect frame = w->frameGeometry();
+  const QRect inside = w->geometry();
+  return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+          frame.bottom() - inside.bottom()};
 }
 
 std::int64_t DisplayColors(const QWidget* w) {
@@ -76,10 +93,25 @@ void BitmapViewerWindow::SetCaption(const std::string& caption) { setWindowTitle
 void BitmapViewerWindow::MoveAndResize(int x, int y, int width, int height) {
   // The presenter sizes the whole window, its caption and frame included;
   // here the window manager draws those, so the widget gets what is inside
-  // them and a picture that fits shows without a margin.
-  move(x, y);
-  resize(std::max(1, width - BitmapViewerPresenter::kFrameWidth),
-         std::max(1, height - BitmapViewerPresenter::kFrameHeight));
+  // them and a picture that fits shows without a margin. Its corner is the
+  // corner of the screen's free area, and the frame stays inside that area:
+  // a larger picture scrolls.
+  const QRect area = AvailableArea(this);
+  const QMargins frame = FrameMargins(this);
+  QSize inside(std::max(1, width - BitmapViewerPresenter::kFrameWidth),
+               std::max(1, height - BitmapViewerPresenter::kFrameHeight));
+  inside = inside.boundedTo(QSize(std::max(1, area.width() - x - frame.left() - frame.right()),
+                                  std::max(1, area.height() - y - frame.top() - frame.bottom())));
+  resize(inside);
+  // The frame's corner, not the client's: once shown, a move of the widget
+  // would place its client there while the window manager's frame is still
+  // unknown, and the caption would go off the screen.
+  const QPoint corner = area.topLeft() + QPoint(x, y);
+  if (QWindow* window = windowHandle(); window != nullptr && isVisible()) {
+    window->setFramePosition(corner);
+  } else {
+    move(corner);
+  }
 }
 
 PixelSize BitmapViewerWindow::ClientSize() const {
@@ -131,6 +163,15 @@ void BitmapViewerWindow::SetBusyPointer(bool busy) {
 }
 
 void BitmapViewerWindow::CloseWindow() { close(); }
+
+void BitmapViewerWindow::keyPressEvent(QKeyEvent* event) {
+  // The window has no menu: Esc and Ctrl+W close it, as its frame's close box does.
+  if ((event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) || event->matches(QKeySequence::Close)) {
+    close();
+    return;
+  }
+  QAbstractScrollArea::keyPressEvent(event);
+}
 
 void BitmapViewerWindow::paintEvent(QPaintEvent*) {
   if (image_.isNull()) return;

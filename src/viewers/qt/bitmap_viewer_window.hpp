@@ -34,6 +34,7 @@ class BitmapViewerWindow : public QAbstractScrollArea, public BitmapViewerView {
   void CloseWindow() override;
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   bool viewportEvent(QEvent* event) override;
   void changeEvent(QEvent* event) override;
