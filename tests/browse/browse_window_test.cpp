@@ -550,5 +550,42 @@ TEST_F(BrowseWindowTest, WindowsOfTheProgramKeepTheirOwnOrderAndMarks) {
   EXPECT_EQ(windows.Open(), std::vector<BrowseWindow*>{first});
 }
 
+// A second window does not cover the first: each one open at once moves
+// down and right by a step, and the steps start again before the screen's edge.
+TEST_F(BrowseWindowTest, WindowsOpenAtOnceCascade) {
+  Open(Disc());
+  BrowseWindows windows(Env());
+  const Rect base = PlacementForScreen(screen);  // the fixture's 800 x 600
+  std::vector<Rect> placed;
+  for (int i = 0; i < 3; ++i) {
+    BrowseWindow* w = windows.Add();
+    ASSERT_NE(w, nullptr);
+    placed.push_back(w->Geometry().at(kWindowGeometry));
+  }
+  EXPECT_EQ(placed[0], base);
+  EXPECT_EQ(placed[1], (Rect{base.left + kCascadeStep, base.top + kCascadeStep, base.width, base.height}));
+  EXPECT_EQ(placed[2], (Rect{base.left + 2 * kCascadeStep, base.top + 2 * kCascadeStep, base.width, base.height}));
+  // Closing the last two leaves one open: the next goes to the second place.
+  ui.OpenWindows(kBrowseWindowView)[2]->Press(kIdCancel);
+  ui.OpenWindows(kBrowseWindowView)[1]->Press(kIdCancel);
+  EXPECT_EQ(windows.Add()->Geometry().at(kWindowGeometry), placed[1]);
+
+  struct Case {
+    ScreenSize screen;
+    int n;
+    int steps;
+  };
+  const Case cases[] = {{{1024, 768}, 0, 0}, {{1024, 768}, 5, 5}, {{1024, 768}, 13, 0}, {{800, 600}, 2, 2},
+                        {{800, 600}, 3, 0},  {{730, 390}, 1, 1},  {{730, 390}, 4, 0},   {{640, 480}, 2, 0}};
+  for (const Case& c : cases) {
+    const Rect r = CascadedPlacement(c.screen, c.n);
+    const Rect b = PlacementForScreen(c.screen);
+    EXPECT_EQ(r, (Rect{b.left + c.steps * kCascadeStep, b.top + c.steps * kCascadeStep, b.width, b.height}))
+        << c.screen.width << "x" << c.screen.height << " n=" << c.n;
+    EXPECT_LE(r.left + r.width, c.screen.width);
+    EXPECT_LE(r.top + r.height, c.screen.height);
+  }
+}
+
 }  // namespace
 }  // namespace quarnex::test

@@ -178,6 +178,8 @@ BrowseWindowView::BrowseWindowView(QWidget* owner, WindowId id, BrowseWindow& pr
     previous = button;
   }
   list_->setFocus();
+  // Smaller, the row of buttons would be cut off.
+  setMinimumSize(kMinimumBrowseClientWidth, menuBar_->sizeHint().height() + kMinimumBrowseClientHeight);
 }
 
 BrowseWindowView::~BrowseWindowView() {

@@ -89,11 +89,13 @@ TEST_F(BrowseQtTest, MenuButtonsAndListCarryTheirIdsTextsAndPlaces) {
 }
 
 TEST_F(BrowseQtTest, ListingDecodedByTheFontsCharacterSetAndRewrappedOnResize) {
+  // A large font, so that the narrowest the window may be wraps more lines.
+  run.Settings.BrowseFont.Height = -28;
   qt::BrowseWindowView* v = Open();
   ASSERT_GE(v->Model()->rowCount(), 2);
   EXPECT_TRUE(v->Model()->Lines()[0].contains(QString::fromUtf8("café ░▒█"))) << v->Model()->Lines()[0].toStdString();
   const int wide = v->Model()->rowCount();
-  v->resize(300, 320);
+  v->resize(kMinimumBrowseClientWidth, 320);
   QApplication::processEvents();
   EXPECT_GT(v->Model()->rowCount(), wide);
   EXPECT_EQ(v->Model()->rowCount(), window->List().LineCount());
@@ -125,6 +127,21 @@ TEST_F(BrowseQtTest, SelectionButtonsAndF1ReachThePresenter) {
   EXPECT_TRUE(v->Model()->Lines()[static_cast<std::size_t>(gifLine)].startsWith('*'));
   v->close();
   EXPECT_FALSE(window->IsOpen());
+}
+
+// However small the person makes the window, every button stays whole inside it.
+TEST_F(BrowseQtTest, TheWindowKeepsRoomForItsButtons) {
+  qt::BrowseWindowView* v = Open();
+  v->show();
+  v->resize(200, 80);
+  QApplication::processEvents();
+  EXPECT_GE(v->width(), kMinimumBrowseClientWidth);
+  const QRect client = v->Client()->rect();
+  for (const BrowseButton& b : kBrowseButtons) {
+    EXPECT_TRUE(client.contains(v->Button(b.id)->geometry())) << b.text;
+  }
+  EXPECT_GT(v->ListView()->height(), v->ListView()->fontMetrics().height() * 2);
+  v->close();
 }
 
 // Enter on a line runs its action as a double-click does; Enter on a
