@@ -15,6 +15,7 @@
 #include <QUiLoader>
 #include <QVBoxLayout>
 
+#include "shell/qt/dialog_frame.hpp"
 #include "shell/qt/qt_text.hpp"
 
 namespace quarnex::qt {
@@ -45,8 +46,9 @@ int ControlIdOf(const QWidget* widget) {
 TemplateWindow::TemplateWindow(QWidget* owner, WindowId id, WindowPresenter& presenter,
                                std::unique_ptr<QWidget> content, bool modal)
     : QDialog(owner), id_(id), presenter_(&presenter), modal_(modal) {
-  // Owned windows stay above their owner but are windows of their own.
-  setWindowFlag(Qt::Window, true);
+  // Owned windows stay above their owner but are windows of their own,
+  // framed as dialogs.
+  setWindowFlags(kDialogFrame);
   setWindowTitle(EscapeWindowTitle(content->windowTitle()));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

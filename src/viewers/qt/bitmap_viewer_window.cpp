@@ -32,11 +32,13 @@ PixelSize DesktopSize(const QWidget* w) {
 
 // The window manager's frame around the widget, once it has drawn one.
 QMargins FrameMargins(const QWidget* w) {
-  const QRect frame = w->frameGeometry();
-  const QRect inside = w->geometry();
-  return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
-          frame.bottom() - inside.bottom()};
+  const QWindow* window = w->windowHandle();
+  return window != nullptr ? window->frameMargins() : QMargins();
 }
+
+// How long a new viewer waits for the window manager's frame.
+constexpr int kFrameWaitMs = 40;
+constexpr int kFrameWaits = 50;
 
 std::int64_t DisplayColors(const QWidget* w) {
   const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
@@ -76,6 +78,8 @@ BitmapViewerWindow::BitmapViewerWindow(UiSeam& ui, WindowId id, const std::strin
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setFrameShape(QFrame::NoFrame);  // the picture starts at the window's corner
+  frameTimer_.setSingleShot(false);
+  connect(&frameTimer_, &QTimer::timeout, this, [this] { KeepFrameOnScreen(); });
   presenter_ = std::make_unique<BitmapViewerPresenter>(ui, id, title, DesktopSize(this), DisplayColors(this));
   presenter_->Attach(*this);
 }
@@ -109,9 +113,32 @@ void BitmapViewerWindow::MoveAndResize(int x, int y, int width, int height) {
   const QPoint corner = area.topLeft() + QPoint(x, y);
   if (QWindow* window = windowHandle(); window != nullptr && isVisible()) {
     window->setFramePosition(corner);
+    // The window manager may frame the window only after this: once it has,
+    // the frame is moved back onto the screen if it went off.
+    frameWaits_ = 0;
+    frameTimer_.start(kFrameWaitMs);
   } else {
     move(corner);
   }
+}
+
+void BitmapViewerWindow::KeepFrameOnScreen() {
+  const QMargins frame = FrameMargins(this);
+  if (frame.isNull()) {
+    if (++frameWaits_ >= kFrameWaits) frameTimer_.stop();
+    return;
+  }
+  frameTimer_.stop();
+  const QRect area = AvailableArea(this);
+  const QRect outer = geometry().marginsAdded(frame);
+  if (area.contains(outer)) return;
+  const QSize inside = size().boundedTo(QSize(std::max(1, area.width() - frame.left() - frame.right()),
+                                              std::max(1, area.height() - frame.top() - frame.bottom())));
+  const int outerWidth = inside.width() + frame.left() + frame.right();
+  const int outerHeight = inside.height() + frame.top() + frame.bottom();
+  const QPoint corner(std::clamp(outer.left(), area.left(), area.left() + area.width() - outerWidth),
+                      std::clamp(outer.top(), area.top(), area.top() + area.height() - outerHeight));
+  setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), inside));
 }
 
 PixelSize BitmapViewerWindow::ClientSize() const {

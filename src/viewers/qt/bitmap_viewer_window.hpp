@@ -3,6 +3,7 @@
 // the picture as an indexed QImage with the file's colour table.
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QTimer>
 #include <memory>
 
 #include "viewers/bitmap_viewer.hpp"
@@ -47,6 +48,9 @@ class BitmapViewerWindow : public QAbstractScrollArea, public BitmapViewerView {
   int step_ = 1;
   bool busy_ = false;
   int depth_ = 0;  // nested size changes while the scroll bars settle
+  void KeepFrameOnScreen();
+  QTimer frameTimer_;
+  int frameWaits_ = 0;
 };
 
 }  // namespace quarnex

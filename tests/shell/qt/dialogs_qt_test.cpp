@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QListView>
 #include <QGroupBox>
 #include <QLabel>
@@ -461,6 +462,47 @@ bool ListShows(QFileDialog* dialog, const QString& name) {
 }
 
 // The "Folder..." button's chooser takes a disc image as well as a folder.
+// Message boxes, the input line and template dialogs carry a dialog's frame
+// (a close box, no minimize or maximize box), and a message box is wide
+// enough for its caption in the bold font window managers draw it in.
+TEST_F(DialogsQtTest, DialogsHaveDialogFramesAndMessageBoxesRoomForTheirCaption) {
+  qt::QtUi ui(dos_);
+  auto expectDialogFrame = [](QWidget* w) {
+    const Qt::WindowFlags flags = w->windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog) << w->windowTitle().toStdString();
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint)) << w->windowTitle().toStdString();
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint)) << w->windowTitle().toStdString();
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint)) << w->windowTitle().toStdString();
+  };
+  const std::pair<const char*, const char*> boxes[] = {{"Export Completed", "Export done."},
+                                                       {"I'm confused!", "No action."},
+                                                       {"Error", "Runtime error 100: Disk read error on D:\\00INDEX\\0HYPERIN.DEX"}};
+  for (const auto& [caption, text] : boxes) {
+    SCOPED_TRACE(caption);
+    int width = 0;
+    OnModal([&](QWidget* modal) {
+      expectDialogFrame(modal);
+      width = modal->width();
+      Screenshot(modal, std::string("message-") + (caption[0] == 'I' ? "confused" : caption[0] == 'E' && caption[1] == 'x' ? "export" : "error"));
+      qobject_cast<QDialog*>(modal)->done(QMessageBox::Ok);
+    });
+    quarnex::ShowMessage(ui, text, caption);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(QString::fromUtf8(caption)) + 60);
+  }
+  OnModal([&](QWidget* modal) {
+    expectDialogFrame(modal);
+    qobject_cast<QDialog*>(modal)->reject();
+  });
+  ui.InputLine("Copy", "Copy to:", "", kMainWindow);
+  OnModal([&](QWidget* modal) {
+    expectDialogFrame(modal);
+    Click(modal, kIdCancel);
+  });
+  ui.RunDialog(DialogRequest{"32528", kMainWindow, {}});
+}
+
 // The export appends to a listing that exists, so its Save As takes such a
 // file as it is, without the file dialog's question to replace it.
 TEST_F(DialogsQtTest, SaveAsTakesAnExistingFileWithoutAskingToReplaceIt) {

@@ -178,7 +178,33 @@ keys "$viewer" ctrl+w
 wait_gone "BMP Viewer: .*BIG.GIF" || fail "Ctrl+W did not close the viewer"
 running "after the viewers"
 shot "$browse" 10-browse-after
+# A second browse window cascades: it does not cover the first.
+keys "$main" alt+t Return
+pick=$(wait_window "Pick Directory") || fail "no Pick Directory for the second browse window"
+keys "$pick" Return
+sleep 1
+second=$(xdotool search --onlyvisible --name "^Browse: .*" | grep -v "^$browse\$" | tail -1)
+[ -n "$second" ] || fail "no second browse window"
+read -r x1 y1 _ _ < <(frame_of "$browse")
+read -r x2 y2 _ _ < <(frame_of "$second")
+[ "$x2" -gt "$x1" ] && [ "$y2" -gt "$y1" ] || fail "the second browse window ($x2, $y2) covers the first ($x1, $y1)"
+on_screen "$second" "the second browse window"
 import -window root "$screens/desktop-11-screen.png"
 
-kill "$app"; wait "$app" 2>/dev/null || true
+# 4. The word index cut short under the open catalog: the fatal-I/O report
+# answers the Enter a person presses, wherever the window manager put the focus.
+truncate -s 100 "$disc/00INDEX/0HYPERIN.DEX"
+keys "$second" alt+s Return
+hyp=$(wait_window "Hyper Search") || fail "no HyperSearch dialog"
+xdotool type --delay 40 CATS
+xdotool key Return
+err=$(wait_window "Error") || fail "no fatal-I/O report"
+shot "$err" 12-fatal-io-report
+on_screen "$err" "the fatal-I/O report"
+sleep 0.5
+xdotool key Return
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "Enter did not dismiss the fatal-I/O report (focus: $(xdotool getwindowfocus getwindowname 2>&1); windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|'))"
+code=0; wait "$app" || code=$?
+[ "$code" -ne 0 ] || fail "the program ended with 0 after a fatal I/O error"
 echo "screens in $screens"
