@@ -14,9 +14,10 @@ for tool in Xvfb openbox xdotool xwininfo import convert zip; do
 done
 
 work=$(mktemp -d /tmp/qdXXXXXX)
-pids=()
+# Only what still runs is stopped: the number of a program that has ended
+# may belong to another process by now.
 cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in $(jobs -pr); do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -40,23 +41,24 @@ touch -d '1994-02-03 04:05:06' "$disc"/*/*
 
 # A display of our own: Xvfb picks a free number and tells it on fd 3.
 exec 3<> >(:)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 3>"$work/display" &
-pids+=($!)
+# It never resets, so a program that connects as another leaves is not turned away.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 3>"$work/display" &
 for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -1 "$work/display")"
 screen_w=1024 screen_h=768
 export QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export TMPDIR=$work/tmp
 mkdir -m 700 "$work/xdg"
-export XDG_RUNTIME_DIR=$work/xdg XDG_CONFIG_HOME=$work/xdgconfig
+export XDG_RUNTIME_DIR=$work/xdg XDG_CONFIG_HOME=$work/xdgconfig HOME=$work/user
+mkdir -p "$work/user"
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 
 fail() {
   echo "FAIL: $*"
   import -window root "$screens/desktop-failure.png" 2>/dev/null || true
   sed -n 1,40p "$work/run.log" 2>/dev/null || true
+  [ -n "${app:-}" ] && ! kill -0 "$app" 2>/dev/null && echo "(the program had ended)"
   exit 1
 }
 wait_window() {
@@ -92,10 +94,10 @@ on_screen() {
   [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le $screen_w ] && [ $((y + h)) -le $screen_h ] ||
     fail "$2: the frame $w x $h at ($x, $y) is not on the $screen_w x $screen_h screen"
 }
-running() { kill -0 "$app" 2>/dev/null || fail "the program ended: $*"; }
+running() { kill -0 "${app:-0}" 2>/dev/null || fail "the program ended: $*"; }
 
 QUARNEX_HOME="$work/home" "$quarnex" "$disc" >"$work/run.log" 2>&1 &
-app=$!; pids+=($app)
+app=$!
 main=$(wait_window QuarnScout) || fail "no main window"
 pick=$(wait_window "Pick Directory") || fail "no Pick Directory"
 shot "$pick" 01-pick-directory
