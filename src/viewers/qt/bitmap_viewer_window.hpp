@@ -42,13 +42,15 @@ class BitmapViewerWindow : public QAbstractScrollArea, public BitmapViewerView {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
+  void KeepFrameOnScreen();
+
   std::unique_ptr<BitmapViewerPresenter> presenter_;
   QImage image_;
   QImage iconImage_;
   int step_ = 1;
   bool busy_ = false;
   int depth_ = 0;  // nested size changes while the scroll bars settle
-  void KeepFrameOnScreen();
+  // Waits for the window manager's frame, then keeps it on the screen.
   QTimer frameTimer_;
   int frameWaits_ = 0;
 };
