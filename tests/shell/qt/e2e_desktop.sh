@@ -75,7 +75,7 @@ wait_gone() {
   return 1
 }
 # A window with its frame, as the window manager drew it.
-shot() { sleep 0.5; import -window root -crop "$(frame_of "$1" | awk '{print $3"x"$4"+"$1"+"$2}')" "$screens/desktop-$2.png"; }
+shot() { sleep 0.3; import -window root -crop "$(frame_of "$1" | awk '{print $3"x"$4"+"$1"+"$2}')" "$screens/desktop-$2.png"; }
 keys() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || true; shift; xdotool key --delay 80 "$@"; }
 # The frame around a client window: "x y width height" of the window
 # manager's frame (the client's top-level ancestor below the root).
@@ -165,7 +165,7 @@ running "after Esc in Archive Contents"
 focus_list; line 3
 keys "$browse" Return
 viewer=$(wait_window "BMP Viewer: .*PUSS.GIF") || fail "no viewer captioned with PUSS.GIF"
-sleep 0.5
+sleep 0.3
 shot "$viewer" 08-viewer-small
 on_screen "$viewer" "the viewer of PUSS.GIF"
 keys "$viewer" Escape
@@ -173,7 +173,7 @@ wait_gone "BMP Viewer: .*PUSS.GIF" || fail "Esc did not close the viewer"
 focus_list; line 0
 keys "$browse" Return
 viewer=$(wait_window "BMP Viewer: .*BIG.GIF") || fail "no viewer for BIG.GIF"
-sleep 0.5
+sleep 0.3
 shot "$viewer" 09-viewer-large
 on_screen "$viewer" "the viewer of BIG.GIF"
 keys "$viewer" ctrl+w
@@ -184,8 +184,13 @@ shot "$browse" 10-browse-after
 keys "$main" alt+t Return
 pick=$(wait_window "Pick Directory") || fail "no Pick Directory for the second browse window"
 keys "$pick" Return
-sleep 1
-second=$(xdotool search --onlyvisible --name "^Browse: .*" | grep -v "^$browse\$" | tail -1)
+second=
+for _ in $(seq 100); do
+  second=$(xdotool search --onlyvisible --name "^Browse: .*" | grep -v "^$browse\$" | tail -1 || true)
+  [ -n "$second" ] && break
+  sleep 0.1
+done
+sleep 0.3
 [ -n "$second" ] || fail "no second browse window"
 read -r x1 y1 _ _ < <(frame_of "$browse")
 read -r x2 y2 _ _ < <(frame_of "$second")
