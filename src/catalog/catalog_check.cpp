@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "catalog/group_file.hpp"
 #include "common/bytes.hpp"
 #include "common/text.hpp"
 #include "platform/dos_files.hpp"
+#include "platform/drive_map.hpp"
 #include "platform/fatal_io.hpp"
 
 namespace quarnex {
@@ -34,6 +36,7 @@ struct IndexFile {
   std::string Name;
   bool Present = false;
   int OpenError = 0;
+  std::string PastImageEnd;  // on a cut image: where the file's data lies beyond its end
   std::int64_t FileSize = 0;
   Bytes Data;  // the whole file, unless only its size was asked for
 
@@ -70,6 +73,18 @@ IndexFile Load(const DosSystem& dos, const std::string& dosPath, bool withData) 
   if (size < 0) {
     f.OpenError = kIoDiskRead;
     return f;
+  }
+  // On an image cut short the file's data may lie past the image's end: that
+  // is the image's fault, not a fault of the file's contents.
+  if (const auto onImage = dos.ResolveOnImage(dosPath); onImage && onImage->node != nullptr) {
+    if (const auto cut = onImage->image->ExtentPastEnd(*onImage->node)) {
+      f.PastImageEnd = "lies past the end of the image, which is truncated: its data runs from byte " +
+                       Str(static_cast<std::int64_t>(cut->offset)) + " to byte " +
+                       Str(static_cast<std::int64_t>(cut->offset + cut->size)) + ", the image holds " +
+                       Str(static_cast<std::int64_t>(onImage->image->ImageSize())) + " bytes";
+      f.OpenError = kIoDiskRead;
+      return f;
+    }
   }
   f.FileSize = size;
   f.Present = true;
@@ -125,7 +140,7 @@ class Checker {
     return std::move(problems_);
   }
 
-  std::vector<CatalogProblem> All() {
+  CatalogCheckReport All() {
     LoadAll(true);
     CheckSizes();
     CheckHeader();
@@ -134,11 +149,20 @@ class Checker {
     CheckWords();
     CheckHyperCache();
     CheckGroupFile();
-    return std::move(problems_);
+    for (const auto& [ref, shared] : badPostings_) {
+      if (shared.Problem < problems_.size() && shared.OtherWords > 0) {
+        problems_[shared.Problem].What += " (and in " + Str(shared.OtherWords) + " more WordEntries)";
+      }
+    }
+    return CatalogCheckReport{std::move(problems_), more_};
   }
 
  private:
   void Add(const std::string& file, std::string where, std::string what) {
+    if (problems_.size() >= kMaxListedProblems) {
+      ++more_;
+      return;
+    }
     problems_.push_back(CatalogProblem{file, std::move(where), std::move(what)});
   }
 
@@ -167,11 +191,14 @@ class Checker {
   }
 
   void Required(const IndexFile& f) {
-    if (f.Present) return;
+    if (f.Present || !f.PastImageEnd.empty()) return;
     Add(f.Name, "", f.OpenError == kIoAccessDenied ? "cannot be read (access denied)" : "is missing");
   }
 
   void CheckSizes() {
+    for (const IndexFile* f : {&dir_, &sort_, &index_, &hyper_, &group_, &desc_, &cache_}) {
+      if (!f->PastImageEnd.empty()) Add(f->Name, "", f->PastImageEnd);
+    }
     for (const IndexFile* f : {&dir_, &sort_, &index_, &hyper_, &group_}) Required(*f);
     if (dir_.Present) {
       const std::int64_t records = dir_.Size() / static_cast<std::int64_t>(kDirRecordSize);
@@ -438,11 +465,11 @@ class Checker {
                                     Str(k - 1));
       }
       previous = entry.Word;
-      CheckPostings(entry, where);
+      CheckPostings(entry, k, where);
     }
   }
 
-  void CheckPostings(const WordEntry& entry, const std::string& where) {
+  void CheckPostings(const WordEntry& entry, std::int64_t wordNo, const std::string& where) {
     if (entry.PostingsCount <= 0) return;
     const std::int64_t read = std::min<std::int64_t>(entry.PostingsCount, kMaxPostingsRead);
     if (!hyper_.Holds(entry.PostingsOfs, 4 * read)) {
@@ -456,7 +483,15 @@ class Checker {
       const std::int32_t r = GetI32(hyper_.Data, at + 4 * static_cast<std::size_t>(j));
       if (r == 0) continue;  // the search passes over 0
       if (!RefInFile(r)) {
-        Add(hyper_.Name, where, "posting " + Str(j + 1) + ": " + RefPastEnd(r));
+        // Reported where it is first met; the other words holding it are counted.
+        const auto [it, first] = badPostings_.try_emplace(r);
+        if (first) {
+          it->second.Problem = problems_.size();
+          Add(hyper_.Name, where, "posting " + Str(j + 1) + ": " + RefPastEnd(r));
+        } else if (it->second.LastWord != wordNo) {
+          ++it->second.OtherWords;
+        }
+        it->second.LastWord = wordNo;
         continue;
       }
       if (treeRefs_.count(r) == 0) CheckRefFields(r, ReadRef(r), true);
@@ -561,6 +596,13 @@ class Checker {
   std::unordered_set<std::int32_t> refsChecked_;
   std::unordered_set<std::int32_t> treeRefs_;  // RefRecords reached through a file's tree
   std::vector<std::string> words_;             // Word of WordEntry k at [k]; [0] unused
+  struct BadPosting {
+    std::size_t Problem = 0;  // its problem's place in problems_ (past the end when not listed)
+    std::int64_t LastWord = 0;
+    std::int64_t OtherWords = 0;
+  };
+  std::unordered_map<std::int32_t, BadPosting> badPostings_;
+  std::int64_t more_ = 0;
 };
 
 }  // namespace
@@ -575,6 +617,6 @@ std::vector<CatalogProblem> CheckCatalogFileSizes(const DosSystem& dos, const Ca
   return Checker(dos, paths).Sizes();
 }
 
-std::vector<CatalogProblem> CheckCatalog(const DosSystem& dos, const CatalogPaths& paths) { return Checker(dos, paths).All(); }
+CatalogCheckReport CheckCatalog(const DosSystem& dos, const CatalogPaths& paths) { return Checker(dos, paths).All(); }
 
 }  // namespace quarnex
