@@ -9,6 +9,7 @@
 #include "platform/drive_map_file.hpp"
 #include "platform/fatal_io.hpp"
 #include "shell/drive_letter_dialog.hpp"
+#include "shell/index_disc.hpp"
 #include "shell/main_menu.hpp"
 #include "settings/settings_file.hpp"
 #include "shell/start_up.hpp"
@@ -105,11 +106,19 @@ void MainFrame::Carry(int command) {
 }
 
 bool MainFrame::OpenCatalogWithRetry(WindowId owner) {
-  ctx_.run.Catalog.OpenCatalog(DriveLetterOf(ctx_.run.Settings.DriveIndex));
+  // A disc without an index of its own opens from the one made for it in
+  // the cache, or, when the person wants it, from one made now.
+  const auto open = [this, owner] {
+    const char letter = DriveLetterOf(ctx_.run.Settings.DriveIndex);
+    UseCachedIndex(ctx_, letter);
+    ctx_.run.Catalog.OpenCatalog(letter);
+    if (!ctx_.run.Catalog.IsCatalogOpen() && OfferToIndex(ctx_, letter, owner)) ctx_.run.Catalog.OpenCatalog(letter);
+  };
+  open();
   while (!ctx_.run.Catalog.IsCatalogOpen()) {
     ShowMessage(ctx_.ui, kUnableToOpenCatalog, "File Error", MessageIcon::None, MessageButtons::Ok, owner);
     if (!AskDriveLetter(ctx_, owner)) break;
-    ctx_.run.Catalog.OpenCatalog(DriveLetterOf(ctx_.run.Settings.DriveIndex));
+    open();
   }
   if (!ctx_.run.Catalog.IsCatalogOpen()) return false;
   RememberOpenDisc();

@@ -1,0 +1,100 @@
+// A disc without an index of its own: the question, indexing into the cache
+// with the progress window, Cancel, and the next start from the cache.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "main_frame_fixture.hpp"
+#include "platform/disc_index_cache.hpp"
+#include "shell/index_disc.hpp"
+#include "shell/main_frame.hpp"
+#include "support/settings_fixture.hpp"
+
+namespace quarnex::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Lets the indexing window's timer run until the window closes (at most 60 s).
+void TickUntilClosed(ScriptedWindow& w) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (w.open && std::chrono::steady_clock::now() < deadline) {
+    w.Tick(kIndexingTimer);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+class IndexDiscTest : public MainFrameTest {
+ protected:
+  IndexDiscTest() {
+    tree.Write("GAMES/FILES.BBS", "PLAY.ZIP A fine game\r\n");
+    tree.Write("GAMES/PLAY.ZIP", "plain");
+    tree.Write("UTILS/DEFRAG.EXE", "MZ");
+  }
+  TempDir cache;
+  TempDir tree;
+  ScopedEnv xdg{"XDG_CACHE_HOME", cache.path().string()};
+};
+
+TEST_F(IndexDiscTest, YesIndexesIntoTheCacheAndOpensTheDiscAndTheNextStartNeedsNoQuestion) {
+  const auto before = FolderContents(tree.path());
+  ui_.modalScripts[kIndexingResource].push_back(TickUntilClosed);
+  StartRun(tree.path());
+  ASSERT_FALSE(ui_.messages.empty());
+  EXPECT_EQ(ui_.messages[0].text, kNoIndexQuestion);
+  EXPECT_EQ(ui_.messages[0].buttons, MessageButtons::YesNo);
+  EXPECT_TRUE(Store().IsCatalogOpen()) << ui_.MessageTexts().back();
+  EXPECT_EQ(Store().FileRecordCount(), 3);
+  const ScriptedWindow* progress = ui_.windows.front().get();
+  EXPECT_EQ(progress->request.resource, kIndexingResource);
+  EXPECT_EQ(progress->TextOf(kIndexingFiles), "Files: 3 of 3");
+  EXPECT_NE(progress->TextOf(kIndexingElapsed).find("Elapsed: 0:0"), std::string::npos);
+  EXPECT_EQ(progress->TextOf(kIndexingDisc), "Indexing " + tree.path().string());
+  EXPECT_EQ(FolderContents(tree.path()), before) << "the disc stays as it was";
+  ASSERT_TRUE(CachedIndexOf(tree.path()).has_value());
+
+  // The next start opens the disc from the cache at once.
+  ui_.messages.clear();
+  ui_.windows.clear();
+  StartRun(tree.path());
+  EXPECT_TRUE(Store().IsCatalogOpen());
+  EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
+  EXPECT_TRUE(ui_.windows.empty());
+}
+
+TEST_F(IndexDiscTest, NoAndCancelLeaveNothingInTheCacheAndGoOnAsForAnyDiscWithoutAnIndex) {
+  ui_.messageAnswers = {kIdNo};
+  StartRun(tree.path());
+  ASSERT_GE(ui_.messages.size(), 2U);
+  EXPECT_EQ(ui_.messages[0].text, kNoIndexQuestion);
+  EXPECT_EQ(ui_.messages[1].text, kUnableToOpenCatalog);
+  EXPECT_FALSE(Store().IsCatalogOpen());
+
+  ui_.messages.clear();
+  ui_.modalScripts[kIndexingResource].push_back([](ScriptedWindow& w) {
+    w.Press(kIdCancel);
+    TickUntilClosed(w);
+  });
+  StartRun(tree.path());
+  EXPECT_FALSE(Store().IsCatalogOpen());
+  EXPECT_FALSE(CachedIndexOf(tree.path()).has_value());
+  EXPECT_FALSE(fs::exists(DiscCacheRoot() / *DiscCacheId(tree.path())));
+  ASSERT_GE(ui_.messages.size(), 2U);
+  EXPECT_EQ(ui_.messages[1].text, kUnableToOpenCatalog);
+}
+
+TEST_F(IndexDiscTest, AFailureIsToldAndNothingIsKept) {
+  // The cache cannot be made: a file stands where its folder goes.
+  ScopedEnv blocked("XDG_CACHE_HOME", tree.Write("BLOCKER", "x").string());
+  ui_.modalScripts[kIndexingResource].push_back(TickUntilClosed);
+  ui_.messageAnswers = {kIdYes, kIdOk};
+  StartRun(tree.path());
+  EXPECT_FALSE(Store().IsCatalogOpen());
+  ASSERT_GE(ui_.messages.size(), 2U);
+  EXPECT_EQ(ui_.messages[1].text.rfind("The disc could not be indexed:\r", 0), 0U) << ui_.messages[1].text;
+  EXPECT_NE(ui_.messages[1].text.find("BLOCKER"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quarnex::test
