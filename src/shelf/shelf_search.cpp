@@ -7,7 +7,10 @@
 #include "browse/hyper_search_command.hpp"
 #include "browse/hyper_search_flow.hpp"
 #include "browse/memory_list_control.hpp"
+#include "platform/disc_index_cache.hpp"
+#include "platform/dos_files.hpp"
 #include "platform/fatal_io.hpp"
+#include "platform/index_folder.hpp"
 
 namespace quarnex {
 namespace {
@@ -57,6 +60,10 @@ std::unique_ptr<ShelfDiscSession> ShelfDiscSession::Open(const ShelfDisc& disc, 
   if (run.Dos.HostRootLetter() == kLetter) run.Dos.MoveHostRoot('Z');
   std::string why;
   if (!run.Dos.MapDrive(kLetter, disc.Location, &why)) return set(ShelfDiscStatus::NotOpened, why);
+  // A disc without an index of its own reads the one made for it in the cache.
+  if (!DirExists(run.Dos, std::string(1, kLetter) + ":\\00INDEX")) {
+    if (const auto cached = CachedIndexOf(disc.Location)) UseIndexFolder(run.Dos, kLetter, cached->parent_path());
+  }
   // A shelf disc reads its own index files only: local copies belong to
   // the disc the main window has open.
   run.Catalog.LookForLocalCopies(false);

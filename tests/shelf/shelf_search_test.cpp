@@ -4,7 +4,9 @@
 
 #include "catalog/catalog_test_disc.hpp"
 #include "common/cp437.hpp"
+#include "mkindex/cache_index.hpp"
 #include "shelf/shelf_search.hpp"
+#include "support/settings_fixture.hpp"
 #include "support/cli_run.hpp"
 #include "support/status_assert.hpp"
 #include "support/temp_dir.hpp"
@@ -96,6 +98,25 @@ TEST(ShelfSearch, DiscsThatCannotBeSearchedSayWhy) {
   EXPECT_TRUE(answer.Lines.empty());
   ASSERT_FALSE(answer.Messages.empty());
   EXPECT_NE(answer.Messages.back().find("Runtime error"), std::string::npos) << answer.Messages.back();
+}
+
+TEST(ShelfSearch, ADiscWithoutAnIndexOfItsOwnIsSearchedThroughItsCachedOne) {
+  TempDir root, cache;
+  ScopedEnv xdg("XDG_CACHE_HOME", cache.path().string());
+  root.Write("TREE/GAMES/PLAY.ZIP", "plain");
+  root.Write("TREE/UTILS/DEFRAG.EXE", "MZ");
+  const ShelfDisc disc{(root.path() / "TREE").string(), "TREE", "", -1, ""};
+  std::string problem;
+  EXPECT_EQ(ShelfDiscSession::Open(disc, &problem), nullptr);
+  std::atomic<bool> cancel{false};
+  CacheIndexProgress progress;
+  ASSERT_EQ(IndexIntoCache(disc.Location, cancel, progress).outcome, CacheIndexOutcome::Indexed);
+  auto session = ShelfDiscSession::Open(disc, &problem);
+  ASSERT_NE(session, nullptr) << problem;
+  const ShelfDiscAnswer answer = session->Search(ShelfSearchKind::FileFind, "DEFRAG.EXE");
+  ASSERT_EQ(answer.Status, ShelfDiscStatus::Listed);
+  ASSERT_EQ(answer.Lines.size(), 1U);
+  EXPECT_EQ(answer.Lines[0].RecNo, 1);
 }
 
 }  // namespace
