@@ -103,8 +103,8 @@ TEST_P(DemoImage, MkindexWithoutOutIndexesAnImageIntoTheCache) {
   tree.Write("GAMES/FILES.BBS", "PLAY.ZIP A fine game\r\n");
   tree.Write("GAMES/PLAY.ZIP", "plain");
   tree.Write("UTILS/DEFRAG.EXE", "MZ");
-  const fs::path bare = cache.path() / "bare.iso";
-  ASSERT_EQ(MakeIso(tree.path(), bare, GetParam()), "");
+  fs::path bare;
+  ASSERT_EQ(MakeImage(tree.path(), cache.path(), "bare", GetParam(), &bare), "");
   const CliRun before = RunCliOnDisc(bare, {"info"});
   EXPECT_EQ(before.code, 1);
   EXPECT_NE(before.err.find("'mkindex " + bare.string() + "' makes one in your cache"), std::string::npos)
