@@ -79,23 +79,25 @@ bool UseCachedIndex(ShellContext& ctx, char letter) {
   return cached && UseIndexFolder(ctx.run.Dos, letter, cached->parent_path());
 }
 
-bool OfferToIndex(ShellContext& ctx, char letter, WindowId owner) {
-  const auto disc = DiscWithoutIndex(ctx, letter);
-  if (!disc) return false;
-  if (ShowMessage(ctx.ui, kNoIndexQuestion, kMainFrameCaption, MessageIcon::Question, MessageButtons::YesNo,
-                  owner) != kIdYes) {
+bool AskAndIndex(ShellContext& ctx, const std::filesystem::path& disc, const std::string& caption, WindowId owner) {
+  if (ShowMessage(ctx.ui, kNoIndexQuestion, caption, MessageIcon::Question, MessageButtons::YesNo, owner) != kIdYes) {
     return false;
   }
-  IndexingWindow window(*disc);
+  IndexingWindow window(disc);
   ctx.ui.RunModal(WindowRequest{kIndexingResource, owner, {}}, window);
   const CacheIndexResult& result = window.Result();
   if (result.outcome == CacheIndexOutcome::Cancelled) return false;
   if (result.outcome != CacheIndexOutcome::Indexed) {
-    ShowMessage(ctx.ui, "The disc could not be indexed:\r" + result.message, kMainFrameCaption, MessageIcon::Stop,
+    ShowMessage(ctx.ui, "The disc could not be indexed:\r" + result.message, caption, MessageIcon::Stop,
                 MessageButtons::Ok, owner);
     return false;
   }
-  return UseCachedIndex(ctx, letter);
+  return true;
+}
+
+bool OfferToIndex(ShellContext& ctx, char letter, WindowId owner) {
+  const auto disc = DiscWithoutIndex(ctx, letter);
+  return disc && AskAndIndex(ctx, *disc, kMainFrameCaption, owner) && UseCachedIndex(ctx, letter);
 }
 
 }  // namespace quarnex

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "common/ui_seam.hpp"
@@ -58,9 +59,14 @@ std::optional<std::filesystem::path> DiscWithoutIndex(const ShellContext& ctx, c
 // there is one; true when it did.
 bool UseCachedIndex(ShellContext& ctx, char letter);
 
-// Asks "This disc has no index. Index it now?" and, on Yes, indexes it into
-// the cache with the progress window, then gives it that index. True when
-// the disc has an index now; failures are told in a message box.
+// Asks "This disc has no index. Index it now?" about a disc (its host
+// folder or image) and, on Yes, indexes it into the cache with the progress
+// window. True when the index is there now; a failure is told in a message
+// box with that caption.
+bool AskAndIndex(ShellContext& ctx, const std::filesystem::path& disc, const std::string& caption, WindowId owner);
+
+// AskAndIndex for the letter's disc when it has no index, then gives it
+// the index made. True when the disc has an index now.
 bool OfferToIndex(ShellContext& ctx, char letter, WindowId owner);
 
 }  // namespace quarnex

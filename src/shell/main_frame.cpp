@@ -9,6 +9,8 @@
 #include "platform/drive_map_file.hpp"
 #include "platform/fatal_io.hpp"
 #include "shell/drive_letter_dialog.hpp"
+#include "platform/disc_index_cache.hpp"
+#include "platform/index_folder.hpp"
 #include "shell/index_disc.hpp"
 #include "shell/main_menu.hpp"
 #include "settings/settings_file.hpp"
@@ -195,6 +197,12 @@ DiscOpening MainFrame::OpenDisc(const fs::path& disc) {
   if (!MapDriveKeepingHostRoot(trial, letter, disc, ctx_.MappedLetters(), &problem)) {
     ShowMessage(ctx_.ui, RefusedDiscText(letter, disc, problem), kOpenDiscCaption, MessageIcon::Exclamation);
     return DiscOpening::Refused;
+  }
+  // A disc without an index of its own opens from the one made for it in
+  // the cache, or from one made now when the person wants it.
+  if (!HasIndexFiles(trial, letter) && !DirExists(trial, std::string(1, letter) + ":\\00INDEX")) {
+    if (!CachedIndexOf(disc) && !AskAndIndex(ctx_, disc, kOpenDiscCaption, kMainWindow)) return DiscOpening::NoIndex;
+    if (const auto cached = CachedIndexOf(disc)) UseIndexFolder(trial, letter, cached->parent_path());
   }
   if (!HasIndexFiles(trial, letter)) {
     ShowMessage(ctx_.ui,

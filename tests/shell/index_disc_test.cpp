@@ -96,5 +96,25 @@ TEST_F(IndexDiscTest, AFailureIsToldAndNothingIsKept) {
   EXPECT_NE(ui_.messages[1].text.find("BLOCKER"), std::string::npos);
 }
 
+TEST_F(IndexDiscTest, OpenDiscIndexesADiscWithoutAnIndexAndOpensItFromTheCacheNextTime) {
+  const fs::path present = tmp_.path() / "present";
+  WriteDisc(present);
+  MainFrame& frame = StartRun(present);
+  ASSERT_TRUE(Store().IsCatalogOpen());
+  ui_.messages.clear();
+  ui_.modalScripts[kIndexingResource].push_back(TickUntilClosed);
+  EXPECT_EQ(frame.OpenDisc(tree.path()), DiscOpening::Opened);
+  ASSERT_FALSE(ui_.messages.empty());
+  EXPECT_EQ(ui_.messages[0].text, kNoIndexQuestion);
+  EXPECT_EQ(ui_.messages[0].caption, kOpenDiscCaption);
+  EXPECT_EQ(Store().FileRecordCount(), 3);
+
+  EXPECT_EQ(frame.OpenDisc(present), DiscOpening::Opened);
+  ui_.messages.clear();
+  EXPECT_EQ(frame.OpenDisc(tree.path()), DiscOpening::Opened);
+  EXPECT_TRUE(ui_.messages.empty()) << "the index is in the cache now: " << ui_.MessageTexts().front();
+  EXPECT_EQ(Store().FileRecordCount(), 3);
+}
+
 }  // namespace
 }  // namespace quarnex::test
