@@ -7,7 +7,9 @@
 
 #include "main_frame_fixture.hpp"
 #include "platform/disc_index_cache.hpp"
+#include "shelf/shelf.hpp"
 #include "shell/index_disc.hpp"
+#include "shell/shelf_discs.hpp"
 #include "shell/main_frame.hpp"
 #include "support/settings_fixture.hpp"
 
@@ -114,6 +116,42 @@ TEST_F(IndexDiscTest, OpenDiscIndexesADiscWithoutAnIndexAndOpensItFromTheCacheNe
   EXPECT_EQ(frame.OpenDisc(tree.path()), DiscOpening::Opened);
   EXPECT_TRUE(ui_.messages.empty()) << "the index is in the cache now: " << ui_.MessageTexts().front();
   EXPECT_EQ(Store().FileRecordCount(), 3);
+}
+
+TEST_F(IndexDiscTest, AddDiscsPutsEachOnTheShelfIndexingThoseWithoutAnIndexAndOpeningRecordsTheTime) {
+  const fs::path indexed = tmp_.path() / "INDEXED";
+  WriteDisc(indexed);
+  Build(std::nullopt);
+  ui_.modalScripts[kIndexingResource].push_back(TickUntilClosed);
+  const std::vector<std::string> problems = AddDiscsToShelf(
+      run_->Context(), {indexed.string(), tree.path().string(), (tmp_.path() / "gone").string()}, kMainWindow);
+  ASSERT_EQ(problems.size(), 1U);
+  EXPECT_NE(problems[0].find("gone"), std::string::npos) << problems[0];
+  EXPECT_TRUE(ui_.messages.empty()) << "adding asks nothing: " << ui_.MessageTexts().front();
+  ShelfRead read = ReadShelf(RunShelfFile(run_->Context()));
+  ASSERT_EQ(read.Contents.Discs.size(), 2U);
+  EXPECT_EQ(read.Contents.Discs[0].FileCount, 3);
+  EXPECT_EQ(read.Contents.Discs[1].Location, tree.path().string());
+  EXPECT_EQ(read.Contents.Discs[1].FileCount, 3);
+  EXPECT_TRUE(read.Contents.Discs[1].LastOpened.empty());
+  EXPECT_TRUE(CachedIndexOf(tree.path()).has_value());
+
+  RememberOnShelf(run_->Context(), tree.path());
+  read = ReadShelf(RunShelfFile(run_->Context()));
+  ASSERT_EQ(read.Contents.Discs.size(), 2U);
+  EXPECT_EQ(read.Contents.Discs[1].LastOpened.size(), 16U) << read.Contents.Discs[1].LastOpened;
+
+  // Cancel in the indexing window stops the adding.
+  TempDir other;
+  other.Write("A/B.TXT", "b");
+  ui_.modalScripts[kIndexingResource].push_back([](ScriptedWindow& w) {
+    w.Press(kIdCancel);
+    TickUntilClosed(w);
+  });
+  const auto cancelled = AddDiscsToShelf(run_->Context(), {other.path().string(), indexed.string()}, kMainWindow);
+  ASSERT_EQ(cancelled.size(), 1U);
+  EXPECT_NE(cancelled[0].find("indexing cancelled"), std::string::npos);
+  EXPECT_EQ(ReadShelf(RunShelfFile(run_->Context())).Contents.Discs.size(), 2U);
 }
 
 }  // namespace
