@@ -12,6 +12,7 @@
 #include "platform/disc_index_cache.hpp"
 #include "platform/index_folder.hpp"
 #include "shell/index_disc.hpp"
+#include "shell/shelf_discs.hpp"
 #include "shell/main_menu.hpp"
 #include "settings/settings_file.hpp"
 #include "shell/start_up.hpp"
@@ -135,7 +136,13 @@ void MainFrame::RememberOpenDisc() {
   if (!folder) return;
   std::error_code ec;
   const fs::path disc = fs::absolute(*folder, ec).lexically_normal();
-  if (ec || (!history_.recentDiscs.empty() && history_.recentDiscs.front() == disc)) return;
+  if (ec) return;
+  // On the shelf, with the time of this opening (once a disc a run).
+  if (disc != shelfRemembered_) {
+    shelfRemembered_ = disc;
+    RememberOnShelf(ctx_, disc);
+  }
+  if (!history_.recentDiscs.empty() && history_.recentDiscs.front() == disc) return;
   history_.Remember(disc);
   SaveHistory();
 }
@@ -181,7 +188,7 @@ void MainFrame::OpenRecentDisc(std::size_t index) {
   }
 }
 
-DiscOpening MainFrame::OpenDisc(const fs::path& disc) {
+DiscOpening MainFrame::OpenDisc(const fs::path& disc, bool addBrowseWindow) {
   if (DiscWindowsBusy()) return DiscOpening::Busy;
   std::error_code ec;
   if (!fs::exists(disc, ec)) {
@@ -219,7 +226,11 @@ DiscOpening MainFrame::OpenDisc(const fs::path& disc) {
     return DiscOpening::Refused;
   }
   ctx_.disc = disc;
-  Carry(kCmdAddBrowseWindow);
+  if (addBrowseWindow) {
+    Carry(kCmdAddBrowseWindow);
+  } else {
+    OpenCatalogWithRetry(kMainWindow);
+  }
   return ctx_.run.Catalog.IsCatalogOpen() ? DiscOpening::Opened : DiscOpening::NotOpened;
 }
 

@@ -10,6 +10,7 @@ const std::vector<MenuPopup>& MainMenu() {
         {kCmdHelp, "&Help"},
         {0, {}},
         {kCmdOpenDisc, "&Open Disc..."},
+        {kCmdShelf, "Shel&f..."},
         {0, {}},
         {kCmdQuit, "&Quit", "Ctrl+Q"}}},
       {"&Tools", {{kCmdAddBrowseWindow, "&Add Browse Window"}}},
