@@ -2,9 +2,12 @@
 
 #include <cstdio>
 
+#include "common/text.hpp"
 #include "platform/disc_index_cache.hpp"
 #include "platform/dos_files.hpp"
+#include "platform/image_sectors.hpp"
 #include "platform/index_folder.hpp"
+#include "platform/iso_image.hpp"
 #include "shell/main_frame.hpp"
 
 namespace quarnex {
@@ -63,12 +66,35 @@ void IndexingWindow::OnClosed(int /*result*/) {
   Join();
 }
 
+namespace {
+
+// A folder worth indexing as one disc: it holds something, and not discs of
+// its own (disc images, or folders with an index), as a folder of a
+// person's discs does.
+bool LooksLikeOneDisc(const std::filesystem::path& folder) {
+  std::error_code ec;
+  bool any = false;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    any = true;
+    std::error_code entryEc;
+    if (it->is_directory(entryEc)) {
+      if (FindIndexFolder(it->path()) && !EqualsNoCase(it->path().filename().string(), "00INDEX")) return false;
+    } else if (HasDiscImageExtension(it->path()) && IsoImage::LooksLikeImage(it->path())) {
+      return false;
+    }
+  }
+  return any;
+}
+
+}  // namespace
+
 std::optional<std::filesystem::path> DiscWithoutIndex(const ShellContext& ctx, char letter) {
   const auto folder = ctx.run.Dos.DriveFolder(letter);
   if (!folder || ctx.run.Dos.OverlayHostFolder(letter)) return std::nullopt;
   if (DirExists(ctx.run.Dos, std::string(1, letter) + ":\\00INDEX")) return std::nullopt;
   std::error_code ec;
   if (!std::filesystem::exists(*folder, ec)) return std::nullopt;
+  if (std::filesystem::is_directory(*folder, ec) && !LooksLikeOneDisc(*folder)) return std::nullopt;
   return folder;
 }
 

@@ -86,6 +86,19 @@ TEST_F(IndexDiscTest, NoAndCancelLeaveNothingInTheCacheAndGoOnAsForAnyDiscWithou
   EXPECT_EQ(ui_.messages[1].text, kUnableToOpenCatalog);
 }
 
+// An empty folder, or a folder of a person's discs, is no disc to index.
+TEST_F(IndexDiscTest, AnEmptyFolderOrAFolderOfDiscsIsNotOfferedForIndexing) {
+  TempDir empty, discs;
+  WriteDisc(discs.path() / "ONE");
+  ui_.messageAnswers = {kIdOk};
+  for (const fs::path& folder : {empty.path(), discs.path()}) {
+    ui_.messages.clear();
+    StartRun(folder);
+    ASSERT_FALSE(ui_.messages.empty());
+    EXPECT_EQ(ui_.messages[0].text, kUnableToOpenCatalog) << folder;
+  }
+}
+
 TEST_F(IndexDiscTest, AFailureIsToldAndNothingIsKept) {
   // The cache cannot be made: a file stands where its folder goes.
   ScopedEnv blocked("XDG_CACHE_HOME", tree.Write("BLOCKER", "x").string());
