@@ -1,0 +1,126 @@
+// ZIP (and SDN) archives through libzip: the directory is checked for
+// consistency when opened, names are taken raw, and libzip checks each
+// member's CRC as its data is read.
+#include <zip.h>
+
+#include <vector>
+
+#include "platform/archive_reader.hpp"
+
+namespace quarnex {
+namespace {
+
+constexpr std::size_t kChunk = 256 * 1024;
+
+class ZipArchiveReader : public ArchiveReader {
+ public:
+  ZipArchiveReader(zip_t* archive, std::unique_ptr<std::string> bytes) : archive_(archive), bytes_(std::move(bytes)) {
+    count_ = zip_get_num_entries(archive_, 0);
+  }
+  ~ZipArchiveReader() override { zip_discard(archive_); }
+  ZipArchiveReader(const ZipArchiveReader&) = delete;
+  ZipArchiveReader& operator=(const ZipArchiveReader&) = delete;
+
+  ArchiveStatus Next(ArchiveEntry& entry) override {
+    ++current_;
+    if (current_ >= count_) return ArchiveStatus::End;
+    entry = ArchiveEntry{};
+    zip_stat_t st;
+    zip_stat_init(&st);
+    // Raw: a DOS archive's names are in its code page, which libzip would turn into UTF-8.
+    if (zip_stat_index(archive_, static_cast<zip_uint64_t>(current_), ZIP_FL_ENC_RAW, &st) != 0 ||
+        !(st.valid & ZIP_STAT_NAME) || st.name == nullptr) {
+      problem_ = "member " + std::to_string(current_) + " cannot be read";
+      entry.name.clear();
+      return ArchiveStatus::Ok;  // an unreadable entry has no name; the caller skips it
+    }
+    entry.name = st.name;
+    entry.plainFile = entry.name.empty() || (entry.name.back() != '/' && entry.name.back() != '\\');
+    if (st.valid & ZIP_STAT_SIZE) entry.size = st.size;
+    if (st.valid & ZIP_STAT_MTIME) entry.mtime = static_cast<std::int64_t>(st.mtime);
+    entry.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+    size_ = entry.size;
+    return ArchiveStatus::Ok;
+  }
+
+  ArchiveStatus ReadData(const ArchiveSink& sink, std::uint64_t limit) override {
+    if (current_ < 0 || current_ >= count_ || !size_) return ArchiveStatus::Damaged;
+    if (*size_ > limit) return ArchiveStatus::TooLarge;
+    zip_file_t* in = zip_fopen_index(archive_, static_cast<zip_uint64_t>(current_), 0);
+    if (in == nullptr) {
+      problem_ = zip_strerror(archive_);
+      return ArchiveStatus::Damaged;
+    }
+    std::vector<char> buffer(kChunk);
+    std::uint64_t total = 0;
+    ArchiveStatus status = ArchiveStatus::Ok;
+    for (;;) {
+      const zip_int64_t n = zip_fread(in, buffer.data(), buffer.size());
+      if (n < 0) {  // checksum, truncated data, unknown method
+        problem_ = zip_file_strerror(in);
+        status = ArchiveStatus::Damaged;
+        break;
+      }
+      if (n == 0) break;
+      total += static_cast<std::uint64_t>(n);
+      if (total > *size_) {
+        status = ArchiveStatus::Damaged;
+        break;
+      }
+      if (!sink(buffer.data(), static_cast<std::size_t>(n))) {
+        status = ArchiveStatus::Stopped;
+        break;
+      }
+    }
+    zip_fclose(in);
+    if (status == ArchiveStatus::Ok && total != *size_) status = ArchiveStatus::Damaged;
+    return status;
+  }
+
+  std::string Problem() const override { return problem_; }
+
+ private:
+  zip_t* archive_;
+  std::unique_ptr<std::string> bytes_;  // the archive itself when it came from memory
+  zip_int64_t count_ = 0;
+  zip_int64_t current_ = -1;
+  std::optional<std::uint64_t> size_;
+  std::string problem_;
+};
+
+}  // namespace
+
+ArchiveOpening OpenZipArchive(const std::filesystem::path* file, std::string* bytes) {
+  ArchiveOpening result;
+  zip_t* archive = nullptr;
+  std::unique_ptr<std::string> held;
+  if (file != nullptr) {
+    int error = 0;
+    archive = zip_open(file->c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (archive == nullptr) {
+      zip_error_t e;
+      zip_error_init_with_code(&e, error);
+      result.problem = zip_error_strerror(&e);
+      zip_error_fini(&e);
+      return result;
+    }
+  } else {
+    held = std::make_unique<std::string>(std::move(*bytes));
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(held->data(), held->size(), 0, &error);
+    archive = source == nullptr ? nullptr : zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (archive == nullptr) {
+      if (source != nullptr) zip_source_free(source);
+      result.problem = zip_error_strerror(&error);
+      zip_error_fini(&error);
+      return result;
+    }
+    zip_error_fini(&error);
+  }
+  result.reader = std::make_unique<ZipArchiveReader>(archive, std::move(held));
+  result.status = ArchiveStatus::Ok;
+  return result;
+}
+
+}  // namespace quarnex
