@@ -4,6 +4,7 @@
 // filters start outside programs) have no place on a disc of the era.
 #include <archive.h>
 #include <archive_entry.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <fstream>
@@ -58,10 +59,107 @@ std::string GzipMemberName(std::string_view head, std::string_view archiveName) 
   return std::string(base);
 }
 
+// Where an archive's bytes are: a host file or memory.
+struct Source {
+  const std::filesystem::path* file = nullptr;
+  const std::string* bytes = nullptr;
+
+  // Up to n bytes at offset (fewer at the end).
+  std::string Read(std::uint64_t offset, std::size_t n) const {
+    if (bytes != nullptr) return offset >= bytes->size() ? std::string() : bytes->substr(static_cast<std::size_t>(offset), n);
+    std::ifstream in(*file, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(offset));
+    std::string out(n, '\0');
+    in.read(out.data(), static_cast<std::streamsize>(n));
+    out.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return out;
+  }
+};
+
+// libarchive does not check a gzip stream's CRC; zlib does. Every member of
+// a stream of several is checked. Ok, or Damaged with the reason.
+ArchiveStatus VerifyGzipStream(const Source& source, std::string& problem) {
+  z_stream z{};
+  if (inflateInit2(&z, 15 + 16) != Z_OK) {
+    problem = "out of memory";
+    return ArchiveStatus::Damaged;
+  }
+  std::vector<unsigned char> out(kChunk);
+  std::uint64_t at = 0;
+  std::string in;
+  int r = Z_OK;
+  bool ended = false;
+  for (;;) {
+    if (z.avail_in == 0) {
+      in = source.Read(at, kChunk);
+      at += in.size();
+      if (in.empty()) break;
+      z.next_in = reinterpret_cast<unsigned char*>(in.data());
+      z.avail_in = static_cast<uInt>(in.size());
+    }
+    if (ended) {
+      // Another member follows, or padding of zero bytes ends the stream.
+      while (z.avail_in > 0 && *z.next_in == 0) {
+        ++z.next_in;
+        --z.avail_in;
+      }
+      if (z.avail_in == 0) continue;
+      inflateReset(&z);
+      ended = false;
+    }
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    r = inflate(&z, Z_NO_FLUSH);
+    if (r == Z_STREAM_END) {
+      ended = true;
+      continue;
+    }
+    if (r != Z_OK && r != Z_BUF_ERROR) break;
+  }
+  const char* msg = z.msg;
+  inflateEnd(&z);
+  if (ended) return ArchiveStatus::Ok;
+  problem = r == Z_DATA_ERROR ? std::string("gzip data error: ") + (msg == nullptr ? "bad data" : msg)
+                              : "gzip stream cut short";
+  return ArchiveStatus::Damaged;
+}
+
+// The FILE_CRC of each file header of a RAR 4 archive, in order: libarchive
+// leaves a stored member's checksum unchecked.
+std::vector<std::uint32_t> Rar4FileCrcs(const Source& source) {
+  std::vector<std::uint32_t> crcs;
+  const std::string head = source.Read(0, 7);
+  if (head != std::string("Rar!\x1A\x07\x00", 7)) return crcs;
+  auto le = [](const std::string& b, std::size_t at, int n) {
+    std::uint64_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
+    return v;
+  };
+  std::uint64_t at = 7;
+  for (int blocks = 0; blocks < (1 << 20); ++blocks) {
+    const std::string h = source.Read(at, 32);
+    if (h.size() < 7) break;
+    const auto type = static_cast<unsigned char>(h[2]);
+    const auto flags = le(h, 3, 2);
+    const auto size = le(h, 5, 2);
+    if (size < 7) break;
+    std::uint64_t next = at + size;
+    if (flags & 0x8000) {
+      if (h.size() < 11) break;
+      next += le(h, 7, 4);  // the data behind the header
+    }
+    if (type == 0x74 && h.size() >= 20) crcs.push_back(static_cast<std::uint32_t>(le(h, 16, 4)));
+    if (type == 0x7B) break;
+    at = next;
+  }
+  return crcs;
+}
+
 class LibarchiveReader : public ArchiveReader {
  public:
-  LibarchiveReader(archive* a, std::unique_ptr<std::string> bytes, std::string gzipName)
-      : archive_(a), bytes_(std::move(bytes)), gzipName_(std::move(gzipName)) {}
+  LibarchiveReader(archive* a, std::unique_ptr<std::string> bytes, std::string gzipName,
+                   std::vector<std::uint32_t> rarCrcs)
+      : archive_(a), bytes_(std::move(bytes)), gzipName_(std::move(gzipName)), rarCrcs_(std::move(rarCrcs)) {}
   ~LibarchiveReader() override { archive_read_free(archive_); }
   LibarchiveReader(const LibarchiveReader&) = delete;
   LibarchiveReader& operator=(const LibarchiveReader&) = delete;
@@ -96,6 +194,9 @@ class LibarchiveReader : public ArchiveReader {
     out.encrypted = archive_entry_is_encrypted(entry) != 0;
     size_ = out.size;
     haveEntry_ = true;
+    ++fileHeader_;
+    crc_.reset();
+    if (archive_format(archive_) == ARCHIVE_FORMAT_RAR && fileHeader_ < rarCrcs_.size()) crc_ = rarCrcs_[fileHeader_];
     return ArchiveStatus::Ok;
   }
 
@@ -105,6 +206,7 @@ class LibarchiveReader : public ArchiveReader {
     if (size_ && *size_ > limit) return ArchiveStatus::TooLarge;
     std::vector<char> buffer(kChunk);
     std::uint64_t total = 0;
+    uLong crc = crc32(0L, Z_NULL, 0);
     for (;;) {
       const la_ssize_t n = archive_read_data(archive_, buffer.data(), buffer.size());
       if (n < 0) {  // a CRC error is a warning to libarchive, and damage to us
@@ -115,10 +217,15 @@ class LibarchiveReader : public ArchiveReader {
       total += static_cast<std::uint64_t>(n);
       if (size_ && total > *size_) return ArchiveStatus::Damaged;
       if (total > limit) return ArchiveStatus::TooLarge;
+      if (crc_) crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(n));
       if (!sink(buffer.data(), static_cast<std::size_t>(n))) return ArchiveStatus::Stopped;
     }
     if (size_ && total != *size_) {
       problem_ = "member is shorter than its header says";
+      return ArchiveStatus::Damaged;
+    }
+    if (crc_ && static_cast<std::uint32_t>(crc) != *crc_) {
+      problem_ = "checksum error";
       return ArchiveStatus::Damaged;
     }
     return ArchiveStatus::Ok;
@@ -135,6 +242,9 @@ class LibarchiveReader : public ArchiveReader {
   archive* archive_;
   std::unique_ptr<std::string> bytes_;  // the archive itself when it came from memory
   std::string gzipName_;
+  std::vector<std::uint32_t> rarCrcs_;
+  std::size_t fileHeader_ = static_cast<std::size_t>(-1);
+  std::optional<std::uint32_t> crc_;  // the current member's, where we check it
   std::optional<std::uint64_t> size_;
   bool haveEntry_ = false;
   bool ended_ = false;
@@ -181,6 +291,14 @@ ArchiveOpening OpenLibarchiveArchive(const std::filesystem::path* file, std::str
   } else if (bareGzip) {
     gzipName = GzipMemberName(ReadHead(*file), name);
   }
+  const Source source{file, held.get()};
+  if (const std::string magic = source.Read(0, 2); magic == "\x1F\x8B") {
+    if (VerifyGzipStream(source, result.problem) != ArchiveStatus::Ok) {
+      result.status = ArchiveStatus::Damaged;
+      return result;
+    }
+  }
+  std::vector<std::uint32_t> rarCrcs = Rar4FileCrcs(source);
   archive* a = NewReader(bareGzip);
   if (a == nullptr) {
     result.problem = "out of memory";
@@ -194,7 +312,7 @@ ArchiveOpening OpenLibarchiveArchive(const std::filesystem::path* file, std::str
     archive_read_free(a);
     return result;
   }
-  result.reader = std::make_unique<LibarchiveReader>(a, std::move(held), std::move(gzipName));
+  result.reader = std::make_unique<LibarchiveReader>(a, std::move(held), std::move(gzipName), std::move(rarCrcs));
   result.status = ArchiveStatus::Ok;
   return result;
 }
