@@ -168,6 +168,8 @@ inline std::string StoredRar(const std::vector<EraMember>& members) {
 // Makes an archive of the kind at out; "" when done, else why not (a tool
 // is missing or failed).
 inline std::string MakeEraArchive(EraKind kind, const std::filesystem::path& out, const std::vector<EraMember>& members) {
+  std::error_code ec;
+  std::filesystem::create_directories(out.parent_path(), ec);
   if (kind == EraKind::Arc) {
     WriteHostFile(out, StoredArc(members));
     return {};

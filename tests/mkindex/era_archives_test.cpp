@@ -1,0 +1,189 @@
+// mkindex on the archives of the era: LZH, 7-Zip, CAB, ARJ, RAR, ARC, TAR
+// and gzip made by the real tools (or written byte by byte where none is
+// installed), nested in each other; HyperSearch then finds every member.
+// Archives that lie about their members are listed only as far as they can
+// be trusted, each lie reported with the file and the cause.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
+
+#include "index_fixture.hpp"
+#include "mkindex/mkindex_cli.hpp"
+#include "mkindex/tree_indexer.hpp"
+#include "support/cli_run.hpp"
+#include "support/era_archives.hpp"
+#include "support/status_assert.hpp"
+
+namespace quarnex {
+namespace {
+
+namespace fs = std::filesystem;
+using test::EraKind;
+using test::EraMember;
+
+std::string Make(EraKind kind, const fs::path& out, const std::vector<EraMember>& members) {
+  return test::MakeEraArchive(kind, out, members);
+}
+
+std::string AllReported(const TreeIndexReport& report) {
+  std::string all;
+  for (const auto& s : report.Skipped) all += s + "\n";
+  for (const auto& s : report.Warnings) all += s + "\n";
+  return all;
+}
+
+const FileSpec* FileNamed(const DiscDescription& disc, const std::string& name) {
+  for (const auto& f : disc.Files) {
+    if (f.Name == name) return &f;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> Names(const std::vector<MemberSpec>& members) {
+  std::vector<std::string> out;
+  for (const auto& m : members) out.push_back(m.Name);
+  return out;
+}
+
+// mkindex, then quarnex-cli --disc TREE hyper MEMBER for a member of each kind.
+TEST(EraArchives, HyperSearchFindsTheMembersOfEveryKind) {
+  test::TempDir tmp;
+  const fs::path src = tmp.path() / "src";
+  struct Case {
+    EraKind kind;
+    const char* archive;
+    const char* member;
+  };
+  const Case cases[] = {
+      {EraKind::Lzh, "PACK.LZH", "LZHMEMB.TXT"}, {EraKind::SevenZip, "PACK.7Z", "SEVMEMB.TXT"},
+      {EraKind::Cab, "PACK.CAB", "CABMEMB.TXT"}, {EraKind::Arj, "PACK.ARJ", "ARJMEMB.TXT"},
+      {EraKind::Rar, "PACK.RAR", "RARMEMB.TXT"}, {EraKind::Arc, "PACK.ARC", "ARCMEMB.TXT"},
+      {EraKind::Tar, "PACK.TAR", "TARMEMB.TXT"}, {EraKind::Gz, "GZMEMB.GZ", "GZMEMB.TXT"},
+  };
+  const bool unar = test::HaveProgram("lsar") && test::HaveProgram("unar");
+  std::vector<const Case*> made;
+  std::string missing;
+  for (const auto& c : cases) {
+    if (!unar && (c.kind == EraKind::Arj || c.kind == EraKind::Arc)) {
+      missing += std::string(c.archive) + ": lsar/unar is not installed\n";
+      continue;
+    }
+    const std::string why = Make(c.kind, src / "ARCH" / c.archive, {{c.member, std::string("member of ") + c.archive}});
+    if (!why.empty()) {
+      missing += std::string(c.archive) + ": " + why + "\n";
+      continue;
+    }
+    made.push_back(&c);
+  }
+  // An LZH inside a TGZ: found through both.
+  const std::string inner = Make(EraKind::Lzh, tmp.path() / "NESTED.LZH", {{"DEEPMEMB.TXT", "two levels down"}});
+  const bool nested = inner.empty() && Make(EraKind::Tgz, src / "ARCH" / "OUTER.TGZ",
+                                            {{"NESTED.LZH", test::ReadHostFile(tmp.path() / "NESTED.LZH")}})
+                                           .empty();
+  if (made.empty()) GTEST_SKIP() << missing;
+
+  std::ostringstream out, err;
+  ASSERT_EQ(RunMkindex({src.string(), "--no-progress"}, out, err), 0) << err.str();
+  EXPECT_EQ(err.str().find("warning"), std::string::npos) << err.str();
+  for (const Case* c : made) {
+    const std::string word = std::string(c->member).substr(0, std::string(c->member).find('.'));
+    const test::CliRun r = test::RunCliOnDisc(src, {"hyper", word});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find(c->archive), std::string::npos) << word << "\n" << r.out << r.err;
+  }
+  if (nested) {
+    const test::CliRun r = test::RunCliOnDisc(src, {"hyper", "DEEPMEMB"});
+    EXPECT_NE(r.out.find("OUTER.TGZ"), std::string::npos) << r.out << r.err;
+  }
+  if (!missing.empty()) std::cout << "not tested here:\n" << missing;
+}
+
+// Names with "..", absolute paths, control bytes, no name at all, or too
+// long; a member that claims more bytes than the archive holds. What is
+// listed is the last part of a name; nothing is written anywhere.
+TEST(EraArchives, ArchivesThatLieAreListedOnlyAsFarAsTrusted) {
+  if (!test::HaveProgram("python3")) GTEST_SKIP() << "python3 is not installed";
+  test::TempDir tmp;
+  const fs::path src = tmp.path() / "src";
+  fs::create_directories(src);
+  const std::string script =
+      "import io, sys, tarfile\n"
+      "def add(t, name, data):\n"
+      "  i = tarfile.TarInfo(name); i.size = len(data); t.addfile(i, io.BytesIO(data))\n"
+      "with tarfile.open(sys.argv[1], 'w', format=tarfile.GNU_FORMAT) as t:\n"
+      "  add(t, '../../EVIL1.TXT', b'up')\n"
+      "  add(t, '/etc/EVIL2.TXT', b'absolute')\n"
+      "  add(t, 'CTRL\\x01\\x1b.TXT', b'control')\n"
+      "  add(t, 'sub/..', b'dots')\n"
+      "  add(t, 'A_NAME_TOO_LONG.TXT', b'long')\n"
+      "  add(t, 'OK.TXT', b'fine')\n"
+      "with tarfile.open(sys.argv[2], 'w', format=tarfile.USTAR_FORMAT) as t:\n"
+      "  add(t, 'FIRST.TXT', b'first')\n"
+      "  add(t, 'HUGE.BIN', b'x' * 100000)\n";
+  ASSERT_EQ(test::RunInFolder({"python3", "-c", script, (src / "LIES.TAR").string(), (tmp.path() / "full.tar").string()},
+                              tmp.path()),
+            0);
+  // The second member claims 100,000 bytes; the file ends long before.
+  const std::string full = test::ReadHostFile(tmp.path() / "full.tar");
+  test::WriteHostFile(src / "SHORT.TAR", full.substr(0, 512 * 3 + 1000));
+  test::WriteHostFile(src / "NOTHING.7Z", "7z\xBC\xAF\x27\x1C but nothing behind");
+  const auto before = test::FolderContents(tmp.path());
+
+  DiscDescription disc;
+  TreeIndexReport report;
+  ASSERT_TRUE(test::Succeeded(IndexTree(src, TreeIndexOptions{}, disc, report)));
+  const std::string all = AllReported(report);
+  const FileSpec* lies = FileNamed(disc, "LIES.TAR");
+  ASSERT_NE(lies, nullptr);
+  EXPECT_EQ(Names(lies->Members), (std::vector<std::string>{"EVIL1.TXT", "EVIL2.TXT", "OK.TXT"}));
+  for (const char* expected : {"LIES.TAR: member CTRL\\x01\\x1B.TXT has control characters in its name; not listed",
+                               "LIES.TAR: member sub/.. has no file name; not listed",
+                               "LIES.TAR: member A_NAME_TOO_LONG.TXT has a name longer than 12 characters; not listed",
+                               "SHORT.TAR: damaged after 2 entries", "NOTHING.7Z: cannot be read as a 7-Zip archive"}) {
+    EXPECT_NE(all.find(expected), std::string::npos) << expected << "\n" << all;
+  }
+  const FileSpec* cut = FileNamed(disc, "SHORT.TAR");
+  ASSERT_NE(cut, nullptr);
+  ASSERT_FALSE(cut->Members.empty());
+  EXPECT_EQ(cut->Members[0].Name, "FIRST.TXT");
+  const FileSpec* nothing = FileNamed(disc, "NOTHING.7Z");
+  ASSERT_NE(nothing, nullptr);
+  EXPECT_TRUE(nothing->Members.empty());
+  EXPECT_EQ(test::FolderContents(tmp.path()), before);
+}
+
+// Archives nested in archives of other kinds, up to the depth limit.
+TEST(EraArchives, NestingOfAnyKindStopsAtTheLimit) {
+  test::TempDir tmp;
+  const fs::path src = tmp.path() / "src";
+  // LEVEL1.TAR > LEVEL2.TGZ > LEVEL3.TAR > BOTTOM.TXT
+  std::string why = Make(EraKind::Tar, tmp.path() / "LEVEL3.TAR", {{"BOTTOM.TXT", "bottom"}});
+  if (why.empty()) why = Make(EraKind::Tgz, tmp.path() / "LEVEL2.TGZ", {{"LEVEL3.TAR", test::ReadHostFile(tmp.path() / "LEVEL3.TAR")}});
+  if (why.empty()) why = Make(EraKind::Tar, src / "LEVEL1.TAR", {{"LEVEL2.TGZ", test::ReadHostFile(tmp.path() / "LEVEL2.TGZ")}});
+  if (!why.empty()) GTEST_SKIP() << why;
+  for (const int depth : {8, 2}) {
+    SCOPED_TRACE(depth);
+    TreeIndexOptions options;
+    options.MaxArchiveDepth = depth;
+    DiscDescription disc;
+    TreeIndexReport report;
+    ASSERT_TRUE(test::Succeeded(IndexTree(src, options, disc, report)));
+    const FileSpec* top = FileNamed(disc, "LEVEL1.TAR");
+    ASSERT_NE(top, nullptr);
+    ASSERT_EQ(Names(top->Members), std::vector<std::string>{"LEVEL2.TGZ"});
+    const auto& level2 = top->Members[0];
+    ASSERT_EQ(Names(level2.Members), std::vector<std::string>{"LEVEL3.TAR"});
+    if (depth == 8) {
+      EXPECT_EQ(Names(level2.Members[0].Members), std::vector<std::string>{"BOTTOM.TXT"});
+      EXPECT_EQ(AllReported(report), "");
+    } else {
+      EXPECT_TRUE(level2.Members[0].Members.empty());
+      EXPECT_NE(AllReported(report).find("LEVEL3.TAR: nested deeper than 2 archives; listed only"), std::string::npos)
+          << AllReported(report);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quarnex
