@@ -14,12 +14,12 @@ struct JsonValue {
   bool boolean = false;
   std::int64_t integer = 0;
   std::string text;  // UTF-8
-  std::vector<JsonValue> items;
-  std::vector<std::pair<std::string, JsonValue>> members;
+  std::vector<JsonValue> items;   // an array's, or an object's values
+  std::vector<std::string> keys;  // an object's keys, one for each of items
 
   const JsonValue* Find(std::string_view key) const {
-    for (const auto& [k, v] : members) {
-      if (k == key) return &v;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == key) return &items[i];
     }
     return nullptr;
   }
@@ -86,7 +86,8 @@ class JsonParser {
       ++at_;
       JsonValue v;
       if (!Value(v, depth + 1)) return false;
-      out.members.emplace_back(std::move(key), std::move(v));
+      out.keys.push_back(std::move(key));
+      out.items.push_back(std::move(v));
       Blanks();
       if (at_ >= s_.size()) return false;
       if (s_[at_] == ',') {

@@ -9,6 +9,7 @@
 #include "platform/dos_unzip.hpp"
 #include "platform/lsar_listing.hpp"
 #include "support/era_archives.hpp"
+#include "support/temp_dir.hpp"
 
 namespace quarnex::test {
 namespace {

@@ -3,18 +3,21 @@
 // installed (jlha-utils lha, 7-Zip, gcab, arj, Python's tarfile and gzip) and
 // written here byte by byte where no tool exists (a stored ARC, a stored
 // RAR 4). A maker says why it cannot when its tool is missing, so that the
-// test skips with that reason.
+// test skips with that reason. Header-only and without GoogleTest, so that
+// a fuzz target makes its seeds with it too.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
-
-#include "support/temp_dir.hpp"
 
 namespace quarnex::test {
 
@@ -39,6 +42,37 @@ inline std::string EraExtension(EraKind kind) {
   }
   return "";
 }
+
+inline std::string EraReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void EraWriteFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A scratch folder for the members a tool packs, removed afterwards.
+class EraScratch {
+ public:
+  EraScratch() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quarnex-era-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~EraScratch() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  EraScratch(const EraScratch&) = delete;
+  EraScratch& operator=(const EraScratch&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 struct EraMember {
   std::string name;
@@ -171,17 +205,18 @@ inline std::string MakeEraArchive(EraKind kind, const std::filesystem::path& out
   std::error_code ec;
   std::filesystem::create_directories(out.parent_path(), ec);
   if (kind == EraKind::Arc) {
-    WriteHostFile(out, StoredArc(members));
+    EraWriteFile(out, StoredArc(members));
     return {};
   }
   if (kind == EraKind::Rar) {
-    WriteHostFile(out, StoredRar(members));
+    EraWriteFile(out, StoredRar(members));
     return {};
   }
-  TempDir scratch;
+  EraScratch scratch;
+  if (scratch.path().empty()) return "no scratch folder";
   std::vector<std::string> names;
   for (const auto& m : members) {
-    scratch.Write(m.name, m.bytes);
+    EraWriteFile(scratch.path() / m.name, m.bytes);
     names.push_back(m.name);
   }
   const std::string target = std::filesystem::absolute(out).string();
