@@ -4,6 +4,7 @@
 // to its output, so we do, from the one lsar listed.
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 
 #include "platform/archive_reader.hpp"
@@ -79,7 +80,8 @@ class UnarReader : public ArchiveReader {
     bool sinkStopped = false;
     ChildRun run;
     run.arguments = {"unar", "-q", "-nr", "-o", "-", "-i", file_.string(), std::to_string(e.index)};
-    run.timeoutSeconds = options_.toolTimeoutSeconds;
+    // A large member takes its time: a second for every 4 MB on top.
+    run.timeoutSeconds = options_.toolTimeoutSeconds + static_cast<int>(std::min<std::uint64_t>(*e.size >> 22, 3600));
     run.cancel = options_.cancel;
     run.output = [&](const char* data, std::size_t size) {
       total += size;

@@ -182,6 +182,18 @@ TEST(ArchiveFamily, ContentDecidesBetweenArjAndTheRest) {
   EXPECT_NE(ReadAll(dir.path() / "T.GZ", "T.GZ").failure, ArchiveStatus::Ok);
 }
 
+// A DOS archive's name bytes stay bytes through lsar, as libzip's raw names do.
+TEST(ArchiveFamily, ArjNamesComeBackAsTheStoredBytes) {
+  if (!HaveProgram("lsar")) GTEST_SKIP() << "lsar/unar (Debian unar) is not installed";
+  TempDir dir;
+  const std::string why = MakeEraArchive(EraKind::Arj, dir.path() / "X.ARJ", {{"CAF\x82.TXT", "x"}});
+  if (!why.empty()) GTEST_SKIP() << why;
+  const ReadBack r = ReadAll(dir.path() / "X.ARJ", "X.ARJ");
+  EXPECT_EQ(r.failure, ArchiveStatus::Ok);
+  ASSERT_EQ(r.members.size(), 1u);
+  EXPECT_EQ(r.members.begin()->first, "CAF\x82.TXT");
+}
+
 TEST(LsarListing, ReadsTheFieldsItKnows) {
   const std::string json = R"({"lsarFormatVersion": 2, "lsarContents": [
     {"XADFileName": "DIR\/A\u00e9.TXT", "XADIndex": 0, "XADFileSize": 12, "ARJCRC32": -1358415059,
