@@ -147,7 +147,7 @@ class Indexer {
         // listing; one blank gives it an empty line and no words.
         if (spec.ShortDesc.empty()) spec.ShortDesc = " ";
         if (IsListedArchiveName(f.Name)) ListArchiveMembers(f.Host, f.Name, Shown(f.Host), options_, spec.Members, report_);
-        if (IsArchiveName(f.Name) && !options_.ScanCommand.empty()) Scan(f, spec);
+        if ((IsArchiveName(f.Name) || IsListedArchiveName(f.Name)) && !options_.ScanCommand.empty()) Scan(f, spec);
         if (options_.Progress) options_.Progress(++done, total);
       }
     }

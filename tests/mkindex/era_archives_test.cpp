@@ -187,3 +187,25 @@ TEST(EraArchives, NestingOfAnyKindStopsAtTheLimit) {
 
 }  // namespace
 }  // namespace quarnex
+
+namespace quarnex {
+namespace {
+
+// The virus scanner runs on every archive mkindex lists, the era's too.
+TEST(EraArchives, ScannerRunsOnTheEraArchivesToo) {
+  test::TempDir tmp;
+  for (const char* name : {"src/A.RAR", "src/B.7Z", "src/C.TGZ", "src/D.TXT"}) tmp.Write(name, "x");
+  const fs::path scanner = tmp.Write("scan.sh", "echo clean\n");
+  std::ostringstream out, err;
+  ASSERT_EQ(RunMkindex({(tmp.path() / "src").string(), "--no-progress", "--scan-command", "sh " + scanner.string() + " {}"},
+                       out, err),
+            0)
+      << err.str();
+  const test::ReadIndex index(tmp.path() / "src" / "00INDEX");
+  ASSERT_EQ(index.Files.size(), 4u);
+  for (const auto& f : index.Files)
+    EXPECT_EQ(index.ReportOf(index.Ref(f.RefNo)), f.Name == "D.TXT" ? "" : "clean\r") << f.Name;
+}
+
+}  // namespace
+}  // namespace quarnex
