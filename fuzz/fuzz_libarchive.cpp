@@ -4,6 +4,7 @@
 // declared. The first byte picks the name, the rest is the archive.
 // fuzz_libarchive --make-corpus=DIR writes seeds made by lha, 7-Zip, gcab
 // and Python (those installed) and a stored RAR written here.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -59,8 +60,17 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const char* name = kNames[data[0] % kNameCount].name;
-  std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-  quarnex::ArchiveOpening opening = quarnex::OpenLibarchiveArchive(nullptr, &bytes, name);
+  // Through a byte source, as an archive on a disc image or nested in another is read.
+  const std::uint8_t* bytes = data + 1;
+  quarnex::ArchiveByteSource source;
+  source.size = size - 1;
+  source.readAt = [bytes, total = source.size](std::uint64_t offset, std::span<std::uint8_t> out) -> std::int64_t {
+    if (offset > total) std::abort();  // a reader never asks beyond the end it was told
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), total - offset));
+    std::copy_n(bytes + offset, n, out.data());
+    return static_cast<std::int64_t>(n);
+  };
+  quarnex::ArchiveOpening opening = quarnex::OpenLibarchiveArchive(nullptr, &source, name);
   if (opening.status != quarnex::ArchiveStatus::Ok) {
     if (opening.reader) std::abort();
     return 0;

@@ -25,9 +25,8 @@ class MemberLister {
   MemberLister(const TreeIndexOptions& options, TreeIndexReport& report)
       : options_(options), report_(report), budget_(options.MaxMembersPerFile) {}
 
-  void ListFile(const std::string& host, const std::string& upperName, const std::string& shown,
+  void ListFile(ArchiveOpening opening, const std::string& upperName, const std::string& shown,
                 std::vector<MemberSpec>& members) {
-    ArchiveOpening opening = OpenArchive(host, upperName);
     if (opening.status != ArchiveStatus::Ok) {
       Unreadable(shown, upperName, opening);
       return;
@@ -210,7 +209,13 @@ bool IsListedArchiveName(const std::string& upperName) { return ArchiveFamilyOfN
 void ListArchiveMembers(const std::string& host, const std::string& upperName, const std::string& shown,
                         const TreeIndexOptions& options, std::vector<MemberSpec>& members, TreeIndexReport& report) {
   MemberLister lister(options, report);
-  lister.ListFile(host, upperName, shown, members);
+  lister.ListFile(OpenArchive(host, upperName), upperName, shown, members);
+}
+
+void ListArchiveMembers(ArchiveByteSource source, const std::string& upperName, const std::string& shown,
+                        const TreeIndexOptions& options, std::vector<MemberSpec>& members, TreeIndexReport& report) {
+  MemberLister lister(options, report);
+  lister.ListFile(OpenArchiveSource(std::move(source), upperName), upperName, shown, members);
 }
 
 }  // namespace quarnex

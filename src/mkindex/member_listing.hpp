@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mkindex/tree_indexer.hpp"
+#include "platform/archive_reader.hpp"
 #include "writer/disc_description.hpp"
 
 namespace quarnex {
@@ -21,6 +22,9 @@ bool IsListedArchiveName(const std::string& upperName);
 // the file and the cause. An archive that cannot be read at all leaves
 // members empty: the file is indexed as a plain file.
 void ListArchiveMembers(const std::string& host, const std::string& upperName, const std::string& shown,
+                        const TreeIndexOptions& options, std::vector<MemberSpec>& members, TreeIndexReport& report);
+// The same for an archive read through a source (a file on a disc image, in place).
+void ListArchiveMembers(ArchiveByteSource source, const std::string& upperName, const std::string& shown,
                         const TreeIndexOptions& options, std::vector<MemberSpec>& members, TreeIndexReport& report);
 
 }  // namespace quarnex

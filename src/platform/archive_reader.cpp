@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
+#include <vector>
 
 namespace quarnex {
 namespace {
@@ -118,9 +120,13 @@ ArchiveOpening OpenArchive(const std::filesystem::path& file, std::string_view n
   return OpenLibarchiveArchive(&file, nullptr, name);
 }
 
-ArchiveOpening OpenArchiveBytes(std::string bytes, std::string_view name, const ArchiveOpenOptions& options) {
-  switch (ReaderFor(name, std::string_view(bytes).substr(0, 16))) {
-    case ArchiveFamily::Zip: return OpenZipArchive(nullptr, &bytes);
+ArchiveOpening OpenArchiveSource(ArchiveByteSource source, std::string_view name, const ArchiveOpenOptions& options) {
+  std::string head(16, '\0');
+  const std::int64_t got = source.readAt(0, std::span(reinterpret_cast<std::uint8_t*>(head.data()),
+                                                      static_cast<std::size_t>(std::min<std::uint64_t>(16, source.size))));
+  head.resize(got < 0 ? 0 : static_cast<std::size_t>(std::min<std::int64_t>(got, 16)));
+  switch (ReaderFor(name, head)) {
+    case ArchiveFamily::Zip: return OpenZipArchive(nullptr, &source);
     case ArchiveFamily::Unar: {
       std::error_code ec;
       std::string pattern = (std::filesystem::temp_directory_path(ec) / "quarnex-nested-XXXXXX").string();
@@ -130,16 +136,24 @@ ArchiveOpening OpenArchiveBytes(std::string bytes, std::string_view name, const 
         result.problem = "no room for a temporary copy";
         return result;
       }
-      std::size_t done = 0;
-      while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
+      std::vector<std::uint8_t> buffer(256 * 1024);
+      std::uint64_t done = 0;
+      bool ok = true;
+      while (ok && done < source.size) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), source.size - done));
+        const std::int64_t n = source.readAt(done, std::span(buffer.data(), want));
+        ok = n > 0 && static_cast<std::size_t>(n) <= want;
+        for (std::size_t put = 0; ok && put < static_cast<std::size_t>(n);) {
+          const ssize_t w = ::write(fd, buffer.data() + put, static_cast<std::size_t>(n) - put);
+          ok = w > 0;
+          if (ok) put += static_cast<std::size_t>(w);
+        }
+        if (ok) done += static_cast<std::uint64_t>(n);
       }
       ::close(fd);
-      if (done != bytes.size()) {
+      if (!ok) {
         ::unlink(pattern.c_str());
-        result.problem = "no room for a temporary copy";
+        result.problem = "cannot make a temporary copy";
         return result;
       }
       result = OpenUnarArchive(pattern, options);
@@ -153,7 +167,20 @@ ArchiveOpening OpenArchiveBytes(std::string bytes, std::string_view name, const 
     case ArchiveFamily::Libarchive:
     case ArchiveFamily::None: break;
   }
-  return OpenLibarchiveArchive(nullptr, &bytes, name);
+  return OpenLibarchiveArchive(nullptr, &source, name);
+}
+
+ArchiveOpening OpenArchiveBytes(std::string bytes, std::string_view name, const ArchiveOpenOptions& options) {
+  auto held = std::make_shared<const std::string>(std::move(bytes));
+  ArchiveByteSource source;
+  source.size = held->size();
+  source.readAt = [held](std::uint64_t offset, std::span<std::uint8_t> out) -> std::int64_t {
+    if (offset >= held->size()) return 0;
+    const std::size_t n = std::min<std::size_t>(out.size(), held->size() - static_cast<std::size_t>(offset));
+    std::copy_n(held->data() + offset, n, reinterpret_cast<char*>(out.data()));
+    return static_cast<std::int64_t>(n);
+  };
+  return OpenArchiveSource(std::move(source), name, options);
 }
 
 }  // namespace quarnex

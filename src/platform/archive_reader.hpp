@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -79,16 +80,29 @@ struct ArchiveOpening {
   std::string problem;
 };
 
+// An archive's bytes that are no host file of their own: a file read in
+// place from a disc image, or an archive held in memory (a nested one).
+struct ArchiveByteSource {
+  std::uint64_t size = 0;
+  // Up to out.size() bytes at offset: how many, or -1 on a read error.
+  std::function<std::int64_t(std::uint64_t offset, std::span<std::uint8_t> out)> readAt;
+};
+
 // Opens a host file; name (the archive's catalog name) picks the family,
 // with the file's first bytes having the last word for ARJ.
 ArchiveOpening OpenArchive(const std::filesystem::path& file, std::string_view name,
                            const ArchiveOpenOptions& options = {});
-// The same for an archive held in memory (a nested one).
+// The same for bytes read through a source; lsar and unar want a host file,
+// so for them the bytes go to a private temporary copy first.
+ArchiveOpening OpenArchiveSource(ArchiveByteSource source, std::string_view name, const ArchiveOpenOptions& options = {});
+// The same for an archive held in memory.
 ArchiveOpening OpenArchiveBytes(std::string bytes, std::string_view name, const ArchiveOpenOptions& options = {});
 
-// The family's readers, for the opening above and for tests.
-ArchiveOpening OpenZipArchive(const std::filesystem::path* file, std::string* bytes);
-ArchiveOpening OpenLibarchiveArchive(const std::filesystem::path* file, std::string* bytes, std::string_view name);
+// The family's readers, for the opening above and for tests: a host file
+// or a source, one of the two.
+ArchiveOpening OpenZipArchive(const std::filesystem::path* file, const ArchiveByteSource* source);
+ArchiveOpening OpenLibarchiveArchive(const std::filesystem::path* file, const ArchiveByteSource* source,
+                                     std::string_view name);
 ArchiveOpening OpenUnarArchive(const std::filesystem::path& file, const ArchiveOpenOptions& options);
 
 // A short text for a status, for messages.

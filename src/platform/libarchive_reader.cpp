@@ -6,6 +6,8 @@
 #include <archive_entry.h>
 #include <zlib.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -59,22 +61,69 @@ std::string GzipMemberName(std::string_view head, std::string_view archiveName) 
   return std::string(base);
 }
 
-// Where an archive's bytes are: a host file or memory.
+// Where an archive's bytes are: a host file or a source.
 struct Source {
   const std::filesystem::path* file = nullptr;
-  const std::string* bytes = nullptr;
+  const ArchiveByteSource* bytes = nullptr;
 
-  // Up to n bytes at offset (fewer at the end).
+  // Up to n bytes at offset (fewer at the end, none on a read error).
   std::string Read(std::uint64_t offset, std::size_t n) const {
-    if (bytes != nullptr) return offset >= bytes->size() ? std::string() : bytes->substr(static_cast<std::size_t>(offset), n);
+    std::string out(n, '\0');
+    if (bytes != nullptr) {
+      if (offset >= bytes->size) return {};
+      n = static_cast<std::size_t>(std::min<std::uint64_t>(n, bytes->size - offset));
+      const std::int64_t got = bytes->readAt(offset, std::span(reinterpret_cast<std::uint8_t*>(out.data()), n));
+      out.resize(got < 0 ? 0 : static_cast<std::size_t>(std::min<std::int64_t>(got, static_cast<std::int64_t>(n))));
+      return out;
+    }
     std::ifstream in(*file, std::ios::binary);
     in.seekg(static_cast<std::streamoff>(offset));
-    std::string out(n, '\0');
     in.read(out.data(), static_cast<std::streamsize>(n));
     out.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
     return out;
   }
 };
+
+// libarchive's callbacks over a source, which it may seek in (7-Zip and
+// CAB keep their directories at the end).
+struct CallbackState {
+  ArchiveByteSource source;
+  std::uint64_t at = 0;
+  std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(kChunk);
+};
+
+la_ssize_t ReadCallback(archive* a, void* data, const void** out) {
+  auto* s = static_cast<CallbackState*>(data);
+  if (s->at >= s->source.size) return 0;
+  const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(s->buffer.size(), s->source.size - s->at));
+  const std::int64_t got = s->source.readAt(s->at, std::span(s->buffer.data(), n));
+  if (got < 0 || static_cast<std::uint64_t>(got) > n) {
+    archive_set_error(a, EIO, "read error");
+    return -1;
+  }
+  s->at += static_cast<std::uint64_t>(got);
+  *out = s->buffer.data();
+  return static_cast<la_ssize_t>(got);
+}
+
+la_int64_t SeekCallback(archive*, void* data, la_int64_t offset, int whence) {
+  auto* s = static_cast<CallbackState*>(data);
+  la_int64_t base = 0;
+  if (whence == SEEK_CUR) base = static_cast<la_int64_t>(s->at);
+  if (whence == SEEK_END) base = static_cast<la_int64_t>(s->source.size);
+  const la_int64_t to = base + offset;
+  if (to < 0) return ARCHIVE_FATAL;
+  s->at = std::min<std::uint64_t>(static_cast<std::uint64_t>(to), s->source.size);
+  return static_cast<la_int64_t>(s->at);
+}
+
+la_int64_t SkipCallback(archive*, void* data, la_int64_t request) {
+  auto* s = static_cast<CallbackState*>(data);
+  if (request <= 0) return 0;
+  const std::uint64_t n = std::min<std::uint64_t>(static_cast<std::uint64_t>(request), s->source.size - s->at);
+  s->at += n;
+  return static_cast<la_int64_t>(n);
+}
 
 // libarchive does not check a gzip stream's CRC; zlib does. Every member of
 // a stream of several is checked. Ok, or Damaged with the reason.
@@ -157,9 +206,9 @@ std::vector<std::uint32_t> Rar4FileCrcs(const Source& source) {
 
 class LibarchiveReader : public ArchiveReader {
  public:
-  LibarchiveReader(archive* a, std::unique_ptr<std::string> bytes, std::string gzipName,
+  LibarchiveReader(archive* a, std::unique_ptr<CallbackState> state, std::string gzipName,
                    std::vector<std::uint32_t> rarCrcs)
-      : archive_(a), bytes_(std::move(bytes)), gzipName_(std::move(gzipName)), rarCrcs_(std::move(rarCrcs)) {}
+      : archive_(a), state_(std::move(state)), gzipName_(std::move(gzipName)), rarCrcs_(std::move(rarCrcs)) {}
   ~LibarchiveReader() override { archive_read_free(archive_); }
   LibarchiveReader(const LibarchiveReader&) = delete;
   LibarchiveReader& operator=(const LibarchiveReader&) = delete;
@@ -240,7 +289,7 @@ class LibarchiveReader : public ArchiveReader {
   }
 
   archive* archive_;
-  std::unique_ptr<std::string> bytes_;  // the archive itself when it came from memory
+  std::unique_ptr<CallbackState> state_;  // what libarchive reads a source through
   std::string gzipName_;
   std::vector<std::uint32_t> rarCrcs_;
   std::size_t fileHeader_ = static_cast<std::size_t>(-1);
@@ -270,33 +319,18 @@ archive* NewReader(bool bareGzip) {
   return a;
 }
 
-std::string ReadHead(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string head(kGzipHeaderLook, '\0');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-  return head;
-}
-
 }  // namespace
 
-ArchiveOpening OpenLibarchiveArchive(const std::filesystem::path* file, std::string* bytes, std::string_view name) {
+ArchiveOpening OpenLibarchiveArchive(const std::filesystem::path* file, const ArchiveByteSource* bytes,
+                                     std::string_view name) {
   ArchiveOpening result;
   const bool bareGzip = EndsWithNoCase(name, ".GZ");
-  std::unique_ptr<std::string> held;
-  std::string gzipName;
-  if (bytes != nullptr) {
-    held = std::make_unique<std::string>(std::move(*bytes));
-    if (bareGzip) gzipName = GzipMemberName(std::string_view(*held).substr(0, kGzipHeaderLook), name);
-  } else if (bareGzip) {
-    gzipName = GzipMemberName(ReadHead(*file), name);
-  }
-  const Source source{file, held.get()};
-  if (const std::string magic = source.Read(0, 2); magic == "\x1F\x8B") {
-    if (VerifyGzipStream(source, result.problem) != ArchiveStatus::Ok) {
-      result.status = ArchiveStatus::Damaged;
-      return result;
-    }
+  const Source source{file, bytes};
+  const std::string head = source.Read(0, kGzipHeaderLook);
+  const std::string gzipName = bareGzip ? GzipMemberName(head, name) : std::string();
+  if (head.starts_with("\x1F\x8B") && VerifyGzipStream(source, result.problem) != ArchiveStatus::Ok) {
+    result.status = ArchiveStatus::Damaged;
+    return result;
   }
   std::vector<std::uint32_t> rarCrcs = Rar4FileCrcs(source);
   archive* a = NewReader(bareGzip);
@@ -304,15 +338,26 @@ ArchiveOpening OpenLibarchiveArchive(const std::filesystem::path* file, std::str
     result.problem = "out of memory";
     return result;
   }
-  const int r = held ? archive_read_open_memory(a, held->data(), held->size())
-                     : archive_read_open_filename(a, file->c_str(), 64 * 1024);
+  std::unique_ptr<CallbackState> state;
+  int r = ARCHIVE_OK;
+  if (bytes != nullptr) {
+    state = std::make_unique<CallbackState>();
+    state->source = *bytes;
+    archive_read_set_read_callback(a, ReadCallback);
+    archive_read_set_seek_callback(a, SeekCallback);
+    archive_read_set_skip_callback(a, SkipCallback);
+    archive_read_set_callback_data(a, state.get());
+    r = archive_read_open1(a);
+  } else {
+    r = archive_read_open_filename(a, file->c_str(), 64 * 1024);
+  }
   if (r != ARCHIVE_OK) {
     const char* text = archive_error_string(a);
     result.problem = text == nullptr ? "not an archive" : text;
     archive_read_free(a);
     return result;
   }
-  result.reader = std::make_unique<LibarchiveReader>(a, std::move(held), std::move(gzipName), std::move(rarCrcs));
+  result.reader = std::make_unique<LibarchiveReader>(a, std::move(state), gzipName, std::move(rarCrcs));
   result.status = ArchiveStatus::Ok;
   return result;
 }

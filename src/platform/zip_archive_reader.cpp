@@ -3,6 +3,8 @@
 // member's CRC as its data is read.
 #include <zip.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include "platform/archive_reader.hpp"
@@ -12,9 +14,63 @@ namespace {
 
 constexpr std::size_t kChunk = 256 * 1024;
 
+// libzip reads a source through one callback; this one reads ours.
+struct SourceState {
+  ArchiveByteSource source;
+  zip_uint64_t at = 0;
+  zip_error_t error{};
+};
+
+zip_int64_t SourceCallback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+  auto* s = static_cast<SourceState*>(state);
+  switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+      s->at = 0;
+      return 0;
+    case ZIP_SOURCE_READ: {
+      if (s->at >= s->source.size) return 0;
+      const zip_uint64_t n = std::min<zip_uint64_t>(len, s->source.size - s->at);
+      const std::int64_t got = s->source.readAt(s->at, std::span(static_cast<std::uint8_t*>(data), static_cast<std::size_t>(n)));
+      if (got < 0 || static_cast<zip_uint64_t>(got) > n) {
+        zip_error_set(&s->error, ZIP_ER_READ, EIO);
+        return -1;
+      }
+      s->at += static_cast<zip_uint64_t>(got);
+      return got;
+    }
+    case ZIP_SOURCE_CLOSE: return 0;
+    case ZIP_SOURCE_STAT: {
+      auto* st = static_cast<zip_stat_t*>(data);
+      zip_stat_init(st);
+      st->size = s->source.size;
+      st->valid |= ZIP_STAT_SIZE;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&s->error, data, len);
+    case ZIP_SOURCE_FREE:
+      zip_error_fini(&s->error);
+      delete s;
+      return 0;
+    case ZIP_SOURCE_SEEK: {
+      const zip_int64_t to = zip_source_seek_compute_offset(s->at, s->source.size, data, len, &s->error);
+      if (to < 0) return -1;
+      s->at = static_cast<zip_uint64_t>(to);
+      return 0;
+    }
+    case ZIP_SOURCE_TELL: return static_cast<zip_int64_t>(s->at);
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                                            ZIP_SOURCE_SUPPORTS, -1);
+    default:
+      zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
+}
+
 class ZipArchiveReader : public ArchiveReader {
  public:
-  ZipArchiveReader(zip_t* archive, std::unique_ptr<std::string> bytes) : archive_(archive), bytes_(std::move(bytes)) {
+  explicit ZipArchiveReader(zip_t* archive) : archive_(archive) {
     count_ = zip_get_num_entries(archive_, 0);
   }
   ~ZipArchiveReader() override { zip_discard(archive_); }
@@ -81,7 +137,6 @@ class ZipArchiveReader : public ArchiveReader {
 
  private:
   zip_t* archive_;
-  std::unique_ptr<std::string> bytes_;  // the archive itself when it came from memory
   zip_int64_t count_ = 0;
   zip_int64_t current_ = -1;
   std::optional<std::uint64_t> size_;
@@ -90,10 +145,9 @@ class ZipArchiveReader : public ArchiveReader {
 
 }  // namespace
 
-ArchiveOpening OpenZipArchive(const std::filesystem::path* file, std::string* bytes) {
+ArchiveOpening OpenZipArchive(const std::filesystem::path* file, const ArchiveByteSource* source) {
   ArchiveOpening result;
   zip_t* archive = nullptr;
-  std::unique_ptr<std::string> held;
   if (file != nullptr) {
     int error = 0;
     archive = zip_open(file->c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
@@ -105,20 +159,25 @@ ArchiveOpening OpenZipArchive(const std::filesystem::path* file, std::string* by
       return result;
     }
   } else {
-    held = std::make_unique<std::string>(std::move(*bytes));
+    auto* state = new SourceState{*source, 0, {}};
+    zip_error_init(&state->error);
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(held->data(), held->size(), 0, &error);
-    archive = source == nullptr ? nullptr : zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    zip_source_t* zs = zip_source_function_create(SourceCallback, state, &error);
+    if (zs == nullptr) {
+      zip_error_fini(&state->error);
+      delete state;
+    }
+    archive = zs == nullptr ? nullptr : zip_open_from_source(zs, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (archive == nullptr) {
-      if (source != nullptr) zip_source_free(source);
+      if (zs != nullptr) zip_source_free(zs);  // frees the state with it
       result.problem = zip_error_strerror(&error);
       zip_error_fini(&error);
       return result;
     }
     zip_error_fini(&error);
   }
-  result.reader = std::make_unique<ZipArchiveReader>(archive, std::move(held));
+  result.reader = std::make_unique<ZipArchiveReader>(archive);
   result.status = ArchiveStatus::Ok;
   return result;
 }

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "index_fixture.hpp"
+#include "mkindex/member_listing.hpp"
 #include "mkindex/mkindex_cli.hpp"
 #include "mkindex/tree_indexer.hpp"
 #include "support/cli_run.hpp"
@@ -205,6 +206,38 @@ TEST(EraArchives, ScannerRunsOnTheEraArchivesToo) {
   ASSERT_EQ(index.Files.size(), 4u);
   for (const auto& f : index.Files)
     EXPECT_EQ(index.ReportOf(index.Ref(f.RefNo)), f.Name == "D.TXT" ? "" : "clean\r") << f.Name;
+}
+
+}  // namespace
+}  // namespace quarnex
+
+namespace quarnex {
+namespace {
+
+// An archive read in place through a source (as from a disc image) lists
+// as the same archive as a host file does.
+TEST(EraArchives, ASourceListsAsTheHostFileDoes) {
+  test::TempDir tmp;
+  const fs::path file = tmp.path() / "PACK.7Z";
+  const std::string why = Make(EraKind::SevenZip, file, {{"ONE.TXT", "one"}, {"TWO.TXT", "two two"}});
+  if (!why.empty()) GTEST_SKIP() << why;
+  const std::string bytes = test::ReadHostFile(file);
+  ArchiveByteSource source;
+  source.size = bytes.size();
+  source.readAt = [&bytes](std::uint64_t at, std::span<std::uint8_t> out) -> std::int64_t {
+    const std::size_t n = std::min<std::size_t>(out.size(), bytes.size() - static_cast<std::size_t>(at));
+    std::copy_n(bytes.data() + at, n, reinterpret_cast<char*>(out.data()));
+    return static_cast<std::int64_t>(n);
+  };
+  std::vector<MemberSpec> fromFile, fromSource;
+  TreeIndexReport r1, r2;
+  ListArchiveMembers(file.string(), "PACK.7Z", "PACK.7Z", TreeIndexOptions{}, fromFile, r1);
+  ListArchiveMembers(source, "PACK.7Z", "PACK.7Z", TreeIndexOptions{}, fromSource, r2);
+  EXPECT_EQ(Names(fromFile), (std::vector<std::string>{"ONE.TXT", "TWO.TXT"}));
+  EXPECT_EQ(Names(fromSource), Names(fromFile));
+  ASSERT_EQ(fromSource.size(), 2u);
+  EXPECT_EQ(fromSource[1].Size, 7);
+  EXPECT_TRUE(r1.Warnings.empty() && r2.Warnings.empty());
 }
 
 }  // namespace
