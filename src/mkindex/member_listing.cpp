@@ -12,6 +12,7 @@ namespace quarnex {
 namespace {
 
 constexpr std::uint64_t kLargestRecordSize = 0x7FFFFFFF;
+constexpr std::string_view kTooLong = "has a name longer than 12 characters";
 
 // An archive being listed and the ones around it, to see a loop of nesting
 // (an archive that holds itself) at once rather than at the depth limit.
@@ -74,7 +75,7 @@ class MemberLister {
       }
     }
     if (base.size() > kNameLength) {
-      why = "has a name longer than 12 characters";
+      why = kTooLong;
       return {};
     }
     return base;
@@ -85,6 +86,21 @@ class MemberLister {
   bool List(ArchiveReader& reader, const std::string& upperName, const std::string& where, int depth,
             std::vector<MemberSpec>& members) {
     std::size_t seen = 0;
+    // Long names are many in a later archive: one line for them all, naming the first.
+    std::size_t longNames = 0;
+    std::string firstLong;
+    struct SayLongNames {
+      MemberLister& self;
+      const std::string& where;
+      std::size_t& count;
+      std::string& first;
+      ~SayLongNames() {
+        if (count == 1) self.Warn(where, "member " + first + " has a name longer than 12 characters; not listed");
+        if (count > 1)
+          self.Warn(where, std::to_string(count) +
+                               " members have names longer than 12 characters and are not listed (the first: " + first + ")");
+      }
+    } sayLongNames{*this, where, longNames, firstLong};
     for (;;) {
       ArchiveEntry entry;
       const ArchiveStatus next = reader.Next(entry);
@@ -107,6 +123,10 @@ class MemberLister {
       if (!entry.plainFile) continue;  // folders, links, devices
       std::string why;
       const std::string base = ListedName(entry.name, why);
+      if (base.empty() && why == kTooLong) {
+        if (longNames++ == 0) firstLong = PrintableName(entry.name);
+        continue;
+      }
       if (base.empty()) {
         Warn(where, "member " + PrintableName(entry.name) + " " + why + "; not listed");
         continue;

@@ -118,11 +118,16 @@ TEST(EraArchives, ArchivesThatLieAreListedOnlyAsFarAsTrusted) {
       "  add(t, 'CTRL\\x01\\x1b.TXT', b'control')\n"
       "  add(t, 'sub/..', b'dots')\n"
       "  add(t, 'A_NAME_TOO_LONG.TXT', b'long')\n"
+      "  add(t, 'LONGER_NAME_1.TXT', b'long')\n"
+      "  add(t, 'LONGER_NAME_2.TXT', b'long')\n"
       "  add(t, 'OK.TXT', b'fine')\n"
+      "with tarfile.open(sys.argv[3], 'w') as t:\n"
+      "  add(t, 'ONE_LONG_NAME.TXT', b'long')\n"
       "with tarfile.open(sys.argv[2], 'w', format=tarfile.USTAR_FORMAT) as t:\n"
       "  add(t, 'FIRST.TXT', b'first')\n"
       "  add(t, 'HUGE.BIN', b'x' * 100000)\n";
-  ASSERT_EQ(test::RunInFolder({"python3", "-c", script, (src / "LIES.TAR").string(), (tmp.path() / "full.tar").string()},
+  ASSERT_EQ(test::RunInFolder({"python3", "-c", script, (src / "LIES.TAR").string(), (tmp.path() / "full.tar").string(),
+                               (src / "ONELONG.TAR").string()},
                               tmp.path()),
             0);
   // The second member claims 100,000 bytes; the file ends long before.
@@ -140,7 +145,9 @@ TEST(EraArchives, ArchivesThatLieAreListedOnlyAsFarAsTrusted) {
   EXPECT_EQ(Names(lies->Members), (std::vector<std::string>{"EVIL1.TXT", "EVIL2.TXT", "OK.TXT"}));
   for (const char* expected : {"LIES.TAR: member CTRL\\x01\\x1B.TXT has control characters in its name; not listed",
                                "LIES.TAR: member sub/.. has no file name; not listed",
-                               "LIES.TAR: member A_NAME_TOO_LONG.TXT has a name longer than 12 characters; not listed",
+                               "LIES.TAR: 3 members have names longer than 12 characters and are not listed (the first: "
+                               "A_NAME_TOO_LONG.TXT)",
+                               "ONELONG.TAR: member ONE_LONG_NAME.TXT has a name longer than 12 characters; not listed",
                                "SHORT.TAR: damaged after 2 entries", "NOTHING.7Z: cannot be read as a 7-Zip archive"}) {
     EXPECT_NE(all.find(expected), std::string::npos) << expected << "\n" << all;
   }
