@@ -151,6 +151,9 @@ ArchiveOpening OpenZipArchive(const std::filesystem::path* file, const ArchiveBy
   if (file != nullptr) {
     int error = 0;
     archive = zip_open(file->c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    // An archive that holds two members of one name fails the check alone;
+    // its members are listed as it holds them.
+    if (archive == nullptr && error == ZIP_ER_EXISTS) archive = zip_open(file->c_str(), ZIP_RDONLY, &error);
     if (archive == nullptr) {
       zip_error_t e;
       zip_error_init_with_code(&e, error);
@@ -169,6 +172,12 @@ ArchiveOpening OpenZipArchive(const std::filesystem::path* file, const ArchiveBy
       delete state;
     }
     archive = zs == nullptr ? nullptr : zip_open_from_source(zs, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    // A failed open leaves the source to us, ready for a second try.
+    if (archive == nullptr && zs != nullptr && zip_error_code_zip(&error) == ZIP_ER_EXISTS) {
+      zip_error_fini(&error);
+      zip_error_init(&error);
+      archive = zip_open_from_source(zs, ZIP_RDONLY, &error);
+    }
     if (archive == nullptr) {
       if (zs != nullptr) zip_source_free(zs);  // frees the state with it
       result.problem = zip_error_strerror(&error);

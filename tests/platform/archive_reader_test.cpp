@@ -194,6 +194,27 @@ TEST(ArchiveFamily, ArjNamesComeBackAsTheStoredBytes) {
   EXPECT_EQ(r.members.begin()->first, "CAF\x82.TXT");
 }
 
+// A ZIP that holds two members of one name is listed as it holds them,
+// from a file and from memory alike.
+TEST(ArchiveFamily, ZipWithTwoMembersOfOneNameIsListedWhole) {
+  if (!HaveProgram("zip")) GTEST_SKIP() << "Info-ZIP zip is not installed";
+  TempDir dir;
+  WriteHostFile(dir.path() / "A.TXT", "first");
+  WriteHostFile(dir.path() / "B.TXT", "other");
+  ASSERT_EQ(RunInFolder({"zip", "-q", "-X", "-0", "two.zip", "A.TXT", "B.TXT"}, dir.path()), 0);
+  std::string bytes = ReadHostFile(dir.path() / "two.zip");
+  for (std::size_t at = bytes.find("B.TXT"); at != std::string::npos; at = bytes.find("B.TXT", at + 1)) bytes[at] = 'A';
+  WriteHostFile(dir.path() / "TWO.ZIP", bytes);
+  for (const bool inMemory : {false, true}) {
+    SCOPED_TRACE(inMemory);
+    ArchiveOpening opening = inMemory ? OpenArchiveBytes(bytes, "TWO.ZIP") : OpenArchive(dir.path() / "TWO.ZIP", "TWO.ZIP");
+    ASSERT_EQ(opening.status, ArchiveStatus::Ok) << opening.problem;
+    std::vector<std::string> names;
+    for (ArchiveEntry e; opening.reader->Next(e) == ArchiveStatus::Ok;) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"A.TXT", "A.TXT"}));
+  }
+}
+
 TEST(LsarListing, ReadsTheFieldsItKnows) {
   const std::string json = R"({"lsarFormatVersion": 2, "lsarContents": [
     {"XADFileName": "DIR\/A\u00e9.TXT", "XADIndex": 0, "XADFileSize": 12, "ARJCRC32": -1358415059,
