@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <set>
 #include <sstream>
 
 #include "index_fixture.hpp"
@@ -245,6 +246,38 @@ TEST(EraArchives, ASourceListsAsTheHostFileDoes) {
   ASSERT_EQ(fromSource.size(), 2u);
   EXPECT_EQ(fromSource[1].Size, 7);
   EXPECT_TRUE(r1.Warnings.empty() && r2.Warnings.empty());
+}
+
+}  // namespace
+}  // namespace quarnex
+
+#include "support/iso_discs.hpp"
+
+namespace quarnex {
+namespace {
+
+// On a disc image the archives are read in place: an LZH and a TAR (with
+// an LZH nested in it) on an ISO, their members all in the index.
+TEST(EraArchives, ArchivesOnADiscImageAreListedInPlace) {
+  if (!test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+  test::TempDir tmp;
+  const fs::path tree = tmp.path() / "tree";
+  std::string why = Make(EraKind::Lzh, tree / "ARCH" / "PICS.LZH", {{"IMGMEMB.TXT", "on an image"}});
+  if (why.empty()) why = Make(EraKind::Lzh, tmp.path() / "IN.LZH", {{"INNERMEM.TXT", "nested on an image"}});
+  if (why.empty()) why = Make(EraKind::Tar, tree / "ARCH" / "OUTER.TAR", {{"IN.LZH", test::ReadHostFile(tmp.path() / "IN.LZH")}});
+  if (!why.empty()) GTEST_SKIP() << why;
+  const fs::path iso = tmp.path() / "disc.iso";
+  const std::string made = test::MakeIso(tree, iso, test::IsoKind::PlainLevel1);
+  if (!made.empty()) GTEST_SKIP() << made;
+  const fs::path out = tmp.path() / "out";
+  std::ostringstream o, e;
+  ASSERT_EQ(RunMkindex({iso.string(), "--out", out.string(), "--no-progress"}, o, e), 0) << e.str();
+  EXPECT_EQ(e.str().find("warning"), std::string::npos) << e.str();
+  const test::ReadIndex index(out / "00INDEX");
+  std::set<std::string> names;
+  for (const auto& r : index.Refs) names.insert(r.Name);
+  for (const char* name : {"PICS.LZH", "IMGMEMB.TXT", "OUTER.TAR", "IN.LZH", "INNERMEM.TXT"})
+    EXPECT_EQ(names.count(name), 1u) << name;
 }
 
 }  // namespace
