@@ -4,18 +4,27 @@ namespace quarnex {
 
 const std::vector<MenuPopup>& MainMenu() {
   static const std::vector<MenuPopup> menu = {
-      {"&Quarnex", {{kCmdInformation, "&Information"}, {kCmdHelp, "&Help"}}},
+      // The view lists the recent discs after "Open Disc...".
+      {"&Quarnex",
+       {{kCmdInformation, "&Information"},
+        {kCmdHelp, "&Help"},
+        {0, {}},
+        {kCmdOpenDisc, "&Open Disc..."},
+        {0, {}},
+        {kCmdQuit, "&Quit", "Ctrl+Q"}}},
       {"&Tools", {{kCmdAddBrowseWindow, "&Add Browse Window"}}},
       {"&Options",
        {{kCmdPreferences, "&Preferences"},
         {kCmdGraphicsViewers, "&Graphics Viewers"},
-        {kCmdSoundPlayers1, "&Sound Players (1 of 2)"},
-        {kCmdSoundPlayers2, "&Sound Players (2 of 2)"},
+        // One letter for each item of the menu: the two player items and
+        // Save Options would share Status's S.
+        {kCmdSoundPlayers1, "Sound Players (&1 of 2)"},
+        {kCmdSoundPlayers2, "Sound Players (&2 of 2)"},
         {kCmdStatus, "&Status"},
         {kCmdBrowseFont, "&Browse Font"},
         {kCmdTextReaderFont, "&Text Reader Font"},
         {0, {}},
-        {kCmdSaveOptions, "&Save Options"}}},
+        {kCmdSaveOptions, "Sa&ve Options"}}},
   };
   return menu;
 }

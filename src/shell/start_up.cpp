@@ -1,5 +1,6 @@
 #include "shell/start_up.hpp"
 
+#include "platform/index_folder.hpp"
 #include "platform/program_directory.hpp"
 #include "settings/settings_file.hpp"
 #include "shell/settings_start.hpp"
@@ -13,18 +14,12 @@ void AddReport(ShellContext& ctx, const std::string& text) {
   ctx.startReport += text;
 }
 
-std::string MappedLetters(const DriveMapFile& map) {
-  std::string letters;
-  for (const auto& entry : map.folders) letters += entry.first;
-  return letters;
-}
-
 }  // namespace
 
 ShellRun::ShellRun(UiSeam& frontEnd, StartOptions options)
     : run_(ui_, 768),
       ui_(frontEnd, run_, options.programFolder),
-      context_{run_, ui_, std::move(options.programFolder), std::move(options.disc), {}, {}} {}
+      context_{run_, ui_, std::move(options.programFolder), std::move(options.disc), {}, {}, {}} {}
 
 void PrepareRun(ShellContext& ctx) {
   ResetSettings(ctx.run.Settings);
@@ -62,9 +57,12 @@ void LoadRunSettings(ShellContext& ctx) {
     const char letter = DriveLetterOf(ctx.run.Settings.DriveIndex);
     const auto previous = ctx.run.Dos.DriveFolder(letter);
     std::string problem;
-    if (!MapDriveKeepingHostRoot(ctx.run.Dos, letter, *ctx.disc, MappedLetters(ctx.driveMap), &problem)) {
-      if (previous) MapDriveKeepingHostRoot(ctx.run.Dos, letter, *previous, MappedLetters(ctx.driveMap));
+    if (!MapDriveKeepingHostRoot(ctx.run.Dos, letter, *ctx.disc, ctx.MappedLetters(), &problem)) {
+      if (previous) MapDriveKeepingHostRoot(ctx.run.Dos, letter, *previous, ctx.MappedLetters());
       AddReport(ctx, RefusedDiscText(letter, *ctx.disc, problem));
+    } else if (ctx.index && !UseIndexFolder(ctx.run.Dos, letter, *ctx.index, &problem)) {
+      // The disc stays; its own index, if it has one, is what opens.
+      AddReport(ctx, "The index " + ctx.index->string() + " was not used: " + problem);
     }
   }
 }

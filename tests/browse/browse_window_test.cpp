@@ -7,6 +7,7 @@
 #include "browse/export_copy.hpp"
 #include "browse/sort_and_mark.hpp"
 #include "browse_fixture.hpp"
+#include "common/forwarding_ui.hpp"
 
 namespace quarnex::test {
 namespace {
@@ -46,6 +47,19 @@ class RecordingBrowseView : public ScriptedWindow, public BrowseView {
   }
 };
 
+// The scripted seam, with recording views for the browse windows it opens.
+class RecordingViewsUi : public ForwardingUi {
+ public:
+  explicit RecordingViewsUi(UiSeam& inner) : ForwardingUi(inner) {}
+  WindowId OpenWindow(const WindowRequest& request, WindowPresenter& presenter) override {
+    if (request.resource != kBrowseWindowView) return ForwardingUi::OpenWindow(request, presenter);
+    views.push_back(std::make_unique<RecordingBrowseView>(presenter, static_cast<WindowId>(200 + views.size())));
+    presenter.OnOpen(*views.back());
+    return views.back()->Id();
+  }
+  std::vector<std::unique_ptr<RecordingBrowseView>> views;
+};
+
 class BrowseWindowTest : public BrowseFixture {
  protected:
   BrowseWindowTest() {
@@ -72,9 +86,10 @@ class BrowseWindowTest : public BrowseFixture {
     return d;
   }
 
-  BrowseEnvironment Env() {
+  BrowseEnvironment Env() { return Env(ui); }
+  BrowseEnvironment Env(UiSeam& seam) {
     return BrowseEnvironment{run,
-                             ui,
+                             seam,
                              [this](WindowId owner, std::int16_t current) {
                                picks.emplace_back(owner, current);
                                return pickAnswer.value_or(current);
@@ -237,6 +252,7 @@ TEST_F(BrowseWindowTest, ChangeDirectory) {
   EXPECT_EQ(ListedFiles(w), (std::vector<std::uint16_t>{3, 4}));
 
   // Without force the same directory is not loaded again: the marks stay.
+  w.List().SetSelection(0);
   ToggleMark(w.List());
   const std::size_t loads = ui.progress.size();
   w.ChangeDirectory(false);
@@ -324,28 +340,72 @@ TEST_F(BrowseWindowTest, EmptyListingLeavesEveryLineCommandAlone) {
   EXPECT_EQ(view->TextOf(kActionButton), "<None> ");
 }
 
-TEST_F(BrowseWindowTest, DateTogglesTheColumnHereAndElsewhereAtTheNextRebuild) {
+// With lines listed but none selected, the commands on the selected line
+// (Mark among them) do nothing.
+TEST_F(BrowseWindowTest, NoSelectedLineLeavesEveryLineCommandAlone) {
   Open(Disc());
   BrowseWindow& w = OpenWindow();
-  auto otherEnv = Env();
-  BrowseWindow other(otherEnv);
-  RecordingBrowseView otherView(other, 8);
-  other.OnOpen(otherView);
-  const std::string before = otherView.list.Lines()[0];
-  ASSERT_EQ(before.find("01-02-94"), std::string::npos);
+  ASSERT_GT(w.List().LineCount(), 0);
+  w.List().SetSelection(-1);
+  const std::vector<std::string> lines = view->list.Lines();
+  ui.messages.clear();
+  ui.dialogs.clear();
+  for (const int id : {kActionButton, kInfoButton, kCopyButton, kCmdVirusScan, kMarkButton}) {
+    w.OnCommand(*view, id);
+  }
+  w.OnControl(*view, kBrowseListId, ControlEvent::DoubleClicked);
+  for (int i = 1; i <= w.List().LineCount(); ++i) EXPECT_EQ(w.List().Mark(i), 0) << i;
+  EXPECT_EQ(view->list.Lines(), lines);
+  EXPECT_EQ(w.List().Selection(), -1);
+  EXPECT_TRUE(actions.empty());
+  EXPECT_TRUE(infos.empty());
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(ui.dialogs.empty());
+}
 
-  w.List().SetSelection(2);
-  w.OnCommand(*view, kDateButton);
+// The columns are the program's option: a change shows in every open
+// browse window at once, each keeping its selection.
+TEST_F(BrowseWindowTest, ColumnChangesShowInEveryOpenWindowAtOnce) {
+  Open(Disc());
+  RecordingViewsUi views(ui);
+  BrowseWindows windows(Env(views));
+  BrowseWindow* w = windows.Add();
+  BrowseWindow* other = windows.Add();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(views.views.size(), 2U);
+  RecordingBrowseView& view1 = *views.views[0];
+  RecordingBrowseView& view2 = *views.views[1];
+  ASSERT_EQ(view2.list.Lines()[0].find("01-02-94"), std::string::npos);
+  other->List().SetSelection(1);
+
+  // Date in one window: both show the date column.
+  w->List().SetSelection(2);
+  w->OnCommand(view1, kDateButton);
   EXPECT_EQ(run.Settings.BrowseColumns, kColumnSize | kColumnDate);
-  EXPECT_NE(view->list.Lines()[0].find(" 01-02-94 "), std::string::npos);
-  EXPECT_EQ(view->list.Selection(), 2);
-  EXPECT_EQ(otherView.list.Lines()[0], before);
-  other.OnResize(ClientRect{0, 0, 700, 300});
-  EXPECT_NE(otherView.list.Lines()[0].find(" 01-02-94 "), std::string::npos);
+  EXPECT_NE(view1.list.Lines()[0].find(" 01-02-94 "), std::string::npos);
+  EXPECT_NE(view2.list.Lines()[0].find(" 01-02-94 "), std::string::npos);
+  EXPECT_EQ(view1.list.Selection(), 2);
+  EXPECT_EQ(view2.list.Selection(), 1);
 
-  w.OnCommand(*view, kDateButton);
-  EXPECT_EQ(run.Settings.BrowseColumns, kColumnSize);
-  EXPECT_EQ(view->list.Lines()[0].find("01-02-94"), std::string::npos);
+  // The CD-ROM Path column from Preferences, and back.
+  run.Settings.BrowseColumns = kColumnSize | kColumnPath;
+  windows.ShowColumnChange();
+  for (RecordingBrowseView* v : {&view1, &view2}) {
+    EXPECT_EQ(v->list.Lines()[0].find("01-02-94"), std::string::npos);
+    EXPECT_NE(v->list.Lines()[0].find("\\GAMES\\"), std::string::npos) << v->list.Lines()[0];
+  }
+  EXPECT_EQ(view2.list.Selection(), 1);
+  w->OnCommand(view1, kDateButton);
+  w->OnCommand(view1, kDateButton);
+  EXPECT_EQ(run.Settings.BrowseColumns, kColumnSize | kColumnPath);
+
+  // A closed window is left alone.
+  view2.Press(kIdCancel);
+  const auto closedLines = view2.list.Lines();
+  w->OnCommand(view1, kDateButton);
+  EXPECT_EQ(view2.list.Lines(), closedLines);
+  EXPECT_NE(view1.list.Lines()[0].find(" 01-02-94 "), std::string::npos);
 }
 
 TEST_F(BrowseWindowTest, ActionCaptionFollowsTheSelection) {
@@ -524,6 +584,43 @@ TEST_F(BrowseWindowTest, WindowsOfTheProgramKeepTheirOwnOrderAndMarks) {
 
   ui.OpenWindows(kBrowseWindowView)[1]->Press(kIdCancel);
   EXPECT_EQ(windows.Open(), std::vector<BrowseWindow*>{first});
+}
+
+// A second window does not cover the first: each one open at once moves
+// down and right by a step, and the steps start again before the screen's edge.
+TEST_F(BrowseWindowTest, WindowsOpenAtOnceCascade) {
+  Open(Disc());
+  BrowseWindows windows(Env());
+  const Rect base = PlacementForScreen(screen);  // the fixture's 800 x 600
+  std::vector<Rect> placed;
+  for (int i = 0; i < 3; ++i) {
+    BrowseWindow* w = windows.Add();
+    ASSERT_NE(w, nullptr);
+    placed.push_back(w->Geometry().at(kWindowGeometry));
+  }
+  EXPECT_EQ(placed[0], base);
+  EXPECT_EQ(placed[1], (Rect{base.left + kCascadeStep, base.top + kCascadeStep, base.width, base.height}));
+  EXPECT_EQ(placed[2], (Rect{base.left + 2 * kCascadeStep, base.top + 2 * kCascadeStep, base.width, base.height}));
+  // Closing the last two leaves one open: the next goes to the second place.
+  ui.OpenWindows(kBrowseWindowView)[2]->Press(kIdCancel);
+  ui.OpenWindows(kBrowseWindowView)[1]->Press(kIdCancel);
+  EXPECT_EQ(windows.Add()->Geometry().at(kWindowGeometry), placed[1]);
+
+  struct Case {
+    ScreenSize screen;
+    int n;
+    int steps;
+  };
+  const Case cases[] = {{{1024, 768}, 0, 0}, {{1024, 768}, 5, 5}, {{1024, 768}, 13, 0}, {{800, 600}, 2, 2},
+                        {{800, 600}, 3, 0},  {{730, 390}, 1, 1},  {{730, 390}, 4, 0},   {{640, 480}, 2, 0}};
+  for (const Case& c : cases) {
+    const Rect r = CascadedPlacement(c.screen, c.n);
+    const Rect b = PlacementForScreen(c.screen);
+    EXPECT_EQ(r, (Rect{b.left + c.steps * kCascadeStep, b.top + c.steps * kCascadeStep, b.width, b.height}))
+        << c.screen.width << "x" << c.screen.height << " n=" << c.n;
+    EXPECT_LE(r.left + r.width, c.screen.width);
+    EXPECT_LE(r.top + r.height, c.screen.height);
+  }
 }
 
 }  // namespace

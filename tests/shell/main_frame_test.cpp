@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "main_frame_fixture.hpp"
+#include "support/iso_discs.hpp"
 #include "shell/drive_letter_dialog.hpp"
 #include "shell/main_menu.hpp"
 #include "settings/settings_file.hpp"
@@ -45,8 +46,8 @@ TEST_F(MainFrameTest, StartOnADiscOpensTheCatalogAtOnceWithoutTouchingTheWorking
   EXPECT_EQ(ThisRun().Settings.DriveIndex, 1);
   EXPECT_EQ(ThisRun().Dos.DriveFolder('D'), disc);
   EXPECT_EQ(Store().Paths().HyperIndex, "D:\\00INDEX\\0HYPERIN.DEX");
-  // The DISC is no change of settings: the copy path comes from the program directory.
-  EXPECT_EQ(ThisRun().Settings.CopyPath.Text(), ThisRun().Dos.ToDosPath(home_) + "\\");
+  // The DISC is no change of settings: copies go to the home folder.
+  EXPECT_EQ(ThisRun().Settings.CopyPath.Text(), ThisRun().Dos.ToDosPath(UserHome()) + "\\");
 }
 
 TEST_F(MainFrameTest, CancelInTheRetryLoopLeavesTheMainWindowAndALaterAddBrowseWindowAsksAgain) {
@@ -117,6 +118,9 @@ TEST_F(MainFrameTest, AFolderPickedForTheCheckedLetterOpensTheCatalogAndIsKeptIn
   EXPECT_EQ(ThisRun().Settings.DriveIndex, 2);
   EXPECT_EQ(Count(ui_.MessageTexts(), kUnableToOpenCatalog), 1U);
   EXPECT_NE(ReadHostFile(home_ / "QRNDRIVE.MAP").find("E=" + disc.string() + "\n"), std::string::npos);
+  // The chooser says that an image will do as well as a folder.
+  ASSERT_EQ(ui_.dialogs.size(), 1U);
+  EXPECT_EQ(ui_.dialogs[0].resource, "PICKFOLDER:Folder or Image for E:");
   // QRNSCOUT.CFG is not written by the dialog.
   EXPECT_FALSE(fs::exists(ConfigFile()));
 
@@ -211,6 +215,35 @@ TEST_F(MainFrameTest, ARefusedImageOnTheCommandLineKeepsTheDriveMapsDisc) {
   EXPECT_TRUE(Store().IsCatalogOpen());
 }
 
+// quarnex IMAGE --index DIR: the index made apart from the image opens with
+// it; an index folder without an index is told, and the disc stays.
+TEST_F(MainFrameTest, AnImageOpensWithItsIndexFromElsewhere) {
+  if (!HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+  const fs::path tree = tmp_.path() / "tree";
+  const fs::path apart = tmp_.path() / "apart";
+  WriteDisc(tree);
+  fs::create_directories(apart);
+  fs::rename(tree / "00INDEX", apart / "00INDEX");
+  const fs::path iso = tmp_.path() / "disc.iso";
+  ASSERT_EQ(MakeIso(tree, iso, IsoKind::JolietRockRidge), "");
+
+  index_ = apart;
+  StartRun(iso);
+  EXPECT_TRUE(Store().IsCatalogOpen());
+  EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
+  EXPECT_EQ(ThisRun().Dos.DriveFolder('D'), iso);
+  EXPECT_EQ(ThisRun().Dos.OverlayHostFolder('D'), apart / "00INDEX");
+  EXPECT_EQ(Store().Paths().HyperIndex, "D:\\00INDEX\\0HYPERIN.DEX");
+
+  index_ = tmp_.path() / "nothing";
+  ui_.messages.clear();
+  StartRun(iso);
+  ASSERT_FALSE(ui_.messages.empty());
+  EXPECT_EQ(ui_.messages[0].text, "The index " + index_->string() + " was not used: no such folder");
+  EXPECT_EQ(ThisRun().Dos.DriveFolder('D'), iso);
+  EXPECT_FALSE(ThisRun().Dos.OverlayHostFolder('D'));
+}
+
 TEST_F(MainFrameTest, TheDiscOnTheHostRootsLetterMovesTheRootAndIsNoChangeOfSettings) {
   const fs::path disc = tmp_.path() / "disc";
   WriteDisc(disc);
@@ -256,7 +289,7 @@ TEST_F(MainFrameTest, HelpModeShowsHelpForEveryMenuCommandAndCarriesNoneOut) {
     std::optional<int> context;
   };
   const std::vector<Case> cases = {
-      {101, 1}, {102, std::nullopt}, {201, 2}, {401, 3}, {404, 4}, {405, 5},
+      {101, 1}, {102, std::nullopt}, {103, std::nullopt}, {104, std::nullopt}, {201, 2}, {401, 3}, {404, 4}, {405, 5},
       {406, std::nullopt}, {402, 6}, {407, std::nullopt}, {408, std::nullopt}, {403, 7},
   };
   std::size_t menuCommands = 0;
@@ -468,6 +501,38 @@ TEST_F(MainFrameTest, FatalIoErrorShowsTheReportAndEndsWithItsCode) {
   ASSERT_EQ(ui_.messages.size(), 1U);
   EXPECT_EQ(ui_.messages[0].text, "Runtime error 100: disk read error on D:\\00INDEX\\0CDINDEX.DAT");
   EXPECT_EQ(ui_.messages[0].icon, MessageIcon::Stop);
+}
+
+}  // namespace
+}  // namespace quarnex::test
+
+namespace quarnex::test {
+namespace {
+
+// Preferences' columns show in the open browse windows at once: the frame
+// tells them after a command that changed BrowseColumns, and only then.
+TEST_F(MainFrameTest, ACommandThatChangesTheColumnsHasTheOpenWindowsFollow) {
+  MainFrame& frame = Build(std::nullopt);
+  int follows = 0;
+  frame.SetColumnsChanged([&follows] { ++follows; });
+  struct Case {
+    const char* what;
+    std::uint16_t columns;
+    int follows;
+  } cases[] = {{"the CD-ROM Path column on", kColumnSize | kColumnDate | kColumnPath, 1},
+               {"nothing changed", kColumnSize | kColumnDate | kColumnPath, 1},
+               {"the date column off", kColumnSize | kColumnPath, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    frame.SetCommandHandler(kCmdPreferences, [this, &c] { ThisRun().Settings.BrowseColumns = c.columns; });
+    frame.OnCommand(kCmdPreferences);
+    EXPECT_EQ(follows, c.follows);
+  }
+  // In help mode the command is not carried out, so nothing follows.
+  frame.SetCommandHandler(kCmdPreferences, [this] { ThisRun().Settings.BrowseColumns = 0; });
+  ASSERT_FALSE(frame.OnKeyDown(FrameKey::F1, true));
+  frame.OnCommand(kCmdPreferences);
+  EXPECT_EQ(follows, 2);
 }
 
 }  // namespace

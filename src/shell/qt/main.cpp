@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSessionManager>
+#include <QThread>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -41,12 +42,15 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: quarnex [DISC]\n"
+    "Usage: quarnex [DISC [--index DIR]]\n"
     "\n"
     "Browse and search the catalog of a shareware CD-ROM. DISC is a folder that\n"
     "holds the disc (a mounted disc or a copy of one, with its 00INDEX folder)\n"
     "or an ISO 9660 image file of the disc; for this run it gets the CD-ROM\n"
-    "letter set in the program.\n"
+    "letter set in the program. Without DISC the disc opened last is opened\n"
+    "again; Quarnex > Open Disc... opens another. --index DIR reads the disc's\n"
+    "index from DIR (made apart from the disc by mkindex DISC --out DIR) and the\n"
+    "rest from DISC.\n"
     "\n"
     "The settings live in $QUARNEX_HOME, else $XDG_CONFIG_HOME/quarnex\n"
     "(~/.config/quarnex).\n"
@@ -58,6 +62,7 @@ constexpr const char* kUsage =
 
 struct Arguments {
   std::optional<std::filesystem::path> disc;
+  std::optional<std::filesystem::path> index;
   bool startupReport = false;
 };
 
@@ -80,12 +85,21 @@ std::optional<Arguments> ParseArguments(const QStringList& args, int* code) {
       parsed.startupReport = true;
       continue;
     }
+    if (a == QLatin1String("--index") && i + 1 < args.size() && !parsed.index) {
+      parsed.index = std::filesystem::path(args[++i].toStdString());
+      continue;
+    }
     if (a.startsWith(QLatin1Char('-')) || parsed.disc) {
       std::cerr << "quarnex: unexpected argument " << a.toStdString() << "\n" << kUsage;
       *code = 2;
       return std::nullopt;
     }
     parsed.disc = std::filesystem::path(a.toStdString());
+  }
+  if (parsed.index && !parsed.disc) {
+    std::cerr << "quarnex: --index needs a DISC (the disc whose index it is)\n" << kUsage;
+    *code = 2;
+    return std::nullopt;
   }
   return parsed;
 }
@@ -134,6 +148,7 @@ int main(int argc, char** argv) {
   using namespace quarnex;
   qt::QtUi ui;
   ShellRun run(ui, StartOptions{ProgramDirectory(), args->disc});
+  run.Context().index = args->index;
   ui.UseDos(run.Run().Dos);
   run.Run().FatalIo = [&ui](const IoError& error) { ReportFatalIo(ui, error); };
   PrepareRun(run.Context());
@@ -197,6 +212,9 @@ int main(int argc, char** argv) {
   // The start-up report times the main window and the open catalog; the
   // browse window would wait there for its Pick Directory.
   if (!args->startupReport) frame.SetBrowseWindowFactory([&browseWindows] { browseWindows.Add(kMainWindow); });
+  // Preferences' columns show in the open browse windows at once (their
+  // fonts, as the browse font's Part has it, only in windows opened later).
+  frame.SetColumnsChanged([&browseWindows] { browseWindows.ShowColumnChange(); });
   // The option dialogs and the fonts of the Options menu.
   qt::OptionCommands options(run.Context(), &window, [&ui](WindowId id) { return ui.WidgetOf(id); });
   options.Install(frame);
@@ -209,6 +227,12 @@ int main(int argc, char** argv) {
   // Then every window of the seam (viewers, text readers, status and
   // archive windows) closes with the main window.
   frame.AddQuitHook([&ui] { ui.CloseAllWindows(); });
+  // Before another disc takes the letter its windows close, but not from
+  // inside a dialog or the wait for a program (a nested event loop): the code
+  // that waits there still uses them.
+  frame.SetDiscWindows(
+      [] { return QApplication::activeModalWidget() != nullptr || QThread::currentThread()->loopLevel() > 1; },
+      [&ui] { ui.CloseAllWindows(); });
 
   // The desktop session ending asks the exit question too.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&frame, &window](QSessionManager& manager) {

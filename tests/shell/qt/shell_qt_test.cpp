@@ -2,6 +2,9 @@
 // column, message boxes and window titles that keep disc text as it is.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <set>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -10,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <filesystem>
@@ -85,9 +89,10 @@ TEST_F(ShellQtTest, MainMenuCarriesEveryItemWithItsTextAndCommand) {
   }
   // The table itself, as the menu is fixed.
   const std::vector<std::pair<int, std::string>> expected = {
-      {101, "&Information"}, {102, "&Help"}, {201, "&Add Browse Window"}, {401, "&Preferences"},
-      {404, "&Graphics Viewers"}, {405, "&Sound Players (1 of 2)"}, {406, "&Sound Players (2 of 2)"},
-      {402, "&Status"}, {407, "&Browse Font"}, {408, "&Text Reader Font"}, {403, "&Save Options"}};
+      {101, "&Information"}, {102, "&Help"}, {103, "&Open Disc..."}, {104, "&Quit"},
+      {201, "&Add Browse Window"}, {401, "&Preferences"},
+      {404, "&Graphics Viewers"}, {405, "Sound Players (&1 of 2)"}, {406, "Sound Players (&2 of 2)"},
+      {402, "&Status"}, {407, "&Browse Font"}, {408, "&Text Reader Font"}, {403, "Sa&ve Options"}};
   std::vector<std::pair<int, std::string>> actual;
   for (const auto& popup : table) {
     for (const auto& item : popup.items) {
@@ -101,6 +106,69 @@ TEST_F(ShellQtTest, MainMenuCarriesEveryItemWithItsTextAndCommand) {
   QApplication::processEvents();
   ASSERT_EQ(ui.messages.size(), 1U);
   EXPECT_EQ(ui.messages[0].caption, "Information");
+}
+
+// The Quarnex menu lists the discs opened lately after "Open Disc...", and
+// Ctrl+Q quits from any window as the close box does.
+TEST_F(ShellQtTest, TheQuarnexMenuListsTheRecentDiscsAndCtrlQQuits) {
+  tmp_.Write("QRNDISCS.LST", "disc=/nowhere/R&D disc\ndisc=/nowhere/b.iso\n");
+  ScriptedUi ui;
+  ShellRun run(ui, StartOptions{tmp_.path(), std::nullopt});
+  PrepareRun(run.Context());
+  MainFrame frame(run.Context());
+  qt::MainWindow window(frame);
+  QMenu* menu = window.menuBar()->actions()[0]->menu();
+  ASSERT_NE(menu, nullptr);
+  emit menu->aboutToShow();
+  QStringList texts;
+  for (const QAction* a : menu->actions()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  EXPECT_EQ(texts, (QStringList{"&Information", "&Help", "-", "&Open Disc...", "&1 /nowhere/R&&D disc",
+                                "&2 /nowhere/b.iso", "-", "&Quit"}));
+  ASSERT_NE(window.ActionOf(kCmdRecentDiscFirst + 1), nullptr);
+  EXPECT_EQ(window.ActionOf(kCmdRecentDiscFirst + 1)->toolTip(), "/nowhere/b.iso");
+  EXPECT_EQ(window.ActionOf(kCmdRecentDiscFirst + 2), nullptr);
+  // Shown again, the list is built anew, not added to.
+  emit menu->aboutToShow();
+  EXPECT_EQ(menu->actions().size(), texts.size());
+
+  QAction* quit = window.ActionOf(kCmdQuit);
+  ASSERT_NE(quit, nullptr);
+  EXPECT_EQ(quit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+  EXPECT_EQ(quit->shortcutContext(), Qt::ApplicationShortcut);
+  window.show();
+  QWidget other;  // another window of the program has the focus
+  other.show();
+  other.activateWindow();
+  QApplication::processEvents();
+  ui.messageAnswers.push_back(kIdNo);  // the exit question: leave the settings unsaved
+  QTest::keyClick(&other, Qt::Key_Q, Qt::ControlModifier);
+  for (int i = 0; i < 50 && window.isVisible(); ++i) QTest::qWait(10);
+  EXPECT_FALSE(window.isVisible());
+  ASSERT_FALSE(ui.messages.empty());
+  EXPECT_EQ(ui.messages.back().buttons, MessageButtons::YesNoCancel);
+}
+
+// Alt and a letter choose one item: within each menu, and among the menu
+// bar's titles, no two share their mnemonic.
+TEST(MainMenuTable, MnemonicsAreDistinctInEachMenu) {
+  auto mnemonic = [](std::string_view text) -> char {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+      if (text[i] == '&' && text[i + 1] != '&') return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
+    }
+    return 0;
+  };
+  std::set<char> titles;
+  for (const MenuPopup& popup : MainMenu()) {
+    SCOPED_TRACE(std::string(popup.title));
+    EXPECT_TRUE(titles.insert(mnemonic(popup.title)).second);
+    std::set<char> letters;
+    for (const MenuItem& item : popup.items) {
+      if (item.command == 0) continue;
+      const char letter = mnemonic(item.text);
+      EXPECT_NE(letter, 0) << item.text;
+      EXPECT_TRUE(letters.insert(letter).second) << item.text << " repeats '" << letter << "'";
+    }
+  }
 }
 
 TEST_F(ShellQtTest, DriveDialogTemplateCarriesItsIdsAndShowsEachFolder) {
