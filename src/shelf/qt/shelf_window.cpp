@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -62,10 +64,15 @@ ShelfWindow::~ShelfWindow() = default;
 void ShelfWindow::BuildLayout() {
   auto* layout = new QVBoxLayout(this);
 
+  auto* findRow = new QHBoxLayout;
+  auto* findLabel = new QLabel(tr("Find &names:"), this);
   findField_ = new QLineEdit(this);
-  findField_->setPlaceholderText(tr("Find a file name on every disc: a word, or a DOS wildcard such as PAC*.ZIP"));
+  findField_->setPlaceholderText(tr("a word, or a DOS wildcard such as PAC*.ZIP, on every disc"));
   findField_->setClearButtonEnabled(true);
-  layout->addWidget(findField_);
+  findLabel->setBuddy(findField_);
+  findRow->addWidget(findLabel);
+  findRow->addWidget(findField_, 1);
+  layout->addLayout(findRow);
   connect(findField_, &QLineEdit::textChanged, this, &ShelfWindow::FindAsYouType);
 
   table_ = new QTableView(this);
@@ -81,6 +88,8 @@ void ShelfWindow::BuildLayout() {
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->verticalHeader()->hide();
   table_->horizontalHeader()->setStretchLastSection(true);
+  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  table_->horizontalHeader()->setSectionResizeMode(ShelfTableModel::kDescription, QHeaderView::Stretch);
   table_->setWordWrap(false);
   connect(table_, &QTableView::activated, this, [this] { OpenSelectedDisc(); });
   layout->addWidget(table_, 2);
@@ -107,11 +116,14 @@ void ShelfWindow::BuildLayout() {
   kind_->addItem(tr("Description Search"), static_cast<int>(ShelfSearchKind::DescriptionSearch));
   kind_->addItem(tr("HyperSearch"), static_cast<int>(ShelfSearchKind::HyperSearch));
   searchField_ = new QLineEdit(this);
-  searchField_->setPlaceholderText(tr("Search every disc of the shelf"));
+  searchField_->setPlaceholderText(tr("what to find on every disc"));
+  auto* searchLabel = new QLabel(tr("Search &text:"), this);
+  searchLabel->setBuddy(searchField_);
   searchButton_ = new QPushButton(tr("&Search Shelf"), this);
   cancelButton_ = new QPushButton(tr("&Cancel"), this);
   cancelButton_->setEnabled(false);
   searchRow->addWidget(kind_);
+  searchRow->addWidget(searchLabel);
   searchRow->addWidget(searchField_, 1);
   searchRow->addWidget(searchButton_);
   searchRow->addWidget(cancelButton_);
@@ -134,8 +146,13 @@ void ShelfWindow::BuildLayout() {
   status_ = new QLabel(this);
   layout->addWidget(status_);
 
+  // Wide enough for a disc's whole line, within the screen's free area.
   const QFontMetrics metrics(font());
-  resize(metrics.averageCharWidth() * 110, metrics.height() * 40);
+  QSize size(metrics.averageCharWidth() * 150, metrics.height() * 40);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+  }
+  resize(size);
 }
 
 void ShelfWindow::Reload() {
@@ -145,7 +162,6 @@ void ShelfWindow::Reload() {
     return;
   }
   model_.SetDiscs(read.Contents.Discs);
-  table_->resizeColumnsToContents();
   if (!read.Problems.empty()) {
     QString text = tr("Some lines of %1 could not be read and are kept as they are:")
                        .arg(QString::fromStdString(shelfFile_.string()));
@@ -156,7 +172,8 @@ void ShelfWindow::Reload() {
   } else if (model_.Discs().empty()) {
     status_->setText(tr("The shelf is empty: add disc images or folders with Add Discs..."));
   } else {
-    status_->setText(tr("%n disc(s) on the shelf", nullptr, static_cast<int>(model_.Discs().size())));
+    const auto count = model_.Discs().size();
+    status_->setText(count == 1 ? tr("1 disc on the shelf") : tr("%1 discs on the shelf").arg(count));
   }
   // A changed shelf reads its names afresh the next time the window shows.
   if (namedDiscs_.size() != ReachableDiscs().size()) {
@@ -249,6 +266,15 @@ void ShelfWindow::ShowAnswer(int disc, int discs, const ShelfDiscAnswer& answer)
 void ShelfWindow::FinishSearch(bool cancelled) {
   searchButton_->setEnabled(true);
   cancelButton_->setEnabled(false);
+  // The first hit is chosen, so that Enter opens it; the focus moves there
+  // only from the search field, where the search was started.
+  for (int i = 0; i < results_->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = results_->topLevelItem(i);
+    if (item->data(0, kRecNoRole).toInt() < 0) continue;
+    results_->setCurrentItem(item);
+    if (searchField_->hasFocus() || searchButton_->hasFocus()) results_->setFocus();
+    break;
+  }
   status_->setText(cancelled ? tr("Search cancelled: %1 files found on the discs searched").arg(hitsShown_)
                              : tr("%1 files found on %2 discs").arg(hitsShown_).arg(searched_.size()));
 }
@@ -327,7 +353,7 @@ void ShelfWindow::AddDiscs(bool folder) {
     for (const QString& f : files) paths.push_back(f.toStdString());
   }
   if (paths.empty() || !hooks_.addDiscs) return;
-  status_->setText(tr("Adding %n disc(s)...", nullptr, static_cast<int>(paths.size())));
+  status_->setText(tr("Adding discs..."));
   const std::vector<std::string> problems = hooks_.addDiscs(paths);
   Reload();
   if (!problems.empty()) {
