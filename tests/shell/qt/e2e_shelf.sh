@@ -114,8 +114,12 @@ app=$!
 question=$(wait_window QuarnScout 1) || fail "no question about the missing index"
 shot "$question" shelf-01-no-index-question
 keys "$question" Return
-progress=$(wait_window "Indexing the Disc") || fail "no indexing window"
-shot "$progress" shelf-02-indexing
+# A fast build may index the tree before the window can be pictured: the
+# disc opening afterwards shows that it ran.
+if progress=$(wait_window "Indexing the Disc"); then
+  timeout 20 import -window "$progress" "$screens/shelf-02-indexing.png" 2>/dev/null ||
+    echo "note: the indexing window closed before its picture was taken"
+fi
 pick=$(wait_window "Pick Directory") || fail "the indexed disc did not open"
 shot "$pick" shelf-03-indexed-disc-opens
 keys "$pick" Return
