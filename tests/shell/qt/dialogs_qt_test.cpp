@@ -22,10 +22,13 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <string>
 
 #include "browse/pick_directory.hpp"
 #include "options/font_dialog.hpp"
 #include "options/preferences.hpp"
+#include "resources/dialog_templates.hpp"
 #include "shell/main_frame.hpp"
 #include "shell/main_menu.hpp"
 #include "shell/qt/font_dialogs.hpp"
@@ -102,6 +105,39 @@ void ExpectTemplate(const std::string& resource, const char* caption, const std:
       EXPECT_EQ(label->text(), c.text) << c.id;
     }
   }
+}
+
+// The compiled-in templates are the .ui files of src/resources, each found by
+// its name and built with its root named as in the file and every id an integer.
+TEST(DialogTemplates, EveryTemplateFileIsCompiledInUnderItsName) {
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(QUARNEX_RESOURCES_DIR)) {
+    if (entry.path().extension() == ".ui") files.insert(entry.path().stem().string());
+  }
+  std::set<std::string> compiled;
+  for (const qt::DialogTemplate& t : qt::DialogTemplates()) compiled.insert(std::string(t.resource));
+  EXPECT_EQ(compiled, files);
+  EXPECT_EQ(compiled.size(), qt::DialogTemplates().size()) << "a name twice";
+
+  for (const std::string& name : files) {
+    SCOPED_TRACE(name);
+    const qt::DialogTemplate* found = qt::FindDialogTemplate(name);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->resource, name);
+    QWidget owner;
+    auto content = qt::LoadTemplate(name, &owner);
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->parentWidget(), &owner);
+    EXPECT_FALSE(content->windowTitle().isEmpty());
+    for (QWidget* w : content->findChildren<QWidget*>()) {
+      const QVariant id = w->property(qt::kControlIdProperty);
+      if (!id.isValid()) continue;
+      EXPECT_EQ(id.typeId(), QMetaType::Int) << w->objectName().toStdString();
+      EXPECT_GE(qt::ControlIdOf(w), 0);
+    }
+  }
+  EXPECT_EQ(qt::FindDialogTemplate("NOSUCHDIALOG"), nullptr);
+  EXPECT_EQ(qt::LoadTemplate("NOSUCHDIALOG"), nullptr);
 }
 
 TEST(DialogTemplates, CarryTheirIdsAndTexts) {

@@ -1,0 +1,39 @@
+# Everything the build takes from the system, found in one place so that a
+# machine without a part says so when it configures, not halfway through the
+# build. Each part names the Debian package that brings it (all of them are in
+# tools/debian-packages.txt; tools/check-packages.sh checks that the list
+# installs what is found here).
+include(FeatureSummary)
+
+# The desktop program, its views and their tests: every Qt part they use.
+if(QUARNEX_GUI)
+  set(quarnex_qt_components Core Gui Widgets Svg Multimedia)
+  if(QUARNEX_TESTS)
+    list(APPEND quarnex_qt_components Test)
+  endif()
+  find_package(Qt6 6.4 REQUIRED COMPONENTS ${quarnex_qt_components})
+  set_package_properties(Qt6 PROPERTIES TYPE REQUIRED URL "https://www.qt.io"
+    PURPOSE "The desktop program quarnex (Debian: qt6-base-dev, qt6-svg-dev, qt6-multimedia-dev)")
+endif()
+
+# Libraries found through pkg-config, one line each (ZIP archives, disc images;
+# further archive and image formats join them here).
+find_package(PkgConfig REQUIRED)
+set_package_properties(PkgConfig PROPERTIES TYPE REQUIRED PURPOSE "Finds the libraries below (Debian: pkg-config)")
+
+function(quarnex_pkg_config prefix module purpose)
+  pkg_check_modules(${prefix} REQUIRED IMPORTED_TARGET GLOBAL ${module})
+  add_feature_info(${module} ${prefix}_FOUND "${purpose}")
+endfunction()
+
+quarnex_pkg_config(LIBZIP libzip "ZIP archives: UNZIP, mkindex, the demo disc (Debian: libzip-dev)")
+quarnex_pkg_config(LIBISO9660 libiso9660 "ISO 9660 disc images (Debian: libiso9660-dev)")
+
+if(QUARNEX_TESTS)
+  find_package(GTest REQUIRED)
+  set_package_properties(GTest PROPERTIES TYPE REQUIRED PURPOSE "The tests (Debian: libgtest-dev, libgmock-dev)")
+endif()
+if(QUARNEX_BENCH)
+  find_package(benchmark REQUIRED)
+  set_package_properties(benchmark PROPERTIES TYPE REQUIRED PURPOSE "The benchmarks (Debian: libbenchmark-dev)")
+endif()
