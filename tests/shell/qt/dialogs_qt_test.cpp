@@ -38,6 +38,7 @@
 #include "shell/qt/template_window.hpp"
 #include "settings/settings.hpp"
 #include "shell/start_up.hpp"
+#include "support/qt_wait.hpp"
 #include "support/temp_dir.hpp"
 
 namespace quarnex::test {
@@ -45,19 +46,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs `act` on the next modal widget other than `except`, from the event loop.
-void OnModal(std::function<void(QWidget*)> act, QWidget* except = nullptr) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, act, except] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal != nullptr && modal != except && modal->isVisible()) {
-      timer->stop();
-      timer->deleteLater();
-      act(modal);
-    }
-  });
-  timer->start(10);
-}
+// Runs `act` on the next modal widget other than `except`, from the event
+// loop (the test fails when none comes).
+void OnModal(std::function<void(QWidget*)> act, QWidget* except = nullptr) { OnNextModal(std::move(act), except); }
 
 void Screenshot(QWidget* w, const std::string& name) {
   const fs::path dir = QUARNEX_SCREENS_DIR;

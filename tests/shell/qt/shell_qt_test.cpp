@@ -27,6 +27,7 @@
 #include "settings/settings.hpp"
 #include "shell/start_up.hpp"
 #include "support/scripted_ui.hpp"
+#include "support/qt_wait.hpp"
 #include "support/temp_dir.hpp"
 
 namespace quarnex::test {
@@ -34,18 +35,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs `act` on the next modal widget that appears, from the event loop.
-void WhenModal(std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      timer->stop();
-      timer->deleteLater();
-      act(modal);
-    }
-  });
-  timer->start(10);
-}
+// Runs `act` on the next modal widget that appears, from the event loop
+// (the test fails when none comes).
+void WhenModal(std::function<void(QWidget*)> act) { OnNextModal(std::move(act)); }
 
 class ShellQtTest : public ::testing::Test {
  protected:
