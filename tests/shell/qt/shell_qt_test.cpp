@@ -1,8 +1,11 @@
 // The Qt views: MAINMENU from its table, RWSETDRIVE's template and its folder
 // column, message boxes and window titles that keep disc text as it is.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QTest>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +46,28 @@ class ShellQtTest : public ::testing::Test {
  protected:
   TempDir tmp_;
 };
+
+// The wait for a modal window is bounded: with none coming, the test fails;
+// with only an unexpected one open, it fails and that dialog's exec returns.
+TEST(ModalWait, GivesUpAndFailsInsteadOfHanging) {
+  bool acted = false;
+  EXPECT_NONFATAL_FAILURE(
+      {
+        OnNextModal([&acted](QWidget*) { acted = true; }, nullptr, 50);
+        QTest::qWait(300);
+      },
+      "no modal window appeared within 50 ms");
+  EXPECT_FALSE(acted);
+
+  QDialog stray;
+  EXPECT_NONFATAL_FAILURE(
+      {
+        OnNextModal([&acted](QWidget*) { acted = true; }, &stray, 100);
+        EXPECT_EQ(stray.exec(), QDialog::Rejected);
+      },
+      "no modal window appeared within 100 ms");
+  EXPECT_FALSE(acted);
+}
 
 TEST_F(ShellQtTest, MainMenuCarriesEveryItemWithItsTextAndCommand) {
   ScriptedUi ui;
