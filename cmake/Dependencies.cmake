@@ -11,6 +11,9 @@ if(QUARNEX_GUI)
   if(QUARNEX_TESTS)
     list(APPEND quarnex_qt_components Test)
   endif()
+  string(JOIN " " qt_parts ${quarnex_qt_components})
+  message(STATUS "Qt 6 (${qt_parts}): the desktop program (Debian: qt6-base-dev, qt6-svg-dev, "
+    "qt6-multimedia-dev; -DQUARNEX_GUI=OFF builds the rest without Qt)")
   find_package(Qt6 6.4 REQUIRED COMPONENTS ${quarnex_qt_components})
   set_package_properties(Qt6 PROPERTIES TYPE REQUIRED URL "https://www.qt.io"
     PURPOSE "The desktop program quarnex (Debian: qt6-base-dev, qt6-svg-dev, qt6-multimedia-dev)")
@@ -22,6 +25,8 @@ find_package(PkgConfig REQUIRED)
 set_package_properties(PkgConfig PROPERTIES TYPE REQUIRED PURPOSE "Finds the libraries below (Debian: pkg-config)")
 
 function(quarnex_pkg_config prefix module purpose)
+  # Said first, so that a failed check below names the package to install.
+  message(STATUS "${module}: ${purpose}")
   pkg_check_modules(${prefix} REQUIRED IMPORTED_TARGET GLOBAL ${module})
   add_feature_info(${module} ${prefix}_FOUND "${purpose}")
 endfunction()
@@ -30,10 +35,12 @@ quarnex_pkg_config(LIBZIP libzip "ZIP archives: UNZIP, mkindex, the demo disc (D
 quarnex_pkg_config(LIBISO9660 libiso9660 "ISO 9660 disc images (Debian: libiso9660-dev)")
 
 if(QUARNEX_TESTS)
+  message(STATUS "GoogleTest: the tests (Debian: libgtest-dev, libgmock-dev; -DQUARNEX_TESTS=OFF builds without)")
   find_package(GTest REQUIRED)
   set_package_properties(GTest PROPERTIES TYPE REQUIRED PURPOSE "The tests (Debian: libgtest-dev, libgmock-dev)")
 endif()
 if(QUARNEX_BENCH)
+  message(STATUS "Google Benchmark: the benchmarks (Debian: libbenchmark-dev)")
   find_package(benchmark REQUIRED)
   set_package_properties(benchmark PROPERTIES TYPE REQUIRED PURPOSE "The benchmarks (Debian: libbenchmark-dev)")
 endif()
