@@ -54,6 +54,11 @@ done < <(printf '%s\n' "$deps" | grep -v '^[[:space:]]' | tr -d '<>')
 # Looked for by CMake's FindOpenGL, which Qt's Gui package runs: it takes
 # every flavour of OpenGL that happens to be installed, and Qt links none of these.
 optional_finds=(OPENGL_egl_LIBRARY OPENGL_glu_LIBRARY OPENGL_gles2_LIBRARY OPENGL_gles3_LIBRARY)
+# The helpers CMake picks beside a compiler: the LLVM ones when they are
+# installed, else binutils' (which every compiler pulls in); the build works
+# with either. The compilers and the build tool themselves are checked.
+optional_finds+=(CMAKE_AR CMAKE_RANLIB CMAKE_NM CMAKE_OBJCOPY CMAKE_OBJDUMP CMAKE_READELF CMAKE_STRIP CMAKE_ADDR2LINE
+  CMAKE_DLLTOOL CMAKE_LINKER CMAKE_C_COMPILER_AR CMAKE_C_COMPILER_RANLIB CMAKE_CXX_COMPILER_AR CMAKE_CXX_COMPILER_RANLIB)
 
 # What a configure step found, from its cache: "path<TAB>cache entry".
 found_parts() {
