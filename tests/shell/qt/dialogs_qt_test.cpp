@@ -18,6 +18,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QLayout>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -129,6 +131,30 @@ TEST(DialogTemplates, EveryTemplateFileIsCompiledInUnderItsName) {
   }
   EXPECT_EQ(qt::FindDialogTemplate("NOSUCHDIALOG"), nullptr);
   EXPECT_EQ(qt::LoadTemplate("NOSUCHDIALOG"), nullptr);
+}
+
+// Shown inside the template window, a template keeps the outer margins it
+// was laid out with as a window of its own (as the designer's loader did),
+// not the narrower ones a child widget gets from the style.
+TEST(DialogTemplates, KeepTheirWindowMarginsInsideAnotherWindow) {
+  int laidOut = 0;
+  for (const qt::DialogTemplate& t : qt::DialogTemplates()) {
+    SCOPED_TRACE(std::string(t.resource));
+    auto content = t.build(nullptr);
+    QLayout* layout = content->layout();
+    if (layout == nullptr) continue;  // placed by coordinates
+    ++laidOut;
+    const int windowMargin = content->style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, content.get());
+    EXPECT_EQ(layout->contentsMargins().left(), windowMargin);
+    QWidget outer;
+    content->setParent(&outer);
+    ASSERT_FALSE(content->isWindow());
+    EXPECT_EQ(layout->contentsMargins().left(), windowMargin);
+    EXPECT_GT(windowMargin, content->style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, content.get()))
+        << "the style gives a child the same margins: the test proves nothing";
+    content.release();  // owned by outer now
+  }
+  EXPECT_GT(laidOut, 10);
 }
 
 TEST(DialogTemplates, CarryTheirIdsAndTexts) {
