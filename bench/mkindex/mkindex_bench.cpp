@@ -1,7 +1,8 @@
 // mkindex over a generated tree of 50,000 files, 2,000 of them ZIP archives
 // (every tenth with a nested ZIP), beside what a shell needs to see the same
 // names: `find SOURCE -type f` and `zipinfo -1` on every archive. Prints
-// files per second, peak memory of the mkindex process and the time ratio.
+// files per second, peak memory of the mkindex process and the time ratio,
+// and the same for an ISO image of the tree (when xorriso is there).
 //
 // Usage: bench_mkindex [--mkindex PATH] [--runs N] [--files N] [--archives N] [--keep]
 #include <fcntl.h>
@@ -290,6 +291,32 @@ int main(int argc, char** argv) {
   }
   std::printf("mkindex:   %.3f s (best of %d), %.0f files/s, peak memory %.1f MB\n", best, runs,
               static_cast<double>(stats.files) / best, static_cast<double>(rss) / 1024.0);
+
+  // The same tree as a disc image, read in place.
+  if (OnPath("xorriso")) {
+    const fs::path iso = work / "tree.iso";
+    if (!Spawn({"xorriso", "-as", "mkisofs", "-quiet", "-J", "-R", "-o", iso.string(), source.string()}).ok) {
+      std::cerr << "bench_mkindex: xorriso failed\n";
+      return 1;
+    }
+    const std::vector<std::string> isoArgs = {mkindex, iso.string(), "--out", (work / "out-iso").string(), "--no-progress"};
+    double isoBest = 0;
+    long isoRss = 0;
+    for (int r = 0; r < runs; ++r) {
+      const ChildRun run = Spawn(isoArgs, summary.string());
+      if (!run.ok || ReadText(summary).find("files: " + std::to_string(stats.files) + "\n") == std::string::npos) {
+        std::cerr << "bench_mkindex: mkindex failed on the image\n";
+        return 1;
+      }
+      isoBest = r == 0 ? run.seconds : std::min(isoBest, run.seconds);
+      isoRss = std::max(isoRss, run.maxRssKb);
+    }
+    std::printf("image:     %.3f s (best of %d), %.0f files/s, peak memory %.1f MB, %.2f times the folder's time\n",
+                isoBest, runs, static_cast<double>(stats.files) / isoBest, static_cast<double>(isoRss) / 1024.0,
+                isoBest / best);
+  } else {
+    std::printf("image:     skipped, xorriso is missing\n");
+  }
 
   if (!OnPath("find") || !OnPath("zipinfo") || !OnPath("xargs")) {
     std::printf("reference: skipped, zipinfo (Debian: unzip), find or xargs is missing\n");

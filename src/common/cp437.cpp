@@ -84,6 +84,27 @@ Cp437Text Utf8ToCp437(std::string_view utf8) {
   return result;
 }
 
+std::string Utf8ToCp437Replacing(std::string_view utf8, std::size_t* missing) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t at = 0; at < utf8.size();) {
+    std::size_t length = 0;
+    const char32_t cp = DecodeUtf8(utf8, at, &length);
+    if (length == 0) length = 1;  // not UTF-8 here: the byte is a character it lacks
+    const std::optional<std::uint8_t> byte =
+        length == 1 && cp < 0x80 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(cp))
+                                 : (cp == 0 ? std::nullopt : EncodeCodePageChar(cp, CodePage::Cp437));
+    if (byte) {
+      out.push_back(static_cast<char>(*byte));
+    } else {
+      out.push_back('?');
+      ++*missing;
+    }
+    at += length;
+  }
+  return out;
+}
+
 bool IsValidUtf8(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     std::size_t length = 0;

@@ -29,6 +29,10 @@ struct Cp437Text {
 // the byte that stands for it in the upper half of the code page.
 Cp437Text Utf8ToCp437(std::string_view utf8);
 
+// The same for text from elsewhere, as far as it goes: a character that code
+// page 437 lacks becomes "?" and is counted in *missing.
+std::string Utf8ToCp437Replacing(std::string_view utf8, std::size_t* missing);
+
 // True when the text is valid UTF-8 (ASCII is).
 bool IsValidUtf8(std::string_view text);
 

@@ -1,5 +1,8 @@
 #include "mkindex/index_publish.hpp"
+
 #include "common/text.hpp"
+#include "mkindex/index_ownership.hpp"
+#include "mkindex/stop_cleanup.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -52,7 +55,7 @@ void RemoveLeftovers(const fs::path& discRoot) {
     if (old && !fs::exists(fs::symlink_status(IndexFolderOf(discRoot), ec)) &&
         ::rename(folder.c_str(), (discRoot / kIndexFolderName).c_str()) == 0)
       continue;
-    fs::remove_all(folder, ec);
+    RemoveOwnIndexFolder(folder);
   }
 }
 
@@ -63,16 +66,42 @@ Status PublishIndex(const BuiltIndex& built, const fs::path& discRoot) {
   fs::create_directories(discRoot, ec);
   if (ec) return Status::Failed("cannot create " + discRoot.string() + ": " + ec.message());
   RemoveLeftovers(discRoot);
+  if (Status s = CheckIndexPlace(discRoot); !s.Ok()) return s;
   const fs::path target = IndexFolderOf(discRoot);
   const std::string suffix = std::to_string(::getpid());
   const fs::path fresh = discRoot / (".00INDEX.new-" + suffix);
   fs::remove_all(fresh, ec);
-  if (Status s = WriteIndexFiles(built, fresh); !s.Ok()) {
+  // The list goes in last, beside the files it names (no copy of their bytes).
+  BuiltIndex list;
+  list.Files[kIndexListName] = IndexListText(built.Files);
+  // A stop signal while the files are written takes them away again.
+  const StopCleanup stop;
+  std::vector<int> slots = {AddStopPath(fresh.string(), true)};
+  for (const auto& [name, bytes] : built.Files) slots.push_back(AddStopPath((fresh / name).string(), false));
+  slots.push_back(AddStopPath((fresh / kIndexListName).string(), false));
+  struct Release {
+    std::vector<int>& slots;
+    ~Release() {
+      for (const int slot : slots) DropStopPath(slot);
+    }
+  } release{slots};
+  Status written = WriteIndexFiles(built, fresh);
+  if (written.Ok()) written = WriteIndexFiles(list, fresh);
+  if (Status s = written; !s.Ok()) {
+    fs::remove_all(fresh, ec);
+    return s;
+  }
+  // Once more, right before the swap: the run may have taken hours.
+  if (Status s = CheckIndexPlace(discRoot); !s.Ok()) {
     fs::remove_all(fresh, ec);
     return s;
   }
   if (!fs::exists(fs::symlink_status(target, ec))) {
-    if (::rename(fresh.c_str(), target.c_str()) != 0) {
+    // Never over something that appeared there meanwhile.
+    int moved = ::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    if (moved != 0 && (errno == EINVAL || errno == ENOSYS) && !fs::exists(fs::symlink_status(target, ec)))
+      moved = ::rename(fresh.c_str(), target.c_str());
+    if (moved != 0) {
       const std::string e = std::strerror(errno);
       fs::remove_all(fresh, ec);
       return Status::Failed("cannot rename " + fresh.string() + " to " + target.string() + ": " + e);
@@ -87,7 +116,7 @@ Status PublishIndex(const BuiltIndex& built, const fs::path& discRoot) {
       fs::remove_all(old, ec);
       if (::rename(target.c_str(), old.c_str()) == 0) {
         if (::rename(fresh.c_str(), target.c_str()) == 0) {
-          fs::remove_all(old, ec);
+          RemoveOwnIndexFolder(old);
           return Status::Done();
         }
         ::rename(old.c_str(), target.c_str());
@@ -97,7 +126,7 @@ Status PublishIndex(const BuiltIndex& built, const fs::path& discRoot) {
     fs::remove_all(fresh, ec);
     return Status::Failed("cannot replace " + target.string() + ": " + e);
   }
-  fs::remove_all(fresh, ec);
+  RemoveOwnIndexFolder(fresh);  // now the older index
   return Status::Done();
 }
 

@@ -14,7 +14,8 @@ namespace quarnex {
 // copied with lower-case names has "00index"), otherwise discRoot/00INDEX.
 std::filesystem::path IndexFolderOf(const std::filesystem::path& discRoot);
 
-// On failure the older index is left untouched.
+// Replaces only an index that mkindex wrote (see index_ownership.hpp); on
+// failure, or when something else stands in the way, nothing is changed.
 Status PublishIndex(const BuiltIndex& built, const std::filesystem::path& discRoot);
 
 }  // namespace quarnex

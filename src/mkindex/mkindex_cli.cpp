@@ -11,6 +11,7 @@
 #include <iterator>
 #include <optional>
 
+#include "mkindex/index_ownership.hpp"
 #include "mkindex/index_publish.hpp"
 #include "platform/iso_image.hpp"
 #include "mkindex/scan_command.hpp"
@@ -29,7 +30,10 @@ const char kUsage[] =
     "\n"
     "Builds the index files of a disc (DIR/00INDEX, by default SOURCE/00INDEX) for the\n"
     "folder tree SOURCE, so that quarnex and quarnex-cli --disc can open it. SOURCE may\n"
-    "also be an ISO 9660 image of a disc; an image is read-only, so its index goes to --out.\n"
+    "also be an ISO 9660 image of a disc, read in place; an image is read-only, so its index\n"
+    "goes to --out. With --scan-command, each archive on an image is copied in turn into a\n"
+    "private folder in $TMPDIR (else /tmp) for the scanner and removed after its scan: that\n"
+    "folder needs room for the largest archive. A stopped run leaves no copy behind.\n"
     "\n"
     "Options:\n"
     "  --out DIR               write the index into DIR/00INDEX instead of SOURCE/00INDEX\n"
@@ -54,8 +58,13 @@ const char kUsage[] =
     "characters of each. Categories come from SOURCE/0CDDIR.GRP (sub category lines may\n"
     "name a folder path) or from the folder layout.\n"
     "\n"
+    "An existing 00INDEX is replaced only when mkindex wrote it (its list MKINDEX.LST\n"
+    "names every file in it, unchanged); anything else named 00INDEX, in any case, stops\n"
+    "the run with a message naming it, and nothing is written.\n"
+    "\n"
     "Exit status: 0 index written, 1 failure (no index written; an older one is kept),\n"
-    "2 bad usage.\n";
+    "2 bad usage, 3 index written from a tree that changed while it was read (folders or\n"
+    "files gone): it may lack or list what changed.\n";
 
 struct Options {
   std::string Source;
@@ -72,6 +81,19 @@ struct Options {
 int Usage(std::ostream& err, const std::string& problem) {
   err << "mkindex: " << problem << "\n" << "Try 'mkindex --help' for more information.\n";
   return 2;
+}
+
+// A failure's message, each of its lines after "mkindex: ", then what it means.
+int Failure(std::ostream& err, const std::string& message) {
+  std::size_t pos = 0;
+  while (pos <= message.size()) {
+    std::size_t end = message.find('\n', pos);
+    if (end == std::string::npos) end = message.size();
+    err << "mkindex: " << message.substr(pos, end - pos) << "\n";
+    pos = end + 1;
+  }
+  err << "mkindex: no index written\n";
+  return 1;
 }
 
 bool ParseNumber(const std::string& s, double& v) {
@@ -126,10 +148,7 @@ int FromDescription(const Options& o, std::ostream& out, std::ostream& err) {
     err << "mkindex: " << s.Message() << "\n";
     return 1;
   }
-  if (Status s = PublishIndex(built, o.Out); !s.Ok()) {
-    err << "mkindex: " << s.Message() << "\n";
-    return 1;
-  }
+  if (Status s = PublishIndex(built, o.Out); !s.Ok()) return Failure(err, s.Message());
   if (Status s = WriteContents(disc, o.Out); !s.Ok()) {
     err << "mkindex: " << s.Message() << "\n";
     return 1;
@@ -141,52 +160,19 @@ int FromDescription(const Options& o, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-// A private folder that goes away with the object.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/mkindex-XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& Path() const { return path_; }
+// Indexes the folder tree at source, or the disc image when one is given.
+int Index(const Options& o, const std::string& source, const IsoImage* image, std::ostream& out, std::ostream& err);
 
- private:
-  std::filesystem::path path_;
-};
-
-int FromTree(const Options& o, const std::string& source, std::ostream& out, std::ostream& err);
-
-// An image is indexed from a copy of its tree: the indexer, ZIP reader and
-// scanner all want host files, and the copy keeps the image's names and times.
+// An image is read in place: nothing of it is copied but, for a scanner, one
+// archive at a time.
 int FromImage(const Options& o, std::ostream& out, std::ostream& err) {
   std::string problem;
   const auto image = IsoImage::Open(o.Source, &problem);
-  if (!image) {
-    err << "mkindex: " << problem << "\nmkindex: no index written\n";
-    return 1;
-  }
-  if (!o.Quiet) {
-    for (const auto& p : image->Problems()) err << "mkindex: warning: " << p << "\n";
-  }
-  ScratchFolder scratch;
-  if (scratch.Path().empty()) {
-    err << "mkindex: cannot create a temporary folder: " << std::strerror(errno) << "\nmkindex: no index written\n";
-    return 1;
-  }
-  const std::filesystem::path tree = scratch.Path() / "disc";
-  if (Status s = ExtractImage(*image, tree); !s.Ok()) {
-    err << "mkindex: " << s.Message() << "\nmkindex: no index written\n";
-    return 1;
-  }
-  return FromTree(o, tree.string(), out, err);
+  if (!image) return Failure(err, problem);
+  return Index(o, o.Source, image.get(), out, err);
 }
 
-int FromTree(const Options& o, const std::string& source, std::ostream& out, std::ostream& err) {
+int Index(const Options& o, const std::string& source, const IsoImage* image, std::ostream& out, std::ostream& err) {
   const auto start = std::chrono::steady_clock::now();
   TreeIndexOptions options;
   options.Attrib = o.Attrib;
@@ -198,9 +184,11 @@ int FromTree(const Options& o, const std::string& source, std::ostream& out, std
   ProgressBar bar(o.Progress && &err == &std::cerr && ::isatty(2) == 1);
   options.Progress = [&bar](std::size_t done, std::size_t total) { bar.Update(done, total); };
 
+  // Before the work, not after it: what stands in the way is known now.
+  if (Status s = CheckIndexPlace(target); !s.Ok()) return Failure(err, s.Message());
   DiscDescription disc;
   TreeIndexReport report;
-  Status e = IndexTree(source, options, disc, report);
+  Status e = image != nullptr ? IndexImage(*image, options, disc, report) : IndexTree(source, options, disc, report);
   BuiltIndex built;
   if (e.Ok()) {
     disc.StopWordShare = o.StopShare;
@@ -213,10 +201,9 @@ int FromTree(const Options& o, const std::string& source, std::ostream& out, std
     for (const auto& w : report.Warnings) err << "mkindex: warning: " << w << "\n";
     if (!report.Skipped.empty()) err << "mkindex: " << report.Skipped.size() << " names skipped\n";
   }
-  if (!e.Ok()) {
-    err << "mkindex: " << e.Message() << "\nmkindex: no index written\n";
-    return 1;
-  }
+  // Said even with --quiet: it is why the exit status is not 0.
+  for (const auto& c : report.Changed) err << "mkindex: changed: " << c << "\n";
+  if (!e.Ok()) return Failure(err, e.Message());
   if (!o.Quiet) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     char time[32];
@@ -224,6 +211,10 @@ int FromTree(const Options& o, const std::string& source, std::ostream& out, std
     out << "index: " << IndexFolderOf(target).string() << "\n"
         << "directories: " << report.Directories << "\nfiles: " << report.Files << "\narchives: " << report.Archives
         << "\nmembers: " << report.Members << "\nwords: " << built.Header.WordCount << "\ntime: " << time << "\n";
+  }
+  if (!report.Changed.empty()) {
+    err << "mkindex: the tree changed while it was read; the index may lack or list what changed: run mkindex again\n";
+    return 3;
   }
   return 0;
 }
@@ -291,7 +282,7 @@ int RunMkindex(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (o.Out.empty()) return Usage(err, "SOURCE " + o.Source + " is a disc image, which is read-only: give --out DIR for its index");
     return FromImage(o, out, err);
   }
-  return FromTree(o, o.Source, out, err);
+  return Index(o, o.Source, nullptr, out, err);
 }
 
 }  // namespace quarnex

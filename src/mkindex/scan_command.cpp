@@ -1,5 +1,7 @@
 #include "mkindex/scan_command.hpp"
 
+#include "mkindex/stop_cleanup.hpp"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,44 +17,6 @@
 
 namespace quarnex {
 
-namespace {
-
-// The scanner runs in a process group of its own, so that a time-out ends
-// everything it started; a stop signal to mkindex is passed on to it.
-volatile std::sig_atomic_t gScanGroup = 0;
-
-extern "C" void PassOnStop(int sig) {
-  if (gScanGroup > 0) ::kill(-static_cast<pid_t>(gScanGroup), sig);
-  ::signal(sig, SIG_DFL);
-  ::raise(sig);
-}
-
-class ForwardStops {
- public:
-  ForwardStops() {
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-      struct sigaction now{};
-      now.sa_handler = PassOnStop;
-      sigemptyset(&now.sa_mask);
-      installed_[i] = ::sigaction(kSignals[i], nullptr, &old_[i]) == 0 && old_[i].sa_handler == SIG_DFL &&
-                      ::sigaction(kSignals[i], &now, nullptr) == 0;
-    }
-  }
-  ~ForwardStops() {
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-      if (installed_[i]) ::sigaction(kSignals[i], &old_[i], nullptr);
-    }
-  }
-  ForwardStops(const ForwardStops&) = delete;
-  ForwardStops& operator=(const ForwardStops&) = delete;
-
- private:
-  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-  struct sigaction old_[3]{};
-  bool installed_[3]{};
-};
-
-}  // namespace
 
 bool SplitCommand(const std::string& command, std::vector<std::string>& words) {
   words.clear();
@@ -116,7 +80,9 @@ ScanOutcome RunScanCommand(const std::string& command, const std::string& path, 
     ::close(pipefd[1]);
     return ScanOutcome::Failed;
   }
-  const ForwardStops forward;
+  // The scanner runs in a process group of its own, so that a time-out ends
+  // everything it started; a stop signal to mkindex is passed on to it.
+  const StopCleanup forward;
   const pid_t pid = ::fork();
   if (pid < 0) {
     error = std::strerror(errno);
@@ -135,7 +101,7 @@ ScanOutcome RunScanCommand(const std::string& command, const std::string& path, 
     ::_exit(127);
   }
   ::setpgid(pid, pid);  // also here, so that the group exists before it is signalled
-  gScanGroup = pid;
+  SetStopScanGroup(pid);
   ::close(pipefd[1]);
   ::close(execfd[1]);
   int execError = 0;
@@ -147,7 +113,7 @@ ScanOutcome RunScanCommand(const std::string& command, const std::string& path, 
   if (got == static_cast<ssize_t>(sizeof execError)) {
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
-    gScanGroup = 0;
+    SetStopScanGroup(0);
     ::close(pipefd[0]);
     error = "cannot start " + words[0] + " (" + std::strerror(execError) + ")";
     return ScanOutcome::CannotStart;
@@ -173,7 +139,8 @@ ScanOutcome RunScanCommand(const std::string& command, const std::string& path, 
       const ssize_t n = ::read(pipefd[0], buf, sizeof buf);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
-      if (output.size() < (1u << 20)) output.append(buf, static_cast<std::size_t>(n));
+      if (output.size() < kMaxScanOutput)
+        output.append(buf, std::min(static_cast<std::size_t>(n), kMaxScanOutput - output.size()));
       continue;
     }
     if (ready < 0 || ended) break;  // the scanner is gone: what it left running is not waited for
@@ -190,7 +157,7 @@ ScanOutcome RunScanCommand(const std::string& command, const std::string& path, 
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  gScanGroup = 0;
+  SetStopScanGroup(0);
   ::close(pipefd[0]);
   if (late) {
     output.clear();
@@ -201,10 +168,27 @@ ScanOutcome RunScanCommand(const std::string& command, const std::string& path, 
     error = "ended by signal " + std::to_string(WTERMSIG(status));
     return ScanOutcome::Failed;
   }
+  // 0 nothing found, 1 something found (and said what); above 1 the scan
+  // itself failed, and what the scanner said is its error, not a report.
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+  const bool silent = output.find_first_not_of(" \t\r\n") == std::string::npos;
+  if (code > 1 || (code == 1 && silent)) {
+    error = "exit status " + std::to_string(code);
+    if (silent) {
+      error += code == 1 ? ", a finding without a report" : ", no output";
+    } else {
+      std::string first = output.substr(output.find_first_not_of(" \t\r\n"));
+      first = first.substr(0, std::min(first.find_first_of("\r\n"), std::size_t{200}));
+      error += ": " + first;
+    }
+    output.clear();
+    return ScanOutcome::Failed;
+  }
   return ScanOutcome::Done;
 }
 
-std::string ReportText(const std::string& output) {
+std::string ReportText(const std::string& output, bool* cut) {
+  if (cut != nullptr) *cut = false;
   std::string text;
   for (std::size_t i = 0; i < output.size(); ++i) {
     const char c = output[i];
@@ -213,8 +197,9 @@ std::string ReportText(const std::string& output) {
   }
   if (!text.empty() && text.back() != '\r') text.push_back('\r');
   if (text.size() > 0xFFFF) {
-    const std::size_t cut = text.rfind('\r', 0xFFFE);
-    text.resize(cut == std::string::npos ? 0xFFFF : cut + 1);
+    const std::size_t end = text.rfind('\r', 0xFFFE);
+    text.resize(end == std::string::npos ? 0xFFFF : end + 1);
+    if (cut != nullptr) *cut = true;
   }
   return text;
 }

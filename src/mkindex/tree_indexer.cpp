@@ -1,12 +1,16 @@
 #include "mkindex/tree_indexer.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <ctime>
-#include <fstream>
+#include <cstdlib>
+#include <optional>
+#include <span>
 #include <map>
 #include <set>
 #include <tuple>
@@ -14,8 +18,12 @@
 #include "catalog/catalog_store.hpp"
 #include "catalog/group_file.hpp"
 #include "common/dos_datetime.hpp"
+#include "common/cp437.hpp"
 #include "common/text.hpp"
 #include "mkindex/scan_command.hpp"
+#include "mkindex/source_file.hpp"
+#include "mkindex/stop_cleanup.hpp"
+#include "platform/iso_image.hpp"
 #include "writer/catalog_writer.hpp"
 
 namespace quarnex {
@@ -75,22 +83,25 @@ std::string TidyText(std::string_view s) {
   return out;
 }
 
-bool ReadWholeFile(const fs::path& p, std::string& out, std::size_t limit) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  out.clear();
-  char buf[65536];
-  while (in && out.size() < limit) {
-    in.read(buf, sizeof buf);
-    out.append(buf, static_cast<std::size_t>(in.gcount()));
-  }
-  if (out.size() > limit) out.resize(limit);
-  return !in.bad();
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// Text from a description list or a scanner in the disc's code page: valid
+// UTF-8 with characters beyond ASCII is converted (what code page 437 lacks
+// becomes "?", counted in *missing); any other text is CP437 already.
+std::string InDiscCodePage(std::string_view text, std::size_t* missing) {
+  if (text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii || !IsValidUtf8(text)) return std::string(text);
+  return Utf8ToCp437Replacing(text, missing);
+}
+
+std::string Lacking(std::size_t n) {
+  return std::to_string(n) + (n == 1 ? " character" : " characters") + " that code page 437 lacks, stored as \"?\"";
 }
 
 struct HostFile {
-  std::string Host;  // a plain string: a path keeps every component as well, costly over 65,536 files
-  std::string Name;  // upper case
+  SourceFile Source;  // its path a plain string: a path keeps every component as well, costly over 65,536 files
+  std::string Name;   // upper case
   std::int32_t Size = 0;
   std::int32_t DateTime = 0;
 };
@@ -99,26 +110,42 @@ struct HostDir {
   fs::path Host;
   std::string Path;  // DOS form
   std::vector<HostFile> Files;
-  std::map<std::string, fs::path> Lists;  // FILES.BBS / DESCRIPT.ION present here
+  std::map<std::string, SourceFile> Lists;  // FILES.BBS / DESCRIPT.ION present here
   bool HoldsOutput = false;               // the index is written here
+  bool Unreadable = false;                // reported as such
+  std::pair<dev_t, ino_t> Id{};           // of the folder when it was listed
 };
 
 class Indexer {
  public:
-  Indexer(const fs::path& source, const TreeIndexOptions& options, DiscDescription& disc, TreeIndexReport& report)
-      : source_(source), options_(options), disc_(disc), report_(report) {}
+  Indexer(const fs::path& source, const IsoImage* image, const TreeIndexOptions& options, DiscDescription& disc,
+          TreeIndexReport& report)
+      : source_(source), image_(image), options_(options), disc_(disc), report_(report) {}
+
+  ~Indexer() {
+    if (scratch_.empty()) return;
+    ::rmdir(scratch_.c_str());
+    DropStopPath(scratchSlot_);
+  }
 
   Status Run() {
-    struct stat st{};
-    if (::stat(source_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-      return Status::Failed("cannot read folder " + source_.string() + ": " + std::strerror(errno));
-    dirs_.push_back(HostDir{source_, "\\", {}, {}});
-    visited_.insert({st.st_dev, st.st_ino});
-    std::error_code ec;
-    sourceCanonical_ = fs::canonical(source_, ec);
-    struct stat out{};
-    if (!options_.OutputRoot.empty() && ::stat(options_.OutputRoot.c_str(), &out) == 0) output_ = {out.st_dev, out.st_ino};
-    Walk(0, source_, "\\", true);
+    if (image_ != nullptr) {
+      // What the image itself left out (damaged folders, links) is skipped as in a folder.
+      for (const auto& p : image_->Problems()) report_.Skipped.push_back(Printable(p.starts_with("/") ? p.substr(1) : p));
+      dirs_.push_back(HostDir{source_, "\\", {}, {}});
+      WalkImage(0, image_->Root(), source_, "\\");
+    } else {
+      struct stat st{};
+      if (::stat(source_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return Status::Failed("cannot read folder " + source_.string() + ": " + std::strerror(errno));
+      dirs_.push_back(HostDir{source_, "\\", {}, {}});
+      visited_.emplace(std::pair{st.st_dev, st.st_ino}, "./");
+      std::error_code ec;
+      sourceCanonical_ = fs::canonical(source_, ec);
+      struct stat out{};
+      if (!options_.OutputRoot.empty() && ::stat(options_.OutputRoot.c_str(), &out) == 0) output_ = {out.st_dev, out.st_ino};
+      Walk(0, source_, "\\", true);
+    }
 
     std::size_t total = 0;
     for (const auto& d : dirs_) total += d.Files.size();
@@ -158,6 +185,8 @@ class Indexer {
       report_.Warnings.push_back(scanStop_ + "; scanning stopped" +
                                  (unscanned_ == 0 ? "" : ", " + std::to_string(unscanned_) + " more archives not scanned"));
     }
+    if (image_ == nullptr) CheckTreeStillThere();
+    if (reportMissing_ > 0) report_.Warnings.push_back("scanner reports: UTF-8 text with " + Lacking(reportMissing_));
     report_.Directories = disc_.Directories.size();
     report_.Files = disc_.Files.size();
     return Categories();
@@ -188,7 +217,12 @@ class Indexer {
       entries.emplace_back(it->is_symlink(linkEc), UpperCase(it->path().filename().string()), it->path());
     }
     if (ec) {
-      Skip(Shown(host) + "/", "cannot read folder (" + ec.message() + ")");
+      if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) {
+        report_.Changed.push_back(Shown(host) + "/: gone while the tree was read");
+      } else {
+        Skip(Shown(host) + "/", "cannot read folder (" + ec.message() + ")");
+      }
+      dirs_[dirIndex].Unreadable = true;  // said once; not "no files" as well
       return;
     }
     std::sort(entries.begin(), entries.end());
@@ -196,21 +230,19 @@ class Indexer {
     const bool outputHere = (options_.OutputRoot.empty() && atRoot) ||
                             (::stat(host.c_str(), &self) == 0 && output_ == std::pair{self.st_dev, self.st_ino});
     dirs_[dirIndex].HoldsOutput = outputHere;
-    std::map<std::string, bool> names;  // upper-case name -> taken by a folder; DOS has one name space for both
-    // Why the name cannot be taken, when another entry has it already.
-    auto taken = [&names](const std::string& upper, bool folder) -> std::optional<std::string> {
-      auto [it, fresh] = names.emplace(upper, folder);
-      if (fresh) return std::nullopt;
-      if (it->second) return folder ? "another folder has the same name in upper case" : "a folder has the same name in upper case";
-      return folder ? "a file has the same name in upper case" : "another file has the same name in upper case";
-    };
+    NameSpace names;
+    auto taken = [&names](const std::string& upper, bool folder) { return names.Take(upper, folder); };
     std::vector<std::pair<std::string, fs::path>> subfolders;
     for (const auto& [link, upper, path] : entries) {
       const std::string raw = path.filename().string();
       if (outputHere && (upper == kIndexFolderName || raw.rfind(".00INDEX.", 0) == 0)) continue;  // our own output
       struct stat st{};
       if (::stat(path.c_str(), &st) != 0) {
-        Skip(Shown(path), link ? "broken symbolic link" : std::string("cannot read (") + std::strerror(errno) + ")");
+        if (!link && errno == ENOENT) {
+          report_.Changed.push_back(Shown(path) + ": gone while the tree was read");
+        } else {
+          Skip(Shown(path), link ? "broken symbolic link" : std::string("cannot read (") + std::strerror(errno) + ")");
+        }
         continue;
       }
       if (link && LeadsOut(path)) {
@@ -227,13 +259,19 @@ class Indexer {
           Skip(Shown(path) + "/", "folder name is not a DOS 8.3 name");
         } else if (clash = taken(upper, true); clash) {
           Skip(Shown(path) + "/", *clash);
-        } else if (!visited_.insert({st.st_dev, st.st_ino}).second) {
-          Skip(Shown(path) + "/", link ? "folder already indexed (symbolic link loop)"
-                                       : "folder already indexed through a symbolic link");
+        } else if (const auto [seen, fresh] = visited_.emplace(std::pair{st.st_dev, st.st_ino}, Shown(path) + "/");
+                   !fresh) {
+          // A loop only when the link leads to a folder that holds it.
+          const std::string& first = seen->second;
+          const bool loop = first == "./" || (Shown(path) + "/").starts_with(first);
+          Skip(Shown(path) + "/", !link  ? "folder already indexed through the symbolic link " + first
+                                  : loop ? "folder already indexed (symbolic link loop)"
+                                         : "symbolic link to a folder indexed already as " + first);
         } else if (dosPath.size() + upper.size() + 1 > kPathLength) {
           Skip(Shown(path) + "/", "path longer than 100 characters");
         } else {
           subfolders.emplace_back(upper, path);
+          ids_[path.string()] = {st.st_dev, st.st_ino};
         }
         continue;
       }
@@ -253,14 +291,89 @@ class Indexer {
         Skip(Shown(path), "larger than 2 GB");
         continue;
       }
-      if (upper == "FILES.BBS" || upper == "DESCRIPT.ION") dirs_[dirIndex].Lists[upper] = path;
-      dirs_[dirIndex].Files.push_back(
-          HostFile{path.string(), upper, static_cast<std::int32_t>(st.st_size), DosTimeOf(st.st_mtime)});
+      HostFile file{SourceFile{path.string()}, upper, static_cast<std::int32_t>(st.st_size), DosTimeOf(st.st_mtime)};
+      if (upper == "FILES.BBS" || upper == "DESCRIPT.ION") dirs_[dirIndex].Lists[upper] = file.Source;
+      dirs_[dirIndex].Files.push_back(std::move(file));
     }
     for (const auto& [upper, path] : subfolders) {
       const std::string sub = dosPath + upper + "\\";
       dirs_.push_back(HostDir{path, sub, {}, {}});
+      dirs_.back().Id = ids_[path.string()];
       Walk(dirs_.size() - 1, path, sub, false);
+    }
+  }
+
+  // After the reading: every folder and file still where it was. One that is
+  // gone (or a folder replaced by another) makes the index one of a tree that
+  // no longer is.
+  void CheckTreeStillThere() {
+    for (std::size_t i = 0; i < dirs_.size(); ++i) {
+      const HostDir& d = dirs_[i];
+      if (d.Unreadable) continue;
+      struct stat st{};
+      if (::stat(d.Host.c_str(), &st) != 0 || (i > 0 && std::pair{st.st_dev, st.st_ino} != d.Id)) {
+        report_.Changed.push_back(Shown(d.Host) + "/: gone while the tree was read");
+        continue;  // its files with it
+      }
+      for (const HostFile& f : d.Files) {
+        if (::stat(f.Source.Path.c_str(), &st) != 0 && errno == ENOENT)
+          report_.Changed.push_back(Shown(f.Source.Path) + ": gone while the tree was read");
+      }
+    }
+  }
+
+  // A folder of a disc image, read in place. The image has no links (its
+  // reader leaves them out) and no loops, and the index never goes into it.
+  void WalkImage(std::size_t dirIndex, const IsoNode& dir, const fs::path& host, const std::string& dosPath) {
+    NameSpace names;
+    std::vector<std::pair<std::string, const IsoNode*>> subfolders;
+    for (const IsoNode& child : dir.children) {
+      const fs::path path = host / child.name;
+      const std::string upper = UpperCase(child.name);
+      if (child.isDirectory) {
+        std::optional<std::string> clash;
+        if (upper == kIndexFolderName) {
+          Skip(Shown(path) + "/", "a folder named 00INDEX holds index files; left out");
+        } else if (!IsDosName(upper)) {
+          Skip(Shown(path) + "/", "folder name is not a DOS 8.3 name");
+        } else if (clash = names.Take(upper, true); clash) {
+          Skip(Shown(path) + "/", *clash);
+        } else if (dosPath.size() + upper.size() + 1 > kPathLength) {
+          Skip(Shown(path) + "/", "path longer than 100 characters");
+        } else {
+          subfolders.emplace_back(upper, &child);
+        }
+        continue;
+      }
+      if (!IsDosName(upper)) {
+        Skip(Shown(path), "not a DOS 8.3 name");
+        continue;
+      }
+      if (const auto clash = names.Take(upper, false)) {
+        Skip(Shown(path), *clash);
+        continue;
+      }
+      if (child.size > 0x7FFFFFFF) {
+        Skip(Shown(path), "larger than 2 GB");
+        continue;
+      }
+      SourceFile source{path.string(), image_, &child};
+      std::uint8_t last = 0;
+      const std::int64_t got = child.size == 0 ? 1 : ReadSourceAt(source, child.size - 1, std::span(&last, 1));
+      if (got != 1) {
+        Skip(Shown(path), got < 0 ? "cannot be read from the image (read error)"
+                                  : "cannot be read from the image (it lies past the image's end)");
+        continue;
+      }
+      HostFile file{std::move(source), upper, static_cast<std::int32_t>(child.size), DosTimeOf(child.modified)};
+      if (upper == "FILES.BBS" || upper == "DESCRIPT.ION") dirs_[dirIndex].Lists[upper] = file.Source;
+      dirs_[dirIndex].Files.push_back(std::move(file));
+    }
+    for (const auto& [upper, node] : subfolders) {
+      const std::string sub = dosPath + upper + "\\";
+      const fs::path path = host / node->name;
+      dirs_.push_back(HostDir{path, sub, {}, {}});
+      WalkImage(dirs_.size() - 1, *node, path, sub);
     }
   }
 
@@ -272,35 +385,69 @@ class Indexer {
       auto it = d.Lists.find(list);
       if (it == d.Lists.end()) continue;
       std::string text;
-      if (!ReadWholeFile(it->second, text, 16u << 20)) {
-        Warn(Shown(it->second), "cannot be read; its descriptions are left out");
+      if (!ReadSourceFile(it->second, text, 16u << 20)) {
+        Warn(Shown(it->second.Path), "cannot be read; its descriptions are left out");
         continue;
       }
+      std::size_t missing = 0;
+      text = InDiscCodePage(text, &missing);
+      if (missing > 0) Warn(Shown(it->second.Path), "UTF-8 text with " + Lacking(missing));
       for (auto& [name, desc] : ParseDescriptionList(text, kind)) result.emplace(name, desc);
     }
     return result;
   }
 
+  // Opens an archive with its consistency checked, except for names that
+  // stand twice: those are legal (an archive updated with a member added
+  // again holds both), and each is listed as the archive holds it.
+  static zip_t* OpenZip(const std::function<zip_source_t*(zip_error_t*)>& makeSource, zip_error_t* e) {
+    for (const int flags : {ZIP_RDONLY | ZIP_CHECKCONS, ZIP_RDONLY}) {
+      zip_source_t* src = makeSource(e);
+      if (src == nullptr) return nullptr;
+      zip_t* za = zip_open_from_source(src, flags, e);
+      if (za != nullptr) return za;
+      zip_source_free(src);
+      if (zip_error_code_zip(e) != ZIP_ER_EXISTS) return nullptr;
+      zip_error_fini(e);
+      zip_error_init(e);
+    }
+    return nullptr;
+  }
+
   void ListArchive(const HostFile& f, FileSpec& spec) {
-    int zerr = 0;
-    zip_t* za = zip_open(f.Host.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
+    zip_error_t e;
+    zip_error_init(&e);
+    zip_t* za = OpenZip([&f](zip_error_t* error) { return ZipSourceOf(f.Source, error); }, &e);
     if (za == nullptr) {
-      zip_error_t e;
-      zip_error_init_with_code(&e, zerr);
-      Warn(Shown(f.Host), std::string("cannot be read as a ZIP archive (") + zip_error_strerror(&e) +
-                              "); indexed as a plain file");
+      Warn(Shown(f.Source.Path), std::string("cannot be read as a ZIP archive (") + zip_error_strerror(&e) +
+                                     "); indexed as a plain file");
       zip_error_fini(&e);
       return;
     }
+    zip_error_fini(&e);
     ++report_.Archives;
     std::size_t budget = options_.MaxMembersPerFile;
-    ListZip(za, Shown(f.Host), 1, spec.Members, budget);
+    ListZip(za, Shown(f.Source.Path), 1, spec.Members, budget);
     zip_close(za);
   }
 
   void ListZip(zip_t* za, const std::string& where, int depth, std::vector<MemberSpec>& members,
                std::size_t& budget) {
     const zip_int64_t n = zip_get_num_entries(za, 0);
+    std::size_t longNames = 0;  // one line for them all, naming the first
+    std::string firstLong;
+    struct SayLongNames {
+      Indexer& self;
+      const std::string& where;
+      std::size_t& count;
+      std::string& first;
+      ~SayLongNames() {
+        if (count == 1) self.Warn(where, "member " + first + " has a name longer than 12 characters; not listed");
+        if (count > 1)
+          self.Warn(where, std::to_string(count) + " members have names longer than 12 characters and are not listed (the first: " +
+                               first + ")");
+      }
+    } sayLongNames{*this, where, longNames, firstLong};
     for (zip_int64_t i = 0; i < n; ++i) {
       zip_stat_t st;
       zip_stat_init(&st);
@@ -315,7 +462,7 @@ class Indexer {
       const std::string base = UpperCase(full.substr(full.rfind('/') + 1));
       if (base.empty()) continue;
       if (base.size() > kNameLength) {
-        Warn(where, "member " + Printable(full) + " has a name longer than 12 characters; not listed");
+        if (longNames++ == 0) firstLong = Printable(full);
         continue;
       }
       if (budget == 0) {
@@ -361,10 +508,9 @@ class Indexer {
     }
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* src = zip_source_buffer_create(data.data(), data.size(), 0, &error);
-    zip_t* inner = src == nullptr ? nullptr : zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    zip_t* inner =
+        OpenZip([&data](zip_error_t* e) { return zip_source_buffer_create(data.data(), data.size(), 0, e); }, &error);
     if (inner == nullptr) {
-      if (src != nullptr) zip_source_free(src);
       Warn(where, std::string("nested archive is damaged (") + zip_error_strerror(&error) +
                       "); listed as a plain member");
       zip_error_fini(&error);
@@ -385,22 +531,52 @@ class Indexer {
       return;
     }
     std::string output, error;
-    switch (RunScanCommand(options_.ScanCommand, f.Host, output, error, options_.ScanTimeoutSeconds)) {
-      case ScanOutcome::Done:
-        lateInARow_ = 0;
-        spec.Report = ReportText(output);
+    std::string path = f.Source.Path;
+    HostCopy copy;
+    if (f.Source.OnImage()) {
+      // A scanner wants a host file: a copy of this one archive, gone again after the scan.
+      std::string problem;
+      bool full = false;
+      if (!CopyForScanner(f, copy, problem, full)) {
+        if (full) {
+          scanStop_ = "no room in the temporary folder for a copy of " + Shown(f.Source.Path) + " to scan (" + problem + ")";
+        } else {
+          Warn(Shown(f.Source.Path), "not scanned: " + problem);
+        }
         return;
+      }
+      path = copy.Path;
+    }
+    const ScanOutcome outcome = RunScanCommand(options_.ScanCommand, path, output, error, options_.ScanTimeoutSeconds);
+    if (f.Source.OnImage()) {
+      // The report names the archive as the disc has it, not its passing copy.
+      for (std::string* text : {&output, &error}) {
+        for (std::size_t at = text->find(copy.Path); at != std::string::npos; at = text->find(copy.Path, at))
+          text->replace(at, copy.Path.size(), f.Source.Path), at += f.Source.Path.size();
+      }
+    }
+    switch (outcome) {
+      case ScanOutcome::Done: {
+        lateInARow_ = 0;
+        bool cut = false;
+        spec.Report = ReportText(InDiscCodePage(output, &reportMissing_), &cut);
+        if (cut) {
+          Warn(Shown(f.Source.Path), "the scanner's report is longer than the 65535 bytes an archive's report holds; cut after " +
+                                         std::to_string(spec.Report.size()));
+        }
+        return;
+      }
       case ScanOutcome::CannotStart:
-        scanStop_ = Shown(f.Host) + ": scan command failed: " + error;
+        scanStop_ = Shown(f.Source.Path) + ": scan command failed: " + error;
         return;
       case ScanOutcome::TimedOut:
-        Warn(Shown(f.Host), "scan command failed: " + error);
+        Warn(Shown(f.Source.Path), "scan command failed: " + error);
         if (++lateInARow_ == kMaxTimeOutsInARow)
           scanStop_ = "scan command: no end on " + std::to_string(kMaxTimeOutsInARow) + " archives in a row";
         return;
       case ScanOutcome::Failed:
         lateInARow_ = 0;
-        Warn(Shown(f.Host), "scan command failed: " + error);
+        Warn(Shown(f.Source.Path), "scan command failed: " + error);
         return;
     }
   }
@@ -416,7 +592,7 @@ class Indexer {
       if (blank != std::string::npos && blank > 0) cut = blank;
     }
     while (cut > 0 && text[cut - 1] == ' ') --cut;
-    Warn(Shown(f.Host), "description of " + std::to_string(text.size()) + " characters is longer than the " +
+    Warn(Shown(f.Source.Path), "description of " + std::to_string(text.size()) + " characters is longer than the " +
                             std::to_string(kDescriptionBufferSize) + " stored; cut after " + std::to_string(cut));
     return text.substr(0, cut);
   }
@@ -425,7 +601,7 @@ class Indexer {
   // The tree is walked depth first, so a folder's subtree follows it.
   void ReportEmptyFolders() {
     for (std::size_t i = 1; i < dirs_.size(); ++i) {
-      if (!dirs_[i].Files.empty() || dirs_[i].HoldsOutput) continue;
+      if (!dirs_[i].Files.empty() || dirs_[i].HoldsOutput || dirs_[i].Unreadable) continue;
       bool below = false;
       for (std::size_t j = i + 1; j < dirs_.size() && !below && dirs_[j].Path.starts_with(dirs_[i].Path); ++j)
         below = !dirs_[j].Files.empty();
@@ -439,7 +615,7 @@ class Indexer {
     for (const auto& f : dirs_.front().Files) {
       if (f.Name != kGroupFileName) continue;
       std::string text;
-      if (!ReadWholeFile(f.Host, text, 4u << 20)) return Status::Failed("cannot read " + f.Host);
+      if (!ReadSourceFile(f.Source, text, 4u << 20)) return Status::Failed("cannot read " + f.Source.Path);
       ReadInputGroupFile(text);
       if (options_.Attrib) disc_.Attrib = *options_.Attrib;
       return Status::Done();
@@ -474,7 +650,12 @@ class Indexer {
     for (const GroupLine& line : TokenizeGroupFile(text)) {
       const std::string where = std::string(kGroupFileName) + " line " + std::to_string(line.LineNumber);
       if (line.Kind == GroupLineKind::Feature) {
-        disc_.Attrib = ParseDosInteger(line.Text);
+        // Blanks and tabs after the value are no part of it.
+        std::string_view value = line.Text;
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+        if (!IsDosNumber(value))
+          Warn(where, "ATTRIB " + Printable(line.Text) + " is no number; written as ATTRIB 0 (every feature off)");
+        disc_.Attrib = ParseDosInteger(value);
         continue;
       }
       if (line.Kind == GroupLineKind::MainCategory) {
@@ -551,7 +732,65 @@ class Indexer {
     }
   }
 
+  // A private copy of a file on an image, for a program that wants a host
+  // path; removed when it goes, and by a stop signal meanwhile.
+  struct HostCopy {
+    std::string Path;
+    int Slot = -1;
+    HostCopy() = default;
+    HostCopy(const HostCopy&) = delete;
+    HostCopy& operator=(const HostCopy&) = delete;
+    ~HostCopy() {
+      if (Path.empty()) return;
+      ::unlink(Path.c_str());
+      DropStopPath(Slot);
+    }
+  };
+
+  bool CopyForScanner(const HostFile& f, HostCopy& copy, std::string& problem, bool& full) {
+    if (scratch_.empty()) {
+      const char* tmp = std::getenv("TMPDIR");
+      std::string pattern = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/mkindex-XXXXXX";
+      stopCleanup_.emplace();
+      if (::mkdtemp(pattern.data()) == nullptr) {
+        problem = "cannot create a folder in " + pattern.substr(0, pattern.rfind('/')) + ": " + std::strerror(errno);
+        full = true;
+        return false;
+      }
+      scratch_ = pattern;
+      scratchSlot_ = AddStopPath(scratch_, true);
+    }
+    copy.Path = scratch_ + "/" + f.Name;
+    copy.Slot = AddStopPath(copy.Path, false);
+    if (Status s = CopyToHost(f.Source, copy.Path, &full); !s.Ok()) {
+      problem = s.Message();
+      DropStopPath(copy.Slot);
+      copy.Path.clear();
+      return false;
+    }
+    return true;
+  }
+
+  // One name space for files and folders, as DOS has it.
+  class NameSpace {
+   public:
+    // Why the name cannot be taken, when another entry has it already.
+    std::optional<std::string> Take(const std::string& upper, bool folder) {
+      auto [it, fresh] = names_.emplace(upper, folder);
+      if (fresh) return std::nullopt;
+      if (it->second) return folder ? "another folder has the same name in upper case" : "a folder has the same name in upper case";
+      return folder ? "a file has the same name in upper case" : "another file has the same name in upper case";
+    }
+
+   private:
+    std::map<std::string, bool> names_;  // upper-case name -> taken by a folder
+  };
+
   const fs::path& source_;
+  const IsoImage* image_;  // the image the tree is on; null for a host folder
+  std::string scratch_;    // the private folder of host copies, once made
+  int scratchSlot_ = -1;
+  std::optional<StopCleanup> stopCleanup_;
   const TreeIndexOptions& options_;
   DiscDescription& disc_;
   TreeIndexReport& report_;
@@ -559,8 +798,10 @@ class Indexer {
   std::vector<const fs::path*> dirHosts_;  // per DirRecord, its folder
   std::string scanStop_;                   // why scanning stopped; "" while it goes on
   std::size_t unscanned_ = 0;              // archives not scanned since
-  int lateInARow_ = 0;                     // time-outs since the last scan that ended
-  std::set<std::pair<dev_t, ino_t>> visited_;
+  int lateInARow_ = 0;
+  std::size_t reportMissing_ = 0;          // characters of scanner reports stored as "?"                     // time-outs since the last scan that ended
+  std::map<std::pair<dev_t, ino_t>, std::string> visited_;  // folders indexed, and where first
+  std::map<std::string, std::pair<dev_t, ino_t>> ids_;      // of the folders to walk, by host path
   std::pair<dev_t, ino_t> output_{};
   fs::path sourceCanonical_;
 };
@@ -635,7 +876,7 @@ std::vector<std::pair<std::string, std::string>> ParseDescriptionList(const std:
   std::vector<std::pair<std::string, std::string>> out;
   std::map<std::string, std::size_t> seen;
   std::size_t current = std::string::npos;
-  std::size_t pos = 0;
+  std::size_t pos = text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;  // a mark of UTF-8, not of the first name
   while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
@@ -681,7 +922,14 @@ std::vector<std::pair<std::string, std::string>> ParseDescriptionList(const std:
 
 Status IndexTree(const fs::path& source, const TreeIndexOptions& options, DiscDescription& disc,
                       TreeIndexReport& report) {
-  Indexer indexer(source, options, disc, report);
+  Indexer indexer(source, nullptr, options, disc, report);
+  return indexer.Run();
+}
+
+Status IndexImage(const IsoImage& image, const TreeIndexOptions& options, DiscDescription& disc,
+                  TreeIndexReport& report) {
+  static const fs::path root = "/";
+  Indexer indexer(root, &image, options, disc, report);
   return indexer.Run();
 }
 

@@ -43,6 +43,9 @@ struct TreeIndexOptions {
 struct TreeIndexReport {
   std::vector<std::string> Skipped;   // names left out, one line each
   std::vector<std::string> Warnings;  // indexed, but not fully (damaged archives, ...)
+  // What changed in the tree while it was read (folders or files gone): an
+  // index of it may lack or list what changed.
+  std::vector<std::string> Changed;
   std::size_t Directories = 0;
   std::size_t Files = 0;
   std::size_t Archives = 0;
@@ -64,8 +67,16 @@ enum class DescriptionList {
 std::vector<std::pair<std::string, std::string>> ParseDescriptionList(
     const std::string& text, DescriptionList kind = DescriptionList::FilesBbs);
 
+class IsoImage;
+
 // Indexes the tree. On failure disc is not to be written.
 Status IndexTree(const std::filesystem::path& source, const TreeIndexOptions& options,
                       DiscDescription& disc, TreeIndexReport& report);
+
+// Indexes the tree of a disc image, read in place. Names in the report are
+// paths on the image; with a scan command each archive is copied, one at a
+// time, into a private folder in $TMPDIR (else /tmp) for the scanner.
+Status IndexImage(const IsoImage& image, const TreeIndexOptions& options, DiscDescription& disc,
+                  TreeIndexReport& report);
 
 }  // namespace quarnex

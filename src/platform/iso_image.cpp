@@ -145,9 +145,12 @@ class IsoTreeLoader {
       const std::string_view raw = st->filename;
       if (raw.empty() || raw == "." || raw == "..") continue;
       const bool rock = st->rr.b3_rock == yep;
-      if (rock && S_ISLNK(st->rr.st_mode)) continue;  // links are not followed on an image
       const std::string name = rock ? std::string(raw) : WithoutVersion(std::string(raw));
       const std::string shown = shownPath + "/" + name;
+      if (rock && S_ISLNK(st->rr.st_mode)) {  // links are not followed on an image
+        image_.problems_.push_back(shown + ": symbolic link; links are not followed on an image");
+        continue;
+      }
       // A path lookup finds the first record of a name; a second one could
       // not be reached.
       if (!rawNames.insert(raw).second) {

@@ -1,7 +1,11 @@
 #include "writer/catalog_writer.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -435,12 +439,23 @@ std::optional<std::filesystem::path> HostFolder(const std::filesystem::path& roo
   return p;
 }
 
+// The reason of a failed write goes on a line of its own ("No space left on
+// device"): it is what the user has to mend.
 Status WriteHostFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return Status::Failed("cannot create " + path.string());
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) return Status::Failed("cannot write " + path.string());
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return Status::Failed("cannot create " + path.string() + "\n" + std::strerror(errno));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int e = n < 0 ? errno : ENOSPC;  // a write of nothing: the disk took no more
+      ::close(fd);
+      return Status::Failed("cannot write " + path.string() + "\n" + std::strerror(e));
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) return Status::Failed("cannot write " + path.string() + "\n" + std::strerror(errno));
   return Status::Done();
 }
 

@@ -89,7 +89,7 @@ TEST_P(DemoImage, MkindexBuildsTheSameIndexFromTheImage) {
     EXPECT_EQ(ReadHostFile(other), ReadHostFile(entry.path())) << entry.path().filename();
     ++files;
   }
-  EXPECT_EQ(files, 7);
+  EXPECT_EQ(files, 8);  // the seven index files and mkindex's list of them
 }
 
 TEST_P(DemoImage, MkindexWantsOutForAnImage) {

@@ -4,10 +4,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <functional>
 #include <set>
 #include <sstream>
 
+#include "common/text.hpp"
 #include "index_fixture.hpp"
+#include "support/child_run.hpp"
+#include "writer/catalog_writer.hpp"
+#include "mkindex/index_ownership.hpp"
 #include "mkindex/index_publish.hpp"
 #include "mkindex/scan_command.hpp"
 
@@ -90,9 +96,11 @@ TEST(MkindexCli, ReplacesAnOlderIndexOnlyWhenTheNewOneIsComplete) {
   tmp.Write("src/00INDEX/STALE.TXT", "left from before");
 
   tmp.Write("src/a/two.txt", "22");
+  EXPECT_EQ(RunTool({src.string(), "--no-progress"}).rc, 1);  // the user's file stands in the way
+  EXPECT_EQ(test::ReadHostFile(src / "00INDEX" / "STALE.TXT"), "left from before");
+  fs::remove(src / "00INDEX" / "STALE.TXT");
   ASSERT_EQ(RunTool({src.string(), "--no-progress"}).rc, 0);
   EXPECT_EQ(test::ReadHostFile(src / "00INDEX" / "0CDINDEX.DAT").size(), 2 * 83u);
-  EXPECT_FALSE(fs::exists(src / "00INDEX" / "STALE.TXT"));
   const std::string second = test::ReadHostFile(src / "00INDEX" / "0CDINDEX.DAT");
 
   for (int i = 0; i < 300; ++i) tmp.Write("src/d" + std::to_string(i) + "/f.txt", "x");
@@ -135,7 +143,9 @@ TEST(MkindexCli, TemporaryFoldersOfAKilledRunAreRemoved) {
   ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
   const std::string dead = std::to_string(gone);
   tmp.Write("src/.00INDEX.new-" + dead + "/0CDDIR.DAT", "half");
+  // The older index, which the run had found to be mkindex's before it moved it aside.
   tmp.Write("src/.00INDEX.old-" + dead + "/0CDDIR.DAT", "old");
+  tmp.Write("src/.00INDEX.old-" + dead + "/" + kIndexListName, IndexListText({{"0CDDIR.DAT", "old"}}));
   tmp.Write("src/.00INDEX.new-1/0CDDIR.DAT", "process 1 is always running");
   ASSERT_EQ(RunTool({src.string(), "--no-progress"}).rc, 0);
   std::set<std::string> left;
@@ -143,14 +153,116 @@ TEST(MkindexCli, TemporaryFoldersOfAKilledRunAreRemoved) {
   EXPECT_EQ(left, (std::set<std::string>{"00INDEX", "a", ".00INDEX.new-1"}));
 }
 
+// An index of mkindex's copied with lower-case names is still its own.
 TEST(MkindexCli, LowerCaseIndexFolderIsReplacedNotDoubled) {
   test::TempDir tmp;
   tmp.Write("src/a/one.txt", "1");
-  tmp.Write("src/00index/0cdindex.dat", "old");
+  ASSERT_EQ(RunTool({(tmp.path() / "src").string(), "--no-progress"}).rc, 0);
+  fs::rename(tmp.path() / "src" / "00INDEX", tmp.path() / "00index");
+  ASSERT_TRUE(LowerCaseTree(tmp.path() / "00index").Ok());
+  fs::rename(tmp.path() / "00index", tmp.path() / "src" / "00index");
+  tmp.Write("src/a/two.txt", "2");
   ASSERT_EQ(RunTool({(tmp.path() / "src").string(), "--no-progress"}).rc, 0);
   EXPECT_EQ(IndexFolderOf(tmp.path() / "src"), tmp.path() / "src" / "00index");
   EXPECT_FALSE(fs::exists(tmp.path() / "src" / "00INDEX"));
-  EXPECT_EQ(fs::file_size(tmp.path() / "src" / "00index" / "0CDINDEX.DAT"), 83u);
+  EXPECT_EQ(fs::file_size(tmp.path() / "src" / "00index" / "0CDINDEX.DAT"), 2 * 83u);
+  for (const auto& e : fs::directory_iterator(tmp.path() / "src" / "00index"))
+    EXPECT_EQ(e.path().filename().string(), UpperCase(e.path().filename().string())) << "old file left";
+}
+
+// Whatever stands where the index goes and is not an index of mkindex's
+// stops the run before anything is written; the tree stays as it was, byte
+// for byte, links and what they lead to included.
+TEST(MkindexCli, NothingOfTheUsersInTheIndexPlaceIsReplaced) {
+  const struct {
+    const char* name;
+    std::function<void(const test::TempDir&)> prepare;
+    bool out;  // the place is --out DIR rather than the tree
+    const char* err;
+  } cases[] = {
+      {"a file 00INDEX", [](const test::TempDir& t) { t.Write("src/00INDEX", "my notes\n"); }, false, "is a file"},
+      {"a file 00index", [](const test::TempDir& t) { t.Write("src/00index", "my notes\n"); }, false, "is a file"},
+      {"a file in --out", [](const test::TempDir& t) { t.Write("out/00Index", "mine"); }, true, "is a file"},
+      {"a link to a folder",
+       [](const test::TempDir& t) {
+         t.Write("elsewhere/KEEP.TXT", "keep");
+         fs::create_directory_symlink(t.path() / "elsewhere", t.path() / "src" / "00INDEX");
+       },
+       false, "is a symbolic link"},
+      {"a broken link",
+       [](const test::TempDir& t) { fs::create_symlink(t.path() / "nowhere", t.path() / "src" / "00INDEX"); }, false,
+       "is a symbolic link"},
+      {"a folder of the user's",
+       [](const test::TempDir& t) { t.Write("src/00INDEX/NOTES.TXT", "notes"); }, false,
+       "holds files that mkindex did not write"},
+      {"another disc's index",
+       [](const test::TempDir& t) { t.Write("src/00INDEX/0CDDIR.DAT", std::string(120, 'x')); }, false,
+       "holds files that mkindex did not write"},
+      {"a note added to mkindex's index",
+       [](const test::TempDir& t) {
+         ASSERT_EQ(RunTool({(t.path() / "src").string(), "--no-progress"}).rc, 0);
+         t.Write("src/00INDEX/NOTES.TXT", "notes");
+       },
+       false, "00INDEX/NOTES.TXT is no file of the index that mkindex wrote"},
+      {"a folder added to mkindex's index",
+       [](const test::TempDir& t) {
+         ASSERT_EQ(RunTool({(t.path() / "src").string(), "--no-progress"}).rc, 0);
+         t.Write("src/00INDEX/OLD/A.TXT", "a");
+       },
+       false, "00INDEX/OLD is no file of the index"},
+      {"a group file edited by hand",
+       [](const test::TempDir& t) {
+         ASSERT_EQ(RunTool({(t.path() / "src").string(), "--no-progress"}).rc, 0);
+         t.Write("src/00INDEX/0CDDIR.GRP", "ATTRIB 23\r\nMY OWN\r\n  0 Root\r\n");
+       },
+       false, "00INDEX/0CDDIR.GRP was changed after mkindex wrote it"},
+      {"two index folders",
+       [](const test::TempDir& t) {
+         ASSERT_EQ(RunTool({(t.path() / "src").string(), "--no-progress"}).rc, 0);
+         fs::create_directory(t.path() / "src" / "00index");
+       },
+       false, "both stand where the index goes"},
+  };
+  for (const auto& c : cases) {
+    test::TempDir tmp;
+    tmp.Write("src/a/one.txt", "1");
+    c.prepare(tmp);
+    const auto before = test::FolderContents(tmp.path());
+    std::vector<std::string> args = {(tmp.path() / "src").string(), "--no-progress"};
+    if (c.out) args.insert(args.end(), {"--out", (tmp.path() / "out").string()});
+    const Result r = RunTool(args);
+    EXPECT_EQ(r.rc, 1) << c.name;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_NE(r.err.find("mkindex: move it away or remove it to index here, or write the index elsewhere with --out DIR\n"
+                         "mkindex: no index written\n"),
+              std::string::npos)
+        << c.name << ": " << r.err;
+    EXPECT_EQ(test::FolderContents(tmp.path()), before) << c.name;
+  }
+  // An empty folder holds nothing to lose.
+  test::TempDir tmp;
+  tmp.Write("src/a/one.txt", "1");
+  fs::create_directory(tmp.path() / "src" / "00INDEX");
+  ASSERT_EQ(RunTool({(tmp.path() / "src").string(), "--no-progress"}).rc, 0);
+  EXPECT_TRUE(fs::exists(tmp.path() / "src" / "00INDEX" / "0CDINDEX.DAT"));
+}
+
+// The reason of a failed write is named on a line of its own.
+TEST(MkindexCli, AFailedWriteNamesItsCause) {
+  test::TempDir tmp;
+  tmp.Write("src/a/one.txt", "1");
+  tmp.Write("src/a/FILES.BBS", "ONE.TXT " + std::string(400, 'd') + "\n");
+  const test::ChildRun run = test::RunInChild(
+      [&](std::string& text) {
+        const Result r = RunTool({(tmp.path() / "src").string(), "--no-progress", "--out", (tmp.path() / "out").string()});
+        text = r.err;
+        return r.rc;
+      },
+      {.dropRights = false, .largestFile = 200});
+  EXPECT_EQ(run.code, 1) << run.text;
+  EXPECT_NE(run.text.find("mkindex: cannot write "), std::string::npos) << run.text;
+  EXPECT_NE(run.text.find("\nmkindex: File too large\nmkindex: no index written\n"), std::string::npos) << run.text;
+  EXPECT_FALSE(fs::exists(tmp.path() / "out" / "00INDEX"));
 }
 
 TEST(MkindexCli, ScanCommandOutputBecomesTheReport) {
@@ -171,6 +283,71 @@ TEST(MkindexCli, ScanCommandOutputBecomesTheReport) {
   const Result bad = RunTool({(tmp.path() / "src").string(), "--no-progress", "--scan-command", "/no/such/scanner"});
   EXPECT_EQ(bad.rc, 0);
   EXPECT_NE(bad.err.find("scan command failed"), std::string::npos) << bad.err;
+}
+
+// How a scanner ends decides what is kept: its words as the report when it
+// found nothing (0) or something (1, said in words); otherwise the failure
+// is reported and no report is stored. A report cut to its field says so.
+TEST(MkindexCli, ScannerOutcomes) {
+  const std::string many = "sh -c 'i=0; while [ $i -lt 8000 ]; do echo line $i of the report; i=$((i+1)); done' {}";
+  const struct {
+    std::string scanner;
+    const char* report;   // the start of the stored report; "" for none
+    const char* warning;  // a line of mkindex's report; "" for none
+  } cases[] = {
+      {"sh -c 'echo clean; exit 0' {}", "clean\r", ""},
+      {"sh -c 'echo FOUND Eicar; exit 1' {}", "FOUND Eicar\r", ""},
+      {"sh -c 'exit 0' {}", "", ""},
+      {"sh -c 'echo LibClamAV Error: cannot open database >&2; exit 2' {}", "",
+       "game.zip: scan command failed: exit status 2: LibClamAV Error: cannot open database\n"},
+      {"sh -c 'exit 50' {}", "", "game.zip: scan command failed: exit status 50, no output\n"},
+      {"sh -c 'exit 1' {}", "", "game.zip: scan command failed: exit status 1, a finding without a report\n"},
+      {many, "line 0 of the report\r",
+       "game.zip: the scanner's report is longer than the 65535 bytes an archive's report holds; cut after 65"},
+  };
+  for (const auto& c : cases) {
+    test::TempDir tmp;
+    tmp.Write("src/game.zip", test::MakeZip(tmp.path() / "s.zip", {{"a.txt", "a"}}, 0));
+    const Result r = RunTool({(tmp.path() / "src").string(), "--no-progress", "--scan-command", c.scanner});
+    ASSERT_EQ(r.rc, 0) << c.scanner << ": " << r.err;
+    const test::ReadIndex index(tmp.path() / "src" / "00INDEX");
+    ASSERT_EQ(index.Files.size(), 1u);
+    const std::string report = index.ReportOf(index.Ref(index.Files[0].RefNo));
+    EXPECT_EQ(report.substr(0, std::strlen(c.report)), c.report) << c.scanner;
+    if (*c.report == '\0') {
+      EXPECT_EQ(report, "") << c.scanner;
+    }
+    if (*c.warning != '\0') {
+      EXPECT_NE(r.err.find(std::string("mkindex: warning: ") + c.warning), std::string::npos) << c.scanner << ": " << r.err;
+    } else {
+      EXPECT_EQ(r.err, "") << c.scanner;
+    }
+  }
+}
+
+// A tree that loses folders or files while it is read: the index is written,
+// what is gone is named, and the exit status says that the index may not
+// match the tree.
+TEST(MkindexCli, ATreeThatChangesWhileItIsReadIsSaid) {
+  test::TempDir tmp;
+  const fs::path src = tmp.path() / "src";
+  tmp.Write("src/a/game.zip", test::MakeZip(tmp.path() / "s.zip", {{"a.txt", "a"}}, 0));
+  tmp.Write("src/b/one.txt", "1");
+  tmp.Write("src/b/two.txt", "2");
+  tmp.Write("src/c/three.txt", "3");
+  // The scanner of the first archive takes folder b and a file of c away.
+  const std::string scanner = "sh -c 'rm -rf " + (src / "b").string() + " " + (src / "c" / "three.txt").string() + "' {}";
+  const Result r = RunTool({src.string(), "--no-progress", "--quiet", "--scan-command", scanner});
+  EXPECT_EQ(r.rc, 3) << r.err;
+  EXPECT_EQ(r.err,
+            "mkindex: changed: b/: gone while the tree was read\n"
+            "mkindex: changed: c/three.txt: gone while the tree was read\n"
+            "mkindex: the tree changed while it was read; the index may lack or list what changed: run mkindex again\n");
+  EXPECT_TRUE(fs::exists(src / "00INDEX" / "0CDINDEX.DAT"));
+  // Unchanged, it is a run like any other.
+  tmp.Write("src/b/one.txt", "1");
+  tmp.Write("src/c/three.txt", "3");
+  EXPECT_EQ(RunTool({src.string(), "--no-progress", "--quiet"}).rc, 0);
 }
 
 // A scanner that never ends, or never stops talking, is stopped at the time
@@ -207,7 +384,7 @@ std::string Scanner(const test::TempDir& tmp, const std::string& name, const std
 }
 
 // A scanner that cannot be started says so once, and no other archive is
-// tried; a scanner that starts and exits with 127 is a scanner like others.
+// tried; a scanner that starts and exits with 127 is tried on every archive.
 TEST(MkindexCli, ScannerThatCannotStartIsTriedOnce) {
   test::TempDir tmp;
   for (const char* name : {"src/a.arj", "src/b.arj", "src/c.arj"}) tmp.Write(name, "x");
@@ -233,13 +410,19 @@ TEST(MkindexCli, ScannerThatCannotStartIsTriedOnce) {
   }
   EXPECT_FALSE(fs::exists(log));
 
-  const std::string exits = Scanner(tmp, "exits.sh", "echo \"found in $1\"\nexit 127\n");
+  // Exit status 127 of a scanner that ran is its own failure on that archive:
+  // each is reported, none stops the others, and none keeps a report.
+  const std::string exits = Scanner(tmp, "exits.sh", "echo \"failed on $1\"\nexit 127\n");
   const Result r = RunTool({(tmp.path() / "src").string(), "--no-progress", "--scan-command", exits + " {}"});
   ASSERT_EQ(r.rc, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  std::string expected;
+  for (const char* name : {"a.arj", "b.arj", "c.arj"})
+    expected += std::string("mkindex: warning: ") + name + ": scan command failed: exit status 127: failed on " +
+                (tmp.path() / "src" / name).string() + "\n";
+  EXPECT_EQ(r.err, expected);
   const test::ReadIndex index(tmp.path() / "src" / "00INDEX");
   ASSERT_EQ(index.Files.size(), 3u);
-  for (const auto& f : index.Files) EXPECT_NE(index.ReportOf(index.Ref(f.RefNo)).find("found in "), std::string::npos);
+  for (const auto& f : index.Files) EXPECT_EQ(index.Ref(f.RefNo).ReportLen, 0);
 }
 
 // Three time-outs in a row stop the scanning; a scan that ends between

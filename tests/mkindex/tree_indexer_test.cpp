@@ -16,6 +16,7 @@
 #include "mkindex/mkindex_cli.hpp"
 #include "writer/catalog_writer.hpp"
 #include "writer/word_extraction.hpp"
+#include "support/child_run.hpp"
 #include "support/status_assert.hpp"
 
 namespace quarnex {
@@ -106,6 +107,54 @@ TEST(TreeIndexer, DescriptionListLayouts) {
       "                               | compressor everybody uses\r\n");
   ASSERT_EQ(pcb.size(), 1u);
   EXPECT_EQ(pcb[0].second, "PKZIP version 2.04g, the compressor everybody uses");
+}
+
+// The text of a description list as stored: a byte-order mark is no part of
+// the first name, UTF-8 text is taken into code page 437 (what it lacks
+// becomes "?", counted in the report), any other text is CP437 already.
+TEST(TreeIndexer, DescriptionListTextInTheDiscCodePage) {
+  const struct {
+    const char* list;
+    const char* text;
+    const char* description;  // CP437 bytes
+    const char* warning;      // "" for none
+  } cases[] = {
+      {"FILES.BBS", "\xEF\xBB\xBFPLAY.ZIP A game\r\n", "A game", ""},
+      {"DESCRIPT.ION", "\xEF\xBB\xBFplay.zip A game\r\n", "A game", ""},
+      {"FILES.BBS", "PLAY.ZIP Caf\xC3\xA9 au lait, 25\xC2\xB0\r\n", "Caf\x82 au lait, 25\xF8", ""},
+      {"FILES.BBS", "\xEF\xBB\xBFPLAY.ZIP Caf\xC3\xA9\r\n", "Caf\x82", ""},
+      {"FILES.BBS", "PLAY.ZIP 5 \xE2\x82\xAC, \xE6\x97\xA5\xE6\x9C\xAC\r\n", "5 ?, ??",
+       "FILES.BBS: UTF-8 text with 3 characters that code page 437 lacks, stored as \"?\""},
+      {"FILES.BBS", "PLAY.ZIP Caf\x82 in CP437\r\n", "Caf\x82 in CP437", ""},
+      {"DESCRIPT.ION", "play.zip \x84\x94\x81 umlauts\r\n", "\x84\x94\x81 umlauts", ""},
+  };
+  for (const auto& c : cases) {
+    test::TempDir tmp;
+    tmp.Write("src/PLAY.ZIP", "not really");
+    tmp.Write(std::string("src/") + c.list, c.text);
+    DiscDescription disc;
+    TreeIndexReport report;
+    ASSERT_TRUE(Succeeded(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report)));
+    const auto play = std::find_if(disc.Files.begin(), disc.Files.end(), [](const FileSpec& f) { return f.Name == "PLAY.ZIP"; });
+    ASSERT_NE(play, disc.Files.end());
+    EXPECT_EQ(play->ShortDesc, c.description) << c.text;
+    std::vector<std::string> expected;
+    if (*c.warning != '\0') expected.push_back(c.warning);
+    expected.push_back("PLAY.ZIP: cannot be read as a ZIP archive (Not a zip archive); indexed as a plain file");
+    EXPECT_EQ(report.Warnings, expected) << c.text;
+  }
+  // A scanner's report likewise.
+  test::TempDir tmp;
+  tmp.Write("src/game.zip", test::MakeZip(tmp.path() / "s.zip", {{"a.txt", "a"}}, 0));
+  TreeIndexOptions options;
+  options.ScanCommand = "sh -c \"printf 'Caf\\303\\251 \\342\\202\\254\\n'\" {}";
+  DiscDescription disc;
+  TreeIndexReport report;
+  ASSERT_TRUE(Succeeded(IndexTree(tmp.path() / "src", options, disc, report)));
+  ASSERT_EQ(disc.Files.size(), 1u);
+  EXPECT_EQ(disc.Files[0].Report.substr(0, 6), "Caf\x82 ?");
+  EXPECT_EQ(report.Warnings,
+            std::vector<std::string>{"scanner reports: UTF-8 text with 1 character that code page 437 lacks, stored as \"?\""});
 }
 
 // A generated tree, with lower-case host names, indexed and then checked
@@ -368,6 +417,33 @@ TEST(TreeIndexer, GroupFileInputWithFolderPaths) {
   EXPECT_EQ(disc2.Attrib, 22);
 }
 
+// The ATTRIB value of the input group file: blanks and tabs after it are no
+// part of it; what is no number is said to be 0.
+TEST(TreeIndexer, GroupFileFeatureValue) {
+  const struct {
+    const char* line;
+    int attrib;
+    bool warned;
+  } cases[] = {
+      {"ATTRIB 23", 23, false},     {"ATTRIB 23 ", 23, false},   {"ATTRIB 23\t", 23, false},
+      {"ATTRIB 23 \t ", 23, false}, {"ATTRIB  $17 ", 23, false}, {"ATTRIB 6", 6, false},
+      {"ATTRIB two", 0, true},      {"ATTRIB 2 3", 0, true},
+  };
+  for (const auto& c : cases) {
+    test::TempDir tmp;
+    tmp.Write("src/a/x.txt", "x");
+    tmp.Write("src/0CDDIR.GRP", std::string(c.line) + "\r\nALL\r\n  1 A\r\n");
+    DiscDescription disc;
+    TreeIndexReport report;
+    ASSERT_TRUE(Succeeded(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report)));
+    EXPECT_EQ(disc.Attrib, c.attrib) << c.line;
+    EXPECT_EQ(report.Warnings.size(), c.warned ? 1u : 0u) << c.line;
+    if (c.warned && !report.Warnings.empty()) {
+      EXPECT_NE(report.Warnings[0].find("0CDDIR.GRP line 1: ATTRIB "), std::string::npos) << report.Warnings[0];
+    }
+  }
+}
+
 // A folder path in a sub category line needs no backslash: a top-level
 // folder by its name, or a path with forward slashes, names the folder too.
 TEST(TreeIndexer, GroupFileFolderPathsWithoutBackslash) {
@@ -493,6 +569,35 @@ TEST(TreeIndexer, ArchiveMemberNamesKeepTheirBytes) {
   EXPECT_TRUE(report.Warnings.empty()) << report.Warnings.front();
 }
 
+// A ZIP may hold two members of the same name (one added again later): every
+// member is listed as the archive holds it, also in a nested archive.
+TEST(TreeIndexer, MembersOfTheSameNameAreAllListed) {
+  test::TempDir tmp;
+  // libzip writes no such archive; the second name is made the first's in place.
+  auto twice = [&](const std::string& name) {
+    std::string zip = test::MakeZip(tmp.path() / "s.zip", {{"README.TXT", "one"}, {"README.TX2", "second"}, {"OTHER.TXT", "x"}}, 0);
+    for (std::size_t at = zip.find("README.TX2"); at != std::string::npos; at = zip.find("README.TX2", at)) zip.replace(at, 10, name);
+    return zip;
+  };
+  tmp.Write("src/twice.zip", twice("README.TXT"));
+  tmp.Write("src/outer.zip", test::MakeZip(tmp.path() / "o.zip", {{"INNER.ZIP", twice("readme.txt")}}, 0));
+  DiscDescription disc;
+  TreeIndexReport report;
+  ASSERT_TRUE(Succeeded(IndexTree(tmp.path() / "src", TreeIndexOptions{}, disc, report)));
+  EXPECT_TRUE(report.Warnings.empty()) << report.Warnings.front();
+  ASSERT_EQ(disc.Files.size(), 2u);
+  auto names = [](const std::vector<MemberSpec>& members) {
+    std::vector<std::pair<std::string, std::int32_t>> v;
+    for (const auto& m : members) v.emplace_back(m.Name, m.Size);
+    return v;
+  };
+  const std::vector<std::pair<std::string, std::int32_t>> expected = {{"README.TXT", 3}, {"README.TXT", 6}, {"OTHER.TXT", 1}};
+  EXPECT_EQ(names(disc.Files[1].Members), expected);  // TWICE.ZIP
+  ASSERT_EQ(disc.Files[0].Members.size(), 1u);       // OUTER.ZIP
+  EXPECT_EQ(names(disc.Files[0].Members[0].Members), expected);
+  EXPECT_EQ(report.Archives, 3u);
+}
+
 // What a link inside the tree points at is indexed under the link's name;
 // a link that leads out of the tree is reported and left out.
 TEST(TreeIndexer, LinksOutOfTheTreeAreLeftOut) {
@@ -514,9 +619,60 @@ TEST(TreeIndexer, LinksOutOfTheTreeAreLeftOut) {
   std::string all;
   for (const auto& s : report.Skipped) all += s + "\n";
   for (const char* expected : {"ok/out/: symbolic link leads out of the tree", "ok/rel/: symbolic link leads out of the tree",
-                               "ok/host.lnk: symbolic link leads out of the tree", "alias/: folder already indexed (symbolic link loop)"}) {
+                               "ok/host.lnk: symbolic link leads out of the tree", "alias/: symbolic link to a folder indexed already as ok/"}) {
     EXPECT_NE(all.find(expected), std::string::npos) << expected << "\n" << all;
   }
+}
+
+// One line for each thing left out, saying what it is: a link to a folder
+// indexed elsewhere is no loop, an unreadable folder is not also "empty",
+// and the long member names of an archive are counted on one line.
+TEST(TreeIndexer, WhatIsLeftOutIsSaidOnceAndRightly) {
+  test::TempDir tmp;
+  const fs::path src = tmp.path() / "src";
+  tmp.Write("src/ok/good.txt", "good");
+  tmp.Write("src/aa/deep/x.txt", "x");
+  fs::create_directory_symlink("ok", src / "alias");
+  fs::create_directory_symlink("..", src / "ok" / "up");
+  fs::create_directory_symlink(".", src / "ok" / "self");
+  fs::create_directory_symlink("../aa/deep", src / "ok" / "sib");
+  fs::create_directory_symlink("..", src / "aa" / "deep" / "top");
+  std::vector<test::ZipMember> members = {{"short.txt", "s"}};
+  for (int i = 0; i < 90; ++i) members.push_back({"a-long-documentation-name-" + std::to_string(i) + ".html", "d"});
+  tmp.Write("src/docs.zip", test::MakeZip(tmp.path() / "s.zip", members, 0));
+  tmp.Write("src/one.zip", test::MakeZip(tmp.path() / "s.zip", {{"the-only-long-name.txt", "d"}}, 0));
+  DiscDescription disc;
+  TreeIndexReport report;
+  ASSERT_TRUE(Succeeded(IndexTree(src, TreeIndexOptions{}, disc, report)));
+  EXPECT_EQ(std::set<std::string>(report.Skipped.begin(), report.Skipped.end()),
+            (std::set<std::string>{"alias/: symbolic link to a folder indexed already as ok/",
+                                   "ok/up/: folder already indexed (symbolic link loop)",
+                                   "ok/self/: folder already indexed (symbolic link loop)",
+                                   "ok/sib/: symbolic link to a folder indexed already as aa/deep/",
+                                   "aa/deep/top/: folder already indexed (symbolic link loop)"}));
+  EXPECT_EQ(report.Skipped.size(), 5u);
+  EXPECT_EQ(report.Warnings,
+            (std::vector<std::string>{
+                "docs.zip: 90 members have names longer than 12 characters and are not listed (the first: "
+                "a-long-documentation-name-0.html)",
+                "one.zip: member the-only-long-name.txt has a name longer than 12 characters; not listed"}));
+
+  // Permissions bind only on a user other than root: the walk runs as nobody.
+  tmp.Write("src/locked/hidden.txt", "h");
+  fs::permissions(tmp.path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(src / "locked", fs::perms::none);
+  const test::ChildRun run = test::RunInChild([&](std::string& text) {
+    DiscDescription d;
+    TreeIndexReport r;
+    if (!IndexTree(src, TreeIndexOptions{}, d, r).Ok()) return 2;
+    for (const auto& line : r.Skipped) {
+      if (line.starts_with("locked/")) text += line + "\n";
+    }
+    return 0;
+  });
+  fs::permissions(src / "locked", fs::perms::owner_all);
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.text, "locked/: cannot read folder (Permission denied)\n");
 }
 
 TEST(TreeIndexer, NestingDepthAndMemberCountAreBounded) {

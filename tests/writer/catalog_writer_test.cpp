@@ -407,6 +407,20 @@ TEST(CatalogWriter, WriteDiscStaysInsideItsFolder) {
   EXPECT_FALSE(std::filesystem::exists(tmp.path() / ".."/ "README.TXT"));
 }
 
+// A full disk: the message names the file, and on its second line the cause.
+TEST(CatalogWriter, AFullDiskIsNamedAsTheCause) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  test::TempDir tmp;
+  BuiltIndex built;
+  ASSERT_TRUE(Succeeded(BuildIndexFiles(SmallDisc(), built)));
+  const auto dir = tmp.path() / "00INDEX";
+  std::filesystem::create_directories(dir);
+  std::filesystem::create_symlink("/dev/full", dir / kDescriptionsName);
+  const Status s = WriteIndexFiles(built, dir);
+  ASSERT_FALSE(s.Ok());
+  EXPECT_EQ(s.Message(), "cannot write " + (dir / kDescriptionsName).string() + "\nNo space left on device");
+}
+
 TEST(CatalogWriter, LowerCaseTreeRenamesEverythingBelowTheRoot) {
   test::TempDir tmp;
   const auto root = tmp.path() / "DISC";
