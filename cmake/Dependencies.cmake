@@ -19,8 +19,8 @@ if(QUARNEX_GUI)
     PURPOSE "The desktop program quarnex (Debian: qt6-base-dev, qt6-svg-dev, qt6-multimedia-dev)")
 endif()
 
-# Libraries found through pkg-config, one line each (ZIP archives, disc images;
-# further archive and image formats join them here).
+# Libraries found through pkg-config, one line each (ZIP archives; further
+# archive and image formats join them here).
 find_package(PkgConfig REQUIRED)
 set_package_properties(PkgConfig PROPERTIES TYPE REQUIRED PURPOSE "Finds the libraries below (Debian: pkg-config)")
 
@@ -32,7 +32,6 @@ function(quarnex_pkg_config prefix module purpose)
 endfunction()
 
 quarnex_pkg_config(LIBZIP libzip "ZIP archives: UNZIP, mkindex, the demo disc (Debian: libzip-dev)")
-quarnex_pkg_config(LIBISO9660 libiso9660 "ISO 9660 disc images (Debian: libiso9660-dev)")
 
 if(QUARNEX_TESTS)
   message(STATUS "GoogleTest: the tests (Debian: libgtest-dev, libgmock-dev; -DQUARNEX_TESTS=OFF builds without)")

@@ -1,15 +1,22 @@
-// File Find, Description Search and a 16-word HyperSearch on the disc of
-// 65,535 files, read from its ISO 9660 images (plain level 1, and Joliet
-// with Rock Ridge) and from its folder in the same run. Each figure is the
-// image's time next to the folder's, as a ratio (goal: within 1.5).
+// The disc of 65,535 files read from its ISO 9660 images (plain level 1,
+// and Joliet with Rock Ridge) and from its folder in the same run: `info`
+// as a whole process, File Find, Description Search and a 16-word
+// HyperSearch, and reading a file through. Each figure is the image's time
+// next to the folder's, as a ratio (goal: within 1.5). Opening an image of
+// 1,024 folders is set against one of 64 (goal: within 32, linear).
+// bench/image/image_ratios.py runs it and prints medians with min and max.
 // Needs xorriso.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "browse/description_search.hpp"
@@ -17,7 +24,9 @@
 #include "catalog/catalog_store.hpp"
 #include "common/silent_ui.hpp"
 #include "hypersearch/query_evaluation.hpp"
+#include "platform/dos_files.hpp"
 #include "platform/dos_machine.hpp"
+#include "platform/iso_image.hpp"
 #include "support/iso_discs.hpp"
 
 namespace quarnex::bench {
@@ -68,6 +77,24 @@ struct Discs {
     folder = Open('D', root / "disc");
     plain = Open('F', root / "plain.iso");
     joliet = Open('G', root / "joliet.iso");
+    for (const int folders : {64, 1024}) {
+      const fs::path tree = root / ("folders" + std::to_string(folders));
+      for (int i = 0; i < folders; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "D%02d/SUB%04d", i % 16, i);
+        fs::create_directories(tree / name);
+        for (int f = 0; f < 4; ++f) std::ofstream(tree / name / ("F" + std::to_string(f) + ".TXT")) << name;
+      }
+      if (std::string made = test::MakeIso(tree, root / ("folders" + std::to_string(folders) + ".iso"),
+                                           test::IsoKind::JolietRockRidge);
+          !made.empty()) {
+        std::cerr << made << '\n';
+        std::exit(1);
+      }
+    }
+  }
+  fs::path Where(int which) const {
+    return which == 0 ? root / "disc" : which == 1 ? root / "plain.iso" : root / "joliet.iso";
   }
   ~Discs() {
     std::error_code ec;
@@ -111,14 +138,63 @@ void HyperSearchOn(benchmark::State& state, int which) {
   }
 }
 
+// `quarnex-cli --disc X info`, start to end, its output thrown away.
+void InfoProcessOn(benchmark::State& state, int which) {
+  Discs& d = TheDiscs();
+  const std::string disc = d.Where(which).string();
+  for (auto _ : state) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::string cli = QUARNEX_CLI, flag = "--disc", path = disc, command = "info";
+    char* argv[] = {cli.data(), flag.data(), path.data(), command.data(), nullptr};
+    pid_t pid = 0;
+    int status = 0;
+    if (posix_spawn(&pid, cli.c_str(), &actions, nullptr, argv, environ) != 0 || ::waitpid(pid, &status, 0) != pid ||
+        !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("quarnex-cli info failed");
+    }
+    posix_spawn_file_actions_destroy(&actions);
+  }
+}
+
+// Reads the largest index file through in 4 KB reads, as the catalog does.
+void ReadThroughOn(benchmark::State& state, int which) {
+  Discs& d = TheDiscs();
+  const char letter = which == 0 ? 'D' : which == 1 ? 'F' : 'G';
+  std::vector<std::uint8_t> buf(4096);
+  for (auto _ : state) {
+    auto f = DosFile::Open(d.machine.Dos, std::string(1, letter) + ":\\00INDEX\\0CDDESC.DAT", DosFile::Mode::Read);
+    if (!f) {
+      state.SkipWithError("0CDDESC.DAT cannot be opened");
+      break;
+    }
+    std::uint64_t at = 0;
+    for (std::int64_t n; (n = f->ReadSome(at, buf)) > 0;) at += static_cast<std::uint64_t>(n);
+    benchmark::DoNotOptimize(at);
+  }
+}
+
+// Opening (the whole tree read) an image of 1,024 folders against one of 64.
+void ImageOpen(benchmark::State& state, int folders) {
+  Discs& d = TheDiscs();
+  const fs::path image = d.root / ("folders" + std::to_string(folders) + ".iso");
+  for (auto _ : state) {
+    auto opened = IsoImage::Open(image);
+    if (!opened) state.SkipWithError("the image cannot be opened");
+    benchmark::DoNotOptimize(opened);
+  }
+}
+
 // GROUP/KIND/quarnex is the image, GROUP/KIND/reference the folder (bench/ratios.py pairs them).
 void Register() {
   struct Group {
     const char* name;
     void (*run)(benchmark::State&, int);
   };
-  const Group groups[] = {{"FileFind", FileFindOn}, {"DescriptionSearch", DescriptionSearchOn},
-                          {"HyperSearch16", HyperSearchOn}};
+  const Group groups[] = {{"InfoProcess", InfoProcessOn}, {"FileFind", FileFindOn},
+                          {"DescriptionSearch", DescriptionSearchOn}, {"HyperSearch16", HyperSearchOn},
+                          {"ReadThrough", ReadThroughOn}};
   for (const Group& g : groups) {
     for (const auto& [kind, which] : {std::pair{"plain", 1}, std::pair{"joliet-rr", 2}}) {
       benchmark::RegisterBenchmark((std::string(g.name) + "/" + kind + "/reference").c_str(), g.run, 0)
@@ -127,6 +203,9 @@ void Register() {
           ->Unit(benchmark::kMillisecond);
     }
   }
+  // The 64-folder image is the reference: linear growth gives a ratio of 16.
+  benchmark::RegisterBenchmark("ImageOpen/1024-vs-64-folders/reference", ImageOpen, 64)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ImageOpen/1024-vs-64-folders/quarnex", ImageOpen, 1024)->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

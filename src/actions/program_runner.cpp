@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "common/dos_alias.hpp"
 #include "common/text.hpp"
 #include "common/ui_seam.hpp"
 #include "platform/drive_map.hpp"
@@ -41,35 +42,16 @@ std::optional<fs::path> ReadableFile(const DosSystem& dos, std::string_view dosP
 
 bool IsHostRunnable(const fs::path& host) { return ::access(host.c_str(), X_OK) == 0 && !IsDosExecutable(host); }
 
-// Characters that DOSBox's shell passes through as they are: no quoting,
-// redirection, variable or separator character among them.
-bool IsPlainCharacter(char c) {
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-  switch (c) {
-    case '_':
-    case '-':
-    case '~':
-    case '!':
-    case '#':
-    case '$':
-    case '@': return true;
-    default: return false;
-  }
-}
-
 bool IsPlainWord(std::string_view text, std::size_t maxLength) {
   if (text.empty() || text.size() > maxLength) return false;
   for (char c : text) {
-    if (!IsPlainCharacter(c)) return false;
+    if (!IsPlainDosCharacter(c)) return false;
   }
   return true;
 }
 
-bool IsPlain83Name(std::string_view name) {
-  const auto dot = name.find('.');
-  if (dot == std::string_view::npos) return IsPlainWord(name, 8);
-  return IsPlainWord(name.substr(0, dot), 8) && IsPlainWord(name.substr(dot + 1), 3);
-}
+// DOSBox's shell takes an 8.3 name of plain characters as it is.
+bool IsPlain83Name(std::string_view name) { return IsShortName(name); }
 
 // "/S", "/X2": a switch of a DOS program.
 bool IsPlainSwitch(std::string_view text) { return text.size() >= 2 && text[0] == '/' && IsPlainWord(text.substr(1), 8); }
@@ -155,22 +137,6 @@ PlanResult PlanDosbox(const DosSystem& dos, const DosCommand& command, const Fou
   return result;
 }
 
-// An 8.3 name of plain characters for a file copied beside a DOS program.
-std::string ShortName(const std::string& name) {
-  auto plain = [](std::string_view part, std::size_t length) {
-    std::string out;
-    for (char c : part) {
-      if (out.size() == length) break;
-      if (IsPlainCharacter(c)) out.push_back(c);
-    }
-    return UpperCase(out);
-  };
-  const auto dot = name.rfind('.');
-  std::string stem = plain(std::string_view(name).substr(0, dot), 8);
-  if (stem.empty()) stem = "FILE";
-  const std::string extension = dot == std::string::npos ? std::string() : plain(std::string_view(name).substr(dot + 1), 3);
-  return extension.empty() ? stem : stem + "." + extension;
-}
 
 // A DOS program on a disc image: the image file itself, or NAME.COM,
 // NAME.EXE or NAME.BAT for a name without extension.

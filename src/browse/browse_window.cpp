@@ -161,8 +161,16 @@ void BrowseWindow::ShowTitle() {
 }
 
 void BrowseWindow::ToggleDateColumn() {
-  const int sel = list_.Selection();
   env_.run.Settings.BrowseColumns ^= kColumnDate;
+  if (registry_ != nullptr && IsOpen()) {
+    registry_->ShowColumnChange();
+  } else {
+    ShowColumnChange();
+  }
+}
+
+void BrowseWindow::ShowColumnChange() {
+  const int sel = list_.Selection();
   list_.RebuildLines();
   list_.SetSelection(sel);
 }
@@ -310,6 +318,10 @@ void BrowseWindows::OpenVirusInfo(VirusInfoWindow window) {
   Prune();
   virusWindows_.push_back(std::make_unique<VirusInfoPresenter>(std::move(window)));
   env_.ui.OpenWindow(WindowRequest{kVirusInfoResource, kMainWindow, {}}, *virusWindows_.back());
+}
+
+void BrowseWindows::ShowColumnChange() {
+  for (BrowseWindow* w : Open()) w->ShowColumnChange();
 }
 
 std::vector<BrowseWindow*> BrowseWindows::Open() const {

@@ -162,9 +162,12 @@ class BrowseWindow : public WindowPresenter {
   bool OnNonClientClick(NonClientArea area);
   bool HelpMode() const { return helpMode_; }
 
-  // The operations behind the buttons.
+  // The operations behind the buttons. The Date column is the program's
+  // option: every open window of the registry shows its change at once.
   void ChangeDirectory(bool force);
   void ToggleDateColumn();
+  // The lines laid out anew after a change of the columns; the selection stays.
+  void ShowColumnChange();
   void RunAction();
   void ShowInfo();
 
@@ -236,6 +239,9 @@ class BrowseWindows {
 
   std::vector<BrowseWindow*> Open() const;
   BrowseEnvironment& Environment() { return env_; }
+  // BrowseColumns changed (Preferences, a Date button): every open window
+  // shows the new columns at once.
+  void ShowColumnChange();
 
  private:
   void Prune();

@@ -98,6 +98,9 @@ CopyResult CopyOneFile(CatalogStore& store, const Settings& settings, UiSeam& ui
     done += got;
     if (got < static_cast<std::int64_t>(buffer.size())) break;
   }
+  // The copy keeps the disc file's date, as a DOS copy does; a file system
+  // that takes no dates still has the file.
+  if (const auto modified = source->Modified()) (void)target->SetModified(*modified);
   CloseCopied(machine, *target);
   return CopyResult::Done;
 }

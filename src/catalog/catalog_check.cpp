@@ -8,6 +8,7 @@
 #include "common/bytes.hpp"
 #include "common/text.hpp"
 #include "platform/dos_files.hpp"
+#include "platform/drive_map.hpp"
 #include "platform/fatal_io.hpp"
 
 namespace quarnex {
@@ -34,6 +35,7 @@ struct IndexFile {
   std::string Name;
   bool Present = false;
   int OpenError = 0;
+  std::string PastImageEnd;  // on a cut image: where the file's data lies beyond its end
   std::int64_t FileSize = 0;
   Bytes Data;  // the whole file, unless only its size was asked for
 
@@ -70,6 +72,18 @@ IndexFile Load(const DosSystem& dos, const std::string& dosPath, bool withData) 
   if (size < 0) {
     f.OpenError = kIoDiskRead;
     return f;
+  }
+  // On an image cut short the file's data may lie past the image's end: that
+  // is the image's fault, not a fault of the file's contents.
+  if (const auto onImage = dos.ResolveOnImage(dosPath); onImage && onImage->node != nullptr) {
+    if (const auto cut = onImage->image->ExtentPastEnd(*onImage->node)) {
+      f.PastImageEnd = "lies past the end of the image, which is truncated: its data runs from byte " +
+                       Str(static_cast<std::int64_t>(cut->offset)) + " to byte " +
+                       Str(static_cast<std::int64_t>(cut->offset + cut->size)) + ", the image holds " +
+                       Str(static_cast<std::int64_t>(onImage->image->ImageSize())) + " bytes";
+      f.OpenError = kIoDiskRead;
+      return f;
+    }
   }
   f.FileSize = size;
   f.Present = true;
@@ -167,11 +181,14 @@ class Checker {
   }
 
   void Required(const IndexFile& f) {
-    if (f.Present) return;
+    if (f.Present || !f.PastImageEnd.empty()) return;
     Add(f.Name, "", f.OpenError == kIoAccessDenied ? "cannot be read (access denied)" : "is missing");
   }
 
   void CheckSizes() {
+    for (const IndexFile* f : {&dir_, &sort_, &index_, &hyper_, &group_, &desc_, &cache_}) {
+      if (!f->PastImageEnd.empty()) Add(f->Name, "", f->PastImageEnd);
+    }
     for (const IndexFile* f : {&dir_, &sort_, &index_, &hyper_, &group_}) Required(*f);
     if (dir_.Present) {
       const std::int64_t records = dir_.Size() / static_cast<std::int64_t>(kDirRecordSize);

@@ -54,13 +54,9 @@ void CatalogStore::OpenCatalog(char driveLetter) {
   const std::string currentDir = machine_.Dos.CurrentDirectory();
 
   if (driveLetter != paths_.BuiltFor) {
-    CloseCatalog();
-    paths_.BuildFor(driveLetter);
     // Another letter may hold another disc: its records must be read anew.
-    // The counters run on for the whole program.
-    fileCache_.Invalidate();
-    refCache_.Invalidate();
-    ++discGeneration_;
+    ForgetDisc();
+    paths_.BuildFor(driveLetter);
   }
   if (open_) {
     features_ = openedWith;
@@ -127,6 +123,14 @@ void CatalogStore::LoadDirectoryTable() {
     offset += kDirRecordSize;
   } while (static_cast<std::int64_t>(offset) < size && records.size() < kMaxDirectories);
   directories_ = std::move(records);
+}
+
+void CatalogStore::ForgetDisc() {
+  CloseCatalog();
+  // The counters run on for the whole program.
+  fileCache_.Invalidate();
+  refCache_.Invalidate();
+  ++discGeneration_;
 }
 
 void CatalogStore::CloseCatalog() {

@@ -97,6 +97,9 @@ class CatalogStore {
   // IsCatalogOpen afterwards. A missing group file ends the program.
   void OpenCatalog(char driveLetter);
   void CloseCatalog();
+  // Another disc takes the letter: the catalog closes and every record read
+  // from the old one is forgotten, so the next OpenCatalog reads the new disc.
+  void ForgetDisc();
   bool IsCatalogOpen() const { return open_; }
   bool IsDiscPresent() const;
 

@@ -9,6 +9,7 @@ namespace quarnex {
 struct MenuItem {
   int command = 0;  // 0: a separator
   std::string_view text;
+  std::string_view shortcut = {};  // "Ctrl+Q": works from every window of the program
 };
 
 struct MenuPopup {

@@ -58,7 +58,11 @@ bool TryProgramExtensions(const DosSystem& dos, std::string_view programPath, st
 
 bool LocateProgram(const DosSystem& dos, std::string_view dosPath, std::string& text) {
   const auto blank = text.find(' ');
-  const std::string program = UpperCase(std::string_view(text).substr(0, blank));
+  std::string typedProgram = text.substr(0, blank);
+  // A host path (/usr/bin/display) is taken in its DOS form, which names the
+  // same file and is what the runner reads.
+  if (!typedProgram.empty() && typedProgram.front() == '/') typedProgram = dos.ToDosPath(typedProgram);
+  const std::string program = UpperCase(typedProgram);
   std::string_view arguments;
   if (blank != std::string::npos) {
     arguments = std::string_view(text).substr(blank + 1);

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_map>
 
+#include "common/dos_alias.hpp"
 #include "platform/drive_map.hpp"
+#include "platform/host_aliases.hpp"
 
 namespace quarnex {
 
@@ -26,7 +29,7 @@ std::optional<std::vector<DosDirEntry>> ListDosDirectory(const DosSystem& dos, s
   if (const auto onImage = dos.ResolveOnImage(dosPath)) {
     if (onImage->node == nullptr || !onImage->node->isDirectory) return std::nullopt;
     for (const IsoNode& child : onImage->node->children) {
-      entries.push_back({child.name, child.isDirectory, static_cast<std::int64_t>(child.size)});
+      entries.push_back({child.name, child.alias, child.isDirectory, static_cast<std::int64_t>(child.size)});
     }
     return entries;  // already in key order
   }
@@ -42,13 +45,19 @@ std::optional<std::vector<DosDirEntry>> ListDosDirectory(const DosSystem& dos, s
     // Links are listed only where they stay inside the drive's folder.
     const std::string child = (dosPath.empty() || dosPath.back() == '\\' ? std::string(dosPath) : std::string(dosPath) + "\\") + name;
     if (!dos.ResolveExisting(child)) continue;
-    entries.push_back({name, S_ISDIR(st.st_mode), S_ISDIR(st.st_mode) ? 0 : static_cast<std::int64_t>(st.st_size)});
+    entries.push_back({name, "", S_ISDIR(st.st_mode), S_ISDIR(st.st_mode) ? 0 : static_cast<std::int64_t>(st.st_size)});
   }
   ::closedir(dir);
   std::sort(entries.begin(), entries.end(), [](const DosDirEntry& a, const DosDirEntry& b) {
     const std::string ka = Key(a.name), kb = Key(b.name);
     return ka != kb ? ka < kb : a.name < b.name;
   });
+  // Aliases count every entry of the folder, as the drive map resolves them.
+  if (std::any_of(entries.begin(), entries.end(), [](const DosDirEntry& e) { return !IsShortName(e.name); })) {
+    std::unordered_map<std::string, std::string> aliasOf;
+    for (auto& [name, alias] : HostFolderAliases(*host)) aliasOf.emplace(std::move(name), std::move(alias));
+    for (auto& e : entries) e.alias = aliasOf[e.name];
+  }
   return entries;
 }
 

@@ -13,6 +13,7 @@ class DosSystem;
 
 struct DosDirEntry {
   std::string name;  // as the disc or host shows it
+  std::string alias;  // the 8.3 alias DOS programs see for a name that is no 8.3 name, else ""
   bool isDirectory = false;
   std::int64_t size = 0;
 };

@@ -179,6 +179,21 @@ std::int64_t DosFile::Size() const {
   return static_cast<std::int64_t>(st.st_size);
 }
 
+std::optional<std::time_t> DosFile::Modified() const {
+  if (fd_ < 0) return std::nullopt;
+  if (node_ != nullptr) return node_->modified;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return std::nullopt;
+  return st.st_mtime;
+}
+
+bool DosFile::SetModified(std::time_t when) {
+  if (fd_ < 0 || node_ != nullptr) return false;
+  // Access and change: both the copied file's date.
+  const struct timespec times[2] = {{when, 0}, {when, 0}};
+  return ::futimens(fd_, times) == 0;
+}
+
 std::int64_t DosFile::ReadSome(std::uint64_t offset, std::span<std::uint8_t> out) const {
   if (fd_ < 0) return -1;
   if (node_ != nullptr) return image_->Read(*node_, offset, out);

@@ -2,6 +2,7 @@
 // DOS file services on top of the drive map: the existence tests, drive and
 // directory changes and an open file addressed by byte.
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <filesystem>
 #include <optional>
@@ -62,6 +63,12 @@ class DosFile {
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return dosPath_; }
   std::int64_t Size() const;
+  // The file's date and time of its last change (a disc image's entry has
+  // its own); nothing when it cannot be told.
+  std::optional<std::time_t> Modified() const;
+  // Dates a host file opened for writing, as a DOS copy keeps its source's
+  // date; false on a disc image or when the file system refuses.
+  bool SetModified(std::time_t when);
 
   // Reads exactly out.size() bytes at offset; false on any shortfall.
   bool ReadExactly(std::uint64_t offset, std::span<std::uint8_t> out) const;

@@ -1,4 +1,5 @@
 #include "platform/drive_map.hpp"
+#include "platform/host_aliases.hpp"
 #include "common/text.hpp"
 
 #include <dirent.h>
@@ -27,6 +28,16 @@ bool IsSymlink(const fs::path& p) {
   return ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+// The entry of `folder` whose 8.3 alias is `name`.
+std::optional<std::string> AliasedEntry(const fs::path& folder, const std::string& name) {
+  if (name.find('~') == std::string::npos) return std::nullopt;
+  const std::string wanted = UpperCase(name);
+  for (auto& [entry, alias] : HostFolderAliases(folder)) {
+    if (alias == wanted) return entry;
+  }
+  return std::nullopt;
+}
+
 // Finds the entry of `folder` whose name equals `name` in any letter case.
 // An exact match wins; otherwise the first match in byte order, so that the
 // choice is the same on every run.
@@ -41,8 +52,8 @@ std::optional<std::string> MatchEntry(const fs::path& folder, const std::string&
     if (EqualsNoCase(entryName, name)) matches.emplace_back(entryName);
   }
   ::closedir(dir);
-  if (matches.empty()) return std::nullopt;
-  return *std::min_element(matches.begin(), matches.end());
+  if (!matches.empty()) return *std::min_element(matches.begin(), matches.end());
+  return AliasedEntry(folder, name);
 }
 
 bool IsWithin(const fs::path& candidate, const fs::path& root) {

@@ -1,7 +1,5 @@
 #include "platform/iso_image.hpp"
 
-#include <cdio/iso9660.h>
-#include <cdio/logging.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,22 +7,22 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <set>
 #include <unordered_set>
 #include <system_error>
+
+#include "common/dos_alias.hpp"
+#include "platform/iso_directory_record.hpp"
 
 namespace quarnex {
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uint64_t kBlock = 2048;
+constexpr std::uint64_t kBlock = kIsoBlock;
 constexpr std::uint64_t kFirstVolumeDescriptor = 16 * kBlock;
+constexpr int kMaxVolumeDescriptors = 64;
 constexpr std::size_t kMaxDepth = 64;  // far beyond what a DOS path of 100 characters can name
-constexpr std::size_t kRecordHeader = 33;
-
-// libiso9660 reports damaged records on stderr; our own messages say what matters.
-void QuietLog(cdio_log_level_t, const char*) {}
+constexpr std::size_t kRootRecordAt = 156;  // in a volume descriptor
 
 std::string Upper(std::string_view s) {
   std::string out(s);
@@ -34,188 +32,297 @@ std::string Upper(std::string_view s) {
   return out;
 }
 
-bool ReadAll(int fd, std::uint64_t offset, std::span<std::uint8_t> out) {
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t n = ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+bool ByKey(const IsoNode& a, const IsoNode& b) { return a.key < b.key; }
+
+// A Joliet volume: a supplementary descriptor with a UCS-2 escape sequence.
+bool IsJoliet(std::span<const std::uint8_t> vd) {
+  return vd[0] == 2 && vd[88] == '%' && vd[89] == '/' && (vd[90] == '@' || vd[90] == 'C' || vd[90] == 'E');
 }
 
-// "0CDINDEX.DAT;1" -> "0CDINDEX.DAT", "README.;1" -> "README".
-std::string WithoutVersion(std::string name) {
-  const std::size_t semi = name.rfind(';');
-  if (semi != std::string::npos && semi + 1 < name.size() &&
-      std::all_of(name.begin() + static_cast<std::ptrdiff_t>(semi) + 1, name.end(),
-                  [](char c) { return c >= '0' && c <= '9'; })) {
-    name.resize(semi);
-  }
-  if (name.size() > 1 && name.back() == '.') name.pop_back();
-  return name;
-}
-
-bool ByKey(const IsoNode& a, const IsoNode& b) { return a.key != b.key ? a.key < b.key : a.name < b.name; }
+enum class Names { Iso, Joliet, RockRidge };
 
 }  // namespace
 
 class IsoTreeLoader {
+  // A folder's records, read and checked (not zero-filled first: every byte is read into).
+  struct Listing {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t capacity = 0;
+    std::size_t size = 0;
+    std::size_t records = 0;
+    std::span<const std::uint8_t> Span() const { return {bytes.get(), size}; }
+  };
+
  public:
-  IsoTreeLoader(IsoImage& image, iso9660_t* iso) : image_(image), iso_(iso) {}
+  explicit IsoTreeLoader(IsoImage& image) : image_(image), sectors_(*image.sectors_) {}
 
   bool Load(std::string* problem) {
-    iso9660_stat_t* root = iso9660_ifs_stat(iso_, "/");
-    if (root == nullptr) {
-      *problem = "its root folder cannot be read";
+    std::vector<std::uint8_t> primary, joliet;
+    std::vector<std::uint8_t> vd(kBlock);
+    for (int i = 0; i < kMaxVolumeDescriptors; ++i) {
+      if (!sectors_.ReadExactly(kFirstVolumeDescriptor + static_cast<std::uint64_t>(i) * kBlock, vd)) break;
+      if (std::memcmp(vd.data() + 1, "CD001", 5) != 0 || vd[0] == 255) break;
+      if (vd[0] == 1 && primary.empty()) primary = vd;
+      if (IsJoliet(vd) && joliet.empty()) joliet = vd;
+    }
+    if (primary.empty()) {
+      *problem = "not a readable ISO 9660 image (its volume descriptors are damaged)";
       return false;
     }
-    const std::uint64_t offset = static_cast<std::uint64_t>(static_cast<std::uint32_t>(root->lsn)) * kBlock;
-    const std::uint32_t size = root->size;
-    iso9660_stat_free(root);
+    IsoRecord root;
+    Listing rootBytes;
     std::string why;
-    if (!ExtentInImage(offset, size) || !RecordsSound(offset, size, &why)) {
-      *problem = "its root folder is damaged" + (why.empty() ? std::string(" (it lies past the end of the image)") : " (" + why + ")");
+    if (!RootOf(primary, &root, &rootBytes, &why)) {
+      *problem = "its root folder is damaged (" + why + ")";
       return false;
+    }
+    // Rock Ridge starts in the root's "." record; its names are the host's
+    // names in full. Joliet's come next; the ISO names last.
+    IsoRecord self;
+    std::size_t length = 0;
+    if (DecodeRecord(rootBytes.Span(), 0, &self, &length) == RecordKind::Record && self.SelfOrParent() &&
+        StartsSharingProtocol(self, &skip_)) {
+      names_ = Names::RockRidge;
+    } else if (!joliet.empty()) {
+      IsoRecord jroot;
+      Listing jbytes;
+      if (RootOf(joliet, &jroot, &jbytes, &why)) {
+        names_ = Names::Joliet;
+        root = jroot;
+        rootBytes = std::move(jbytes);
+      }
     }
     image_.root_.isDirectory = true;
-    image_.root_.offset = offset;
-    image_.root_.size = size;
-    visited_.insert(offset);
-    if (!LoadChildren(image_.root_, "/", "", 0)) {
-      *problem = "its root folder cannot be read";
-      return false;
-    }
+    image_.root_.offset = std::uint64_t{root.extent} * kBlock;
+    image_.root_.size = root.size;
+    image_.root_.modified = root.recorded;
+    visited_.insert(image_.root_.offset);
+    LoadChildren(image_.root_, rootBytes, "", 0);
     return true;
   }
 
  private:
-  bool ExtentInImage(std::uint64_t offset, std::uint64_t size) const {
-    return offset <= image_.imageSize_ && size <= image_.imageSize_ - offset;
+  bool RootOf(std::span<const std::uint8_t> vd, IsoRecord* root, Listing* bytes, std::string* why) {
+    std::size_t length = 0;
+    if (DecodeRecord(vd, kRootRecordAt, root, &length) != RecordKind::Record || !root->IsDirectory()) {
+      *why = "its record is damaged";
+      return false;
+    }
+    return ReadDirectory(*root, bytes, why);
   }
 
-  // The records of a directory extent, checked before libiso9660 decodes
-  // them: each one inside its sector, its name inside the record.
-  bool RecordsSound(std::uint64_t offset, std::uint32_t size, std::string* why) const {
-    if (size == 0) {
+  // The sectors of a directory extent, after checking that they lie in the
+  // image and that every record in them fits its sector.
+  bool ReadDirectory(const IsoRecord& dir, Listing* out, std::string* why) {
+    if (dir.size == 0) {
       *why = "it has no records";
       return false;
     }
-    const std::uint64_t sectors = (size + kBlock - 1) / kBlock;
-    if (!ExtentInImage(offset, sectors * kBlock)) {
+    const std::uint64_t offset = std::uint64_t{dir.extent} * kBlock;
+    const std::uint64_t sectors = (std::uint64_t{dir.size} + kBlock - 1) / kBlock;
+    const std::uint64_t imageSize = sectors_.Size();
+    if (offset > imageSize || sectors * kBlock > imageSize - offset) {
       *why = "it lies past the end of the image";
       return false;
     }
-    std::vector<std::uint8_t> buf(static_cast<std::size_t>(sectors * kBlock));
-    if (!ReadAll(image_.fd_, offset, buf)) {
+    out->size = static_cast<std::size_t>(sectors * kBlock);
+    // Buffers go round (their memory is already mapped); a bigger one is made when needed.
+    if (!spare_.empty() && out->capacity == 0) {
+      *out = std::move(spare_.back());
+      spare_.pop_back();
+      out->size = static_cast<std::size_t>(sectors * kBlock);
+    }
+    if (out->capacity < out->size) {
+      out->bytes.reset(new std::uint8_t[out->size]);
+      out->capacity = out->size;
+    }
+    out->records = 0;
+    const std::span<std::uint8_t> bytes(out->bytes.get(), out->size);
+    if (!sectors_.ReadExactly(offset, bytes)) {
       *why = "it cannot be read";
       return false;
     }
-    std::size_t pos = 0;
-    while (pos < buf.size()) {
-      const std::size_t sectorEnd = (pos / kBlock + 1) * kBlock;
-      const std::size_t len = buf[pos];
-      if (len == 0) {  // the rest of the sector is padding
-        pos = sectorEnd;
-        continue;
+    std::size_t pos = 0, length = 0;
+    while (pos < bytes.size()) {
+      switch (CheckRecord(bytes, pos, &length)) {
+        case RecordKind::SectorPadding:
+          pos = (pos / kBlock + 1) * kBlock;
+          break;
+        case RecordKind::Damaged:
+          *why = "a record at byte " + std::to_string(pos) + " is damaged";
+          return false;
+        case RecordKind::Record:
+          pos += length;
+          ++out->records;
+          break;
       }
-      const std::size_t nameLen = pos + 32 < buf.size() ? buf[pos + 32] : 0;
-      if (len < kRecordHeader + 1 || pos + len > sectorEnd || kRecordHeader + nameLen > len) {
-        *why = "a record at byte " + std::to_string(pos) + " is damaged";
-        return false;
-      }
-      pos += len;
     }
     return true;
   }
 
-  // Reads the directory at `isoPath` (the names libiso9660 knows) into dir.
-  bool LoadChildren(IsoNode& dir, const std::string& isoPath, const std::string& shownPath, std::size_t depth) {
-    CdioList_t* list = iso9660_ifs_readdir(iso_, isoPath.c_str());
-    if (list == nullptr) return false;
-    std::unordered_set<std::string_view> rawNames;  // views of the list's names, freed at the end
-    struct Pending {
-      std::size_t index;
-      std::string isoPath;
-    };
-    std::vector<Pending> subfolders;
-    for (CdioListNode_t* n = _cdio_list_begin(list); n != nullptr; n = _cdio_list_node_next(n)) {
-      const auto* st = static_cast<const iso9660_stat_t*>(_cdio_list_node_data(n));
-      const std::string_view raw = st->filename;
-      if (raw.empty() || raw == "." || raw == "..") continue;
-      const bool rock = st->rr.b3_rock == yep;
-      const std::string name = rock ? std::string(raw) : WithoutVersion(std::string(raw));
-      const std::string shown = shownPath + "/" + name;
-      if (rock && S_ISLNK(st->rr.st_mode)) {  // links are not followed on an image
-        image_.problems_.push_back(shown + ": symbolic link; links are not followed on an image");
+  std::string NameOf(const IsoRecord& record, bool* leaveOut, bool* link) const {
+    *leaveOut = false;
+    *link = false;
+    if (names_ == Names::RockRidge) {
+      const RockRidgeInfo rr = ReadRockRidge(record, sectors_, skip_);
+      // Links are not followed on an image. A folder that other mastering
+      // tools moved out of a deep path stays where they put it (under
+      // rr_moved, its RE entry notwithstanding), so its files are there; the
+      // empty stand-in at its old place is left out.
+      *link = rr.symbolicLink;
+      if (rr.symbolicLink || rr.childLink) *leaveOut = true;
+      if (rr.hasName) return rr.name;
+    }
+    if (names_ == Names::Joliet) return WithoutVersion(JolietName(record.id));
+    return WithoutVersion(IsoName(record.id));
+  }
+
+  void ReportLastExtentMissing(const std::string& shownPath, const IsoNode& file) {
+    image_.problems_.push_back(shownPath + "/" + file.name +
+                               ": the record of its last extent is missing; shown as far as it goes");
+  }
+
+  // The records of one directory (its extent's bytes, checked) into dir.
+  void LoadChildren(IsoNode& dir, const Listing& listed, const std::string& shownPath, std::size_t depth) {
+    const std::span<const std::uint8_t> bytes = listed.Span();
+    const std::size_t records = listed.records;
+    IsoRecord record;
+    std::size_t length = 0;
+    std::vector<IsoNode>& children = dir.children;
+    children.reserve(records);
+    std::vector<Listing> listings;         // of the folders among the children
+    std::vector<std::int32_t> listingOf;  // per child: its listing, or -1
+    listingOf.reserve(records);
+    std::size_t growing = SIZE_MAX;  // a file whose record said more extents follow
+    std::span<const std::uint8_t> growingId;
+    for (std::size_t pos = 0; pos < bytes.size();) {
+      if (DecodeRecord(bytes, pos, &record, &length) != RecordKind::Record) {  // damage was refused before
+        pos = (pos / kBlock + 1) * kBlock;
         continue;
       }
-      // A path lookup finds the first record of a name; a second one could
-      // not be reached.
-      if (!rawNames.insert(raw).second) {
-        image_.problems_.push_back(shown + ": a second entry of the same name; left out");
-        continue;
+      pos += length;
+      if (record.SelfOrParent() || record.Associated()) continue;
+      const std::uint64_t offset = std::uint64_t{record.extent} * kBlock;
+      if (growing != SIZE_MAX) {
+        // The next extent of a file is the next record, of the same name.
+        if (!record.IsDirectory() && std::equal(record.id.begin(), record.id.end(), growingId.begin(), growingId.end())) {
+          IsoNode& file = children[growing];
+          file.extents.push_back({offset, record.size});
+          file.size += record.size;
+          if (!record.MoreExtents()) growing = SIZE_MAX;
+          continue;
+        }
+        ReportLastExtentMissing(shownPath, children[growing]);
+        growing = SIZE_MAX;
       }
-      IsoNode node;
-      node.name = name;
-      node.key = Upper(name);
-      node.isDirectory = st->type == iso9660_stat_s::_STAT_DIR;
-      node.offset = static_cast<std::uint64_t>(static_cast<std::uint32_t>(st->lsn)) * kBlock;
-      node.size = st->size;
-      // libiso9660 gives the recording time as local time with its offset;
-      // mktime would consult the time zone for each of 65,535 files.
-      std::tm tm = st->tm;
-      node.modified = ::timegm(&tm) - tm.tm_gmtoff;
-      if (node.isDirectory) {
+      bool leaveOut = false, link = false;
+      std::string name = NameOf(record, &leaveOut, &link);
+      if (link && !name.empty()) {
+        image_.problems_.push_back(shownPath + "/" + name + ": symbolic link; links are not followed on an image");
+      }
+      if (leaveOut || name.empty() || name == "." || name == "..") continue;
+      Listing listing;
+      if (record.IsDirectory()) {
+        const std::string shown = shownPath + "/" + name;
         std::string why;
         if (depth + 1 >= kMaxDepth) {
           image_.problems_.push_back(shown + ": folders nested too deep; left out");
           continue;
         }
-        if (!visited_.insert(node.offset).second) {
+        if (!visited_.insert(offset).second) {
           image_.problems_.push_back(shown + ": folder already listed elsewhere (a loop); left out");
           continue;
         }
-        if (!RecordsSound(node.offset, node.size, &why)) {
+        if (!ReadDirectory(record, &listing, &why)) {
           image_.problems_.push_back(shown + ": folder is damaged (" + why + "); left out");
           continue;
         }
-        subfolders.push_back({dir.children.size(), isoPath + std::string(raw) + "/"});
       }
-      dir.children.push_back(std::move(node));
-    }
-    iso9660_filelist_free(list);
-    for (const auto& sub : subfolders) {
-      IsoNode& child = dir.children[sub.index];
-      if (!LoadChildren(child, sub.isoPath, shownPath + "/" + child.name, depth + 1)) {
-        image_.problems_.push_back(shownPath + "/" + child.name + ": folder cannot be read; shown empty");
+      IsoNode& node = children.emplace_back();
+      node.key = Upper(name);
+      node.name = std::move(name);
+      node.isDirectory = record.IsDirectory();
+      node.offset = offset;
+      node.size = record.size;
+      node.modified = record.recorded;
+      if (node.isDirectory) {
+        listingOf.push_back(static_cast<std::int32_t>(listings.size()));
+        listings.push_back(std::move(listing));
+      } else {
+        listingOf.push_back(-1);
+        if (record.MoreExtents()) {
+          node.extents.push_back({offset, record.size});
+          growing = children.size() - 1;
+          growingId = record.id;
+        }
       }
     }
-    // Directory records are stored in name order, so this is mostly a check.
-    if (!std::is_sorted(dir.children.begin(), dir.children.end(), ByKey))
-      std::sort(dir.children.begin(), dir.children.end(), ByKey);
-    return true;
+    if (growing != SIZE_MAX) ReportLastExtentMissing(shownPath, children[growing]);
+    // Records are in name order, so this is mostly a check; the sort is
+    // stable, so the first of a name stays first.
+    if (!std::is_sorted(children.begin(), children.end(), ByKey)) {
+      std::vector<std::size_t> order(children.size());
+      for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+      std::stable_sort(order.begin(), order.end(),
+                       [&](std::size_t a, std::size_t b) { return children[a].key < children[b].key; });
+      std::vector<IsoNode> sorted;
+      std::vector<std::int32_t> sortedListingOf;
+      sorted.reserve(children.size());
+      for (std::size_t i : order) {
+        sorted.push_back(std::move(children[i]));
+        sortedListingOf.push_back(listingOf[i]);
+      }
+      children = std::move(sorted);
+      listingOf = std::move(sortedListingOf);
+    }
+    // One entry per name as DOS sees it.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      if (kept > 0 && children[kept - 1].key == children[i].key) {
+        const IsoNode& first = children[kept - 1];
+        const IsoNode& twin = children[i];
+        image_.problems_.push_back(shownPath + "/" + twin.name +
+                                   (first.name == twin.name ? ": a second entry of the same name; left out"
+                                                            : ": the same name as " + first.name +
+                                                                  " in another letter case; left out"));
+        continue;
+      }
+      if (kept != i) {
+        children[kept] = std::move(children[i]);
+        listingOf[kept] = listingOf[i];
+      }
+      ++kept;
+    }
+    children.resize(kept);
+    std::vector<std::string_view> names;
+    names.reserve(children.size());
+    for (const IsoNode& child : children) names.push_back(child.name);
+    std::vector<std::string> aliases = FolderAliases(names);
+    for (std::size_t i = 0; i < children.size(); ++i) children[i].alias = std::move(aliases[i]);
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      if (listingOf[i] < 0) continue;
+      Listing& listing = listings[static_cast<std::size_t>(listingOf[i])];
+      LoadChildren(children[i], listing, shownPath + "/" + children[i].name, depth + 1);
+      spare_.push_back(std::move(listing));
+    }
+    for (Listing& unused : listings) {
+      if (unused.bytes) spare_.push_back(std::move(unused));
+    }
   }
 
   IsoImage& image_;
-  iso9660_t* iso_;
-  std::set<std::uint64_t> visited_;
+  const ImageSectors& sectors_;
+  Names names_ = Names::Iso;
+  std::size_t skip_ = 0;
+  std::unordered_set<std::uint64_t> visited_;
+  std::vector<Listing> spare_;
 };
 
-IsoImage::~IsoImage() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 bool IsoImage::LooksLikeImage(const fs::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
+  std::string problem;
+  const auto sectors = ImageSectors::Open(file, &problem);
   std::uint8_t id[6] = {};
-  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadAll(fd, kFirstVolumeDescriptor, id) &&
-                  std::memcmp(id + 1, "CD001", 5) == 0;
-  ::close(fd);
-  return ok;
+  return sectors && sectors->ReadExactly(kFirstVolumeDescriptor, id) && std::memcmp(id + 1, "CD001", 5) == 0;
 }
 
 std::shared_ptr<const IsoImage> IsoImage::Open(const fs::path& file, std::string* problem) {
@@ -223,36 +330,17 @@ std::shared_ptr<const IsoImage> IsoImage::Open(const fs::path& file, std::string
   std::string& why = problem != nullptr ? *problem : local;
   std::shared_ptr<IsoImage> image(new IsoImage);
   image->file_ = file;
-  image->fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (image->fd_ < 0) {
-    why = file.string() + ": " + std::strerror(errno);
-    return nullptr;
-  }
-  struct stat st {};
-  if (::fstat(image->fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    why = file.string() + ": not a disc image file";
-    return nullptr;
-  }
-  image->imageSize_ = static_cast<std::uint64_t>(st.st_size);
-  if (!LooksLikeImage(file)) {
+  image->sectors_ = ImageSectors::Open(file, &why);
+  if (!image->sectors_) return nullptr;
+  image->imageSize_ = image->sectors_->Size();
+  std::uint8_t id[6] = {};
+  if (!image->sectors_->ReadExactly(kFirstVolumeDescriptor, id) || std::memcmp(id + 1, "CD001", 5) != 0) {
     why = file.string() + ": is neither a folder nor an ISO 9660 image (no volume descriptor at sector 16)";
     return nullptr;
   }
-  static const bool quiet = [] {
-    cdio_log_set_handler(QuietLog);
-    return true;
-  }();
-  (void)quiet;
-  iso9660_t* iso = iso9660_open_ext(file.c_str(), ISO_EXTENSION_ALL);
-  if (iso == nullptr) {
-    why = file.string() + ": not a readable ISO 9660 image (its volume descriptors are damaged)";
-    return nullptr;
-  }
-  IsoTreeLoader loader(*image, iso);
+  IsoTreeLoader loader(*image);
   std::string what;
-  const bool loaded = loader.Load(&what);
-  iso9660_close(iso);
-  if (!loaded) {
+  if (!loader.Load(&what)) {
     why = file.string() + ": " + what;
     return nullptr;
   }
@@ -270,7 +358,11 @@ const IsoNode* IsoImage::Find(const IsoNode& dir, std::string_view name) {
     if (it->name == name) return &*it;
     if (first == nullptr) first = &*it;  // the children are in byte order within a key
   }
-  return first;
+  if (first != nullptr || probe.key.find('~') == std::string::npos) return first;
+  for (const IsoNode& child : dir.children) {
+    if (child.alias == probe.key) return &child;
+  }
+  return nullptr;
 }
 
 const IsoNode* IsoImage::Lookup(const std::vector<std::string>& components) const {
@@ -284,25 +376,39 @@ const IsoNode* IsoImage::Lookup(const std::vector<std::string>& components) cons
 
 std::int64_t IsoImage::Read(const IsoNode& file, std::uint64_t offset, std::span<std::uint8_t> out) const {
   if (file.isDirectory) return -1;
-  if (offset >= file.size || file.offset >= imageSize_) return 0;
-  std::uint64_t want = std::min<std::uint64_t>(out.size(), file.size - offset);
-  const std::uint64_t at = file.offset + offset;
-  if (at >= imageSize_) return 0;
-  want = std::min(want, imageSize_ - at);
-  std::size_t done = 0;
-  while (done < want) {
-    const ssize_t n = ::pread(fd_, out.data() + done, static_cast<std::size_t>(want) - done, static_cast<off_t>(at + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
+  const IsoExtent single{file.offset, file.size};
+  const std::span<const IsoExtent> extents =
+      file.extents.empty() ? std::span<const IsoExtent>(&single, 1) : std::span<const IsoExtent>(file.extents);
+  std::uint64_t done = 0;
+  std::uint64_t skip = offset;  // bytes of the file before the extent at hand
+  for (const IsoExtent& e : extents) {
+    if (done == out.size()) break;
+    if (skip >= e.size) {
+      skip -= e.size;
+      continue;
     }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
+    const std::uint64_t at = e.offset + skip;
+    if (e.offset >= imageSize_ || at >= imageSize_) break;  // the image ends before this part of the file
+    const std::uint64_t want = std::min({out.size() - done, e.size - skip, imageSize_ - at});
+    const std::int64_t n = sectors_->Read(at, out.subspan(static_cast<std::size_t>(done), static_cast<std::size_t>(want)));
+    if (n < 0) return done > 0 ? static_cast<std::int64_t>(done) : -1;
+    done += static_cast<std::uint64_t>(n);
+    if (static_cast<std::uint64_t>(n) < want) break;
+    skip = 0;
   }
   return static_cast<std::int64_t>(done);
 }
 
-int IsoImage::DuplicateDescriptor() const { return ::fcntl(fd_, F_DUPFD_CLOEXEC, 0); }
+std::optional<IsoExtent> IsoImage::ExtentPastEnd(const IsoNode& file) const {
+  if (file.isDirectory) return std::nullopt;
+  const IsoExtent single{file.offset, file.size};
+  for (const IsoExtent& e : file.extents.empty() ? std::span<const IsoExtent>(&single, 1) : std::span<const IsoExtent>(file.extents)) {
+    if (e.offset > imageSize_ || e.size > imageSize_ - e.offset) return e;
+  }
+  return std::nullopt;
+}
+
+int IsoImage::DuplicateDescriptor() const { return ::fcntl(sectors_->Descriptor(), F_DUPFD_CLOEXEC, 0); }
 
 namespace {
 

@@ -56,7 +56,7 @@ void DriveLetterDialog::OnCommand(WindowView& view, int id) {
         pending_[letter] = std::nullopt;
       } else {
         const auto current = ctx_.run.Dos.DriveFolder(letter);
-        const auto picked = ctx_.ui.PickDisc(std::string("Folder for ") + letter + ":",
+        const auto picked = ctx_.ui.PickDisc(std::string("Folder or Image for ") + letter + ":",
                                                current ? *current : ctx_.programFolder, view.Id());
         if (!picked) return;
         pending_[letter] = *picked;

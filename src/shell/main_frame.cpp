@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <system_error>
 
+#include "catalog/catalog_store.hpp"
+#include "platform/dos_files.hpp"
+#include "platform/drive_map_file.hpp"
 #include "platform/fatal_io.hpp"
 #include "shell/drive_letter_dialog.hpp"
 #include "shell/main_menu.hpp"
@@ -12,15 +16,43 @@
 namespace quarnex {
 namespace {
 
+namespace fs = std::filesystem;
+
 int SecondOf(std::time_t now) {
   std::tm parts{};
   localtime_r(&now, &parts);
   return parts.tm_sec;
 }
 
+// The files without which the catalog cannot open (the group file among
+// them: a disc without it would end the program).
+bool HasIndexFiles(const DosSystem& dos, char letter) {
+  CatalogPaths paths;
+  paths.BuildFor(letter);
+  for (const std::string* file :
+       {&paths.DirectoryTable, &paths.SortIndex, &paths.FileTable, &paths.HyperIndex, &paths.GroupFile}) {
+    if (!FileExists(dos, *file)) return false;
+  }
+  return true;
+}
+
+// A chosen folder may come with a final slash: the disc is the folder itself.
+fs::path WithoutFinalSlash(fs::path path) {
+  while (!path.has_filename() && path.has_parent_path() && path != path.root_path()) path = path.parent_path();
+  return path;
+}
+
 }  // namespace
 
-MainFrame::MainFrame(ShellContext& ctx) : ctx_(ctx) { LoadRunSettings(ctx_); }
+MainFrame::MainFrame(ShellContext& ctx) : ctx_(ctx), history_(LoadDiscHistory(ctx.DiscHistoryPath())) {
+  // Without a DISC on the command line the disc opened last comes back, when
+  // it is still there (an unmounted disc leaves the letter as it was).
+  if (!ctx_.disc && !history_.recentDiscs.empty()) {
+    std::error_code ec;
+    if (fs::exists(history_.recentDiscs.front(), ec)) ctx_.disc = history_.recentDiscs.front();
+  }
+  LoadRunSettings(ctx_);
+}
 
 MainFrame::~MainFrame() { OnDestroy(); }
 
@@ -55,10 +87,19 @@ void MainFrame::Carry(int command) {
     case kCmdAddBrowseWindow:
       if (OpenCatalogWithRetry(kMainWindow) && addBrowseWindow_) addBrowseWindow_();
       return;
+    case kCmdOpenDisc: ChooseDisc(); return;
     case kCmdStatus: OpenStatusWindow(); return;
     case kCmdSaveOptions: SaveSettings(ctx_.run.Settings, ctx_.run.Dos, ctx_.ProgramDosDirectory(), ctx_.ui, kMainWindow); return;
     default:
-      if (const auto it = handlers_.find(command); it != handlers_.end() && it->second) it->second();
+      if (command >= kCmdRecentDiscFirst && command < kCmdRecentDiscFirst + static_cast<int>(kRecentDiscCount)) {
+        OpenRecentDisc(static_cast<std::size_t>(command - kCmdRecentDiscFirst));
+        return;
+      }
+      if (const auto it = handlers_.find(command); it != handlers_.end() && it->second) {
+        const std::uint16_t columns = ctx_.run.Settings.BrowseColumns;
+        it->second();
+        if (ctx_.run.Settings.BrowseColumns != columns && columnsChanged_) columnsChanged_();
+      }
       return;
   }
 }
@@ -70,7 +111,99 @@ bool MainFrame::OpenCatalogWithRetry(WindowId owner) {
     if (!AskDriveLetter(ctx_, owner)) break;
     ctx_.run.Catalog.OpenCatalog(DriveLetterOf(ctx_.run.Settings.DriveIndex));
   }
-  return ctx_.run.Catalog.IsCatalogOpen();
+  if (!ctx_.run.Catalog.IsCatalogOpen()) return false;
+  RememberOpenDisc();
+  return true;
+}
+
+void MainFrame::RememberOpenDisc() {
+  const char letter = DriveLetterOf(ctx_.run.Settings.DriveIndex);
+  // The host root is no disc a person chose.
+  if (letter == ctx_.run.Dos.HostRootLetter()) return;
+  const auto folder = ctx_.run.Dos.DriveFolder(letter);
+  if (!folder) return;
+  std::error_code ec;
+  const fs::path disc = fs::absolute(*folder, ec).lexically_normal();
+  if (ec || (!history_.recentDiscs.empty() && history_.recentDiscs.front() == disc)) return;
+  history_.Remember(disc);
+  SaveHistory();
+}
+
+// The history is a convenience: a program directory that takes no file was
+// told at start-up already, and the run goes on without it.
+void MainFrame::SaveHistory() { (void)SaveDiscHistory(ctx_.DiscHistoryPath(), history_); }
+
+fs::path MainFrame::OpenDiscStartFolder() const {
+  std::error_code ec;
+  if (!history_.lastFolder.empty() && fs::is_directory(history_.lastFolder, ec)) return history_.lastFolder;
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/' && fs::is_directory(home, ec)) {
+    return home;
+  }
+  return ctx_.programFolder;
+}
+
+bool MainFrame::DiscWindowsBusy() {
+  if (!discWindowsBusy_ || !discWindowsBusy_()) return false;
+  ShowMessage(ctx_.ui, kDiscWindowsBusyText, kOpenDiscCaption, MessageIcon::Exclamation);
+  return true;
+}
+
+void MainFrame::ChooseDisc() {
+  if (DiscWindowsBusy()) return;
+  const auto picked = ctx_.ui.PickDisc(kOpenDiscCaption, OpenDiscStartFolder(), kMainWindow);
+  if (!picked || picked->empty()) return;
+  std::error_code ec;
+  const fs::path disc = WithoutFinalSlash(fs::absolute(*picked, ec).lexically_normal());
+  if (disc.has_parent_path()) {
+    history_.lastFolder = disc.parent_path();
+    SaveHistory();
+  }
+  OpenDisc(disc);
+}
+
+void MainFrame::OpenRecentDisc(std::size_t index) {
+  if (index >= history_.recentDiscs.size()) return;
+  const fs::path disc = history_.recentDiscs[index];
+  if (OpenDisc(disc) == DiscOpening::NotFound) {
+    history_.Forget(disc);
+    SaveHistory();
+  }
+}
+
+DiscOpening MainFrame::OpenDisc(const fs::path& disc) {
+  if (DiscWindowsBusy()) return DiscOpening::Busy;
+  std::error_code ec;
+  if (!fs::exists(disc, ec)) {
+    ShowMessage(ctx_.ui, "There is no folder or disc image " + disc.string() + ".", kOpenDiscCaption,
+                MessageIcon::Exclamation);
+    return DiscOpening::NotFound;
+  }
+  // Tried on a copy of the drive map first: the present disc stays until the
+  // new one is known to open.
+  const char letter = DriveLetterOf(ctx_.run.Settings.DriveIndex);
+  std::string problem;
+  DosSystem trial = ctx_.run.Dos;
+  if (!MapDriveKeepingHostRoot(trial, letter, disc, ctx_.MappedLetters(), &problem)) {
+    ShowMessage(ctx_.ui, RefusedDiscText(letter, disc, problem), kOpenDiscCaption, MessageIcon::Exclamation);
+    return DiscOpening::Refused;
+  }
+  if (!HasIndexFiles(trial, letter)) {
+    ShowMessage(ctx_.ui,
+                disc.string() + " has no disc index (the folder 00INDEX with its files), so it cannot be browsed. "
+                                "mkindex builds one.",
+                kOpenDiscCaption, MessageIcon::Exclamation);
+    return DiscOpening::NoIndex;
+  }
+
+  if (closeDiscWindows_) closeDiscWindows_();
+  ctx_.run.Catalog.ForgetDisc();
+  if (!MapDriveKeepingHostRoot(ctx_.run.Dos, letter, disc, ctx_.MappedLetters(), &problem)) {
+    ShowMessage(ctx_.ui, RefusedDiscText(letter, disc, problem), kOpenDiscCaption, MessageIcon::Exclamation);
+    return DiscOpening::Refused;
+  }
+  ctx_.disc = disc;
+  Carry(kCmdAddBrowseWindow);
+  return ctx_.run.Catalog.IsCatalogOpen() ? DiscOpening::Opened : DiscOpening::NotOpened;
 }
 
 void MainFrame::OpenStatusWindow() {

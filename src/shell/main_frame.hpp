@@ -13,6 +13,7 @@
 
 #include "common/frame_help.hpp"
 #include "platform/fatal_io.hpp"
+#include "shell/disc_history.hpp"
 #include "shell/program_status.hpp"
 #include "shell/shell_context.hpp"
 
@@ -27,6 +28,20 @@ inline constexpr const char* kInformationText =
     "Free software for Linux with Qt 6.";
 
 enum class FrameKey { F1, Escape, Other };
+
+inline constexpr const char* kOpenDiscCaption = "Open Disc";
+inline constexpr const char* kDiscWindowsBusyText =
+    "Another disc can be opened once the dialogs are closed and the programs started from this disc have ended.";
+
+// How OpenDisc ended.
+enum class DiscOpening {
+  Opened,     // the catalog of the new disc is open
+  NotFound,   // no such folder or file
+  Refused,    // the image could not be read
+  NoIndex,    // no index files in its 00INDEX folder
+  Busy,       // a dialog or a program of the present disc is still open
+  NotOpened,  // mapped, but its catalog did not open (the retry was cancelled)
+};
 
 class MainFrame {
  public:
@@ -71,12 +86,36 @@ class MainFrame {
   // OpenCatalogWithRetry: true when the catalog is open afterwards.
   bool OpenCatalogWithRetry(WindowId owner);
 
+  // The one way another disc is opened (Open Disc..., a recent disc): the
+  // disc at a host path (a folder or an image file) takes the CD-ROM letter
+  // for this run, as a DISC on the command line does. It is checked first;
+  // a disc that cannot be read, has no index, or comes while the present
+  // disc's dialogs or programs are busy is told, and nothing changes. Then
+  // the present disc's windows close, the catalog opens on the new disc and
+  // a browse window shows it (command 201).
+  DiscOpening OpenDisc(const std::filesystem::path& disc);
+  // The discs opened lately, the last first: command kCmdRecentDiscFirst + i
+  // opens entry i.
+  const std::vector<std::filesystem::path>& RecentDiscs() const { return history_.recentDiscs; }
+  // Where the Open Disc chooser starts: the folder it showed last, else the home folder.
+  std::filesystem::path OpenDiscStartFolder() const;
+
   // Commands that other windows of the program bring (the option and font
   // dialogs), the browse window that 201 creates once the catalog is open,
   // and what must stop before the program ends.
   void SetCommandHandler(int command, std::function<void()> handler);
   void SetBrowseWindowFactory(std::function<void()> factory) { addBrowseWindow_ = std::move(factory); }
   void AddQuitHook(std::function<void()> hook) { quitHooks_.push_back(std::move(hook)); }
+  // After a command that changed the browse columns (Preferences): the open
+  // browse windows show them at once.
+  void SetColumnsChanged(std::function<void()> follow) { columnsChanged_ = std::move(follow); }
+  // The windows that show the present disc: whether one of them cannot go
+  // now (a dialog is open, a program is waited for), and what closes them
+  // all before another disc takes the letter.
+  void SetDiscWindows(std::function<bool()> busy, std::function<void()> close) {
+    discWindowsBusy_ = std::move(busy);
+    closeDiscWindows_ = std::move(close);
+  }
 
   std::vector<StatusWindow*> StatusWindows() const;
   ShellContext& Context() { return ctx_; }
@@ -85,6 +124,13 @@ class MainFrame {
   void Carry(int command);
   void OpenStatusWindow();
   void ShowHelpFor(int context);
+  void ChooseDisc();
+  void OpenRecentDisc(std::size_t index);
+  // True (and told) while the present disc's windows cannot go.
+  bool DiscWindowsBusy();
+  // The disc now on the CD-ROM letter goes to the top of the recent discs.
+  void RememberOpenDisc();
+  void SaveHistory();
 
   ShellContext& ctx_;
   bool helpMode_ = false;
@@ -94,6 +140,10 @@ class MainFrame {
   std::map<int, std::function<void()>> handlers_;
   std::function<void()> addBrowseWindow_;
   std::vector<std::function<void()>> quitHooks_;
+  std::function<void()> columnsChanged_;
+  std::function<bool()> discWindowsBusy_;
+  std::function<void()> closeDiscWindows_;
+  DiscHistory history_;
 };
 
 // The front end's fatal-I/O handler: the run-time report in a message box,

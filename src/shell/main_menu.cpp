@@ -4,7 +4,14 @@ namespace quarnex {
 
 const std::vector<MenuPopup>& MainMenu() {
   static const std::vector<MenuPopup> menu = {
-      {"&Quarnex", {{kCmdInformation, "&Information"}, {kCmdHelp, "&Help"}}},
+      // The view lists the recent discs after "Open Disc...".
+      {"&Quarnex",
+       {{kCmdInformation, "&Information"},
+        {kCmdHelp, "&Help"},
+        {0, {}},
+        {kCmdOpenDisc, "&Open Disc..."},
+        {0, {}},
+        {kCmdQuit, "&Quit", "Ctrl+Q"}}},
       {"&Tools", {{kCmdAddBrowseWindow, "&Add Browse Window"}}},
       {"&Options",
        {{kCmdPreferences, "&Preferences"},

@@ -11,6 +11,11 @@ namespace quarnex {
 
 inline constexpr int kCmdInformation = 101;
 inline constexpr int kCmdHelp = 102;
+// Open Disc..., the recent discs (one command each, the last opened first)
+// and Quit, which closes the main window as its close box does.
+inline constexpr int kCmdOpenDisc = 103;
+inline constexpr int kCmdQuit = 104;
+inline constexpr int kCmdRecentDiscFirst = 111;  // 111 .. 111 + kRecentDiscCount - 1
 inline constexpr int kCmdAddBrowseWindow = 201;
 inline constexpr int kCmdPreferences = 401;
 inline constexpr int kCmdStatus = 402;
@@ -24,7 +29,8 @@ inline constexpr int kCmdTextReaderFont = 408;
 const std::vector<MenuPopup>& MainMenu();
 
 // The help context of a menu command in help mode; nothing for the
-// commands without one (102, 406, 407, 408) and for unknown numbers.
+// commands without one (102, 103, 104, the recent discs, 406, 407, 408) and
+// for unknown numbers.
 std::optional<int> MainMenuHelpContext(int command);
 
 }  // namespace quarnex

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "common/text.hpp"
 #include "platform/dos_environment.hpp"
 #include "platform/dos_files.hpp"
 #include "platform/dos_path.hpp"
 #include "platform/drive_map.hpp"
+#include "platform/user_folders.hpp"
 #include "settings/settings.hpp"
 
 namespace quarnex {
@@ -57,14 +59,22 @@ void DeriveStartValues(RunContext& run, std::string_view programDirectory) {
     s.DriveIndex = static_cast<std::uint16_t>(absolute->drive - 'C');
   }
 
-  // A directory too long for the field could only be stored cut, and a cut
-  // path names some other place; such a directory counts as not writable.
-  const std::string directory = absolute ? AddBackslash(absolute->Text()) : std::string();
-  if (FitsCopyPath(directory) && PassesWriteTest(dos, directory)) {
-    s.CopyPath.Assign(directory);
-  } else {
-    s.CopyPath.Assign(FallbackCopyPath(dos));
+  // Copies go where a person looks for what they fetched: the download
+  // folder, else the home folder; the program directory (hidden on Linux)
+  // only when neither takes files. A directory too long for the field could
+  // only be stored cut, and a cut path names some other place; such a
+  // directory counts as not writable.
+  std::vector<std::string> candidates;
+  if (const auto downloads = UserFolder("DOWNLOAD")) candidates.push_back(AddBackslash(dos.ToDosPath(*downloads)));
+  if (const auto home = HomeFolder()) candidates.push_back(AddBackslash(dos.ToDosPath(*home)));
+  candidates.push_back(absolute ? AddBackslash(absolute->Text()) : std::string());
+  for (const std::string& directory : candidates) {
+    if (FitsCopyPath(directory) && PassesWriteTest(dos, directory)) {
+      s.CopyPath.Assign(directory);
+      return;
+    }
   }
+  s.CopyPath.Assign(FallbackCopyPath(dos));
 }
 
 }  // namespace quarnex

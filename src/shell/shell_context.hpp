@@ -9,6 +9,7 @@
 #include "common/ui_seam.hpp"
 #include "context/run_context.hpp"
 #include "platform/drive_map_file.hpp"
+#include "shell/disc_history.hpp"
 
 namespace quarnex {
 
@@ -24,6 +25,14 @@ struct ShellContext {
   // The program directory as the DOS layer names it now ("C:\HOME\ME\.CONFIG\QUARNEX").
   std::string ProgramDosDirectory() const { return run.Dos.ToDosPath(programFolder); }
   std::filesystem::path DriveMapPath() const { return programFolder / std::string(kDriveMapFileName); }
+  std::filesystem::path DiscHistoryPath() const { return programFolder / std::string(kDiscHistoryFileName); }
+  // The letters the drive-map file gives folders: a disc put on another
+  // letter never takes the host root from one of them.
+  std::string MappedLetters() const {
+    std::string letters;
+    for (const auto& entry : driveMap.folders) letters += entry.first;
+    return letters;
+  }
 };
 
 }  // namespace quarnex

@@ -13,12 +13,6 @@ void AddReport(ShellContext& ctx, const std::string& text) {
   ctx.startReport += text;
 }
 
-std::string MappedLetters(const DriveMapFile& map) {
-  std::string letters;
-  for (const auto& entry : map.folders) letters += entry.first;
-  return letters;
-}
-
 }  // namespace
 
 ShellRun::ShellRun(UiSeam& frontEnd, StartOptions options)
@@ -62,8 +56,8 @@ void LoadRunSettings(ShellContext& ctx) {
     const char letter = DriveLetterOf(ctx.run.Settings.DriveIndex);
     const auto previous = ctx.run.Dos.DriveFolder(letter);
     std::string problem;
-    if (!MapDriveKeepingHostRoot(ctx.run.Dos, letter, *ctx.disc, MappedLetters(ctx.driveMap), &problem)) {
-      if (previous) MapDriveKeepingHostRoot(ctx.run.Dos, letter, *previous, MappedLetters(ctx.driveMap));
+    if (!MapDriveKeepingHostRoot(ctx.run.Dos, letter, *ctx.disc, ctx.MappedLetters(), &problem)) {
+      if (previous) MapDriveKeepingHostRoot(ctx.run.Dos, letter, *previous, ctx.MappedLetters());
       AddReport(ctx, RefusedDiscText(letter, *ctx.disc, problem));
     }
   }

@@ -7,6 +7,7 @@
 #include "browse/export_copy.hpp"
 #include "browse/sort_and_mark.hpp"
 #include "browse_fixture.hpp"
+#include "common/forwarding_ui.hpp"
 
 namespace quarnex::test {
 namespace {
@@ -46,6 +47,19 @@ class RecordingBrowseView : public ScriptedWindow, public BrowseView {
   }
 };
 
+// The scripted seam, with recording views for the browse windows it opens.
+class RecordingViewsUi : public ForwardingUi {
+ public:
+  explicit RecordingViewsUi(UiSeam& inner) : ForwardingUi(inner) {}
+  WindowId OpenWindow(const WindowRequest& request, WindowPresenter& presenter) override {
+    if (request.resource != kBrowseWindowView) return ForwardingUi::OpenWindow(request, presenter);
+    views.push_back(std::make_unique<RecordingBrowseView>(presenter, static_cast<WindowId>(200 + views.size())));
+    presenter.OnOpen(*views.back());
+    return views.back()->Id();
+  }
+  std::vector<std::unique_ptr<RecordingBrowseView>> views;
+};
+
 class BrowseWindowTest : public BrowseFixture {
  protected:
   BrowseWindowTest() {
@@ -72,9 +86,10 @@ class BrowseWindowTest : public BrowseFixture {
     return d;
   }
 
-  BrowseEnvironment Env() {
+  BrowseEnvironment Env() { return Env(ui); }
+  BrowseEnvironment Env(UiSeam& seam) {
     return BrowseEnvironment{run,
-                             ui,
+                             seam,
                              [this](WindowId owner, std::int16_t current) {
                                picks.emplace_back(owner, current);
                                return pickAnswer.value_or(current);
@@ -324,28 +339,49 @@ TEST_F(BrowseWindowTest, EmptyListingLeavesEveryLineCommandAlone) {
   EXPECT_EQ(view->TextOf(kActionButton), "<None> ");
 }
 
-TEST_F(BrowseWindowTest, DateTogglesTheColumnHereAndElsewhereAtTheNextRebuild) {
+// The columns are the program's option: a change shows in every open
+// browse window at once, each keeping its selection.
+TEST_F(BrowseWindowTest, ColumnChangesShowInEveryOpenWindowAtOnce) {
   Open(Disc());
-  BrowseWindow& w = OpenWindow();
-  auto otherEnv = Env();
-  BrowseWindow other(otherEnv);
-  RecordingBrowseView otherView(other, 8);
-  other.OnOpen(otherView);
-  const std::string before = otherView.list.Lines()[0];
-  ASSERT_EQ(before.find("01-02-94"), std::string::npos);
+  RecordingViewsUi views(ui);
+  BrowseWindows windows(Env(views));
+  BrowseWindow* w = windows.Add();
+  BrowseWindow* other = windows.Add();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(views.views.size(), 2U);
+  RecordingBrowseView& view1 = *views.views[0];
+  RecordingBrowseView& view2 = *views.views[1];
+  ASSERT_EQ(view2.list.Lines()[0].find("01-02-94"), std::string::npos);
+  other->List().SetSelection(1);
 
-  w.List().SetSelection(2);
-  w.OnCommand(*view, kDateButton);
+  // Date in one window: both show the date column.
+  w->List().SetSelection(2);
+  w->OnCommand(view1, kDateButton);
   EXPECT_EQ(run.Settings.BrowseColumns, kColumnSize | kColumnDate);
-  EXPECT_NE(view->list.Lines()[0].find(" 01-02-94 "), std::string::npos);
-  EXPECT_EQ(view->list.Selection(), 2);
-  EXPECT_EQ(otherView.list.Lines()[0], before);
-  other.OnResize(ClientRect{0, 0, 700, 300});
-  EXPECT_NE(otherView.list.Lines()[0].find(" 01-02-94 "), std::string::npos);
+  EXPECT_NE(view1.list.Lines()[0].find(" 01-02-94 "), std::string::npos);
+  EXPECT_NE(view2.list.Lines()[0].find(" 01-02-94 "), std::string::npos);
+  EXPECT_EQ(view1.list.Selection(), 2);
+  EXPECT_EQ(view2.list.Selection(), 1);
 
-  w.OnCommand(*view, kDateButton);
-  EXPECT_EQ(run.Settings.BrowseColumns, kColumnSize);
-  EXPECT_EQ(view->list.Lines()[0].find("01-02-94"), std::string::npos);
+  // The CD-ROM Path column from Preferences, and back.
+  run.Settings.BrowseColumns = kColumnSize | kColumnPath;
+  windows.ShowColumnChange();
+  for (RecordingBrowseView* v : {&view1, &view2}) {
+    EXPECT_EQ(v->list.Lines()[0].find("01-02-94"), std::string::npos);
+    EXPECT_NE(v->list.Lines()[0].find("\\GAMES\\"), std::string::npos) << v->list.Lines()[0];
+  }
+  EXPECT_EQ(view2.list.Selection(), 1);
+  w->OnCommand(view1, kDateButton);
+  w->OnCommand(view1, kDateButton);
+  EXPECT_EQ(run.Settings.BrowseColumns, kColumnSize | kColumnPath);
+
+  // A closed window is left alone.
+  view2.Press(kIdCancel);
+  const auto closedLines = view2.list.Lines();
+  w->OnCommand(view1, kDateButton);
+  EXPECT_EQ(view2.list.Lines(), closedLines);
+  EXPECT_NE(view1.list.Lines()[0].find(" 01-02-94 "), std::string::npos);
 }
 
 TEST_F(BrowseWindowTest, ActionCaptionFollowsTheSelection) {

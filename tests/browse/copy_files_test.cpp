@@ -1,8 +1,13 @@
 #include "browse/copy_files.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <iterator>
 
 #include "browse/copy_fixture.hpp"
+#include "common/host_file_time.hpp"
 #include "platform/drive_map.hpp"
 #include "support/image_drive.hpp"
 #include "support/status_assert.hpp"
@@ -125,6 +130,42 @@ TEST_F(CopyFilesTest, CopiesFromADiscImageAndNeverWritesOntoIt) {
   fs::remove(CopyFolder() / "A.TXT");
   EXPECT_EQ(CopyOneFile(store, run.Settings, ui, p, 0, 0, 1000), CopyResult::Done);
   EXPECT_EQ(ReadHost(CopyFolder() / "A.TXT"), Bytes(1000, 1));
+}
+
+// A copy keeps the date of the file on the disc, from a folder and from an
+// image alike, as a DOS copy does (not the time of the copy).
+TEST_F(CopyFilesTest, CopiesKeepTheDiscFilesDates) {
+  const std::time_t dates[] = {LocalTime(1994, 2, 3, 4, 5, 6), LocalTime(1993, 11, 30, 23, 59, 58),
+                               LocalTime(1995, 6, 1, 12, 0, 0)};
+  const char* names[] = {"A.TXT", "B.TXT", "BIG.DAT"};
+  WriteTestDisc(GamesDisc());
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(SetFileTime(disc.path() / "GAMES" / names[i], dates[i]));
+  const auto copiedDates = [this, &names] {
+    std::vector<std::time_t> got;
+    for (const char* name : names) {
+      struct stat st {};
+      got.push_back(::stat((CopyFolder() / name).c_str(), &st) == 0 ? st.st_mtime : 0);
+    }
+    return got;
+  };
+  const std::vector<std::time_t> expected(std::begin(dates), std::end(dates));
+
+  store.OpenCatalog('D');
+  ASSERT_TRUE(store.IsCatalogOpen());
+  CopyFiles(store, run.Settings, ui, std::vector<std::int32_t>{0, 1, 2});
+  EXPECT_TRUE(ui.messages.empty()) << ui.MessageTexts()[0];
+  EXPECT_EQ(copiedDates(), expected) << "from a folder";
+
+  for (const char* name : names) fs::remove(CopyFolder() / name);
+  store.CloseCatalog();
+  ImageDrive image;
+  if (const std::string why = image.Map(run.Dos, 'D', disc.path()); !why.empty()) GTEST_SKIP() << why;
+  store.ForgetDisc();
+  store.OpenCatalog('D');
+  ASSERT_TRUE(store.IsCatalogOpen());
+  CopyFiles(store, run.Settings, ui, std::vector<std::int32_t>{0, 1, 2});
+  EXPECT_TRUE(ui.messages.empty()) << ui.MessageTexts()[0];
+  EXPECT_EQ(copiedDates(), expected) << "from an image";
 }
 
 TEST_F(CopyFilesTest, SmallLargestBlockCopiesInSmallBlocks) {

@@ -8,6 +8,7 @@
 
 #include "catalog/catalog_test_disc.hpp"
 #include "image/image_compare.hpp"
+#include "image/iso_bytes.hpp"
 #include "platform/dos_files.hpp"
 #include "platform/drive_map.hpp"
 #include "platform/iso_image.hpp"
@@ -21,42 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kBlock = 2048;
-constexpr std::size_t kRootRecord = 16 * kBlock + 156;  // in the primary volume descriptor
+constexpr std::size_t kBlock = kIsoSector;
 constexpr const char* kUnableToOpen = "Unable to open CD-ROM files. Please set CD-ROM letter by using next dialog box.";
-
-std::uint32_t Le32(const std::string& b, std::size_t at) {
-  return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
-}
-
-// Both-endian 32-bit field, as directory records hold their extent and size.
-void Put733(std::string& b, std::size_t at, std::uint32_t v) {
-  for (std::size_t i = 0; i < 4; ++i) {
-    b[at + i] = static_cast<char>(v >> (8 * i));
-    b[at + 7 - i] = static_cast<char>(v >> (8 * i));
-  }
-}
-
-// The byte offset of the record named `name` in the directory whose record is at `dirRecord`.
-std::size_t FindRecord(const std::string& b, std::size_t dirRecord, const std::string& name) {
-  const std::size_t start = Le32(b, dirRecord + 2) * kBlock;
-  const std::size_t size = Le32(b, dirRecord + 10);
-  for (std::size_t pos = start; pos < start + size;) {
-    const auto len = static_cast<unsigned char>(b[pos]);
-    if (len == 0) {
-      pos = (pos / kBlock + 1) * kBlock;
-      continue;
-    }
-    const auto nameLen = static_cast<unsigned char>(b[pos + 32]);
-    if (b.compare(pos + 33, nameLen, name) == 0) return pos;
-    pos += len;
-  }
-  ADD_FAILURE() << "no record " << name;
-  return 0;
-}
 
 class DamagedImage : public ::testing::Test {
  protected:
@@ -230,6 +197,34 @@ TEST_F(DamagedImage, ZeroLengthFileAnswersAsOnAFolder) {
     // The line in host terms names the image or the folder's file; the rest is the same.
     ExpectSameAnswers(copy.path(), image, DiscCommands(disc.path(), 1, 1, {"FINE OR GAME"}, {"*.*"}, {"game"}),
                       /*sameHostLine=*/false);
+  }
+}
+
+// `check` on an image cut short before the index files' data: the image is
+// named as truncated, with where each file's data lies, and no file is
+// blamed for holding nothing.
+TEST_F(DamagedImage, CheckOnACutImageNamesTheCut) {
+  std::vector<std::pair<std::string, std::size_t>> files;  // name, record
+  for (const char* name : {"0CDDIR.DAT", "0CDINDEX.DAT", "0HYPERIN.DEX", "0CDDESC.DAT"}) {
+    files.emplace_back(name, FindRecord(good, index, std::string(name) + ";1"));
+  }
+  std::size_t firstData = good.size();
+  for (const auto& [name, record] : files) firstData = std::min<std::size_t>(firstData, Le32(good, record + 2) * kBlock);
+  const fs::path image = Damaged(good.substr(0, firstData));
+  const CliRun r = RunCliOnDisc(image, {"check"});
+  EXPECT_EQ(r.code, 1) << r.out << r.err;
+  const std::string all = r.out + r.err;
+  for (const auto& [name, record] : files) {
+    const std::size_t at = Le32(good, record + 2) * kBlock;
+    const std::size_t size = Le32(good, record + 10);
+    if (size == 0) continue;
+    const std::string expected = name + ": lies past the end of the image, which is truncated: its data runs from byte " +
+                                 std::to_string(at) + " to byte " + std::to_string(at + size) + ", the image holds " +
+                                 std::to_string(firstData) + " bytes";
+    EXPECT_NE(all.find(expected), std::string::npos) << expected << "\n" << all;
+  }
+  for (const char* blame : {"holds no DirRecord", "cannot hold the 20-byte HyperIndexHeader", "is missing"}) {
+    EXPECT_EQ(all.find(blame), std::string::npos) << blame << "\n" << all;
   }
 }
 

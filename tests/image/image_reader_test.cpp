@@ -9,6 +9,7 @@
 #include "platform/host_copy.hpp"
 #include "platform/iso_image.hpp"
 #include "image/image_compare.hpp"
+#include "support/image_forms.hpp"
 #include "support/iso_discs.hpp"
 #include "support/temp_dir.hpp"
 
@@ -18,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A small tree with the names that tell the kinds of image apart.
-class SmallImage : public ::testing::TestWithParam<IsoKind> {
+class SmallImage : public ::testing::TestWithParam<ImageCase> {
  protected:
   void SetUp() override {
     if (!HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
@@ -26,14 +27,13 @@ class SmallImage : public ::testing::TestWithParam<IsoKind> {
     tree.Write("lower.txt", "lower-case name\n");
     tree.Write("Sub.Dir/Mixed.Txt", std::string(5000, 'x') + "end");
     tree.Write("Sub.Dir/EMPTY.DAT", "");
-    image = scratch.path() / "small.iso";
-    ASSERT_EQ(MakeIso(tree.path(), image, GetParam()), "");
+    ASSERT_EQ(MakeImage(tree.path(), scratch.path(), "small", GetParam(), &image), "");
     dos.Reset();
     ASSERT_TRUE(dos.MapDrive('D', image));
     dos.MapDrive('E', tree.path());
   }
   void TearDown() override { dos.Reset(); }
-  bool Plain() const { return GetParam() == IsoKind::PlainLevel1; }
+  bool Plain() const { return GetParam().kind == IsoKind::PlainLevel1; }
 
   DosSystem dos;
   TempDir tree;
@@ -177,6 +177,46 @@ TEST_P(SmallImage, HostCopyOfAFolderFileIsTheFileItself) {
   EXPECT_TRUE(fs::exists(tree.path() / "Sub.Dir" / "Mixed.Txt"));
 }
 
+// Names that are no 8.3 names have aliases DOS programs can open, on the
+// image and on the folder alike.
+TEST_P(SmallImage, LongNamesAnswerToTheirAliases) {
+  if (Plain()) GTEST_SKIP() << "level 1 names are 8.3 names";
+  TempDir longTree, out;
+  longTree.Write("A long name.txt", "first");
+  longTree.Write("A long nail.txt", "second");
+  longTree.Write("ALONGN~2.TXT", "a real short name");
+  longTree.Write("Long Folder Name/inner file.text", "inner");
+  fs::path longImage;
+  ASSERT_EQ(MakeImage(longTree.path(), out.path(), "long", GetParam(), &longImage), "");
+  DosSystem both;
+  ASSERT_TRUE(both.MapDrive('D', longImage));
+  ASSERT_TRUE(both.MapDrive('E', longTree.path()));
+  for (const char* drive : {"D:", "E:"}) {
+    SCOPED_TRACE(drive);
+    const auto root = ListDosDirectory(both, std::string(drive) + "\\");
+    ASSERT_TRUE(root);
+    std::vector<std::string> aliases;
+    for (const auto& e : *root) aliases.push_back(e.name + "=" + e.alias);
+    EXPECT_EQ(aliases, (std::vector<std::string>{"A long nail.txt=ALONGN~1.TXT", "A long name.txt=ALONGN~3.TXT",
+                                                 "ALONGN~2.TXT=", "Long Folder Name=LONGFO~1"}));
+    struct Case {
+      const char* path;
+      const char* content;
+    };
+    const Case cases[] = {{"\\ALONGN~1.TXT", "second"}, {"\\alongn~3.txt", "first"}, {"\\ALONGN~2.TXT", "a real short name"},
+                          {"\\LONGFO~1\\INNERF~1.TEX", "inner"}, {"\\A long name.txt", "first"}};
+    for (const Case& c : cases) {
+      auto f = DosFile::Open(both, std::string(drive) + c.path, DosFile::Mode::Read);
+      ASSERT_TRUE(f) << c.path;
+      std::vector<std::uint8_t> buf(static_cast<std::size_t>(f->Size()));
+      ASSERT_TRUE(f->ReadExactly(0, buf)) << c.path;
+      EXPECT_EQ(std::string(buf.begin(), buf.end()), c.content) << c.path;
+    }
+    EXPECT_FALSE(FileExists(both, std::string(drive) + "\\ALONGN~4.TXT"));
+    EXPECT_TRUE(DirExists(both, std::string(drive) + "\\LONGFO~1"));
+  }
+}
+
 TEST_P(SmallImage, ListingsOfImageAndFolderAgree) {
   if (Plain()) GTEST_SKIP() << "level 1 names differ from the host's";
   for (const char* dir : {"\\", "\\SUB.DIR"}) {
@@ -194,8 +234,7 @@ TEST_P(SmallImage, ListingsOfImageAndFolderAgree) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SmallImage, ::testing::Values(IsoKind::PlainLevel1, IsoKind::JolietRockRidge),
-                         KindName);
+INSTANTIATE_TEST_SUITE_P(Kinds, SmallImage, AllImageCases(), ImageCaseName);
 
 TEST(ImageMapping, FilesThatAreNoImagesAreRefusedWithTheirReason) {
   DosSystem dos;
@@ -223,6 +262,58 @@ TEST(ImageMapping, FilesThatAreNoImagesAreRefusedWithTheirReason) {
     EXPECT_EQ(r.err, "Unable to open CD-ROM files. Please set CD-ROM letter by using next dialog box.\nquarnex-cli: " + problem + "\n");
     EXPECT_EQ(r.out, "");
   }
+  dos.Reset();
+}
+
+// A CUE sheet that cannot lead to a data track says which file and why.
+TEST(ImageMapping, CueSheetsWithoutAReadableDataTrackAreRefusedWithTheirReason) {
+  TempDir dir;
+  dir.Write("AUDIO.BIN", std::string(2352 * 20, '\x55'));
+  dir.Write("SHORT.BIN", std::string(100, '\0'));
+  struct Case {
+    const char* cue;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"FILE \"GONE.BIN\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n",
+       "its track file " + (dir.path() / "GONE.BIN").string() + " cannot be opened (No such file or directory)"},
+      {"FILE \"AUDIO.BIN\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:00:10\n",
+       "holds audio tracks only; there is no data track to read"},
+      {"REM nothing but a remark\n", "not a CUE sheet (it names no TRACK)"},
+      {"FILE \"SHORT.BIN\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:xx\n",
+       "the time \"00:00:xx\" of an INDEX line is not mm:ss:ff"},
+      {"FILE \"SHORT.BIN\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:01:00\n",
+       "its data track starts at byte 176400, past the end of " + (dir.path() / "SHORT.BIN").string() + " (100 bytes)"},
+      // A BIN cut short of its volume descriptor is no image.
+      {"FILE \"SHORT.BIN\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n",
+       "is neither a folder nor an ISO 9660 image (no volume descriptor at sector 16)"},
+  };
+  DosSystem dos;
+  for (const Case& c : cases) {
+    const fs::path cue = dir.Write("DISC.CUE", c.cue);
+    std::string problem;
+    EXPECT_FALSE(dos.MapDrive('D', cue, &problem));
+    EXPECT_EQ(problem, cue.string() + ": " + c.reason);
+    const CliRun r = RunCliOnDisc(cue, {"info"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Unable to open CD-ROM files. Please set CD-ROM letter by using next dialog box.\nquarnex-cli: " + problem + "\n");
+  }
+  // A Nero image of audio only.
+  std::string nrg(2352 * 20, '\x55');
+  const std::size_t chain = nrg.size();
+  std::string etn;
+  PutBe(etn, 0, 4);
+  PutBe(etn, chain, 4);
+  PutBe(etn, 7, 4);  // audio
+  PutBe(etn, 0, 8);
+  nrg += "ETNF";
+  PutBe(nrg, etn.size(), 4);
+  nrg += etn + "END!" + std::string(4, '\0') + "NERO";
+  PutBe(nrg, chain, 4);
+  const fs::path audio = dir.Write("AUDIO.NRG", nrg);
+  std::string problem;
+  EXPECT_FALSE(dos.MapDrive('D', audio, &problem));
+  EXPECT_EQ(problem, audio.string() + ": holds audio tracks only; there is no data track to read");
   dos.Reset();
 }
 

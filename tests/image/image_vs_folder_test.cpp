@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "image/image_compare.hpp"
+#include "support/image_forms.hpp"
 #include "mkindex/mkindex_cli.hpp"
 #include "platform/drive_map.hpp"
 #include "platform/host_copy.hpp"
@@ -16,13 +17,12 @@ namespace fs = std::filesystem;
 
 const fs::path kDemoDisc = QUARNEX_DEMO_DISC;
 
-class DemoImage : public ::testing::TestWithParam<IsoKind> {
+class DemoImage : public ::testing::TestWithParam<ImageCase> {
  protected:
   void SetUp() override {
     if (!HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
     if (!fs::exists(kDemoDisc / "00INDEX")) GTEST_SKIP() << "the demo disc was not built at " << kDemoDisc;
-    image = scratch.path() / "demo.iso";
-    ASSERT_EQ(MakeIso(kDemoDisc, image, GetParam()), "");
+    ASSERT_EQ(MakeImage(kDemoDisc, scratch.path(), "demo", GetParam(), &image), "");
   }
   void TearDown() override { dos.Reset(); }
 
@@ -98,8 +98,7 @@ TEST_P(DemoImage, MkindexWantsOutForAnImage) {
   EXPECT_NE(err.str().find("is a disc image, which is read-only: give --out DIR"), std::string::npos) << err.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, DemoImage, ::testing::Values(IsoKind::PlainLevel1, IsoKind::JolietRockRidge),
-                         KindName);
+INSTANTIATE_TEST_SUITE_P(Kinds, DemoImage, AllImageCases(), ImageCaseName);
 
 }  // namespace
 }  // namespace quarnex::test

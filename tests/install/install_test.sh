@@ -82,7 +82,7 @@ package)
   deb=$(ls "$work"/pkg/*.deb) || fail "no package"
   dpkg-deb --info "$deb" >"$work/info" || fail "dpkg-deb --info"
   cat "$work/info"
-  grep -q 'Depends:.*libiso9660' "$work/info" || fail "the package does not depend on libiso9660"
+  grep -q 'Depends:.*libzip' "$work/info" || fail "the package does not depend on libzip"
   dpkg-deb --contents "$deb" | grep './usr/bin/quarnex-cli$' >/dev/null || fail "no quarnex-cli in the package"
   ;;
 *) fail "unknown step $step" ;;

@@ -87,6 +87,33 @@ TEST_F(LocateProgramTest, AHostProgramWithoutExtensionIsFoundAsExe) {
   EXPECT_EQ(Locate("notes"), "<not found>");
 }
 
+// A program named by its host path, as a person on Linux types it, is taken
+// in its DOS form and completed as a bare name found along PATH would be.
+TEST_F(LocateProgramTest, AHostPathIsStoredInItsDosForm) {
+  Put("BIN2/display", true);
+  Put("BIN2/view.exe");
+  Put("BIN1/notes");  // not executable
+  fs::create_directories(root.path() / "BIN3" / "dir");
+  const std::string bin = (root.path() / "BIN2").string();
+  struct Case {
+    std::string typed, stored;
+  } cases[] = {
+      {bin + "/display", "E:\\BIN2\\DISPLAY.EXE "},
+      {bin + "/display -resize 50%", "E:\\BIN2\\DISPLAY.EXE -resize 50%"},
+      {bin + "/view.exe /s", "E:\\BIN2\\VIEW.EXE /s"},
+      {bin + "/view", "E:\\BIN2\\VIEW.EXE "},
+      {(root.path() / "BIN1" / "notes").string(), "<not found>"},
+      {(root.path() / "BIN3" / "dir").string(), "<not found>"},
+      {bin + "/missing", "<not found>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(Locate(c.typed), c.stored);
+  }
+  // Outside every mapped folder the host-root letter names it.
+  EXPECT_EQ(Locate("/bin/sh -c"), "C:\\BIN\\SH.EXE -c");
+}
+
 TEST_F(LocateProgramTest, TryProgramExtensionsSaysWhichExtensionMadeIt) {
   Put("BIN1/A.EXE");
   Put("BIN1/B.COM");

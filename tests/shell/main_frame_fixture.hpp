@@ -12,6 +12,7 @@
 #include "shell/main_frame.hpp"
 #include "settings/settings.hpp"
 #include "shell/start_up.hpp"
+#include "support/scoped_env.hpp"
 #include "support/scripted_ui.hpp"
 #include "support/temp_dir.hpp"
 #include "writer/catalog_writer.hpp"
@@ -21,7 +22,8 @@ namespace quarnex::test {
 
 class MainFrameTest : public ::testing::Test {
  protected:
-  MainFrameTest() : home_(tmp_.path() / "home") {}
+  MainFrameTest() : home_(tmp_.path() / "home") { std::filesystem::create_directories(UserHome()); }
+  std::filesystem::path UserHome() const { return tmp_.path() / "user"; }
   void TearDown() override {
     frame_.reset();
     run_.reset();
@@ -54,6 +56,10 @@ class MainFrameTest : public ::testing::Test {
   std::filesystem::path ConfigFile() const { return home_ / "QRNSCOUT.CFG"; }
 
   TempDir tmp_;
+  // The person's home is a folder of the test (copies would go there), with
+  // no desktop folders named.
+  ScopedEnv userHome_{"HOME", (tmp_.path() / "user").string()};
+  ScopedEnv noXdgConfig_{"XDG_CONFIG_HOME", std::nullopt};
   std::filesystem::path home_;
   ScriptedUi ui_;
   std::unique_ptr<ShellRun> run_;

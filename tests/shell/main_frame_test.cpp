@@ -45,8 +45,8 @@ TEST_F(MainFrameTest, StartOnADiscOpensTheCatalogAtOnceWithoutTouchingTheWorking
   EXPECT_EQ(ThisRun().Settings.DriveIndex, 1);
   EXPECT_EQ(ThisRun().Dos.DriveFolder('D'), disc);
   EXPECT_EQ(Store().Paths().HyperIndex, "D:\\00INDEX\\0HYPERIN.DEX");
-  // The DISC is no change of settings: the copy path comes from the program directory.
-  EXPECT_EQ(ThisRun().Settings.CopyPath.Text(), ThisRun().Dos.ToDosPath(home_) + "\\");
+  // The DISC is no change of settings: copies go to the home folder.
+  EXPECT_EQ(ThisRun().Settings.CopyPath.Text(), ThisRun().Dos.ToDosPath(UserHome()) + "\\");
 }
 
 TEST_F(MainFrameTest, CancelInTheRetryLoopLeavesTheMainWindowAndALaterAddBrowseWindowAsksAgain) {
@@ -117,6 +117,9 @@ TEST_F(MainFrameTest, AFolderPickedForTheCheckedLetterOpensTheCatalogAndIsKeptIn
   EXPECT_EQ(ThisRun().Settings.DriveIndex, 2);
   EXPECT_EQ(Count(ui_.MessageTexts(), kUnableToOpenCatalog), 1U);
   EXPECT_NE(ReadHostFile(home_ / "QRNDRIVE.MAP").find("E=" + disc.string() + "\n"), std::string::npos);
+  // The chooser says that an image will do as well as a folder.
+  ASSERT_EQ(ui_.dialogs.size(), 1U);
+  EXPECT_EQ(ui_.dialogs[0].resource, "PICKFOLDER:Folder or Image for E:");
   // QRNSCOUT.CFG is not written by the dialog.
   EXPECT_FALSE(fs::exists(ConfigFile()));
 
@@ -256,7 +259,7 @@ TEST_F(MainFrameTest, HelpModeShowsHelpForEveryMenuCommandAndCarriesNoneOut) {
     std::optional<int> context;
   };
   const std::vector<Case> cases = {
-      {101, 1}, {102, std::nullopt}, {201, 2}, {401, 3}, {404, 4}, {405, 5},
+      {101, 1}, {102, std::nullopt}, {103, std::nullopt}, {104, std::nullopt}, {201, 2}, {401, 3}, {404, 4}, {405, 5},
       {406, std::nullopt}, {402, 6}, {407, std::nullopt}, {408, std::nullopt}, {403, 7},
   };
   std::size_t menuCommands = 0;
@@ -468,6 +471,38 @@ TEST_F(MainFrameTest, FatalIoErrorShowsTheReportAndEndsWithItsCode) {
   ASSERT_EQ(ui_.messages.size(), 1U);
   EXPECT_EQ(ui_.messages[0].text, "Runtime error 100: disk read error on D:\\00INDEX\\0CDINDEX.DAT");
   EXPECT_EQ(ui_.messages[0].icon, MessageIcon::Stop);
+}
+
+}  // namespace
+}  // namespace quarnex::test
+
+namespace quarnex::test {
+namespace {
+
+// Preferences' columns show in the open browse windows at once: the frame
+// tells them after a command that changed BrowseColumns, and only then.
+TEST_F(MainFrameTest, ACommandThatChangesTheColumnsHasTheOpenWindowsFollow) {
+  MainFrame& frame = Build(std::nullopt);
+  int follows = 0;
+  frame.SetColumnsChanged([&follows] { ++follows; });
+  struct Case {
+    const char* what;
+    std::uint16_t columns;
+    int follows;
+  } cases[] = {{"the CD-ROM Path column on", kColumnSize | kColumnDate | kColumnPath, 1},
+               {"nothing changed", kColumnSize | kColumnDate | kColumnPath, 1},
+               {"the date column off", kColumnSize | kColumnPath, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    frame.SetCommandHandler(kCmdPreferences, [this, &c] { ThisRun().Settings.BrowseColumns = c.columns; });
+    frame.OnCommand(kCmdPreferences);
+    EXPECT_EQ(follows, c.follows);
+  }
+  // In help mode the command is not carried out, so nothing follows.
+  frame.SetCommandHandler(kCmdPreferences, [this] { ThisRun().Settings.BrowseColumns = 0; });
+  ASSERT_FALSE(frame.OnKeyDown(FrameKey::F1, true));
+  frame.OnCommand(kCmdPreferences);
+  EXPECT_EQ(follows, 2);
 }
 
 }  // namespace

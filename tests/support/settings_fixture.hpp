@@ -13,36 +13,21 @@
 #include "settings/settings.hpp"
 #include "settings/settings_file.hpp"
 #include "shell/settings_start.hpp"
+#include "support/scoped_env.hpp"
 #include "support/scripted_ui.hpp"
 #include "support/temp_dir.hpp"
 
 namespace quarnex::test {
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    Set(value);
-  }
-  ~ScopedEnv() { Set(old_); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  void Set(const std::optional<std::string>& value) {
-    if (value) {
-      ::setenv(name_.c_str(), value->c_str(), 1);
-    } else {
-      ::unsetenv(name_.c_str());
-    }
-  }
-  std::string name_;
-  std::optional<std::string> old_;
-};
-
 class SettingsTest : public ::testing::Test {
  protected:
   static constexpr const char* kProgramDir = "E:\\QUARNEX";
+
+  // No home and no desktop folders unless a test gives them: the copy path
+  // then comes from the program directory, and no test writes into the
+  // home of the person running it.
+  ScopedEnv noHome_{"HOME", std::nullopt};
+  ScopedEnv noXdgConfig_{"XDG_CONFIG_HOME", std::nullopt};
 
   SettingsTest() {
     std::filesystem::create_directories(ProgramHostDir());

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSessionManager>
+#include <QThread>
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
@@ -41,7 +42,8 @@ constexpr const char* kUsage =
     "Browse and search the catalog of a shareware CD-ROM. DISC is a folder that\n"
     "holds the disc (a mounted disc or a copy of one, with its 00INDEX folder)\n"
     "or an ISO 9660 image file of the disc; for this run it gets the CD-ROM\n"
-    "letter set in the program.\n"
+    "letter set in the program. Without DISC the disc opened last is opened\n"
+    "again; Quarnex > Open Disc... opens another.\n"
     "\n"
     "The settings live in $QUARNEX_HOME, else $XDG_CONFIG_HOME/quarnex\n"
     "(~/.config/quarnex).\n"
@@ -175,6 +177,9 @@ int main(int argc, char** argv) {
   // The start-up report times the main window and the open catalog; the
   // browse window would wait there for its Pick Directory.
   if (!args->startupReport) frame.SetBrowseWindowFactory([&browseWindows] { browseWindows.Add(kMainWindow); });
+  // Preferences' columns show in the open browse windows at once (their
+  // fonts, as the browse font's Part has it, only in windows opened later).
+  frame.SetColumnsChanged([&browseWindows] { browseWindows.ShowColumnChange(); });
   // The option dialogs and the fonts of the Options menu.
   qt::OptionCommands options(run.Context(), &window, [&ui](WindowId id) { return ui.WidgetOf(id); });
   options.Install(frame);
@@ -185,6 +190,12 @@ int main(int argc, char** argv) {
   // Then every window of the seam (viewers, text readers, status and
   // archive windows) closes with the main window.
   frame.AddQuitHook([&ui] { ui.CloseAllWindows(); });
+  // Before another disc takes the letter its windows close, but not from
+  // inside a dialog or the wait for a program (a nested event loop): the code
+  // that waits there still uses them.
+  frame.SetDiscWindows(
+      [] { return QApplication::activeModalWidget() != nullptr || QThread::currentThread()->loopLevel() > 1; },
+      [&ui] { ui.CloseAllWindows(); });
 
   // The desktop session ending asks the exit question too.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&frame, &window](QSessionManager& manager) {

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
@@ -25,7 +27,10 @@ QCursor HelpCursor() { return HelpModeCursor(); }
 MainWindow::MainWindow(MainFrame& frame) : frame_(frame), helpCursor_(HelpCursor()) {
   setWindowTitle(EscapeWindowTitle(QString::fromLatin1(kMainFrameCaption)));
   setWindowIcon(ProgramIcon(QStringLiteral("0CDROM")));
+  // Quit closes the window as its close box does: the exit question first.
+  frame_.SetCommandHandler(kCmdQuit, [this] { close(); });
   BuildMenu();
+  RefreshRecentDiscs();
   // Created at x 1, y 1, 300 by 70 pixels; the window never gets narrower
   // than its menu bar, so every title stays readable at any scale.
   move(1, 1);
@@ -41,6 +46,7 @@ void MainWindow::BuildMenu() {
     menu->installEventFilter(this);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
       frame_.OnMenuOpened();
+      RefreshRecentDiscs();
       if (frame_.ShowsHelpCursor()) {
         menu->setCursor(helpCursor_);
       } else {
@@ -56,6 +62,10 @@ void MainWindow::BuildMenu() {
       QAction* action =
           menu->addAction(QString::fromLatin1(item.text.data(), static_cast<qsizetype>(item.text.size())));
       action->setData(item.command);
+      if (!item.shortcut.empty()) {
+        action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut.data(), static_cast<qsizetype>(item.shortcut.size()))));
+        action->setShortcutContext(Qt::ApplicationShortcut);
+      }
       const int command = item.command;
       // The command runs once the menu has closed, as a posted command would.
       connect(action, &QAction::triggered, this, [this, command] {
@@ -66,9 +76,42 @@ void MainWindow::BuildMenu() {
   }
 }
 
+void MainWindow::RefreshRecentDiscs() {
+  QAction* openDisc = actions_.value(kCmdOpenDisc);
+  if (openDisc == nullptr) return;
+  auto* menu = qobject_cast<QMenu*>(openDisc->parent());
+  if (menu == nullptr) return;
+  for (QAction* old : recentDiscs_) {
+    actions_.remove(old->data().toInt());
+    menu->removeAction(old);
+    old->deleteLater();
+  }
+  recentDiscs_.clear();
+  const QList<QAction*> all = menu->actions();
+  const qsizetype at = all.indexOf(openDisc) + 1;
+  QAction* before = at < all.size() ? all[at] : nullptr;
+  const QFontMetrics metrics(menu->font());
+  const auto& discs = frame_.RecentDiscs();
+  for (std::size_t i = 0; i < discs.size(); ++i) {
+    const QString path = QString::fromStdString(discs[i].string());
+    const QString shown = metrics.elidedText(path, Qt::ElideMiddle, metrics.averageCharWidth() * 60);
+    auto* action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QString(shown).replace(QLatin1Char('&'), QStringLiteral("&&"))), menu);
+    action->setToolTip(path);
+    const int command = kCmdRecentDiscFirst + static_cast<int>(i);
+    action->setData(command);
+    connect(action, &QAction::triggered, this, [this, command] {
+      QTimer::singleShot(0, this, [this, command] { Command(command); });
+    });
+    menu->insertAction(before, action);
+    actions_.insert(command, action);
+    recentDiscs_.append(action);
+  }
+}
+
 void MainWindow::Command(int command) {
   frame_.OnCommand(command);
   FollowHelpMode();
+  RefreshRecentDiscs();
 }
 
 void MainWindow::FollowHelpMode() {

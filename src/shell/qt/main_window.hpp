@@ -24,6 +24,8 @@ class MainWindow : public QMainWindow {
   void SetCloseConfirmed() { closeConfirmed_ = true; }
   // The menu action of a command, for tests.
   QAction* ActionOf(int command) const { return actions_.value(command); }
+  // The Quarnex menu lists the recent discs after "Open Disc..." ("&1 /home/me/discs/a.iso").
+  void RefreshRecentDiscs();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -39,6 +41,7 @@ class MainWindow : public QMainWindow {
   QCursor helpCursor_;
   QMap<int, QAction*> actions_;
   QList<QMenu*> menus_;
+  QList<QAction*> recentDiscs_;
   bool closeConfirmed_ = false;
   bool destroyed_ = false;
 };

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/image_sectors.hpp"
 #include "shell/qt/qt_text.hpp"
 #include "shell/qt/template_window.hpp"
 
@@ -326,17 +327,17 @@ namespace {
 
 bool IsImageFile(const QString& path) {
   const QFileInfo info(path);
-  return info.isFile() && info.suffix().compare(QStringLiteral("iso"), Qt::CaseInsensitive) == 0;
+  return info.isFile() && HasDiscImageExtension(path.toStdString());
 }
 
-// A folder dialog that also takes an .iso file: Qt's own folder mode lists
+// A folder dialog that also takes a disc image file (.iso, BIN/CUE, .nrg): Qt's own folder mode lists
 // the images (by its name filter) but only ever accepts a folder.
 class DiscPickDialog : public QFileDialog {
  public:
   explicit DiscPickDialog(QWidget* parent) : QFileDialog(parent) {
     setOption(QFileDialog::DontUseNativeDialog);
     setFileMode(QFileDialog::Directory);
-    setNameFilter(QStringLiteral("Folders and disc images (*.iso *.ISO)"));
+    setNameFilter(QStringLiteral("Folders and disc images (%1)").arg(QString::fromLatin1(kDiscImagePatterns)));
     setLabelText(QFileDialog::Accept, QStringLiteral("&Choose"));
     if (auto* box = findChild<QDialogButtonBox*>()) open_ = box->button(QDialogButtonBox::Open);
     if (open_ != nullptr) open_->installEventFilter(this);

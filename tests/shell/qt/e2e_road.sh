@@ -13,12 +13,14 @@ for tool in Xvfb xdotool import convert zip; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
-# A short folder name: the program directory (also the copy path, where
-# 0ZIPTEMP goes) is named by a DOS path.
+# A short folder name: the program directory and the person's home (the copy
+# path, where 0ZIPTEMP goes) are named by DOS paths.
 work=$(mktemp -d /tmp/qrXXXXXX)
 pids=()
+# Only what still runs is stopped: the number of a program that has ended may
+# belong to another process by now (numbers come round fast on a busy machine).
 cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in $(jobs -pr); do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -29,7 +31,7 @@ rm -f "$screens"/road-*.png
 # The disc: a picture of cats, an archive whose members hold the words, and
 # sixty notes about cats or dogs.
 disc=$work/disc
-mkdir -p "$disc/PICS" "$disc/ARC" "$disc/ZOO" "$work/members" "$work/tmp" "$work/home"
+mkdir -p "$disc/PICS" "$disc/ARC" "$disc/ZOO" "$work/members" "$work/tmp" "$work/home" "$work/user"
 convert -size 160x100 gradient:orange-navy -colors 64 "$disc/PICS/PUSS.GIF"
 printf 'PUSS.GIF    A picture of cats\r\n' >"$disc/PICS/FILES.BBS"
 printf 'Cats purr.\r\nThey sleep all day.\r\n' >"$work/members/CATS.TXT"
@@ -46,15 +48,21 @@ done
 touch -d '1994-02-03 04:05:06' "$disc"/*/*
 "$mkindex" "$disc" --no-progress --quiet >"$work/mkindex.log" 2>&1 || { cat "$work/mkindex.log"; exit 1; }
 
-# A display of our own: Xvfb picks a free number and tells it on fd 3.
+# A display of our own: Xvfb picks a free number and tells it on fd 3. It
+# never resets: by default the server starts over each time its last client
+# leaves, and a program that connects just then is turned away ("could not
+# connect to display"), as the next program of a run did now and then.
 exec 3<> >(:)
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 3>"$work/display" &
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 3>"$work/display" &
 pids+=($!)
 for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -1 "$work/display")"
+for _ in $(seq 300); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 export QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 # The run's temporary folder (where pictconv writes its BMP) goes here.
 export TMPDIR=$work/tmp
+# Copies go to the home folder of a fresh settings file: this run's own.
+export HOME=$work/user XDG_CONFIG_HOME=$work/user/.config
 mkdir -m 700 "$work/xdg"
 export XDG_RUNTIME_DIR=$work/xdg
 
@@ -129,7 +137,7 @@ shot "$contents" road-07-rwzipview-cats-selected
 keys "$contents" Tab space
 reader=$(wait_window "CATS.TXT") || fail "no text reader for CATS.TXT"
 shot "$reader" road-08-text-reader-member
-[ ! -e "$work/home/0ZIPTEMP" ] || fail "0ZIPTEMP was left in the copy path"
+[ ! -e "$work/user/0ZIPTEMP" ] || fail "0ZIPTEMP was left in the copy path"
 
 # Info on PETS.ZIP: its archive information.
 xdotool mousemove --window "$browse" 200 295 click 1

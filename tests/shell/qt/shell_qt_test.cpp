@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <filesystem>
@@ -102,7 +103,8 @@ TEST_F(ShellQtTest, MainMenuCarriesEveryItemWithItsTextAndCommand) {
   }
   // The table itself, as the menu is fixed.
   const std::vector<std::pair<int, std::string>> expected = {
-      {101, "&Information"}, {102, "&Help"}, {201, "&Add Browse Window"}, {401, "&Preferences"},
+      {101, "&Information"}, {102, "&Help"}, {103, "&Open Disc..."}, {104, "&Quit"},
+      {201, "&Add Browse Window"}, {401, "&Preferences"},
       {404, "&Graphics Viewers"}, {405, "&Sound Players (1 of 2)"}, {406, "&Sound Players (2 of 2)"},
       {402, "&Status"}, {407, "&Browse Font"}, {408, "&Text Reader Font"}, {403, "&Save Options"}};
   std::vector<std::pair<int, std::string>> actual;
@@ -118,6 +120,46 @@ TEST_F(ShellQtTest, MainMenuCarriesEveryItemWithItsTextAndCommand) {
   QApplication::processEvents();
   ASSERT_EQ(ui.messages.size(), 1U);
   EXPECT_EQ(ui.messages[0].caption, "Information");
+}
+
+// The Quarnex menu lists the discs opened lately after "Open Disc...", and
+// Ctrl+Q quits from any window as the close box does.
+TEST_F(ShellQtTest, TheQuarnexMenuListsTheRecentDiscsAndCtrlQQuits) {
+  tmp_.Write("QRNDISCS.LST", "disc=/nowhere/R&D disc\ndisc=/nowhere/b.iso\n");
+  ScriptedUi ui;
+  ShellRun run(ui, StartOptions{tmp_.path(), std::nullopt});
+  PrepareRun(run.Context());
+  MainFrame frame(run.Context());
+  qt::MainWindow window(frame);
+  QMenu* menu = window.menuBar()->actions()[0]->menu();
+  ASSERT_NE(menu, nullptr);
+  emit menu->aboutToShow();
+  QStringList texts;
+  for (const QAction* a : menu->actions()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  EXPECT_EQ(texts, (QStringList{"&Information", "&Help", "-", "&Open Disc...", "&1 /nowhere/R&&D disc",
+                                "&2 /nowhere/b.iso", "-", "&Quit"}));
+  ASSERT_NE(window.ActionOf(kCmdRecentDiscFirst + 1), nullptr);
+  EXPECT_EQ(window.ActionOf(kCmdRecentDiscFirst + 1)->toolTip(), "/nowhere/b.iso");
+  EXPECT_EQ(window.ActionOf(kCmdRecentDiscFirst + 2), nullptr);
+  // Shown again, the list is built anew, not added to.
+  emit menu->aboutToShow();
+  EXPECT_EQ(menu->actions().size(), texts.size());
+
+  QAction* quit = window.ActionOf(kCmdQuit);
+  ASSERT_NE(quit, nullptr);
+  EXPECT_EQ(quit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+  EXPECT_EQ(quit->shortcutContext(), Qt::ApplicationShortcut);
+  window.show();
+  QWidget other;  // another window of the program has the focus
+  other.show();
+  other.activateWindow();
+  QApplication::processEvents();
+  ui.messageAnswers.push_back(kIdNo);  // the exit question: leave the settings unsaved
+  QTest::keyClick(&other, Qt::Key_Q, Qt::ControlModifier);
+  for (int i = 0; i < 50 && window.isVisible(); ++i) QTest::qWait(10);
+  EXPECT_FALSE(window.isVisible());
+  ASSERT_FALSE(ui.messages.empty());
+  EXPECT_EQ(ui.messages.back().buttons, MessageButtons::YesNoCancel);
 }
 
 TEST_F(ShellQtTest, DriveDialogTemplateCarriesItsIdsAndShowsEachFolder) {

@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# End to end: discs opened from the Quarnex menu in the real quarnex under a
+# virtual X server and openbox, with a fresh home and program directory.
+#   e2e_open_disc.sh QUARNEX DEMO_DISC SCREENS_DIR
+# Started with no disc, the letter dialog's Folder... chooser lists disc
+# images; cancelled, the main window offers Open Disc..., the recent discs and
+# Quit. Open Disc takes an .iso image and then a folder (starting in the
+# folder it showed last), Ctrl+Q quits, and the next start without an
+# argument opens the last disc. Every window is saved in SCREENS_DIR.
+set -euo pipefail
+quarnex=$1 disc=$2 screens=$3
+for tool in Xvfb xdotool import xorriso; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+[ -d "$disc/00INDEX" ] || { echo "SKIP: no demo disc at $disc"; exit 77; }
+
+work=$(mktemp -d)
+# Only what still runs is stopped: the number of a program that has ended may
+# belong to another process by now.
+cleanup() {
+  for p in $(jobs -pr); do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$screens"
+rm -f "$screens"/open-disc-*.png
+rm -rf "$screens/logs/e2e_open_disc"
+
+# The discs: the demo disc as an image and as a folder, side by side.
+mkdir -p "$work/discs" "$work/user" "$work/empty"
+cp -r "$disc" "$work/discs/DEMO"
+xorriso -as mkisofs -quiet -o "$work/discs/DEMO.iso" "$disc" >"$work/xorriso.log" 2>&1
+# The person's own folders: the chooser starts in the home folder, and the
+# file dialog's state stays in this run.
+export HOME=$work/user XDG_CONFIG_HOME=$work/user/.config
+mkdir -m 700 "$work/xdg"
+export XDG_RUNTIME_DIR=$work/xdg
+
+# A display of our own that never resets between programs, and openbox on it.
+exec 3<> >(:)
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 3>"$work/display" &
+xvfb=$!
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$work/display")"
+for _ in $(seq 300); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+export QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+if command -v openbox >/dev/null; then
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  sleep 1
+fi
+
+running() { [ -n "$1" ] && [ -e "/proc/$1" ] && [ "$(ps -o stat= -p "$1" 2>/dev/null | cut -c1)" != Z ]; }
+# A failed run prints and keeps the program's log.
+fail() {
+  echo "FAIL: $*"
+  import -window root "$screens/open-disc-failure.png" 2>/dev/null || true
+  if [ -n "${app:-}" ] && ! running "$app"; then
+    code=0; wait "$app" 2>/dev/null || code=$?
+    echo "the program had ended with exit code $code"
+  fi
+  running "$xvfb" || echo "the X server $DISPLAY has ended"
+  mkdir -p "$screens/logs/e2e_open_disc"
+  for log in "$work"/*.log; do
+    [ -s "$log" ] || continue
+    cp "$log" "$screens/logs/e2e_open_disc/"
+    echo "---- ${log##*/}"; tail -n 80 "$log"
+  done
+  exit 1
+}
+# Waits for a window whose title matches (anchored); prints its id. It stops
+# early when the program has ended.
+wait_window() {
+  for _ in $(seq 300); do
+    [ -n "${app:-}" ] && ! running "$app" && return 1
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+no_window() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+shot() { sleep 0.4; timeout 20 import -window "$1" "$screens/$2.png" || fail "no picture of $2"; }
+keys() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || true; shift; xdotool key --delay 80 "$@"; }
+# Types a path into a file dialog's name field and takes it with Enter.
+choose() {
+  keys "$1" ctrl+a BackSpace
+  xdotool type --delay 20 "$2"
+  xdotool key --delay 80 Return
+}
+
+# 1. No disc: D: stands for the folder that holds the discs (the drive map
+# says so), which has no index: the retry message, then the letter dialog,
+# whose Folder... chooser starts there and lists the disc image beside the
+# folder.
+mkdir -p "$work/home"
+printf 'D=%s\n' "$work/discs" >"$work/home/QRNDRIVE.MAP"
+QUARNEX_HOME="$work/home" "$quarnex" >"$work/run1.log" 2>&1 &
+app=$!
+err=$(wait_window "File Error") || fail "no retry message without a disc"
+keys "$err" Return
+drive=$(wait_window "Set CD-ROM Letter") || fail "no letter dialog"
+keys "$drive" alt+f
+folder=$(wait_window "Folder or Image for D:") || fail "no chooser from Folder..."
+shot "$folder" open-disc-01-folder-chooser-lists-images
+keys "$folder" Escape
+sleep 0.5
+keys "$drive" Escape
+sleep 0.5
+no_window "Set CD-ROM Letter" || fail "Esc left the letter dialog open"
+
+# 2. The main window alone offers a way on: the Quarnex menu.
+main=$(wait_window QuarnScout) || fail "the main window went"
+shot "$main" open-disc-02-main-window-no-disc
+keys "$main" alt+q
+sleep 0.5
+shot root open-disc-03-quarnex-menu
+xdotool key Escape
+sleep 0.3
+
+# 3. Open Disc...: the image.
+keys "$main" alt+q o
+open=$(wait_window "Open Disc") || fail "no Open Disc chooser"
+shot "$open" open-disc-04-chooser-in-home
+choose "$open" "$work/discs/DEMO.iso"
+pick=$(wait_window "Pick Directory") || fail "the image did not open (no Pick Directory)"
+keys "$pick" Return
+browse=$(wait_window "Browse: .*") || fail "no browse window on the image"
+shot "$browse" open-disc-05-browse-window-image
+no_window "File Error" || fail "a File Error after Open Disc"
+
+# 4. The menu lists the image; Open Disc starts in its folder and takes the
+# folder copy, whose browse window replaces the image's.
+keys "$main" alt+q
+sleep 0.5
+shot root open-disc-06-quarnex-menu-recent
+xdotool key Escape
+sleep 0.3
+keys "$main" alt+q o
+open=$(wait_window "Open Disc") || fail "no Open Disc chooser the second time"
+shot "$open" open-disc-07-chooser-remembers-folder
+choose "$open" "$work/discs/DEMO"
+pick=$(wait_window "Pick Directory") || fail "the folder did not open (no Pick Directory)"
+keys "$pick" Return
+wait_window "Browse: .*" >/dev/null || fail "no browse window on the folder"
+sleep 0.5
+[ "$(xdotool search --onlyvisible --name '^Browse: ' | wc -l)" = 1 ] || fail "the image's browse window stayed open"
+grep -q "^disc=$work/discs/DEMO\$" "$work/home/QRNDISCS.LST" || fail "the folder is not in QRNDISCS.LST: $(cat "$work/home/QRNDISCS.LST")"
+grep -q "^folder=$work/discs\$" "$work/home/QRNDISCS.LST" || fail "the last folder is not in QRNDISCS.LST"
+
+# 5. A second browse window; its Date button takes the date column away in
+# both windows at once (the columns are the program's option).
+first=$(wait_window "Browse: .*")
+keys "$main" alt+t Return
+pick=$(wait_window "Pick Directory") || fail "no Pick Directory for the second browse window"
+keys "$pick" Return
+for _ in $(seq 300); do [ "$(xdotool search --onlyvisible --name '^Browse: ' | wc -l)" = 2 ] && break; sleep 0.1; done
+second=$(xdotool search --onlyvisible --name '^Browse: ' | grep -vx "$first" | tail -1)
+[ -n "$second" ] || fail "no second browse window"
+xdotool windowmove "$second" 420 430
+sleep 0.5
+shot root open-disc-10-two-browse-windows-with-dates
+xdotool mousemove --window "$second" 300 295 click 1
+sleep 1
+shot root open-disc-11-date-off-in-both-windows
+
+# 6. Ctrl+Q: the exit question (a fresh settings file always asks), No, the end.
+keys "$main" ctrl+q
+save=$(wait_window "Save Config") || fail "Ctrl+Q asked no exit question"
+shot "$save" open-disc-08-quit-question
+keys "$save" alt+n
+for _ in $(seq 300); do running "$app" || break; sleep 0.1; done
+running "$app" && fail "the program went on after Quit"
+code=0; wait "$app" || code=$?
+[ "$code" = 0 ] || fail "Quit ended the program with $code"
+
+# 7. No argument: the last disc opens at once.
+QUARNEX_HOME="$work/home" "$quarnex" >"$work/run2.log" 2>&1 &
+app=$!
+pick=$(wait_window "Pick Directory") || fail "the last disc did not open at start"
+no_window "File Error" || fail "a File Error at the start with the last disc"
+shot root open-disc-09-last-disc-at-start
+kill "$app"; wait "$app" 2>/dev/null || true
+echo "screens in $screens"
