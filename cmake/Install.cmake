@@ -20,10 +20,14 @@ install(FILES ${CMAKE_BINARY_DIR}/${QUARNEX_APP_ID}.metainfo.xml DESTINATION ${C
 install(FILES src/resources/icons/quarnex.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
   RENAME ${QUARNEX_APP_ID}.svg)
 
+# Man pages go compressed, as Debian's policy asks (gzip -9n: no name or
+# time in the header, so that the package is the same on every build).
 foreach(page quarnex quarnex-cli mkindex pictconv desklink)
   configure_file(data/man/${page}.1 ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
-  install(FILES ${CMAKE_BINARY_DIR}/man/${page}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  execute_process(COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/man/${page}.1 COMMAND_ERROR_IS_FATAL ANY)
+  install(FILES ${CMAKE_BINARY_DIR}/man/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
+install(FILES data/debian/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quarnex)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quarnex)

@@ -1,13 +1,29 @@
-// The BMP reader on arbitrary bytes: a picture it accepts must be whole.
+// The BMP reader on arbitrary bytes, from memory and through the file that
+// the viewer opens (ReadDibFile): a picture it accepts must be whole, and
+// both ways give the same answer.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "formats/bmp_reader.hpp"
+#include "fuzz_folder.hpp"
+#include "platform/dos_machine.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::uint8_t> file(data, data + size);
   const auto r = quarnex::ReadDibBytes(file);
+
+  const std::filesystem::path folder = quarnex::fuzz::FreshFolder("bmp");
+  quarnex::fuzz::WriteFile(folder / "PICTURE.BMP", quarnex::fuzz::AsText(data, size));
+  quarnex::DosMachine machine;
+  machine.Dos.MapDrive('E', folder);
+  const auto fromFile = quarnex::ReadDibFile(machine, "E:\\PICTURE.BMP");
+  if (fromFile.error != r.error) std::abort();
+  if (r.error == quarnex::BmpLoadError::None &&
+      (fromFile.picture.pixels != r.picture.pixels || fromFile.picture.info != r.picture.info)) {
+    std::abort();
+  }
+
   if (r.error != quarnex::BmpLoadError::None) return 0;
   const auto& p = r.picture;
   if (p.pixels.size() != std::size_t{p.rowSize} * p.imageHeight) std::abort();

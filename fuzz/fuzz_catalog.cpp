@@ -5,6 +5,7 @@
 // operation with the fatal read error; anything else it does must be sane.
 // fuzz_catalog --make-corpus=DIR writes the seed corpus into DIR and exits.
 #include <unistd.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -21,6 +23,7 @@
 #include "actions/archive_dialogs.hpp"
 #include "actions/archive_listing.hpp"
 #include "actions/file_actions.hpp"
+#include "actions/member_chain.hpp"
 #include "platform/dos_unzip.hpp"
 #include "browse/browse_list.hpp"
 #include "browse/browse_window_state.hpp"
@@ -98,6 +101,26 @@ const Folders& TheFolders() {
   return *folders;
 }
 
+// The copy folder of the archive dialogs, emptied before they run and after
+// a step that a read error ended.
+fs::path CopyFolder() { return TheFolders().work / "COPY"; }
+void EmptyCopyFolder() {
+  std::error_code ignored;
+  fs::remove_all(CopyFolder(), ignored);
+}
+
+// The archives written for the archive dialogs go with their input, so that
+// the disc folder holds the index and the work folder only.
+void RemoveDiscFiles() {
+  const Folders& f = TheFolders();
+  std::error_code ec;
+  std::vector<fs::path> others;
+  for (fs::directory_iterator it(f.disc, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path() != f.index && it->path() != f.work) others.push_back(it->path());
+  }
+  for (const fs::path& p : others) fs::remove_all(p, ec);
+}
+
 void WriteDisc(const fuzz::CatalogInput& input) {
   const auto& files = input.files;
   const Folders& f = TheFolders();
@@ -151,8 +174,12 @@ class Session {
         std::fprintf(stderr, "a read failed on a catalog that check found nothing wrong with\n");
         std::abort();
       }
+      // The program ends here: what the step left in the copy folder is
+      // not the next input's.
+      EmptyCopyFolder();
       run_.reset();
     } catch (const ProgramEnd&) {
+      EmptyCopyFolder();
       run_.reset();
     }
   }
@@ -346,8 +373,9 @@ class FuzzActions : public ActionViewers, public ExternalPrograms {
   }
 };
 
-// UNZIP that never writes: every name it gets is a plain file name and
-// every destination the work folder.
+// The built-in UNZIP itself, checked on the way in: every name it gets is a
+// plain file name and every destination the work folder; and on the way
+// out: whatever it wrote lies there.
 class FuzzUnzip : public UnzipRunner {
  public:
   fs::path work;
@@ -356,13 +384,56 @@ class FuzzUnzip : public UnzipRunner {
     for (const std::string& name : request.names) {
       if (!IsPlainDosFileName(name)) std::abort();
     }
-    return UnzipResult{UnzipOutcome::NotAnArchive, {}};
+    UnzipResult result = UnzipMembers(request);
+    for (const fs::path& file : result.written) {
+      if (file.parent_path() != work) std::abort();
+    }
+    return result;
   }
 };
 
+// A real ZIP of the members the catalog lists for an archive, nested ones
+// as ZIPs of their own members, so that acting on a member goes through
+// the extraction for real. Names that no ZIP can hold are left out.
+std::string ZipOfMembers(CatalogStore& store, std::int32_t firstChildRef, RefSet& passed, int depth, int& budget) {
+  const fs::path file = TheFolders().disc / ("zip" + std::to_string(depth) + ".tmp");
+  int error = 0;
+  // Discarded if a read error ends the walk.
+  std::unique_ptr<zip_t, void (*)(zip_t*)> archive(zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error),
+                                                  [](zip_t* z) { zip_discard(z); });
+  zip_t* za = archive.get();
+  if (za == nullptr) return {};
+  std::vector<std::string> contents;  // kept until the archive is written
+  contents.reserve(64);
+  MemberChain chain(store, firstChildRef, passed);
+  std::int32_t refNo = 0;
+  RefRecord member;
+  // At most 64 members in all, so that an input's zips stay small; the
+  // strings never move while libzip holds them (reserved, never grown past).
+  while (contents.size() < 64 && budget > 0 && chain.Next(refNo, member)) {
+    --budget;
+    if (member.Name.empty()) continue;
+    const bool nested = member.FirstChildRef != 0 && depth < 3;
+    contents.push_back(nested ? ZipOfMembers(store, member.FirstChildRef, passed, depth + 1, budget)
+                              : "member " + member.Name + "\r\n");
+    zip_source_t* source = zip_source_buffer(za, contents.back().data(), contents.back().size(), 0);
+    if (source != nullptr && zip_file_add(za, member.Name.c_str(), source, ZIP_FL_ENC_RAW) < 0) zip_source_free(source);
+  }
+  std::string bytes;
+  if (zip_close(za) == 0) {
+    (void)archive.release();
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::error_code ignored;
+  fs::remove(file, ignored);
+  return bytes;
+}
+
 void ArchiveDialogs(CatalogStore& store, FuzzUi& ui, const Findings& found) {
-  const fs::path copy = TheFolders().work / "COPY";
+  const fs::path copy = CopyFolder();
   std::error_code ec;
+  EmptyCopyFolder();
   fs::create_directories(copy, ec);
   Settings settings;
   settings.DriveIndex = 1;
@@ -381,9 +452,21 @@ void ArchiveDialogs(CatalogStore& store, FuzzUi& ui, const Findings& found) {
     actions.ShowArchiveInfo(kMainWindow, recNo);
     // The disc archive exists (not a ZIP), so the member actions get as far
     // as the walk up the tree and the name checks.
-    if (const auto host = store.Machine().Dos.ResolveForCreate(actions.FullPath(rec))) {
+    // The archive's folders first: the disc folder holds only the index.
+    const std::string full = actions.FullPath(rec);
+    for (std::size_t at = full.find('\\', 3); at != std::string::npos; at = full.find('\\', at + 1)) {
+      if (const auto folder = store.Machine().Dos.ResolveForCreate(full.substr(0, at))) {
+        if (folder->string().rfind(TheFolders().disc.string(), 0) != 0) std::abort();
+        fs::create_directory(*folder, ec);
+      }
+    }
+    if (const auto host = store.Machine().Dos.ResolveForCreate(full)) {
       if (host->string().rfind(TheFolders().disc.string(), 0) != 0) std::abort();
-      std::ofstream(*host, std::ios::binary) << "PK";
+      RefRecord top;
+      store.ReadRefRecord(found.refs[i], top);
+      RefSet passed{found.refs[i]};
+      int budget = 64;
+      std::ofstream(*host, std::ios::binary) << ZipOfMembers(store, top.FirstChildRef, passed, 0, budget);
     }
     ArchiveContentsPresenter dialog(actions, store, ui, found.refs[i], found.hits);
     FuzzView view;
@@ -459,6 +542,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Folders& folders = TheFolders();
   const fuzz::CatalogInput input = fuzz::SplitCatalogInput(data, size);
+  RemoveDiscFiles();
+  EmptyCopyFolder();
   WriteDisc(input);
 
   // Whatever the bytes, check lists problems and never fails itself.
@@ -466,7 +551,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   paths.BuildFor('D');
   DosSystem dos;
   dos.MapDrive('D', folders.disc);
-  const bool clean = CheckCatalog(dos, paths).empty();
+  const bool clean = CheckCatalog(dos, paths).Clean();
 
   Findings found;
   found.typed = input.typed;

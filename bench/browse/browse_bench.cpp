@@ -1,18 +1,27 @@
-// The browse list's costly paths on a full disc of 65,535 files with long
-// descriptions: one File Find scan, one Description Search scan, and a
-// RebuildLines of a 2000-line listing. Each figure is printed next to
-// `grep -c` over a plain text dump of the same names and descriptions,
-// measured in the same run, as a ratio.
+// The browse list's costly paths on a full disc of 65,535 files with
+// descriptions of 224 characters: File Find scans (a pattern that stops
+// keeping at 512 hits and one of few hits), a Description Search scan for an
+// absent word, and a RebuildLines of a 2000-line listing. Each scan is
+// printed next to its reference measured in the same run, as a ratio: `grep
+// -c` over a text file of the names for File Find, `grep -ci` over one of the
+// descriptions for Description Search (grep run directly, without a shell).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <spawn.h>
 #include <string>
+#include <string_view>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "browse/browse_list.hpp"
 #include "browse/description_search.hpp"
@@ -34,9 +43,18 @@ constexpr int kDirectories = 255;
 // Found nowhere, so Description Search reads every description to its end.
 constexpr const char* kAbsentWord = "ZYZZYVA";
 
+// The descriptions of this disc: 224 characters each.
+std::string Description224(int file) {
+  std::string text = LongDescription(file).substr(0, 224);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  text.resize(224, 'x');
+  return text;
+}
+
 struct BenchDisc {
   std::filesystem::path root;
-  std::filesystem::path dump;
+  std::filesystem::path names;
+  std::filesystem::path descriptions;
   SilentUi ui;
   RunContext run{ui};
   CatalogStore* store = &run.Catalog;
@@ -48,20 +66,25 @@ struct BenchDisc {
     std::filesystem::create_directories(root / "work");
     DiscDescription d;
     for (int i = 0; i < kDirectories; ++i) d.AddDirectory("\\DIR" + std::to_string(i) + "\\");
-    std::ofstream text(root / "dump.txt", std::ios::binary);
+    names = root / "names.txt";
+    descriptions = root / "descriptions.txt";
+    std::ofstream nameText(names, std::ios::binary);
+    std::ofstream descText(descriptions, std::ios::binary);
     for (int i = 0; i < kFiles; ++i) {
       const char* ext = i % 10 == 0 ? ".GIF" : i % 3 == 0 ? ".TXT" : ".ZIP";
       std::string name = "F";
       name.append(std::to_string(i)).append(ext);
       FileSpec& f = d.AddFile(static_cast<std::uint16_t>(i % kDirectories), name, i, 0,
                               "Short description " + std::to_string(i));
-      f.LongDesc = LongDescription(i);
+      f.LongDesc = Description224(i);
       f.WithRef = false;
-      text << f.Name << ' ' << f.LongDesc << '\n';
+      nameText << f.Name << '\n';
+      descText << f.LongDesc << '\n';
     }
     d.ExtractWords = false;
     d.WriteHyperCache = false;
-    dump = root / "dump.txt";
+    nameText.close();
+    descText.close();
     const Status written = WriteDisc(d, root / "disc");
     if (!written.Ok()) {
       std::cerr << "cannot write the disc: " << written.Message() << '\n';
@@ -87,17 +110,17 @@ BenchDisc& Disc() {
   return disc;
 }
 
-void BM_FileFindScan(benchmark::State& state) {
+void FileFindScan(benchmark::State& state, const char* pattern) {
   BenchDisc& disc = Disc();
   std::size_t hits = 0;
   for (auto _ : state) {
-    hits = FindFiles(*disc.store, disc.ui, kMainWindow, "*.GIF").size();
+    hits = FindFiles(*disc.store, disc.ui, kMainWindow, pattern).size();
     benchmark::DoNotOptimize(hits);
   }
   state.counters["hits"] = static_cast<double>(hits);
 }
 
-void BM_DescriptionSearchScan(benchmark::State& state) {
+void DescriptionSearchScan(benchmark::State& state) {
   BenchDisc& disc = Disc();
   std::size_t hits = 0;
   for (auto _ : state) {
@@ -107,10 +130,11 @@ void BM_DescriptionSearchScan(benchmark::State& state) {
   state.counters["hits"] = static_cast<double>(hits);
 }
 
-void BM_RebuildLines2000(benchmark::State& state) {
+void RebuildLines2000(benchmark::State& state) {
   BenchDisc& disc = Disc();
   disc.run.Settings.BrowseColumns = kColumnSize | kColumnDate | kColumnPath;
-  MemoryListControl control(80);
+  // Narrow enough that the 257 files of the directory fill the 2000 lines.
+  MemoryListControl control(30);
   BrowseList list(disc.run, disc.ui, control);
   list.LoadDirectory(kSortByName, disc.listingDir, true);
   if (list.LineCount() != kMaxDisplayLines) {
@@ -124,58 +148,95 @@ void BM_RebuildLines2000(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(control.LineCount());
 }
 
-void BM_GrepCount(benchmark::State& state) {
-  BenchDisc& disc = Disc();
-  const std::string command = "grep -c -i " + std::string(kAbsentWord) + " '" + disc.dump.string() + "' > /dev/null";
+// grep itself, started without a shell, its output thrown away.
+void Grep(benchmark::State& state, std::vector<std::string> args) {
+  args.insert(args.begin(), "grep");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   for (auto _ : state) {
-    // grep exits 1 when nothing matched; the count is still printed.
-    const int status = std::system(command.c_str());
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "grep", &actions, nullptr, argv.data(), environ) != 0) {
+      state.SkipWithError("cannot start grep");
+      break;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
     benchmark::DoNotOptimize(status);
   }
+  posix_spawn_file_actions_destroy(&actions);
 }
 
-BENCHMARK(BM_GrepCount)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_FileFindScan)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_DescriptionSearchScan)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_RebuildLines2000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+void RegisterAll() {
+  const std::string names = Disc().names.string();
+  const std::string descriptions = Disc().descriptions.string();
+  const auto ms = benchmark::kMillisecond;
+  benchmark::RegisterBenchmark("FileFind/*.GIF/quarnex", FileFindScan, "*.GIF")->Unit(ms);
+  benchmark::RegisterBenchmark("FileFind/*.GIF/reference", Grep, std::vector<std::string>{"-c", "\\.GIF$", names})
+      ->Unit(ms);
+  benchmark::RegisterBenchmark("FileFind/F1234?.*/quarnex", FileFindScan, "F1234?.*")->Unit(ms);
+  benchmark::RegisterBenchmark("FileFind/F1234?.*/reference", Grep, std::vector<std::string>{"-c", "^F1234.\\.", names})
+      ->Unit(ms);
+  benchmark::RegisterBenchmark("DescriptionSearchScan/absent/quarnex", DescriptionSearchScan)->Unit(ms);
+  benchmark::RegisterBenchmark("DescriptionSearchScan/absent/reference", Grep,
+                               std::vector<std::string>{"-ci", kAbsentWord, descriptions})
+      ->Unit(ms);
+  benchmark::RegisterBenchmark("RebuildLines2000", RebuildLines2000)->Unit(ms);
+}
 
-// Prints every figure after the runs, in milliseconds and as a ratio to grep -c.
+// Prints each GROUP/quarnex figure after the runs beside its GROUP/reference, as a ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.error_occurred) continue;
+      if (run.error_occurred || run.run_type == Run::RT_Aggregate) continue;
       const double ms = run.GetAdjustedRealTime() * 1000.0 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      figures_.emplace_back(run.benchmark_name(), ms);
+      figures_[run.run_name.str()].push_back(ms);
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    double grep = 0;
-    for (const auto& [name, ms] : figures_) {
-      if (name.find("GrepCount") != std::string::npos) grep = ms;
-    }
-    std::printf("\n%-32s %12s %12s %10s\n", "figure", "ms", "grep -c ms", "ratio");
-    for (const auto& [name, ms] : figures_) {
-      if (name.find("GrepCount") != std::string::npos) continue;
-      std::printf("%-32s %12.2f %12.2f %10.2f\n", name.c_str(), ms, grep, grep > 0 ? ms / grep : 0.0);
+    std::printf("\n%-40s %10s %12s %8s\n", "figure (median ms)", "quarnex", "reference", "ratio");
+    for (const auto& [name, values] : figures_) {
+      const std::string suffix = "/quarnex";
+      if (!name.ends_with(suffix)) continue;
+      const std::string group = name.substr(0, name.size() - suffix.size());
+      const auto ref = figures_.find(group + "/reference");
+      if (ref == figures_.end()) continue;
+      const double ours = Median(values);
+      const double theirs = Median(ref->second);
+      std::printf("%-40s %10.2f %12.2f %8.2f\n", group.c_str(), ours, theirs, theirs > 0 ? ours / theirs : 0.0);
     }
   }
 
  private:
-  std::vector<std::pair<std::string, double>> figures_;
+  static double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  }
+  std::map<std::string, std::vector<double>> figures_;
 };
 
 }  // namespace
 }  // namespace quarnex::bench
 
 int main(int argc, char** argv) {
+  // The ratio table only on the console; any other format as it is asked for.
+  bool ownFormat = false;
+  for (int i = 1; i < argc; ++i) ownFormat = ownFormat || std::string_view(argv[i]).starts_with("--benchmark_format");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  quarnex::bench::Disc();  // built before any timing
-  quarnex::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  quarnex::bench::RegisterAll();  // builds the disc before any timing
+  if (ownFormat) {
+    benchmark::RunSpecifiedBenchmarks();
+  } else {
+    quarnex::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -1,12 +1,20 @@
 // The browse window on Qt (offscreen) against the core alone, on a disc of
 // 65,535 files with long descriptions, in the same run: opening a window on
 // the largest directory, one resize re-wrap of its 2000-line listing, File
-// Find and HyperSearch from the command to the filled list. Each line gives
-// the Qt figure, the core figure on an in-memory list, and their ratio.
+// Find (a pattern that stops keeping at 512 hits and one of few hits) and
+// HyperSearch from the command to the filled list. Each line gives the
+// median Qt figure with its min and max, the core figure on an in-memory
+// list, and the Qt figure as a ratio to a frame of 16 ms.
+//
+//   bench_browse_qt [--runs N] [--json]
+// --json prints every run of every figure (milliseconds) as one JSON object.
 #include <QApplication>
 #include <QListView>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string>
+#include <utility>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -35,7 +43,8 @@ namespace {
 constexpr int kFiles = 65535;
 constexpr int kDirectories = 255;
 constexpr int kLargest = 4000;  // files of directory 0; the rest share the others
-constexpr int kRuns = 5;
+int runCount = 9;
+constexpr double kFrameMs = 16.0;
 
 // The answers a person would give, the rest passed on.
 class AnsweringUi : public ForwardingUi {
@@ -54,19 +63,42 @@ class AnsweringUi : public ForwardingUi {
   }
 };
 
-double Millis(const std::function<void()>& fn) {
-  std::vector<double> runs;
-  for (int i = 0; i < kRuns; ++i) {
+struct Figure {
+  std::vector<double> runs;  // sorted
+  double Median() const { return runs[runs.size() / 2]; }
+};
+
+Figure Millis(const std::function<void()>& fn) {
+  Figure f;
+  for (int i = 0; i < runCount; ++i) {
     const auto t0 = std::chrono::steady_clock::now();
     fn();
-    runs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    f.runs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
-  std::sort(runs.begin(), runs.end());
-  return runs[runs.size() / 2];
+  std::sort(f.runs.begin(), f.runs.end());
+  return f;
 }
 
-void Report(const char* what, double qt, double core) {
-  std::printf("%-44s qt %9.2f ms   core %9.2f ms   ratio %5.2f\n", what, qt, core, core > 0 ? qt / core : 0.0);
+bool json = false;
+std::vector<std::pair<std::string, Figure>> figures;
+
+void Report(const char* key, const char* what, const Figure& qt, const Figure& core) {
+  figures.emplace_back(key, qt);
+  if (json) return;
+  std::printf("%-46s qt %8.2f ms (%.2f-%.2f)   core %8.2f ms   / frame %5.2f\n", what, qt.Median(), qt.runs.front(),
+              qt.runs.back(), core.Median(), qt.Median() / kFrameMs);
+}
+
+void PrintJson() {
+  std::printf("{");
+  for (std::size_t i = 0; i < figures.size(); ++i) {
+    std::printf("%s\"%s\": [", i == 0 ? "" : ", ", figures[i].first.c_str());
+    for (std::size_t j = 0; j < figures[i].second.runs.size(); ++j) {
+      std::printf("%s%.4f", j == 0 ? "" : ", ", figures[i].second.runs[j]);
+    }
+    std::printf("]");
+  }
+  std::printf("}\n");
 }
 
 }  // namespace
@@ -77,6 +109,17 @@ int main(int argc, char** argv) {
   using namespace quarnex::bench;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--json") {
+      json = true;
+    } else if (a == "--runs" && i + 1 < argc) {
+      runCount = std::max(1, std::atoi(argv[++i]));
+    } else {
+      std::cerr << "usage: bench_browse_qt [--runs N] [--json]\n";
+      return 2;
+    }
+  }
 
   const auto root = std::filesystem::temp_directory_path() / ("quarnex-bench-browse-qt-" + std::to_string(getpid()));
   std::filesystem::create_directories(root / "disc");
@@ -140,47 +183,54 @@ int main(int argc, char** argv) {
   BrowseWindowState coreState;
 
   // Opening a window on the largest directory (2000 lines).
-  const double openQt = Millis([&] {
+  const Figure openQt = Millis([&] {
     windows.Add(kMainWindow);
     QApplication::processEvents();
   });
-  const double openCore = Millis([&] {
+  const Figure openCore = Millis([&] {
     coreRun.DescLines.Clear();
     coreList.LoadDirectory(1, 0, true);
   });
-  Report("open a browse window, largest directory", openQt, openCore);
+  Report("open", "open a browse window, largest directory", openQt, openCore);
 
   auto* view = qobject_cast<qt::BrowseWindowView*>(qtUi.WidgetOf(windows.Open().back()->Window()));
   BrowseWindow& window = *windows.Open().back();
-  std::printf("  listing: %d lines (qt), %d lines (core)\n", window.List().LineCount(), coreList.LineCount());
+  if (!json) std::printf("  listing: %d lines (qt), %d lines (core)\n", window.List().LineCount(), coreList.LineCount());
 
   int step = 0;
-  const double resizeQt = Millis([&] {
+  const Figure resizeQt = Millis([&] {
     view->resize(700 + ((++step % 2) != 0 ? 40 : 0), 320);
     QApplication::processEvents();
   });
-  const double resizeCore = Millis([&] {
+  const Figure resizeCore = Millis([&] {
     memory.SetChars(84 + ((++step % 2) != 0 ? 6 : 0));
     coreList.RebuildLines();
   });
-  Report("one resize re-wrap of 2000 lines (goal 16)", resizeQt, resizeCore);
+  Report("resize", "one resize re-wrap of 2000 lines", resizeQt, resizeCore);
 
-  qtAnswers.pattern = coreAnswers.pattern = "*.GIF";
-  const double findQt = Millis([&] {
-    window.OnCommand(*view, kCmdFileFind);
-    QApplication::processEvents();
-  });
-  const double findCore = Millis([&] { FileFind(coreList, coreState); });
-  Report("File Find *.GIF, command to filled list", findQt, findCore);
+  for (const auto& [key, pattern] : {std::pair{"find-gif", "*.GIF"}, std::pair{"find-few", "F1234?.*"}}) {
+    qtAnswers.pattern = coreAnswers.pattern = pattern;
+    const Figure findQt = Millis([&] {
+      window.OnCommand(*view, kCmdFileFind);
+      QApplication::processEvents();
+    });
+    const Figure findCore = Millis([&] { FileFind(coreList, coreState); });
+    const std::string what = std::string("File Find ") + pattern + ", command to filled list";
+    Report(key, what.c_str(), findQt, findCore);
+  }
 
   qtAnswers.hyperWord = coreAnswers.hyperWord = "SHAREWARE";
-  const double hyperQt = Millis([&] {
+  const Figure hyperQt = Millis([&] {
     window.OnCommand(*view, kCmdHyperSearch);
     QApplication::processEvents();
   });
-  const double hyperCore = Millis([&] { StartHyperSearch(coreList, coreState); });
-  Report("HyperSearch (2048 refs, All), command to list", hyperQt, hyperCore);
-  std::printf("  hyper listing: %d lines (qt), %d lines (core)\n", window.List().LineCount(), coreList.LineCount());
+  const Figure hyperCore = Millis([&] { StartHyperSearch(coreList, coreState); });
+  Report("hyper", "HyperSearch (2048 refs, All), command to list", hyperQt, hyperCore);
+  if (json) {
+    PrintJson();
+  } else {
+    std::printf("  hyper listing: %d lines (qt), %d lines (core)\n", window.List().LineCount(), coreList.LineCount());
+  }
 
   // The views go before the presenters they report to.
   owner.reset();

@@ -145,6 +145,7 @@ class NullConsole : public Console {
  public:
   void Write(std::string_view) override {}
   void ClearToEndOfLine() override {}
+  void Problem(std::string_view) override {}
 };
 
 void BM_Convert(benchmark::State& state, const std::string& path, std::size_t pixels) {

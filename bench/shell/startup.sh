@@ -3,7 +3,8 @@
 # shown and the catalog open (as quarnex --startup-report measures it, and
 # as the wall time of the whole run), on the demo disc and on a disc of
 # 65,535 files, beside `quarnex-cli info` on the same disc in the same run.
-# Usage: bench/shell/startup.sh [BUILD_DIR] [RUNS]   (a Release build gives the figures)
+# Usage: bench/shell/startup.sh [BUILD_DIR] [RUNS]   (a Release build gives the figures;
+# pin it, e.g. taskset -c 2-4 bench/shell/startup.sh)
 set -euo pipefail
 BUILD=${1:-build/release}
 RUNS=${2:-20}
@@ -33,31 +34,40 @@ with open(sys.argv[1], "w") as out:
 PY
 "$BUILD/src/mkindex/mkindex" --from-description "$work/big.txt" --out "$big" --quiet --no-progress
 
-now_ms() { date +%s%N | awk '{printf "%.3f", $1 / 1e6}'; }
+# Times come from bash's own clock (EPOCHREALTIME, microseconds): no process
+# is started inside a timed part but the one measured.
+elapsed_ms() { # start end, both EPOCHREALTIME values
+  awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b - a) * 1000 }'
+}
+# "median (min-max)" of the numbers given.
+spread() {
+  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { printf "%.1f (%.1f-%.1f)", v[int((NR + 1) / 2)], v[1], v[NR] }'
+}
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 measure() {  # name disc
-  local name=$1 disc=$2 gui=0 guiwall=0 cliwall=0 t0 t1
+  local name=$1 disc=$2 t0 t1 t2 t3 out
   local reports=() walls=() clis=()
   for _ in $(seq "$RUNS"); do
-    t0=$(now_ms)
-    out=$(QUARNEX_HOME="$work/home-$name-$RANDOM" "$quarnex" --startup-report "$disc" 2>/dev/null)
-    t1=$(now_ms)
+    local home="$work/home-$name-$RANDOM"
+    t0=$EPOCHREALTIME
+    QUARNEX_HOME="$home" "$quarnex" --startup-report "$disc" >"$work/report" 2>/dev/null
+    t1=$EPOCHREALTIME
+    "$cli" --disc "$disc" info >/dev/null
+    t2=$EPOCHREALTIME
+    out=$(<"$work/report")
     grep -q '^catalog-open-ms' <<<"$out" || { echo "catalog did not open on $name: $out" >&2; exit 1; }
     reports+=("$(awk '/^catalog-open-ms/ {print $2}' <<<"$out")")
-    walls+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN {print b - a}')")
-    t0=$(now_ms)
-    "$cli" --disc "$disc" info >/dev/null
-    t1=$(now_ms)
-    clis+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN {print b - a}')")
+    walls+=("$(elapsed_ms "$t0" "$t1")")
+    clis+=("$(elapsed_ms "$t1" "$t2")")
   done
-  median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-  gui=$(median "${reports[@]}")
-  guiwall=$(median "${walls[@]}")
-  cliwall=$(median "${clis[@]}")
-  awk -v n="$name" -v g="$gui" -v w="$guiwall" -v c="$cliwall" 'BEGIN {
-    printf "%s: quarnex window+catalog %.1f ms (whole run %.1f ms), reference quarnex-cli info %.1f ms, ratio %.2f\n",
-           n, g, w, c, w / c }'
+  local w c
+  w=$(median "${walls[@]}")
+  c=$(median "${clis[@]}")
+  echo "$name: quarnex window+catalog $(spread "${reports[@]}") ms, whole run $(spread "${walls[@]}") ms;" \
+    "reference quarnex-cli info $(spread "${clis[@]}") ms; ratio $(awk -v w="$w" -v c="$c" 'BEGIN { printf "%.2f", w / c }')"
 }
 
+echo "medians of $RUNS runs (min-max)"
 measure demo "$BUILD/demo-disc"
 measure big65535 "$big"

@@ -87,6 +87,8 @@ const HandlerEntry* HandlerOf(std::string_view code) {
 
 // What one member action extracted, so that all of it goes afterwards.
 struct FileActions::Extraction {
+  std::vector<RefRecord> chain;   // the archives from the disc's down to the member's
+  FileRecord disc;                // the disc file the top archive is
   fs::path work;                  // host path of 0ZIPTEMP
   ExtractionList list;
   std::vector<fs::path> written;  // every file UNZIP wrote, in order
@@ -282,7 +284,12 @@ void FileActions::ActOnMember(WindowId dialog, std::int32_t memberRef) {
   extracting_ = true;
   Extraction run;
   bool extracted = false;
-  if (const auto work = s_.dos.ResolveForCreate(WorkFolder())) {
+  // Everything the extraction reads of the catalog is read before the work
+  // folder is made: a read error there ends the program, and would leave
+  // the folder behind.
+  if (!ReadArchiveChain(run, member.ParentRef)) {
+    // A damaged chain: nothing to extract.
+  } else if (const auto work = s_.dos.ResolveForCreate(WorkFolder())) {
     run.work = *work;
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(run.work, ec))) fs::create_directory(run.work, ec);
@@ -290,7 +297,7 @@ void FileActions::ActOnMember(WindowId dialog, std::int32_t memberRef) {
     if (IsRealFolder(run.work)) {
       ZipInfoPresenter info;
       const WindowId infoWindow = s_.ui.OpenWindow(WindowRequest{kZipInfoResource, dialog, {}}, info);
-      extracted = ExtractMember(run, member.ParentRef, member.Name);
+      extracted = ExtractMember(run, member.Name);
       if (infoWindow != kNoWindow) s_.ui.CloseWindow(infoWindow);
     }
   }
@@ -319,10 +326,10 @@ void FileActions::ActOnMember(WindowId dialog, std::int32_t memberRef) {
   extracting_ = false;
 }
 
-bool FileActions::ExtractMember(Extraction& run, std::int32_t archiveRef, const std::string& name) {
-  // The archives from the one on the disc down to the one holding `name`,
-  // walked up along ParentRef; a loop or a damaged chain ends the walk.
-  std::vector<RefRecord> chain;
+bool FileActions::ReadArchiveChain(Extraction& run, std::int32_t archiveRef) {
+  // The archives from the one on the disc down to the one holding the
+  // member, walked up along ParentRef; a loop or a damaged chain ends the walk.
+  std::vector<RefRecord>& chain = run.chain;
   std::unordered_set<std::int32_t> seen;
   std::int32_t ref = archiveRef;
   for (;;) {
@@ -338,8 +345,13 @@ bool FileActions::ExtractMember(Extraction& run, std::int32_t archiveRef, const 
 
   const RefRecord& top = chain.front();
   if (top.FileNo < 0 || top.FileNo >= s_.store.FileRecordCount()) return false;
-  FileRecord disc;
-  s_.store.ReadFileRecord(top.FileNo, disc);
+  s_.store.ReadFileRecord(top.FileNo, run.disc);
+  return true;
+}
+
+bool FileActions::ExtractMember(Extraction& run, const std::string& name) {
+  const std::vector<RefRecord>& chain = run.chain;
+  const FileRecord& disc = run.disc;
   // UNZIP reads a host file: an archive on a disc image is copied out for
   // the extraction and the copy goes with it.
   const auto discCopy = HostCopy::Make(s_.dos, FullPath(disc));

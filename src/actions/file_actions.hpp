@@ -114,7 +114,9 @@ class FileActions {
   bool IsReadableDiscFile(const std::string& path) const;
   void Say(std::string_view text, std::string_view caption, MessageIcon icon = MessageIcon::None,
            WindowId owner = kMainWindow);
-  bool ExtractMember(Extraction& run, std::int32_t archiveRef, const std::string& name);
+  // Reads the member's archive chain and the disc file into run; false for a damaged chain.
+  bool ReadArchiveChain(Extraction& run, std::int32_t archiveRef);
+  bool ExtractMember(Extraction& run, const std::string& name);
   bool UnzipWithProgram(Extraction& run, const std::filesystem::path& archive);
 
   ActionServices s_;

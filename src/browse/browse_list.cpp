@@ -30,6 +30,9 @@ void Append(std::string& line, std::string_view text) {
   Cut(line);
 }
 
+// What one read of the descriptions takes while a listing is rebuilt.
+constexpr std::size_t kWrapBlockSize = 8192;
+
 std::int16_t ClampToInt16(long value) {
   return static_cast<std::int16_t>(std::clamp<long>(value, std::numeric_limits<std::int16_t>::min(),
                                                     std::numeric_limits<std::int16_t>::max()));
@@ -79,13 +82,42 @@ void BrowseList::LoadRecordSet(std::span<const std::uint16_t> recNos) {
   ui_.CloseProgress(standby);
 }
 
-void BrowseList::ExpandLines() {
+// Reads descriptions through a block of its own while it lives.
+class BrowseList::WrapReads {
+ public:
+  explicit WrapReads(BrowseList& list) : list_(list), outer_(list.wrapBlock_) {
+    block_.Capacity = kWrapBlockSize;
+    if (outer_ == nullptr) list_.wrapBlock_ = &block_;
+  }
+  ~WrapReads() { list_.wrapBlock_ = outer_; }
+  WrapReads(const WrapReads&) = delete;
+  WrapReads& operator=(const WrapReads&) = delete;
+
+ private:
+  BrowseList& list_;
+  DescriptionBlock* outer_;
+  DescriptionBlock block_;
+};
+
+int BrowseList::ListChars() const {
   // A font reporting no width would divide by zero; one pixel per character is the sane reading.
   const int average = std::max(1, control_.AverageCharWidth());
-  const int chars = control_.ClientWidth() / average - 2;
+  return control_.ClientWidth() / average - 2;
+}
+
+bool BrowseList::WrapWidthChanged() const { return !builtChars_ || *builtChars_ != ListChars(); }
+
+void BrowseList::ExpandLines() { ExpandLines(nullptr); }
+
+bool BrowseList::ExpandLines(std::vector<std::string>* lineTexts) {
+  const WrapReads reads(*this);
+  if (lineTexts != nullptr) lineTexts->clear();
+  std::vector<std::string>* built = lineTexts;
+  const int chars = ListChars();
+  builtChars_ = chars;
   linesLeftOut_ = 0;
   filesLeftOut_ = 0;
-  if (recNos_.empty()) return;
+  if (recNos_.empty()) return built != nullptr;
 
   FileRecord rec;
   descIndent_ = ClampToInt16(static_cast<long>(FormatLine(1, rec, true, false).size()) - 3);
@@ -95,6 +127,7 @@ void BrowseList::ExpandLines() {
   struct Listed {
     std::size_t at;
     FileRecord rec;
+    std::size_t columns;  // the width of its name and columns
   };
   std::vector<Listed> listed;
   std::size_t widestColumns = 0;
@@ -102,18 +135,36 @@ void BrowseList::ExpandLines() {
     if (j > 0 && recNos_[j - 1] == recNos_[j]) continue;
     store_.ReadFileRecord(recNos_[j], rec);
     if (!IsListable(rec)) continue;
-    widestColumns = std::max(widestColumns, FileColumns(rec).size());
-    listed.push_back({j, rec});
+    const std::size_t columns = FileColumns(rec).size();
+    widestColumns = std::max(widestColumns, columns);
+    listed.push_back({j, rec, columns});
   }
 
-  // Lines are cut at 100 characters. In a wide list the wrap width is held
-  // down so that no line reaches the cut: a continuation line is "  |" and
-  // its text, a file line its columns, a blank and the room beside them
-  // (the width less the indent of the first file's columns).
-  const long fitting = std::min<long>(static_cast<long>(kMaxLineLength) - 3,
-                                      static_cast<long>(kMaxLineLength) - 1 + descIndent_ -
-                                          static_cast<long>(widestColumns));
-  descWidth_ = ClampToInt16(std::min(static_cast<long>(chars) - 3, fitting));
+  // Descriptions are wrapped to the width less 3, the first line to the
+  // room beside the first file's columns. Lines are cut at 100 characters:
+  // only when that wrap would give a line past the cut (a continuation line
+  // is "  |" and its text, a file line its columns, a blank and its text) is
+  // the width held down so that no line reaches it.
+  descWidth_ = ClampToInt16(static_cast<long>(chars) - 3);
+  const long room = static_cast<long>(descWidth_) - descIndent_;
+  const bool mayPassCut = 3 + static_cast<long>(std::min<std::size_t>(static_cast<std::size_t>(std::max<int>(descWidth_, 0)),
+                                                                       DescLines::kMaxLineLength)) >
+                              static_cast<long>(kMaxLineLength) ||
+                          room <= 0 || static_cast<long>(widestColumns) + 1 + room > static_cast<long>(kMaxLineLength);
+  const auto passesCut = [&](const Listed& file) {
+    const DescLines& lines = DescriptionLines(recNos_[file.at], descWidth_, descIndent_, file.rec);
+    for (std::size_t k = 1; k <= lines.Count(); ++k) {
+      const std::size_t length = (k == 1 ? file.columns + 1 : 3) + lines.Line(k).size();
+      if (length > kMaxLineLength) return true;
+    }
+    return false;
+  };
+  if (mayPassCut && std::any_of(listed.begin(), listed.end(), passesCut)) {
+    const long fitting = std::min<long>(static_cast<long>(kMaxLineLength) - 3,
+                                        static_cast<long>(kMaxLineLength) - 1 + descIndent_ -
+                                            static_cast<long>(widestColumns));
+    descWidth_ = ClampToInt16(std::min(static_cast<long>(chars) - 3, fitting));
+  }
 
   std::vector<std::uint16_t> newRecNos;
   std::vector<std::uint8_t> newMarks;
@@ -121,30 +172,70 @@ void BrowseList::ExpandLines() {
   newMarks.reserve(newRecNos.capacity());
   for (const Listed& file : listed) {
     const std::uint16_t recNo = recNos_[file.at];
-    const DescLines lines = DescriptionLines(recNo, descWidth_, descIndent_, file.rec);
+    const DescLines& lines = DescriptionLines(recNo, descWidth_, descIndent_, file.rec);
     if (newRecNos.size() >= kMaxDisplayLines && lines.Count() > 0) ++filesLeftOut_;
     for (std::size_t k = 1; k <= lines.Count(); ++k) {
       if (newRecNos.size() >= kMaxDisplayLines) {
         linesLeftOut_ += lines.Count() - k + 1;
         break;
       }
+      // Each line's text as FormatLine gives it, made while its file's lines
+      // are at hand. A file that follows another listing of itself would
+      // read as that one's continuation: such a listing is formatted line
+      // by line afterwards.
+      const bool mark = k == 1 && marks_[file.at] != 0;
+      if (built != nullptr && k == 1 && !newRecNos.empty() && newRecNos.back() == recNo) built = nullptr;
+      if (built != nullptr) {
+        std::string line;
+        if (k == 1) {
+          line = FileColumns(file.rec);
+          Append(line, " ");
+          Append(line, lines.Line(1));
+        } else {
+          line = "  |";
+          Append(line, lines.Line(k));
+        }
+        if (mark && !line.empty()) line[0] = '*';
+        built->push_back(std::move(line));
+      }
       newRecNos.push_back(recNo);
-      newMarks.push_back(k == 1 && marks_[file.at] != 0 ? 1 : 0);
+      newMarks.push_back(mark ? 1 : 0);
     }
   }
   recNos_ = std::move(newRecNos);
   marks_ = std::move(newMarks);
+  return built != nullptr;
+}
+
+void BrowseList::HoldLines(bool on) {
+  holdLines_ = on;
+  if (on || !linesPending_) return;
+  linesPending_ = false;
+  RebuildLines();
+  SetSelection(0);
 }
 
 void BrowseList::RebuildLines() {
-  ExpandLines();
+  if (holdLines_) {
+    linesPending_ = true;
+    return;
+  }
+  const WrapReads reads(*this);
+  std::vector<std::string> built;
+  const bool prebuilt = ExpandLines(&built);
   control_.SetRedraw(false);
   control_.Clear();
   FileRecord rec;
   const int count = LineCount();
   for (int i = 1; i <= count; ++i) {
     if (i == count) control_.SetRedraw(true);
-    control_.AddLine(FormatLine(i, rec, true, true));
+    if (prebuilt) {
+      // The record is read all the same: the cache counters count every line shown.
+      store_.ReadFileRecord(RecNo(i), rec);
+      control_.AddLine(built[static_cast<std::size_t>(i - 1)]);
+    } else {
+      control_.AddLine(FormatLine(i, rec, true, true));
+    }
   }
   if (count == 0) control_.SetRedraw(true);
 }
@@ -163,7 +254,7 @@ std::string BrowseList::FormatLine(int index, FileRecord& rec, bool readRecord, 
 
   std::string line;
   if (index > first) {
-    const DescLines lines = DescriptionLines(recNo, descWidth_, descIndent_, rec);
+    const DescLines& lines = DescriptionLines(recNo, descWidth_, descIndent_, rec);
     const auto k = static_cast<std::size_t>(index - first + 1);
     if (k <= lines.Count()) {
       line = "  |";
@@ -172,8 +263,9 @@ std::string BrowseList::FormatLine(int index, FileRecord& rec, bool readRecord, 
   } else {
     line = FileColumns(rec);
     if (withDescription) {
-      const DescLines lines = DescriptionLines(recNo, descWidth_, descIndent_, rec);
-      Append(line, " " + lines.Line(1));
+      const DescLines& lines = DescriptionLines(recNo, descWidth_, descIndent_, rec);
+      Append(line, " ");
+      Append(line, lines.Line(1));
     }
   }
   if (!line.empty() && Mark(index) == 1) line[0] = '*';
@@ -210,7 +302,7 @@ std::string BrowseList::FileColumns(const FileRecord& rec) const {
   return line;
 }
 
-DescLines BrowseList::DescriptionLines(std::uint16_t recNo, std::int16_t width, std::int16_t indent,
+const DescLines& BrowseList::DescriptionLines(std::uint16_t recNo, std::int16_t width, std::int16_t indent,
                                        const FileRecord& rec) {
   cache_.FollowDisc(store_.DiscGeneration());
   if (const DescLines* cached = cache_.Find(recNo, width, indent)) return *cached;
@@ -221,14 +313,27 @@ DescLines BrowseList::DescriptionLines(std::uint16_t recNo, std::int16_t width, 
   // since it would otherwise yield no line and drop the file from the listing.
   auto readerWidth = [](long w) { return w == 0 ? std::numeric_limits<std::uint16_t>::max() : static_cast<std::uint16_t>(w); };
   DescLines result;
-  store_.LoadDescription(rec);
-  std::string s = store_.NextDescriptionLine(readerWidth(static_cast<long>(width) - indent));
+  if (wrapBlock_ != nullptr) {
+    store_.LoadDescription(rec, *wrapBlock_);
+  } else {
+    store_.LoadDescription(rec);
+  }
+  const long room = static_cast<long>(width) - indent;
+  std::string_view s;
+  if (room > 0 && store_.NextDescriptionLineCutsWord(static_cast<std::uint16_t>(room))) {
+    // A first word that does not fit beside the columns is not split: the
+    // file line shows no text, and the text starts on the next line.
+    result.Lines.emplace_back();
+    s = store_.NextDescriptionLineView(static_cast<std::uint16_t>(width));
+  } else {
+    s = store_.NextDescriptionLineView(readerWidth(room));
+  }
   // Past 50 lines the rest of the description is left out.
   while (!s.empty() && result.Lines.size() < DescLines::kMaxLines) {
     const std::size_t start = s.find_first_not_of(' ');
-    s.erase(0, start == std::string::npos ? s.size() : start);
-    result.Lines.push_back(CutText(s, DescLines::kMaxLineLength));
-    s = store_.NextDescriptionLine(static_cast<std::uint16_t>(width));
+    s.remove_prefix(start == std::string_view::npos ? s.size() : start);
+    result.Lines.emplace_back(s.substr(0, std::min(s.size(), DescLines::kMaxLineLength)));
+    s = store_.NextDescriptionLineView(static_cast<std::uint16_t>(width));
   }
   return cache_.Store(recNo, width, indent, std::move(result));
 }

@@ -10,6 +10,7 @@
 // selection + 1.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -41,6 +42,17 @@ class BrowseList {
   // Replaces the listing with the given record numbers in their order.
   void LoadRecordSet(std::span<const std::uint16_t> recNos);
 
+  // While lines are held back, a load or rebuild only takes the records; the
+  // lines are built once, when the hold ends (a window that is about to get
+  // its size wraps its listing for that size alone). Ending a hold with
+  // something held rebuilds the lines and selects the first line.
+  void HoldLines(bool on);
+  bool LinesHeld() const { return holdLines_; }
+
+  // Whether the list's width in characters differs from the one the lines
+  // were last built for (a resize that keeps it needs no new wrap).
+  bool WrapWidthChanged() const;
+
   // Recomputes the wrap widths and rebuilds the lines from the current files.
   void ExpandLines();
   // ExpandLines, then refills the list control.
@@ -51,8 +63,9 @@ class BrowseList {
   // rec must already hold it.
   std::string FormatLine(int index, FileRecord& rec, bool readRecord, bool withDescription);
 
-  // The wrapped description of a file, from the cache or freshly wrapped.
-  DescLines DescriptionLines(std::uint16_t recNo, std::int16_t width, std::int16_t indent, const FileRecord& rec);
+  // The wrapped description of a file, from the cache or freshly wrapped;
+  // valid until the next file is wrapped.
+  const DescLines& DescriptionLines(std::uint16_t recNo, std::int16_t width, std::int16_t indent, const FileRecord& rec);
 
   // Selects a line (0-based) and tells the window, as a click would.
   void SetSelection(int index0);
@@ -95,6 +108,11 @@ class BrowseList {
   void SetOwner(WindowId owner) { owner_ = owner; }
 
  private:
+  class WrapReads;
+  // ExpandLines, giving the text of every line as well when lineTexts is
+  // given; false when the texts are left to FormatLine.
+  bool ExpandLines(std::vector<std::string>* lineTexts);
+  int ListChars() const;
   void FreeListing();
   // The memory rule of the loads: how many of n records fit.
   std::size_t FitInMemory(std::size_t n, std::int64_t bytesPerRecord, const char* caption);
@@ -118,6 +136,12 @@ class BrowseList {
   std::size_t linesLeftOut_ = 0;
   std::size_t filesLeftOut_ = 0;
   std::function<void(int)> selectionChanged_;
+  // While the lines are rebuilt, descriptions are read through this block:
+  // a directory's descriptions lie close together in the description file.
+  DescriptionBlock* wrapBlock_ = nullptr;
+  std::optional<int> builtChars_;
+  bool holdLines_ = false;
+  bool linesPending_ = false;
 };
 
 }  // namespace quarnex

@@ -66,6 +66,16 @@ Rect PlacementForScreen(ScreenSize screen) {
   return Rect{30, 70, 700, 320};
 }
 
+Rect CascadedPlacement(ScreenSize screen, int n) {
+  Rect r = PlacementForScreen(screen);
+  const int room = std::min((screen.width - r.left - r.width) / kCascadeStep, (screen.height - r.top - r.height) / kCascadeStep);
+  if (room <= 0 || n <= 0) return r;
+  const int steps = n % (room + 1);
+  r.left += steps * kCascadeStep;
+  r.top += steps * kCascadeStep;
+  return r;
+}
+
 std::map<int, Rect> BrowseLayout(const ClientRect& client, int buttonCount) {
   std::map<int, Rect> layout;
   const int y = client.bottom - 40;
@@ -114,16 +124,20 @@ void BrowseWindow::OnOpen(WindowView& view) {
   }
 
   if (browseView_ != nullptr) browseView_->SetListFont(env_.run.Settings.BrowseFont);
+  // The listing is wrapped once, for the size the window is shown at, not
+  // first for its creation size as well.
+  list_.HoldLines(true);
   ChangeDirectory(true);
   if (view_ == nullptr) return;  // the program ended inside the pick
   const ScreenSize screen = env_.screenSize ? env_.screenSize() : ScreenSize{1024, 768};
-  Apply(kWindowGeometry, PlacementForScreen(screen));
+  Apply(kWindowGeometry, CascadedPlacement(screen, cascade_));
   if (browseView_ != nullptr) browseView_->ShowRestored();
+  list_.HoldLines(false);
 }
 
 void BrowseWindow::OnResize(const ClientRect& client) {
   for (const auto& [id, rect] : BrowseLayout(client)) Apply(id, rect);
-  if (list_.LineCount() > 0) {
+  if (list_.LineCount() > 0 && !list_.LinesHeld() && list_.WrapWidthChanged()) {
     const int sel = list_.Selection();
     list_.RebuildLines();
     list_.SetSelection(sel);
@@ -308,8 +322,10 @@ void BrowseWindows::Prune() {
 
 BrowseWindow* BrowseWindows::Add(WindowId owner) {
   Prune();
+  const int before = static_cast<int>(Open().size());
   windows_.push_back(std::make_unique<BrowseWindow>(env_, this));
   BrowseWindow* window = windows_.back().get();
+  window->SetCascade(before);
   if (env_.ui.OpenWindow(WindowRequest{kBrowseWindowView, owner, {}}, *window) == kNoWindow) return nullptr;
   return window;
 }

@@ -58,6 +58,11 @@ inline constexpr BrowseButton kBrowseButtons[] = {{kChdirButton, "Chdir"}, {kInf
                                                   {kDateButton, "Date"},   {kActionButton, "Actionn"},
                                                   {kMarkButton, "Mark"},   {kCopyButton, "Copy"}};
 inline constexpr int kBrowseButtonCount = 6;
+// The smallest client area that still shows the whole row of buttons (six
+// of 70 pixels, 100 apart, with the list's margin of 10 on each side) and
+// a few lines of the list above them.
+inline constexpr int kMinimumBrowseClientWidth = 10 + (kBrowseButtonCount - 1) * 100 + 70 + 10;
+inline constexpr int kMinimumBrowseClientHeight = 120;
 // The action caption is cut to this many characters.
 inline constexpr std::size_t kActionCaptionLength = 10;
 
@@ -92,6 +97,11 @@ struct ScreenSize {
 // Where the window goes after its set-up: 20, 70, 615 x 275 on a screen of
 // at most 730 x 390, else 30, 70, 700 x 320.
 Rect PlacementForScreen(ScreenSize screen);
+// The n-th window open at once is moved down and right by n steps, so it
+// does not cover the ones before it; the steps start again where the next
+// one would leave the screen.
+inline constexpr int kCascadeStep = 24;
+Rect CascadedPlacement(ScreenSize screen, int n);
 // The control ids 220 and the buttons' -> their rectangles for a client area.
 std::map<int, Rect> BrowseLayout(const ClientRect& client, int buttonCount = kBrowseButtonCount);
 
@@ -178,6 +188,8 @@ class BrowseWindow : public WindowPresenter {
   bool IsOpen() const { return view_ != nullptr; }
   WindowId Window() const { return state_.Window; }
   // What was last laid out and placed (also without a browse view).
+  // How many windows were open before this one (BrowseWindows sets it).
+  void SetCascade(int n) { cascade_ = n; }
   const std::map<int, Rect>& Geometry() const { return geometry_; }
 
  private:
@@ -222,6 +234,7 @@ class BrowseWindow : public WindowPresenter {
   ListProxy proxy_;
   BrowseList list_;
   std::map<int, Rect> geometry_;
+  int cascade_ = 0;
 };
 
 // The program's browse windows, and the virus information windows they

@@ -4,15 +4,18 @@
 
 namespace quarnex {
 
-std::vector<std::uint16_t> FindFiles(CatalogStore& store, UiSeam& ui, WindowId owner, std::string_view pattern) {
-  return ScanFileTable(store, ui, owner, kFileFindDialog,
-                       [pattern](const FileRecord& rec) { return WildcardMatch(rec.Name, pattern); });
+std::vector<std::uint16_t> FindFiles(CatalogStore& store, UiSeam& ui, WindowId owner, std::string_view pattern,
+                                     std::size_t* allHits) {
+  const WildcardPattern wildcard(pattern);
+  return ScanFileTable(
+      store, ui, owner, kFileFindDialog, [&wildcard](const FileRecordView& rec) { return wildcard.Matches(rec.Name()); },
+      allHits);
 }
 
-SearchOutcome FileFind(BrowseList& list, BrowseWindowState& window) {
+SearchOutcome FileFind(BrowseList& list, BrowseWindowState& window, std::size_t* allHits) {
   static constexpr SearchCommand kCommand{"File Find", "Wildcard Specifier", "File Find Error", kFileFindDialog};
   return RunSearchCommand(list, window, kCommand, [&](const std::string& pattern) {
-    return FindFiles(list.Store(), list.Ui(), window.Window, pattern);
+    return FindFiles(list.Store(), list.Ui(), window.Window, pattern, allHits);
   });
 }
 

@@ -1,5 +1,6 @@
 #include "browse/file_table_scan.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "common/text.hpp"
@@ -10,15 +11,24 @@
 namespace quarnex {
 
 std::vector<std::uint16_t> ScanFileTable(CatalogStore& store, UiSeam& ui, WindowId owner, const ScanDialog& dialog,
-                                         const std::function<bool(const FileRecord&)>& isHit) {
+                                         const RecordTest& isHit, std::size_t* allHits) {
   const ProgressId progress = ui.OpenProgress(dialog.resource, dialog.caption, dialog.text, owner);
   std::vector<std::uint16_t> result;
   result.reserve(kMaxScanHits);
+  std::size_t hits = 0;
 
+  // The table was there when the catalog was opened: one that is gone now,
+  // or changes its size while it is read, is the catalog changing under the
+  // scan, a read error rather than a short answer.
   const std::string& path = store.Paths().FileTable;
   int error = 0;
   std::optional<DosFile> file = DosFile::Open(store.Machine().Dos, path, DosFile::Mode::Read, &error);
-  if (!file) store.Machine().RaiseFatalIo(error != 0 ? error : kIoFileNotFound, path);
+  if (!file) {
+    const bool gone = error == 0 || error == kIoFileNotFound || error == kIoPathNotFound;
+    store.Machine().RaiseFatalIo(gone ? kIoDiskRead : error, path);
+  }
+  const std::int64_t size = file->Size();
+  if (size < 0) store.Machine().RaiseFatalIo(kIoDiskRead, path);
 
   std::vector<std::uint8_t> block(kScanBlockRecords * kFileRecordSize);
   std::int64_t base = -1;
@@ -29,16 +39,20 @@ std::vector<std::uint16_t> ScanFileTable(CatalogStore& store, UiSeam& ui, Window
     ui.SetProgressText(progress, dialog.searchedControl, base == -1 ? "0" : std::to_string(base));
     ui.SetProgressText(progress, dialog.foundControl, std::to_string(result.size()));
     const std::int64_t bytes = file->ReadSome(offset, block);
-    if (bytes < 0) store.Machine().RaiseFatalIo(kIoDiskRead, path);
+    const std::uint64_t left = offset < static_cast<std::uint64_t>(size) ? static_cast<std::uint64_t>(size) - offset : 0;
+    if (bytes < 0 || static_cast<std::uint64_t>(bytes) != std::min<std::uint64_t>(left, block.size())) {
+      store.Machine().RaiseFatalIo(kIoDiskRead, path);
+    }
     // A partial record at the end of the table is no record.
     got = static_cast<std::size_t>(bytes) / kFileRecordSize;
     for (std::size_t k = 1; k <= got; ++k) {
-      if (result.size() >= kMaxScanHits) continue;
-      const FileRecord rec =
-          DecodeFileRecord(std::span<const std::uint8_t>(block).subspan((k - 1) * kFileRecordSize).first<kFileRecordSize>());
-      if (!IsListable(rec) || !isHit(rec)) continue;
+      if (allHits == nullptr && result.size() >= kMaxScanHits) break;
+      const FileRecordView rec(
+          std::span<const std::uint8_t>(block).subspan((k - 1) * kFileRecordSize).first<kFileRecordSize>());
+      if (!IsListableName(rec.Name()) || !isHit(rec)) continue;
+      ++hits;
       // File numbers are 16-bit; the writer never stores more than 65,536 records.
-      result.push_back(static_cast<std::uint16_t>(base + static_cast<std::int64_t>(k)));
+      if (result.size() < kMaxScanHits) result.push_back(static_cast<std::uint16_t>(base + static_cast<std::int64_t>(k)));
     }
     base += static_cast<std::int64_t>(kScanBlockRecords);
     offset += block.size();
@@ -46,30 +60,8 @@ std::vector<std::uint16_t> ScanFileTable(CatalogStore& store, UiSeam& ui, Window
 
   file->Close();
   ui.CloseProgress(progress);
+  if (allHits != nullptr) *allHits = hits;
   return result;
-}
-
-std::size_t CountFileTableHits(CatalogStore& store, const std::function<bool(const FileRecord&)>& isHit) {
-  const std::string& path = store.Paths().FileTable;
-  int error = 0;
-  std::optional<DosFile> file = DosFile::Open(store.Machine().Dos, path, DosFile::Mode::Read, &error);
-  if (!file) store.Machine().RaiseFatalIo(error != 0 ? error : kIoFileNotFound, path);
-  std::vector<std::uint8_t> block(kScanBlockRecords * kFileRecordSize);
-  std::size_t hits = 0;
-  std::uint64_t offset = 0;
-  std::size_t got = 0;
-  do {
-    const std::int64_t bytes = file->ReadSome(offset, block);
-    if (bytes < 0) store.Machine().RaiseFatalIo(kIoDiskRead, path);
-    got = static_cast<std::size_t>(bytes) / kFileRecordSize;
-    for (std::size_t k = 0; k < got; ++k) {
-      const FileRecord rec =
-          DecodeFileRecord(std::span<const std::uint8_t>(block).subspan(k * kFileRecordSize).first<kFileRecordSize>());
-      if (IsListable(rec) && isHit(rec)) ++hits;
-    }
-    offset += block.size();
-  } while (got == kScanBlockRecords);
-  return hits;
 }
 
 SearchOutcome RunSearchCommand(BrowseList& list, BrowseWindowState& window, const SearchCommand& command,

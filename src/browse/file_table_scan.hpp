@@ -34,14 +34,15 @@ inline constexpr ScanDialog kDescSearchDialog{"DESCSRCH", "Description Search", 
                                               272};
 
 // Scans the file table at its catalog path. isHit is asked only for
-// listable records while fewer than 512 hits are kept. Returns the record
-// numbers of the hits in record order.
+// listable records while fewer than 512 hits are kept, unless allHits is
+// given: then it is asked for every listable record, and allHits receives
+// how many hits the whole table holds (what the 512-hit limit left out is
+// counted in the same pass). Returns the record numbers of the kept hits in
+// record order. A table that is cut short or grows while it is read, or
+// vanishes before, is a read error: the catalog changed under the scan.
+using RecordTest = std::function<bool(const FileRecordView&)>;
 std::vector<std::uint16_t> ScanFileTable(CatalogStore& store, UiSeam& ui, WindowId owner, const ScanDialog& dialog,
-                                         const std::function<bool(const FileRecord&)>& isHit);
-
-// How many listable records of the file table are hits, all of them: what a
-// scan would have kept without its 512-hit limit. No progress is shown.
-std::size_t CountFileTableHits(CatalogStore& store, const std::function<bool(const FileRecord&)>& isHit);
+                                         const RecordTest& isHit, std::size_t* allHits = nullptr);
 
 // How a search command ended.
 enum class SearchOutcome { Cancelled, LowMemory, NoHits, Listed };

@@ -48,13 +48,13 @@ void SetSortOptions(BrowseList& list, BrowseWindowState& window) {
 void ToggleMark(BrowseList& list) {
   if (list.LineCount() == 0) return;
   const int sel = list.Selection();
-  if (sel >= list.LineCount()) return;
-  // The file line of the selected file; with no selection, line 1.
+  // Mark works on the selected line: with none selected it does nothing
+  // (rather than marking the first file, which the person never chose).
+  if (sel < 0 || sel >= list.LineCount()) return;
+  // The file line of the selected file.
   int first = sel + 1;
-  if (first > 0) {
-    const std::uint16_t selected = list.RecNo(sel + 1);
-    while (first > 0 && list.RecNo(first) == selected) --first;
-  }
+  const std::uint16_t selected = list.RecNo(sel + 1);
+  while (first > 0 && list.RecNo(first) == selected) --first;
   first += 1;
   list.SetMark(first, list.Mark(first) == 0 ? 1 : 0);
 

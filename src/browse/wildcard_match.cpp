@@ -1,14 +1,16 @@
 #include "browse/wildcard_match.hpp"
 
 #include <algorithm>
-#include <string>
 
 namespace quarnex {
 namespace {
 
+constexpr std::string_view kBlankExtension = "   ";
+
 // From the first "*" on, every character becomes "?", and the part is filled
 // up with "?" to its full DOS length. A part without "*" stays as it is.
-std::string ExpandStar(std::string part, std::size_t fullLength) {
+std::string ExpandStar(std::string_view text, std::size_t fullLength) {
+  std::string part(text);
   const std::size_t star = part.find('*');
   if (star == std::string::npos) return part;
   std::fill(part.begin() + static_cast<std::ptrdiff_t>(star), part.end(), '?');
@@ -16,39 +18,62 @@ std::string ExpandStar(std::string part, std::size_t fullLength) {
   return part;
 }
 
-bool PartMatches(const std::string& name, const std::string& pattern) {
-  const std::size_t length = std::max(name.size(), pattern.size());
-  for (std::size_t i = 0; i < length; ++i) {
-    if (i >= pattern.size()) return false;  // the name is longer than the pattern
-    if (pattern[i] == '?') continue;
-    if (i >= name.size() || pattern[i] != name[i]) return false;
-  }
-  return true;
-}
-
-void Split(std::string_view text, std::string& base, std::string& ext) {
-  const std::size_t dot = text.find('.');
-  if (dot == std::string_view::npos) {
-    base = std::string(text);
-    ext.clear();
-  } else {
-    base = std::string(text.substr(0, dot));
-    ext = std::string(text.substr(dot + 1));
-  }
+void Split(std::string_view text, std::string_view& base, std::string_view& ext) {
+  // Names are short: a plain loop beats a library search here.
+  std::size_t dot = 0;
+  while (dot < text.size() && text[dot] != '.') ++dot;
+  if (dot == text.size()) dot = std::string_view::npos;
+  base = text.substr(0, dot);
+  ext = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
 }
 
 }  // namespace
 
-bool WildcardMatch(std::string_view name, std::string_view pattern) {
-  if (name.empty() && pattern.empty()) return false;
-  std::string nb, ne, pb, pe;
-  Split(name, nb, ne);
-  Split(pattern, pb, pe);
-  pb = ExpandStar(std::move(pb), 8);
-  pe = ExpandStar(std::move(pe), 3);
-  if (ne.empty()) ne = "   ";
-  if (pe.empty()) pe = "   ";
-  return PartMatches(nb, pb) && PartMatches(ne, pe);
+WildcardPattern::Part::Part(std::string pattern) : length(pattern.size()) {
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '?') continue;
+    fixedAt.push_back(i);
+    fixed.push_back(pattern[i]);
+  }
 }
+
+// A name part is never longer than its pattern part; past the name's end
+// only "?" is left in the pattern.
+bool WildcardPattern::Part::Matches(std::string_view name) const {
+  if (name.size() > length) return false;
+  for (std::size_t k = 0; k < fixed.size(); ++k) {
+    const std::size_t at = fixedAt[k];
+    if (at >= name.size() || name[at] != fixed[k]) return false;
+  }
+  return true;
+}
+
+namespace {
+
+std::string_view PatternPart(std::string_view pattern, bool extension) {
+  std::string_view base, ext;
+  Split(pattern, base, ext);
+  return extension ? ext : base;
+}
+
+std::string ExtensionPattern(std::string_view pattern) {
+  std::string ext = ExpandStar(PatternPart(pattern, true), 3);
+  return ext.empty() ? std::string(kBlankExtension) : ext;
+}
+
+}  // namespace
+
+WildcardPattern::WildcardPattern(std::string_view pattern)
+    : base_(ExpandStar(PatternPart(pattern, false), 8)), ext_(ExtensionPattern(pattern)), empty_(pattern.empty()) {}
+
+bool WildcardPattern::Matches(std::string_view name) const {
+  if (name.empty() && empty_) return false;
+  std::string_view base, ext;
+  Split(name, base, ext);
+  if (ext.empty()) ext = kBlankExtension;
+  return base_.Matches(base) && ext_.Matches(ext);
+}
+
+bool WildcardMatch(std::string_view name, std::string_view pattern) { return WildcardPattern(pattern).Matches(name); }
 
 }  // namespace quarnex

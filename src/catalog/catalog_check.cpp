@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "catalog/group_file.hpp"
@@ -139,7 +140,7 @@ class Checker {
     return std::move(problems_);
   }
 
-  std::vector<CatalogProblem> All() {
+  CatalogCheckReport All() {
     LoadAll(true);
     CheckSizes();
     CheckHeader();
@@ -148,11 +149,20 @@ class Checker {
     CheckWords();
     CheckHyperCache();
     CheckGroupFile();
-    return std::move(problems_);
+    for (const auto& [ref, shared] : badPostings_) {
+      if (shared.Problem < problems_.size() && shared.OtherWords > 0) {
+        problems_[shared.Problem].What += " (and in " + Str(shared.OtherWords) + " more WordEntries)";
+      }
+    }
+    return CatalogCheckReport{std::move(problems_), more_};
   }
 
  private:
   void Add(const std::string& file, std::string where, std::string what) {
+    if (problems_.size() >= kMaxListedProblems) {
+      ++more_;
+      return;
+    }
     problems_.push_back(CatalogProblem{file, std::move(where), std::move(what)});
   }
 
@@ -455,11 +465,11 @@ class Checker {
                                     Str(k - 1));
       }
       previous = entry.Word;
-      CheckPostings(entry, where);
+      CheckPostings(entry, k, where);
     }
   }
 
-  void CheckPostings(const WordEntry& entry, const std::string& where) {
+  void CheckPostings(const WordEntry& entry, std::int64_t wordNo, const std::string& where) {
     if (entry.PostingsCount <= 0) return;
     const std::int64_t read = std::min<std::int64_t>(entry.PostingsCount, kMaxPostingsRead);
     if (!hyper_.Holds(entry.PostingsOfs, 4 * read)) {
@@ -473,7 +483,15 @@ class Checker {
       const std::int32_t r = GetI32(hyper_.Data, at + 4 * static_cast<std::size_t>(j));
       if (r == 0) continue;  // the search passes over 0
       if (!RefInFile(r)) {
-        Add(hyper_.Name, where, "posting " + Str(j + 1) + ": " + RefPastEnd(r));
+        // Reported where it is first met; the other words holding it are counted.
+        const auto [it, first] = badPostings_.try_emplace(r);
+        if (first) {
+          it->second.Problem = problems_.size();
+          Add(hyper_.Name, where, "posting " + Str(j + 1) + ": " + RefPastEnd(r));
+        } else if (it->second.LastWord != wordNo) {
+          ++it->second.OtherWords;
+        }
+        it->second.LastWord = wordNo;
         continue;
       }
       if (treeRefs_.count(r) == 0) CheckRefFields(r, ReadRef(r), true);
@@ -578,6 +596,13 @@ class Checker {
   std::unordered_set<std::int32_t> refsChecked_;
   std::unordered_set<std::int32_t> treeRefs_;  // RefRecords reached through a file's tree
   std::vector<std::string> words_;             // Word of WordEntry k at [k]; [0] unused
+  struct BadPosting {
+    std::size_t Problem = 0;  // its problem's place in problems_ (past the end when not listed)
+    std::int64_t LastWord = 0;
+    std::int64_t OtherWords = 0;
+  };
+  std::unordered_map<std::int32_t, BadPosting> badPostings_;
+  std::int64_t more_ = 0;
 };
 
 }  // namespace
@@ -592,6 +617,6 @@ std::vector<CatalogProblem> CheckCatalogFileSizes(const DosSystem& dos, const Ca
   return Checker(dos, paths).Sizes();
 }
 
-std::vector<CatalogProblem> CheckCatalog(const DosSystem& dos, const CatalogPaths& paths) { return Checker(dos, paths).All(); }
+CatalogCheckReport CheckCatalog(const DosSystem& dos, const CatalogPaths& paths) { return Checker(dos, paths).All(); }
 
 }  // namespace quarnex

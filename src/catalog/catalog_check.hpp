@@ -5,6 +5,7 @@
 // FileNo/ParentRef pairs, description offsets and the group file's lines.
 // The files are read whole and checked in memory, so a damaged file is a
 // problem in the list, never a read error.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,19 @@ std::string FormatCatalogProblem(const CatalogProblem& problem);
 // when the group file turns HyperSearch on, the HyperCache).
 std::vector<CatalogProblem> CheckCatalogFileSizes(const DosSystem& dos, const CatalogPaths& paths);
 
-// Every check, in the order of the files; each problem once. A required file
-// that is missing is a problem too.
-std::vector<CatalogProblem> CheckCatalog(const DosSystem& dos, const CatalogPaths& paths);
+// A damaged index can hold millions of faults; the report keeps the first
+// ones and counts the rest, so that checking stays quick and small.
+inline constexpr std::size_t kMaxListedProblems = 1000;
+
+struct CatalogCheckReport {
+  std::vector<CatalogProblem> Problems;  // at most kMaxListedProblems
+  std::int64_t MoreProblems = 0;         // found but not listed
+  bool Clean() const { return Problems.empty() && MoreProblems == 0; }
+};
+
+// Every check, in the order of the files; each problem once (a bad posting
+// once however many words hold it). A required file that is missing is a
+// problem too.
+CatalogCheckReport CheckCatalog(const DosSystem& dos, const CatalogPaths& paths);
 
 }  // namespace quarnex

@@ -1,4 +1,6 @@
 // Opening and closing the catalog.
+#include <algorithm>
+
 #include "catalog/catalog_store.hpp"
 #include "common/index_files.hpp"
 #include "common/text.hpp"
@@ -77,6 +79,7 @@ void CatalogStore::OpenCatalog(char driveLetter) {
   const ProgressId standBy = ui_.OpenProgress("RWSTANDLOAD", "StandBy", "Standby, Opening CD-ROM files...", kMainWindow);
   hyperIndex_ = OpenRequired(machine_, paths_.HyperIndex);
   fileTable_ = OpenRequired(machine_, paths_.FileTable);
+  fileRunFirst_ = -1;
   sortIndex_ = OpenRequired(machine_, paths_.SortIndex);
   std::array<std::uint8_t, kHyperIndexHeaderSize> headerBytes{};
   ReadAt(*hyperIndex_, 0, headerBytes);
@@ -111,17 +114,20 @@ void CatalogStore::OpenCatalog(char driveLetter) {
 void CatalogStore::LoadDirectoryTable() {
   const DosFile table = OpenRequired(machine_, paths_.DirectoryTable);
   const std::int64_t size = table.Size();
-  std::vector<DirRecord> records;
-  std::array<std::uint8_t, kDirRecordSize> bytes{};
   // Record 0 must be there; then records follow while the file has bytes
   // left. A record cut short by the end of the file is a read error. The
-  // table holds 256 directories; records behind them are not loaded.
-  std::uint64_t offset = 0;
-  do {
-    ReadAt(table, offset, bytes);
-    if (records.size() < kMaxDirectories) records.push_back(DecodeDirRecord(bytes));
-    offset += kDirRecordSize;
-  } while (static_cast<std::int64_t>(offset) < size && records.size() < kMaxDirectories);
+  // table holds 256 directories; records behind them are not loaded. The
+  // records are read in one piece.
+  const std::uint64_t stored =
+      size <= 0 ? 1 : (static_cast<std::uint64_t>(size) + kDirRecordSize - 1) / kDirRecordSize;
+  const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(stored, kMaxDirectories));
+  std::vector<std::uint8_t> bytes(count * kDirRecordSize);
+  ReadAt(table, 0, bytes);
+  std::vector<DirRecord> records;
+  records.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    records.push_back(DecodeDirRecord(std::span<const std::uint8_t>(bytes).subspan(i * kDirRecordSize).first<kDirRecordSize>()));
+  }
   directories_ = std::move(records);
 }
 
@@ -138,6 +144,7 @@ void CatalogStore::CloseCatalog() {
   hyperIndex_.reset();
   hyperCache_.clear();
   fileTable_.reset();
+  fileRunFirst_ = -1;
   sortIndex_.reset();
   descriptions_.reset();
   open_ = false;

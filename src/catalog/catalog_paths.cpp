@@ -50,11 +50,22 @@ std::vector<std::string> LocalCopyPaths(const CatalogPaths& paths) {
   return local;
 }
 
-bool IsListable(const FileRecord& file) {
-  for (const char* hidden : {"COMICFR.", "HBARREL.", "JEOPARDY."}) {
-    if (file.Name.find(hidden) != std::string::npos) return false;
+bool IsListableName(std::string_view name) {
+  // Each hidden text ends in the dot, so only the text before a dot can hold one.
+  // Names are short: a plain loop beats a library search here.
+  for (std::size_t dot = 1; dot < name.size(); ++dot) {
+    // The cheap test first: every hidden text ends in "R.", "L." or "Y.".
+    if (name[dot] != '.') continue;
+    const char before = name[dot - 1];
+    if (before != 'R' && before != 'L' && before != 'Y') continue;
+    const std::string_view head = name.substr(0, dot + 1);
+    for (std::string_view hidden : {"COMICFR.", "HBARREL.", "JEOPARDY."}) {
+      if (head.ends_with(hidden)) return false;
+    }
   }
   return true;
 }
+
+bool IsListable(const FileRecord& file) { return IsListableName(file.Name); }
 
 }  // namespace quarnex

@@ -53,11 +53,31 @@ void CatalogStore::ReadSortList(int dirNo, int method, std::vector<std::uint16_t
 
 void CatalogStore::ReadFileRecord(std::int32_t fileNo, FileRecord& out) {
   std::array<std::uint8_t, kFileRecordSize> bytes{};
-  fileCache_.Fetch(fileNo, bytes, [this](std::int32_t n, std::span<std::uint8_t> into) {
-    const DosFile& file = Require(machine_, fileTable_, paths_.FileTable);
-    ReadAt(file, CheckedOffset(machine_, static_cast<std::int64_t>(n) * static_cast<std::int64_t>(kFileRecordSize), file), into);
-  });
+  fileCache_.Fetch(fileNo, bytes, [this](std::int32_t n, std::span<std::uint8_t> into) { ReadFileRecordRun(n, into); });
   out = DecodeFileRecord(bytes);
+}
+
+void CatalogStore::ReadFileRecordRun(std::int32_t n, std::span<std::uint8_t> into) {
+  const DosFile& file = Require(machine_, fileTable_, paths_.FileTable);
+  const auto held = [&] { return fileRunFirst_ >= 0 && n >= fileRunFirst_ && n - fileRunFirst_ < static_cast<std::int64_t>(fileRunRecords_); };
+  if (!held()) {
+    const std::int64_t first = n - ((n % kFileRunRecords) + kFileRunRecords) % kFileRunRecords;
+    fileRunFirst_ = -1;
+    fileRun_.resize(static_cast<std::size_t>(kFileRunRecords) * kFileRecordSize);
+    const std::int64_t got =
+        first < 0 ? -1 : file.ReadSome(static_cast<std::uint64_t>(first) * kFileRecordSize, fileRun_);
+    if (got >= 0) {
+      fileRunFirst_ = first;
+      fileRunRecords_ = static_cast<std::size_t>(got) / kFileRecordSize;
+    }
+    // A record past the table's end, or one cut short by it, is a read error.
+    if (!held()) {
+      ReadAt(file, CheckedOffset(machine_, static_cast<std::int64_t>(n) * static_cast<std::int64_t>(kFileRecordSize), file), into);
+      return;
+    }
+  }
+  std::memcpy(into.data(), fileRun_.data() + static_cast<std::size_t>(n - fileRunFirst_) * kFileRecordSize,
+              kFileRecordSize);
 }
 
 void CatalogStore::ReadRefRecord(std::int32_t refNo, RefRecord& out) {
@@ -87,6 +107,18 @@ void CatalogStore::ReadWordEntry(std::int32_t entryNo, WordEntry& out) {
   out = DecodeWordEntry(bytes);
 }
 
+std::span<const std::uint8_t> CatalogStore::ReadWordEntryRun(std::int32_t first, std::int32_t count) {
+  const DosFile& file = Require(machine_, hyperIndex_, paths_.HyperIndex);
+  const std::size_t size = static_cast<std::size_t>(std::max(count, 1)) * kWordEntrySize;
+  if (wordRun_.size() < size) wordRun_.resize(size);
+  const std::span<std::uint8_t> bytes(wordRun_.data(), size);
+  const std::int64_t offset = static_cast<std::int64_t>(header_.WordTableBase) +
+                              static_cast<std::int64_t>(kWordEntrySize) * static_cast<std::int64_t>(first);
+  ++wordEntryReads_;
+  ReadAt(file, CheckedOffset(machine_, offset, file), bytes);
+  return bytes;
+}
+
 std::size_t CatalogStore::ReadPostings(const WordEntry& entry, std::span<std::int32_t> buffer) {
   if (entry.PostingsCount <= 0) return 0;
   const std::size_t count =
@@ -113,51 +145,78 @@ HyperCacheEntry CatalogStore::ReadHyperCacheEntry(int entryNo) const {
   return DecodeHyperCacheEntry(std::span<const std::uint8_t>(hyperCache_).subspan(at).first<kHyperCacheEntrySize>());
 }
 
-void CatalogStore::LoadDescription(const FileRecord& fileRecord) { LoadDescriptionThrough(fileRecord, nullptr); }
+void CatalogStore::LoadDescription(const FileRecord& fileRecord) {
+  LoadDescriptionThrough(fileRecord.DescOfs, fileRecord.ShortDesc, nullptr);
+}
 
 void CatalogStore::LoadDescription(const FileRecord& fileRecord, DescriptionBlock& block) {
-  LoadDescriptionThrough(fileRecord, &block);
+  LoadDescriptionThrough(fileRecord.DescOfs, fileRecord.ShortDesc, &block);
 }
 
-// Without a block, a read of its own; with one, from the block, which is read
-// anew from offset when it does not hold the bytes. Either way false on any
-// shortfall.
-bool CatalogStore::ReadDescriptionBytes(std::uint64_t offset, std::span<std::uint8_t> out,
-                                        DescriptionBlock* block) const {
-  if (block == nullptr) return descriptions_->ReadExactly(offset, out);
-  const auto holds = [&] { return offset >= block->Start && offset - block->Start + out.size() <= block->Size; };
+void CatalogStore::LoadDescription(const FileRecordView& fileRecord, DescriptionBlock& block) {
+  LoadDescriptionThrough(fileRecord.DescOfs(), fileRecord.ShortDesc(), &block);
+}
+
+// The size bytes at offset, from the block, which is read anew from offset
+// when it does not hold them; nullptr on any shortfall. Valid until the
+// block is read again.
+const std::uint8_t* CatalogStore::BlockBytes(std::uint64_t offset, std::size_t size, DescriptionBlock& block) const {
+  const auto holds = [&] { return offset >= block.Start && offset - block.Start + size <= block.Size; };
   if (!holds()) {
-    block->Bytes.resize(kDescriptionBlockSize);
-    const std::int64_t got = descriptions_->ReadSome(offset, block->Bytes);
-    block->Start = offset;
-    block->Size = got < 0 ? 0 : static_cast<std::size_t>(got);
-    if (got < 0 || !holds()) return false;
+    block.Bytes.resize(std::max(block.Capacity, kDescriptionHeaderSize + kDescriptionBufferSize));
+    const std::int64_t got = descriptions_->ReadSome(offset, block.Bytes);
+    block.Start = offset;
+    block.Size = got < 0 ? 0 : static_cast<std::size_t>(got);
+    if (got < 0 || !holds()) return nullptr;
   }
-  if (!out.empty()) std::memcpy(out.data(), block->Bytes.data() + (offset - block->Start), out.size());
-  return true;
+  return block.Bytes.data() + (offset - block.Start);
 }
 
-void CatalogStore::LoadDescriptionThrough(const FileRecord& fileRecord, DescriptionBlock* block) {
-  descText_.fill(0);
+void CatalogStore::LoadDescriptionThrough(std::int32_t descOfs, std::string_view shortDesc, DescriptionBlock* block) {
+  // Only the first descLength_ bytes are ever read: no need to clear the rest.
   descPos_ = 1;
   descLength_ = 0;
-  if (fileRecord.DescOfs == 0 || !features_.Descriptions || !descriptions_) {
-    const std::size_t n = std::min(fileRecord.ShortDesc.size(), descText_.size());
-    std::memcpy(descText_.data(), fileRecord.ShortDesc.data(), n);
+  descInBlock_ = nullptr;
+  if (descOfs == 0 || !features_.Descriptions || !descriptions_) {
+    const std::size_t n = std::min(shortDesc.size(), descText_.size());
+    std::memcpy(descText_.data(), shortDesc.data(), n);
     descLength_ = n;
     return;
   }
   // Description reads fail softly: any error leaves the description empty.
-  if (fileRecord.DescOfs < 0) return;
-  const auto base = static_cast<std::uint64_t>(fileRecord.DescOfs);
+  if (descOfs < 0) return;
+  const auto base = static_cast<std::uint64_t>(descOfs);
+  if (block != nullptr) {
+    // A scan reads the text where its block holds it.
+    const std::uint8_t* head = BlockBytes(base, kDescriptionHeaderSize, *block);
+    if (head == nullptr) return;
+    const std::size_t length = std::min<std::size_t>(
+        DecodeDescriptionHeader(std::span<const std::uint8_t, kDescriptionHeaderSize>(head, kDescriptionHeaderSize))
+            .Length,
+        kDescriptionBufferSize);
+    const std::uint8_t* text = BlockBytes(base + kDescriptionHeaderSize, length, *block);
+    if (text == nullptr) return;
+    descInBlock_ = text;
+    descLength_ = length;
+    return;
+  }
   std::array<std::uint8_t, kDescriptionHeaderSize> head{};
-  if (!ReadDescriptionBytes(base, head, block)) return;
+  if (!descriptions_->ReadExactly(base, head)) return;
   const std::size_t length = std::min<std::size_t>(DecodeDescriptionHeader(head).Length, kDescriptionBufferSize);
-  if (!ReadDescriptionBytes(base + kDescriptionHeaderSize, std::span<std::uint8_t>(descText_.data(), length), block)) {
-    descText_.fill(0);
+  if (!descriptions_->ReadExactly(base + kDescriptionHeaderSize, std::span<std::uint8_t>(descText_.data(), length))) {
     return;
   }
   descLength_ = length;
+}
+
+bool CatalogStore::NextDescriptionLineCutsWord(std::uint16_t width) const {
+  const std::size_t lineStart = descPos_ - 1;
+  if (width == 0 || lineStart >= descLength_ || descLength_ - lineStart <= width) return false;
+  const std::uint8_t* text = DescText();
+  for (std::size_t at = lineStart + width; at > lineStart; --at) {
+    if (text[at] == ' ') return false;
+  }
+  return true;
 }
 
 std::string CatalogStore::NextDescriptionLine(std::uint16_t width) { return std::string(NextDescriptionLineView(width)); }
@@ -171,19 +230,20 @@ std::string_view CatalogStore::NextDescriptionLineView(std::uint16_t width) {
   // can be cut (a later one that long does not fit), so the line ends at the
   // text's end when that is in reach, else at the last blank in reach, else
   // width characters on.
+  const std::uint8_t* text = DescText();
   std::size_t end = lineStart + width;
   if (descLength_ - lineStart <= width) {
     end = descLength_;
   } else {
     for (std::size_t at = lineStart + width; at > lineStart; --at) {
-      if (descText_[at] == ' ') {
+      if (text[at] == ' ') {
         end = at;
         break;
       }
     }
   }
   descPos_ = end + 1;
-  return std::string_view(reinterpret_cast<const char*>(descText_.data()) + lineStart, end - lineStart);
+  return std::string_view(reinterpret_cast<const char*>(text) + lineStart, end - lineStart);
 }
 
 void CatalogStore::CreateCaches(int requestedSlots) {

@@ -79,6 +79,8 @@ inline constexpr std::size_t kDescriptionBlockSize = 65536;
 // A piece of the description file that a scan keeps from one record to the
 // next, so that descriptions stored one after another cost one read per block.
 struct DescriptionBlock {
+  // How much one read takes; at least a whole description.
+  std::size_t Capacity = kDescriptionBlockSize;
   std::vector<std::uint8_t> Bytes;
   std::uint64_t Start = 0;  // file offset of Bytes[0]
   std::size_t Size = 0;     // bytes read into Bytes
@@ -140,7 +142,12 @@ class CatalogStore {
   static std::uint16_t ReportLength(const RefRecord& ref) { return ref.ReportLen; }
   // Reads the report text (ReportLen bytes) of a RefRecord already read.
   void ReadReport(const RefRecord& ref, std::string& buffer);
-  // How many WordEntries were read from the file so far (lookups count them).
+  // Reads WordEntries first .. first + count - 1 (count 1 or more) in one
+  // read and returns their stored bytes, one after another, valid until the
+  // next run is read.
+  std::span<const std::uint8_t> ReadWordEntryRun(std::int32_t first, std::int32_t count);
+  // How many reads of the word table were made so far (lookups count them):
+  // one per WordEntry read alone, one per run of entries read together.
   std::int64_t WordEntryReads() const { return wordEntryReads_; }
 
   // The HyperCache, when loaded: entries 1..1023.
@@ -151,9 +158,13 @@ class CatalogStore {
   void LoadDescription(const FileRecord& file);
   // The same text and read position, read through the scan's block.
   void LoadDescription(const FileRecord& file, DescriptionBlock& block);
+  void LoadDescription(const FileRecordView& file, DescriptionBlock& block);
   std::string NextDescriptionLine(std::uint16_t width);
   // The same line as a view of the loaded text, valid until the next load.
   std::string_view NextDescriptionLineView(std::uint16_t width);
+  // Whether the next line at this width would be cut inside a word (no blank
+  // in reach and more text behind it).
+  bool NextDescriptionLineCutsWord(std::uint16_t width) const;
 
   // Creates both caches anew (the shell asks for 768 slots at start-up; a
   // request above 750 is cut to 750).
@@ -164,8 +175,8 @@ class CatalogStore {
 
  private:
   void ReadAt(const DosFile& file, std::uint64_t offset, std::span<std::uint8_t> out) const;
-  void LoadDescriptionThrough(const FileRecord& file, DescriptionBlock* block);
-  bool ReadDescriptionBytes(std::uint64_t offset, std::span<std::uint8_t> out, DescriptionBlock* block) const;
+  void LoadDescriptionThrough(std::int32_t descOfs, std::string_view shortDesc, DescriptionBlock* block);
+  const std::uint8_t* BlockBytes(std::uint64_t offset, std::size_t size, DescriptionBlock& block) const;
   void LoadDirectoryTable();
 
   UiSeam& ui_;
@@ -184,11 +195,24 @@ class CatalogStore {
   bool lookForLocalCopies_ = true;
   std::uint32_t discGeneration_ = 0;
 
+  // File records are read from the disc in aligned runs of this many: a
+  // listing asks for records stored side by side, and each miss of the
+  // cache is then served from the run read last.
+  static constexpr std::int32_t kFileRunRecords = 64;
+  void ReadFileRecordRun(std::int32_t fileNo, std::span<std::uint8_t> into);
+  std::vector<std::uint8_t> fileRun_;
+  std::int64_t fileRunFirst_ = -1;  // record number of fileRun_'s first record; -1: none read
+  std::size_t fileRunRecords_ = 0;
+
   RecordCache fileCache_;
   RecordCache refCache_;
   std::int64_t wordEntryReads_ = 0;
+  std::vector<std::uint8_t> wordRun_;  // kept from one lookup to the next: no new buffer per word
 
+  // The loaded text: in descText_, or where a scan's block holds it.
+  const std::uint8_t* DescText() const { return descInBlock_ != nullptr ? descInBlock_ : descText_.data(); }
   std::array<std::uint8_t, kDescriptionBufferSize> descText_{};
+  const std::uint8_t* descInBlock_ = nullptr;
   std::size_t descLength_ = 0;
   std::size_t descPos_ = 1;
 };
@@ -196,5 +220,6 @@ class CatalogStore {
 // Files whose names contain "COMICFR.", "HBARREL." or "JEOPARDY." are left
 // out of every listing and search result.
 bool IsListable(const FileRecord& file);
+bool IsListableName(std::string_view name);
 
 }  // namespace quarnex

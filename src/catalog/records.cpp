@@ -143,6 +143,9 @@ FileRecord DecodeFileRecord(std::span<const std::uint8_t, kFileRecordSize> b) {
   return r;
 }
 
+static_assert(FileRecordView::kNameAt == kFileNameAt && FileRecordView::kShortDescAt == kFileShortDescAt);
+std::int32_t FileRecordView::DescOfs() const { return GetI32(bytes_, kFileDescOfsAt); }
+
 void EncodeFileRecord(const FileRecord& r, std::span<std::uint8_t, kFileRecordSize> out) {
   std::ranges::fill(out, std::uint8_t{0});
   PutU16(out, kFileDirNoAt, r.DirNo);

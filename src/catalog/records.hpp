@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace quarnex {
 
@@ -81,6 +82,28 @@ struct HyperCacheEntry {
 struct DescriptionHeader {
   std::int32_t Unused = 0;  // not read; the writer keeps the file number here
   std::uint16_t Length = 0;
+};
+
+// A stored FileRecord read in place: what a scan of the whole file table
+// looks at in every record, without building strings for it.
+class FileRecordView {
+ public:
+  explicit FileRecordView(std::span<const std::uint8_t, kFileRecordSize> bytes) : bytes_(bytes) {}
+  std::string_view Name() const { return Text(kNameAt, kNameLength); }
+  std::string_view ShortDesc() const { return Text(kShortDescAt, kShortDescLength); }
+  std::int32_t DescOfs() const;
+  std::span<const std::uint8_t, kFileRecordSize> Bytes() const { return bytes_; }
+
+  // Where the text fields are stored (a length byte, then the characters).
+  static constexpr std::size_t kNameAt = 2;
+  static constexpr std::size_t kShortDescAt = 15;
+
+ private:
+  std::string_view Text(std::size_t at, std::size_t capacity) const {
+    const std::size_t length = bytes_[at] < capacity ? bytes_[at] : capacity;
+    return {reinterpret_cast<const char*>(bytes_.data() + at + 1), length};
+  }
+  std::span<const std::uint8_t, kFileRecordSize> bytes_;
 };
 
 // Each record is decoded from, and encoded into, exactly its stored size.

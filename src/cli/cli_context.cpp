@@ -12,6 +12,7 @@
 #include "common/text.hpp"
 #include "platform/drive_map.hpp"
 #include "platform/dos_files.hpp"
+#include "platform/index_folder.hpp"
 #include "platform/program_directory.hpp"
 
 namespace quarnex::cli {
@@ -97,6 +98,12 @@ void CliContext::PrepareDisc() {
       Fail(kUnableToOpen, problem);  // an image file that cannot be read as one
       throw CliExit{kExitFailure};
     }
+    // The index made apart from the disc is the disc's 00INDEX; the rest of
+    // the disc is read as it is.
+    if (indexFolder && !UseIndexFolder(run.Dos, letter, *indexFolder, &problem)) {
+      Fail(kUnableToOpen, *indexFolder + ": " + problem);
+      throw CliExit{kExitFailure};
+    }
   }
   // Local copies come from the program directory, as for the desktop
   // program, and never from wherever the command happens to be run.
@@ -172,7 +179,8 @@ void CliContext::ExplainUnopenedDisc(const CatalogPaths& paths) {
   }
   if (discFolder && run.Dos.DriveImage(letter)) {
     if (!DirExists(run.Dos, std::string(1, letter) + ":\\00INDEX")) {
-      Note(*discFolder + ": the image has no 00INDEX folder");
+      Note(*discFolder + ": the image has no 00INDEX folder; an index made for it apart (mkindex IMAGE --out DIR) "
+                         "is given with --index DIR");
       return;
     }
   } else if (discFolder) {
@@ -204,7 +212,7 @@ void CliContext::ExplainUnopenedDisc(const CatalogPaths& paths) {
 }
 
 int CliContext::Fail(const std::string& message) {
-  err << Cp437ToUtf8(message) << '\n';
+  err << TerminalText(message) << '\n';
   return kExitFailure;
 }
 

@@ -24,6 +24,7 @@ struct CliContext {
   RunContext run;
   CliOptions options;
   std::optional<std::string> discFolder;  // host folder that holds 00INDEX/
+  std::optional<std::string> indexFolder; // --index: the disc's 00INDEX/ kept apart from it
   char letter = 'D';
   // The command being run: its name and its usage line.
   std::string commandName;

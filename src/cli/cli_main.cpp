@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string_view>
 
 #include "cli/cli_context.hpp"
@@ -38,9 +39,12 @@ struct Command {
 // The file-format commands work on host files and need no disc.
 int CommandVoc2Wav(CliContext& ctx, const Arguments& args) {
   VocConversion outcome = VocConversion::Converted;
-  const int code = RunVoc2Wav(ctx.run, args, ctx.out, ctx.err, &outcome);
+  int hostError = 0;
+  const int code = RunVoc2Wav(ctx.run, args, ctx.out, ctx.err, &outcome, &hostError);
   if (code == kExitFailure) {
-    if (std::string problem = ReadProblem(args[0]); !problem.empty()) {
+    if (outcome == VocConversion::CannotWrite && hostError != 0) {
+      ctx.Note(args[1] + ": " + HostErrorText(hostError));
+    } else if (std::string problem = ReadProblem(args[0]); !problem.empty()) {
       ctx.Note(args[0] + ": " + problem);
     } else if (outcome == VocConversion::OutputIsInput) {
       ctx.Note(args[1] + ": is the file " + args[0] + " itself; nothing was written");
@@ -130,7 +134,7 @@ std::string ArgumentProblem(const Command& command, const Arguments& args) {
 }
 
 std::string CommandUsage(const Command& c) {
-  return std::string(c.needsDisc ? "quarnex-cli [--disc DIR] [--letter L] " : "quarnex-cli ") + c.usage;
+  return std::string(c.needsDisc ? "quarnex-cli [--disc DIR] [--index DIR] [--letter L] " : "quarnex-cli ") + c.usage;
 }
 
 int GeneralUsage(std::ostream& err, const std::string& problem) {
@@ -180,6 +184,7 @@ std::string DescribeIoError(const DosSystem& dos, const IoError& e) {
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const CliOptions& options) {
   CliContext ctx(out, err, options);
+  std::set<std::string> givenOnce;
   std::size_t i = 0;
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -191,13 +196,17 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
       out << "quarnex-cli " << QUARNEX_VERSION << '\n';
       return kExitOk;
     }
-    if (a == "--disc" || a == "--letter") {
+    if (a == "--disc" || a == "--letter" || a == "--index") {
       if (i + 1 >= args.size()) return GeneralUsage(err, a + " needs a value");
+      // One run opens one disc: a second value would silently win.
+      if (!givenOnce.insert(a).second) return GeneralUsage(err, a + " given twice (one run opens one disc)");
       const std::string& value = args[++i];
       if (a == "--disc") {
         // A folder that is not there is found out when the disc is opened:
         // it is a disc that cannot be opened, like any other.
         ctx.discFolder = value;
+      } else if (a == "--index") {
+        ctx.indexFolder = value;
       } else {
         const char l = value.size() == 1 ? static_cast<char>(value[0] & ~0x20) : '\0';
         if (l < 'C' || l > 'Z') return GeneralUsage(err, "--letter takes one drive letter from C to Z, not " + value);
@@ -209,6 +218,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     break;
   }
   if (i >= args.size()) return GeneralUsage(err, "no command given");
+  if (ctx.indexFolder && !ctx.discFolder) return GeneralUsage(err, "--index needs --disc (the disc whose index it is)");
   const std::string name = args[i];
   const Arguments rest(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
 

@@ -3,7 +3,7 @@
 #include "actions/archive_listing.hpp"
 #include "browse/virus_report.hpp"
 #include "cli/cli_main.hpp"
-#include "common/cp437.hpp"
+#include "cli/host_terms.hpp"
 
 namespace quarnex::cli {
 namespace {
@@ -48,7 +48,7 @@ int CommandZipview(CliContext& ctx, const Arguments& args) {
   store.ReadFileRecord(*recNo, file);
   if (file.RefNo == 0) return ctx.Fail("Error! A zipview is not present for this file!");
   const ArchiveListing listing = ListArchive(store, file.RefNo, hits);
-  for (const std::string& line : listing.Lines) ctx.out << Cp437ToUtf8(line) << '\n';
+  for (const std::string& line : listing.Lines) ctx.out << TerminalText(line) << '\n';
   if (listing.Cut) {
     const std::size_t members = CountArchiveMembers(store, file.RefNo);
     if (members > listing.MemberLines) {
@@ -68,7 +68,7 @@ int CommandVirus(CliContext& ctx, const Arguments& args) {
   if (!store.Features().VirusInfo) return ctx.Fail(kNoVirusSupportMessage);
   const auto window = VirusScan(store, ctx.ui, kMainWindow, static_cast<std::uint16_t>(*recNo));
   if (!window) return kExitOk;
-  for (const std::string& line : window->Lines) ctx.out << Cp437ToUtf8(line) << '\n';
+  for (const std::string& line : window->Lines) ctx.out << TerminalText(line) << '\n';
   return kExitOk;
 }
 

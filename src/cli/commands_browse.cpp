@@ -11,12 +11,11 @@
 #include "browse/file_find.hpp"
 #include "browse/hyper_search_command.hpp"
 #include "browse/memory_list_control.hpp"
-#include "browse/wildcard_match.hpp"
 #include "common/text.hpp"
 #include "browse/hyper_search_flow.hpp"
 #include "cli/cli_main.hpp"
 #include "cli/commands_hyper.hpp"
-#include "common/cp437.hpp"
+#include "cli/host_terms.hpp"
 #include "common/forwarding_ui.hpp"
 #include "settings/settings.hpp"
 
@@ -98,13 +97,13 @@ struct Listing {
     run.Settings.BrowseColumns = static_cast<std::uint16_t>(o.columns);
   }
 
+  // The lines as the list control holds them: the text FormatLine gives.
   void Print(std::ostream& out, bool recnos) {
-    FileRecord rec;
     for (int i = 1; i <= list.LineCount(); ++i) {
       if (recnos) {
         if (list.IsFileLine(i)) out << list.RecNo(i) << '\n';
       } else {
-        out << Cp437ToUtf8(list.FormatLine(i, rec, true, true)) << '\n';
+        out << TerminalText(control.Lines()[static_cast<std::size_t>(i - 1)]) << '\n';
       }
     }
   }
@@ -135,10 +134,10 @@ struct Listing {
   BrowseWindowState window;
 };
 
-// find and descsearch: the presenter's own scan, and the hit test again to
-// count what its 512-hit limit left out.
-int RunSearch(CliContext& ctx, const Arguments& args, SearchOutcome (*search)(BrowseList&, BrowseWindowState&),
-              bool fileFind) {
+// find and descsearch: the presenter's own scan, which also counts what its
+// 512-hit limit left out.
+int RunSearch(CliContext& ctx, const Arguments& args,
+              SearchOutcome (*search)(BrowseList&, BrowseWindowState&, std::size_t*), bool fileFind) {
   ListingOptions o;
   if (const int code = ParseListingOptions(ctx, args, o); code != 0) return code;
   const char* what = fileFind ? "PATTERN" : "TEXT";
@@ -147,10 +146,11 @@ int RunSearch(CliContext& ctx, const Arguments& args, SearchOutcome (*search)(Br
   const auto typed = ctx.TypedText(*o.operand, what, kMaxPatternLength,
                                    fileFind ? "the File Find field" : "the Description Search field", &exitCode);
   if (!typed) return exitCode;
-  CatalogStore& store = ctx.OpenDisc();
+  ctx.OpenDisc();
   AnsweringUi ui(ctx.ui, *typed, false);
   Listing listing(ctx.run, ui, o);
-  const SearchOutcome outcome = search(listing.list, listing.window);
+  std::size_t total = 0;
+  const SearchOutcome outcome = search(listing.list, listing.window, &total);
   if (outcome == SearchOutcome::NoHits && fileFind && typed->find('.') == std::string::npos) {
     ctx.Note("a pattern without a dot matches only names without an extension (DOS rules); try " + *o.operand +
              ".*");
@@ -159,18 +159,9 @@ int RunSearch(CliContext& ctx, const Arguments& args, SearchOutcome (*search)(Br
   listing.Print(ctx.out, o.recnos);
 
   const std::size_t kept = listing.FilesShown() + listing.list.FilesLeftOut();
-  if (kept >= kMaxScanHits) {
-    const std::string pattern = UpperCase(*typed);
-    DescriptionBlock block;
-    const std::size_t total =
-        fileFind ? CountFileTableHits(store, [&](const FileRecord& rec) { return WildcardMatch(rec.Name, pattern); })
-                 : CountFileTableHits(store, [&](const FileRecord& rec) {
-                     return DescriptionMatches(store, rec, pattern, block);
-                   });
-    if (total > kept) {
-      ctx.Note("showing the first " + std::to_string(kept) + " of " + std::to_string(total) +
-               " files (a search keeps at most " + std::to_string(kMaxScanHits) + ")");
-    }
+  if (kept >= kMaxScanHits && total > kept) {
+    ctx.Note("showing the first " + std::to_string(kept) + " of " + std::to_string(total) +
+             " files (a search keeps at most " + std::to_string(kMaxScanHits) + ")");
   }
   listing.NoteLineLimit(ctx);
   return kExitOk;

@@ -3,7 +3,7 @@
 #include "catalog/catalog_check.hpp"
 #include "cli/cli_context.hpp"
 #include "cli/cli_main.hpp"
-#include "common/cp437.hpp"
+#include "cli/host_terms.hpp"
 
 namespace quarnex::cli {
 
@@ -29,7 +29,7 @@ int CommandInfo(CliContext& ctx, const Arguments& /*args*/) {
   // A file cut short at a record boundary reads as a smaller disc; one cut
   // inside a record at least says so here.
   for (const CatalogProblem& problem : CheckCatalogFileSizes(ctx.run.Dos, store.Paths())) {
-    ctx.Note("warning: " + Cp437ToUtf8(FormatCatalogProblem(problem)));
+    ctx.Note("warning: " + TerminalText(FormatCatalogProblem(problem)));
   }
   return kExitOk;
 }
@@ -37,9 +37,9 @@ int CommandInfo(CliContext& ctx, const Arguments& /*args*/) {
 int CommandCategories(CliContext& ctx, const Arguments& /*args*/) {
   CatalogStore& store = ctx.OpenDisc();
   for (const MainCategory& main : store.Categories().Mains) {
-    ctx.out << Cp437ToUtf8(main.Name) << '\n';
+    ctx.out << TerminalText(main.Name) << '\n';
     for (const SubCategory& sub : main.Subs) {
-      ctx.out << "  " << static_cast<int>(sub.DirNo) << ' ' << Cp437ToUtf8(sub.Name) << '\n';
+      ctx.out << "  " << static_cast<int>(sub.DirNo) << ' ' << TerminalText(sub.Name) << '\n';
     }
   }
   return kExitOk;
@@ -51,7 +51,7 @@ int CommandPath(CliContext& ctx, const Arguments& args) {
   if (!recNo) return exitCode;
   FileRecord file;
   ctx.run.Catalog.ReadFileRecord(*recNo, file);
-  ctx.out << Cp437ToUtf8(CatalogFilePath(ctx.run.Catalog, ctx.letter, file)) << '\n';
+  ctx.out << TerminalText(CatalogFilePath(ctx.run.Catalog, ctx.letter, file)) << '\n';
   return kExitOk;
 }
 
@@ -59,9 +59,13 @@ int CommandCheck(CliContext& ctx, const Arguments& /*args*/) {
   // The catalog is not opened: a damaged file would end the opening with a
   // read error before anything could be said about it.
   const CatalogPaths paths = ctx.LocateCatalog();
-  const std::vector<CatalogProblem> problems = CheckCatalog(ctx.run.Dos, paths);
-  for (const CatalogProblem& problem : problems) ctx.out << Cp437ToUtf8(FormatCatalogProblem(problem)) << '\n';
-  return problems.empty() ? kExitOk : kExitFailure;
+  const CatalogCheckReport report = CheckCatalog(ctx.run.Dos, paths);
+  for (const CatalogProblem& problem : report.Problems) ctx.out << TerminalText(FormatCatalogProblem(problem)) << '\n';
+  if (report.MoreProblems > 0) {
+    ctx.out << "... and " << report.MoreProblems << " more problems (only the first " << kMaxListedProblems
+            << " are listed)\n";
+  }
+  return report.Clean() ? kExitOk : kExitFailure;
 }
 
 }  // namespace quarnex::cli

@@ -24,14 +24,19 @@ std::string DosPathOf(const DosSystem& dos, const std::string& hostPath) {
 }  // namespace
 
 int RunVoc2Wav(const DosMachine& machine, const std::vector<std::string>& args, std::ostream& /*out*/, std::ostream& err,
-               VocConversion* outcome) {
+               VocConversion* outcome, int* hostError) {
   if (args.size() != 2) {
     err << "Usage: quarnex-cli voc2wav VOCFILE WAVFILE\n";
     return kExitUsage;
   }
   const VocConversion result =
-      ConvertVocFile(machine.Dos, DosPathOf(machine.Dos, args[0]), DosPathOf(machine.Dos, args[1]));
+      ConvertVocFile(machine.Dos, DosPathOf(machine.Dos, args[0]), DosPathOf(machine.Dos, args[1]), hostError);
   if (outcome != nullptr) *outcome = result;
+  if (result == VocConversion::CannotWrite || result == VocConversion::OutputIsInput) {
+    // A sound that could not be stored is no fault of the VOC's.
+    err << kCannotWriteWav << "\n";
+    return kExitFailure;
+  }
   if (result != VocConversion::Converted) {
     err << kVocFormatMessage << "\n";
     return kExitFailure;

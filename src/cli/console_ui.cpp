@@ -1,11 +1,11 @@
 #include "cli/console_ui.hpp"
 
-#include "common/cp437.hpp"
+#include "cli/host_terms.hpp"
 
 namespace quarnex::cli {
 
 int ConsoleUi::ShowMessage(const MessageRequest& request) {
-  err_ << Cp437ToUtf8(request.text) << '\n';
+  err_ << TerminalText(request.text) << '\n';
   switch (request.buttons) {
     case MessageButtons::YesNo:
     case MessageButtons::YesNoCancel: return kIdNo;

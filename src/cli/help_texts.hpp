@@ -4,7 +4,7 @@
 namespace quarnex::cli {
 
 inline constexpr const char* kGeneralHelp =
-    "Usage: quarnex-cli [--disc DIR] [--letter L] COMMAND [ARGS...]\n"
+    "Usage: quarnex-cli [--disc DIR] [--index DIR] [--letter L] COMMAND [ARGS...]\n"
     "       quarnex-cli COMMAND --help\n"
     "       quarnex-cli --version\n"
     "\n"
@@ -14,6 +14,8 @@ inline constexpr const char* kGeneralHelp =
     "  --disc DIR    host folder that holds the disc (the folder with 00INDEX/ in it),\n"
     "                or an image file of the disc (ISO 9660 .iso, BIN/CUE or .nrg;\n"
     "                read in place)\n"
+    "  --index DIR   the disc's index kept apart from it (mkindex IMAGE --out DIR):\n"
+    "                DIR/00INDEX is read as the disc's 00INDEX, the rest from the disc\n"
     "  --letter L    CD-ROM drive letter the disc gets for this run (C to Z, default D)\n"
     "  --help        show this text; COMMAND --help shows one command's\n"
     "  --version     show the version\n"

@@ -7,14 +7,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/cp437.hpp"
+#include "common/text.hpp"
 #include "platform/drive_map.hpp"
 
 namespace quarnex::cli {
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string ErrnoText(int error) {
+std::string HostErrorText(int error) {
   switch (error) {
     case ENOENT: return "no such file";
     case ENOTDIR: return "no such file (a part of the path is not a folder)";
@@ -24,19 +24,20 @@ std::string ErrnoText(int error) {
     case EROFS: return "read-only file system";
     case ELOOP: return "too many levels of symbolic links";
     case ENAMETOOLONG: return "file name too long";
+    case ENOSPC: return "no space left on the disk";
+    case EDQUOT: return "disk quota exceeded";
+    case EFBIG: return "file too large (over the largest file size allowed here)";
     default: return std::strerror(error);
   }
 }
 
-}  // namespace
-
 std::string ReadProblem(const fs::path& file) {
   struct stat st {};
-  if (::stat(file.c_str(), &st) != 0) return ErrnoText(errno);
+  if (::stat(file.c_str(), &st) != 0) return HostErrorText(errno);
   if (S_ISDIR(st.st_mode)) return "is a directory";
   if (!S_ISREG(st.st_mode)) return "is not a regular file";
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return ErrnoText(errno);
+  if (fd < 0) return HostErrorText(errno);
   ::close(fd);
   return "";
 }
@@ -45,7 +46,7 @@ std::string WriteProblem(const fs::path& file) {
   struct stat st {};
   if (::stat(file.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return "is a directory";
-    if (::access(file.c_str(), W_OK) != 0) return ErrnoText(errno);
+    if (::access(file.c_str(), W_OK) != 0) return HostErrorText(errno);
     return "";
   }
   fs::path folder = file.parent_path();
@@ -58,9 +59,9 @@ std::string WriteProblem(const fs::path& file) {
 
 std::string FolderProblem(const fs::path& folder) {
   struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0) return errno == ENOENT ? "no such file or directory" : ErrnoText(errno);
+  if (::stat(folder.c_str(), &st) != 0) return errno == ENOENT ? "no such file or directory" : HostErrorText(errno);
   if (!S_ISDIR(st.st_mode)) return "is not a directory";
-  if (::access(folder.c_str(), R_OK | X_OK) != 0) return ErrnoText(errno);
+  if (::access(folder.c_str(), R_OK | X_OK) != 0) return HostErrorText(errno);
   return "";
 }
 
@@ -69,6 +70,8 @@ std::string HostPathText(const DosSystem& dos, const std::string& dosPath) {
   return host ? host->string() : dosPath;
 }
 
-std::string OwnLine(const std::string& text) { return "quarnex-cli: " + text; }
+std::string OwnLine(const std::string& text) { return "quarnex-cli: " + Printable(text, NonAsciiBytes::Keep); }
+
+std::string TerminalText(std::string_view cp437) { return Printable(Cp437ToUtf8(cp437), NonAsciiBytes::Keep); }
 
 }  // namespace quarnex::cli

@@ -91,4 +91,31 @@ std::string CutText(std::string_view text, std::size_t n) {
   return std::string(text.substr(0, std::min(n, text.size())));
 }
 
+std::string Printable(std::string_view text, NonAsciiBytes nonAscii) {
+  std::string out;
+  out.reserve(text.size());
+  const auto escape = [&out](unsigned char c) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += "\\x";
+    out.push_back(kHex[c >> 4]);
+    out.push_back(kHex[c & 15]);
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 32 && c < 127) {
+      out.push_back(text[i]);
+    } else if (c < 128 || nonAscii == NonAsciiBytes::Escape) {
+      escape(c);
+    } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0 &&
+               static_cast<unsigned char>(text[i + 1]) >= 0x80) {
+      // U+0080..U+009F, the C1 controls: a terminal takes U+009B for ESC [.
+      escape(c);
+      escape(static_cast<unsigned char>(text[++i]));
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
 }  // namespace quarnex

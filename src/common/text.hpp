@@ -44,4 +44,11 @@ std::int32_t ParseDosInteger(std::string_view text);
 // Cuts a text to at most n characters.
 std::string CutText(std::string_view text, std::size_t n);
 
+// Text from outside (a disc, a tree) as it may go to a terminal: control
+// bytes (below 32, and 127) as \xHH, so that a name or description cannot
+// clear the screen, set the window title or ring the bell. Bytes from 128 on
+// are escaped too, unless the text is known to be UTF-8 (Keep).
+enum class NonAsciiBytes { Escape, Keep };
+std::string Printable(std::string_view text, NonAsciiBytes nonAscii = NonAsciiBytes::Escape);
+
 }  // namespace quarnex

@@ -1,6 +1,7 @@
 #include "formats/voc_to_wav.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -177,7 +178,15 @@ class Converter {
 
 }  // namespace
 
-VocConversion ConvertVocFile(const DosSystem& dos, std::string_view vocPath, std::string_view wavPath) {
+VocConversion ConvertVocFile(const DosSystem& dos, std::string_view vocPath, std::string_view wavPath, int* hostError) {
+  int unused = 0;
+  int& error = hostError != nullptr ? *hostError : unused;
+  error = 0;
+  // The error number of the step that just failed, before anything else can change it.
+  const auto cannotWrite = [&error] {
+    error = errno;
+    return VocConversion::CannotWrite;
+  };
   auto voc = DosFile::Open(dos, vocPath, DosFile::Mode::Read);
   if (!voc) return VocConversion::CannotRead;
   const auto hostWav = dos.ResolveForCreate(wavPath);
@@ -189,16 +198,25 @@ VocConversion ConvertVocFile(const DosSystem& dos, std::string_view vocPath, std
     // Names say nothing here: a link or another spelling may lead to the VOC itself.
     if (IsSameHostFile(*hostVoc, *hostWav)) return VocConversion::OutputIsInput;
   }
+  errno = 0;
   auto replacement = FileReplacement::Begin(*hostWav);
-  if (!replacement) return VocConversion::CannotWrite;
+  if (!replacement) return cannotWrite();
   auto wav = DosFile::OpenHost(dos, replacement->TempPath(), DosFile::Mode::ReadWrite);
-  if (!wav) return VocConversion::CannotWrite;
+  if (!wav) return cannotWrite();
   VocReader reader(*voc);
   Converter converter(reader, *wav);
+  errno = 0;
   VocConversion result = converter.Run();
+  if (result == VocConversion::CannotWrite) error = errno;
+  errno = 0;
   const bool closed = wav->Close();
+  if (!closed && error == 0) error = errno;
   voc->Close();
-  if (result == VocConversion::Converted && !(closed && replacement->Commit())) result = VocConversion::CannotWrite;
+  if (result == VocConversion::Converted && !closed) result = VocConversion::CannotWrite;
+  if (result == VocConversion::Converted) {
+    errno = 0;
+    if (!replacement->Commit()) result = cannotWrite();
+  }
   return result;  // an uncommitted replacement takes its fresh file along
 }
 

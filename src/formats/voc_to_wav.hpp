@@ -26,7 +26,10 @@ enum class VocConversion {
 // Converts VocPath into WavPath (both DOS paths). The WAV is written to a
 // fresh file beside WavPath and takes its name only when complete, so on any
 // failure an existing WavPath is as it was and no partial WAV is left.
-VocConversion ConvertVocFile(const DosSystem& dos, std::string_view vocPath, std::string_view wavPath);
+// With CannotWrite, *hostError (when given) is the host's error number of the
+// step that failed (ENOSPC for a full disk), 0 when none is known.
+VocConversion ConvertVocFile(const DosSystem& dos, std::string_view vocPath, std::string_view wavPath,
+                             int* hostError = nullptr);
 bool ConvertVocToWav(const DosSystem& dos, std::string_view vocPath, std::string_view wavPath);
 
 }  // namespace quarnex

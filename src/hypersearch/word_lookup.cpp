@@ -6,6 +6,13 @@
 #include "common/text.hpp"
 
 namespace quarnex {
+namespace {
+
+// The largest run of WordEntries read at once (84 KB); a wider bracket, from
+// a damaged or sparse HyperCache, is searched on the disc.
+constexpr std::int64_t kMaxRunEntries = 4096;
+
+}  // namespace
 
 int CompareIndexWords(std::string_view a, std::string_view b) {
   // char_traits<char> compares as unsigned bytes.
@@ -63,6 +70,27 @@ std::int32_t LookupWord(CatalogStore& store, std::string_view word, WordEntry& e
   // A damaged sample may name entries outside the table; stay inside it.
   lo = std::max<std::int64_t>(lo, 1);
   hi = std::min(hi, wordCount);
+  // The entries between two neighbouring samples are read in one piece and
+  // searched in memory, probing the same entries as a search on the disc.
+  if (store.HasHyperCache() && lo <= hi && hi - lo < kMaxRunEntries) {
+    const auto first = static_cast<std::int32_t>(lo);
+    const std::span<const std::uint8_t> run = store.ReadWordEntryRun(first, static_cast<std::int32_t>(hi - lo + 1));
+    while (lo <= hi) {
+      const auto mid = static_cast<std::int32_t>((lo + hi) / 2);
+      WordEntry candidate = DecodeWordEntry(
+          run.subspan(static_cast<std::size_t>(mid - first) * kWordEntrySize).first<kWordEntrySize>());
+      const int order = CompareIndexWords(w, candidate.Word);
+      if (order < 0) {
+        hi = mid - 1;
+      } else if (order > 0) {
+        lo = mid + 1;
+      } else {
+        entry = std::move(candidate);
+        return mid;
+      }
+    }
+    return -1;
+  }
   while (lo <= hi) {
     const auto mid = static_cast<std::int32_t>((lo + hi) / 2);
     WordEntry candidate;

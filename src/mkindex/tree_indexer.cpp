@@ -32,24 +32,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Names in reports: bytes outside printable ASCII as \xHH, so that a broken
-// name cannot mess up the terminal.
-std::string Printable(std::string_view s) {
-  std::string out;
-  for (const char ch0 : s) {
-    const auto c = static_cast<unsigned char>(ch0);
-    if (c >= 32 && c < 127) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      static const char* hex = "0123456789ABCDEF";
-      out += "\\x";
-      out.push_back(hex[c >> 4]);
-      out.push_back(hex[c & 15]);
-    }
-  }
-  return out;
-}
-
 bool EndsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }

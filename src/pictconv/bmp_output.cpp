@@ -63,7 +63,8 @@ void BmpOutput::WriteAt(std::uint64_t offset, const std::uint8_t* data, std::siz
     const ssize_t n = ::pwrite(fd_, data, size, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      failed_ = true;  // a full disk: the converter has no message for it, only the exit code
+      if (!failed_) writeError_ = n < 0 ? errno : ENOSPC;  // a write that takes nothing: no room
+      failed_ = true;
       return;
     }
     data += n;
@@ -149,7 +150,10 @@ bool BmpOutput::Finish() {
   tags_.clear();
   const auto header = BuildBmpHeader(width_, height_, palette_);
   WriteAt(0, header.data(), header.size());
-  if (::close(fd_) != 0) failed_ = true;
+  if (::close(fd_) != 0) {
+    if (!failed_) writeError_ = errno;
+    failed_ = true;
+  }
   fd_ = -1;
   return !failed_;
 }

@@ -42,6 +42,10 @@ class BmpOutput {
   // when any write failed (a full disk), so that the file is not to be used.
   bool Finish();
 
+  // The host's error number of the first write that failed (ENOSPC on a
+  // full disk), 0 when none did or the host gave none.
+  int WriteError() const { return writeError_; }
+
   // How many row buffers the cache took (0 before the first row); for tests.
   std::size_t CacheRows() const { return tags_.size(); }
   std::size_t WriteCalls() const { return writeCalls_; }
@@ -61,6 +65,7 @@ class BmpOutput {
   std::vector<std::int64_t> tags_;   // bitmap line per buffer, -1 = free
   std::size_t writeCalls_ = 0;
   bool failed_ = false;
+  int writeError_ = 0;
 };
 
 }  // namespace quarnex::pictconv

@@ -196,7 +196,10 @@ class ImageDecoder {
     // Sizes up to 11 still fit the 4096-entry table; encoders that write them
     // exist and other decoders accept them. Pixels above 255 are refused below.
     if (minSize < 2 || minSize > 11) return Step::Failed;
-    if (image_.width == 0 || image_.height == 0) return SkipSubBlocks(in_);
+    if (image_.width == 0 || image_.height == 0) {
+      whole_ = true;  // an image without pixels has no rows to miss
+      return SkipSubBlocks(in_);
+    }
 
     // Room for a partial row, the longest string and a chunk's overrun, plus
     // some rows so that moving the partial row to the front is rare.
@@ -210,8 +213,15 @@ class ImageDecoder {
       suffix_[i] = {static_cast<std::uint8_t>(i)};
       length_[i] = 1;
     }
-    return Decode(minSize) ? blocks_.SkipRest() : result_;
+    if (!Decode(minSize)) return result_;
+    whole_ = true;
+    return blocks_.SkipRest();
   }
+
+  // The code data came to their end code or filled the image's last row.
+  bool Finished() const { return whole_; }
+  // Every row of the image was decoded.
+  bool RowsComplete() const { return image_.width == 0 || rowsDone_ >= image_.height; }
 
  private:
   static constexpr unsigned kTableSize = 4096;
@@ -370,6 +380,7 @@ class ImageDecoder {
   int pass_ = 0;
   unsigned rowsDone_ = 0;
   Step result_ = Step::Ok;
+  bool whole_ = false;
 
   std::vector<std::uint8_t> stream_;  // decoded pixels in stored order
   std::uint8_t* rowStart_ = nullptr;  // the first pixel not yet handed out
@@ -404,20 +415,27 @@ GifEnd ReadGif(GifInput& in, GifSink& sink) {
   if (!globalRead) return GifEnd::InputEnded;
 
   bool firstImageSeen = false;
+  bool firstImageWhole = false;  // its data came to their end
+  bool firstImageShort = false;  // and that was before its last row
+  // The input's end is harmless once the picture is whole.
+  const auto ended = [&] {
+    if (!firstImageWhole) return GifEnd::InputEnded;
+    return firstImageShort ? GifEnd::ImageShort : GifEnd::NoTrailer;
+  };
   for (;;) {
     std::uint8_t b = 0;
-    if (!in.Byte(b)) return GifEnd::InputEnded;
-    if (b == 0x3B) return GifEnd::Trailer;
+    if (!in.Byte(b)) return ended();
+    if (b == 0x3B) return firstImageShort ? GifEnd::ImageShort : GifEnd::Trailer;
     if (b == 0x21) {
       std::uint8_t label = 0;
-      if (!in.Byte(label)) return GifEnd::InputEnded;
-      if (SkipSubBlocks(in) == Step::InputEnded) return GifEnd::InputEnded;
+      if (!in.Byte(label)) return ended();
+      if (SkipSubBlocks(in) == Step::InputEnded) return ended();
       continue;
     }
     if (b != 0x2C) continue;  // stray bytes between blocks
 
     std::array<std::uint8_t, 9> d{};
-    if (!in.Bytes(d)) return GifEnd::InputEnded;
+    if (!in.Bytes(d)) return ended();
     ImageDescriptor image;
     image.left = GetU16(d, 0);
     image.top = GetU16(d, 2);
@@ -427,22 +445,24 @@ GifEnd ReadGif(GifInput& in, GifSink& sink) {
 
     if (firstImageSeen) {
       // Later images of an animation are read past; the picture is the first one.
-      if (image.HasLocalTable() && !in.Skip((std::size_t{1} << image.TableBits()) * 3)) return GifEnd::InputEnded;
+      if (image.HasLocalTable() && !in.Skip((std::size_t{1} << image.TableBits()) * 3)) return ended();
       std::uint8_t minSize = 0;
-      if (!in.Byte(minSize)) return GifEnd::InputEnded;
-      if (SkipSubBlocks(in) == Step::InputEnded) return GifEnd::InputEnded;
+      if (!in.Byte(minSize)) return ended();
+      if (SkipSubBlocks(in) == Step::InputEnded) return ended();
       continue;
     }
     firstImageSeen = true;
     if (image.HasLocalTable()) {
       GifPalette local{};
-      if (!ReadColorTable(in, image.TableBits(), local)) return GifEnd::InputEnded;
+      if (!ReadColorTable(in, image.TableBits(), local)) return ended();
       // The first image's pixels index its own table, so that is the picture's palette.
       sink.OnPalette(local);
     }
     auto decoder = std::make_unique<ImageDecoder>(in, sink, screen, image);
     const Step step = decoder->Run();
-    if (step == Step::InputEnded) return GifEnd::InputEnded;
+    firstImageWhole = decoder->Finished();
+    firstImageShort = !decoder->RowsComplete();
+    if (step == Step::InputEnded) return ended();
     if (step == Step::Failed) return GifEnd::DecodeFailed;
   }
 }

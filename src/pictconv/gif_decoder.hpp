@@ -74,7 +74,9 @@ class GifSink {
 enum class GifEnd {
   NotGif,        // no input, or the signature was refused: no screen was reported
   Trailer,       // the ";" trailer was reached
-  InputEnded,    // the input ended before the trailer
+  InputEnded,    // the input ended before the first image was whole
+  NoTrailer,     // the first image is whole, but the input ended before the trailer
+  ImageShort,    // the first image's data ended (end code, terminator) before its last row
   DecodeFailed,  // the first image's data could not be decoded (bad code size, bad code)
 };
 

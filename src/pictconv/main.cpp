@@ -19,6 +19,10 @@ class StdoutConsole : public quarnex::pictconv::Console {
   void ClearToEndOfLine() override {
     if (terminal_) Write("\x1b[K");
   }
+  void Problem(std::string_view line) override {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+  }
 
  private:
   bool terminal_;

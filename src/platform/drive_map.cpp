@@ -77,6 +77,7 @@ void DosSystem::Reset() {
   for (auto& f : folders_) f.reset();
   for (auto& c : canonicalFolders_) c.clear();
   for (auto& i : images_) i.reset();
+  for (auto& o : overlays_) o.reset();
   for (auto& d : currentDirs_) d.clear();
   hostRootLetter_ = 'C';
   MapDrive(hostRootLetter_, "/");
@@ -99,6 +100,7 @@ bool DosSystem::MapDrive(char letter, const fs::path& hostFolder, std::string* p
   if (ec) absolute = hostFolder;
   const std::size_t slot = Slot(letter);
   images_[slot].reset();
+  overlays_[slot].reset();
   if (fs::is_regular_file(absolute, ec)) {
     images_[slot] = IsoImage::Open(absolute, problem);
     if (!images_[slot]) {
@@ -130,7 +132,29 @@ void DosSystem::UnmapDrive(char letter) {
   if (!ValidLetter(letter)) return;
   folders_[Slot(letter)].reset();
   images_[Slot(letter)].reset();
+  overlays_[Slot(letter)].reset();
   currentDirs_[Slot(letter)].clear();
+}
+
+bool DosSystem::OverlayFolder(char letter, std::string_view name, const fs::path& hostFolder) {
+  if (!ValidLetter(letter) || !folders_[Slot(letter)] || name.empty()) return false;
+  std::error_code ec;
+  fs::path absolute = fs::absolute(hostFolder, ec);
+  if (ec) absolute = hostFolder;
+  fs::path canonical = fs::weakly_canonical(absolute, ec);
+  overlays_[Slot(letter)] = Overlay{std::string(name), absolute, ec ? absolute : canonical};
+  return true;
+}
+
+std::optional<fs::path> DosSystem::OverlayHostFolder(char letter) const {
+  if (!ValidLetter(letter) || !overlays_[Slot(letter)]) return std::nullopt;
+  return overlays_[Slot(letter)]->folder;
+}
+
+const DosSystem::Overlay* DosSystem::OverlayOf(const DosPath& path) const {
+  if (!ValidLetter(path.drive) || path.components.empty()) return nullptr;
+  const auto& overlay = overlays_[Slot(path.drive)];
+  return overlay && EqualsNoCase(path.components.front(), overlay->name) ? &*overlay : nullptr;
 }
 
 std::optional<fs::path> DosSystem::DriveFolder(char letter) const {
@@ -161,7 +185,7 @@ std::string DosSystem::CurrentDirectoryOf(char letter) const {
 bool DosSystem::ChangeDirectory(std::string_view dosPath, bool makeDriveCurrent) {
   const auto path = Absolute(dosPath);
   if (!path) return false;
-  if (const auto& image = images_[Slot(path->drive)]) {
+  if (const auto& image = images_[Slot(path->drive)]; image && OverlayOf(*path) == nullptr) {
     const IsoNode* node = image->Lookup(path->components);
     if (node == nullptr || !node->isDirectory) return false;
   } else {
@@ -186,7 +210,7 @@ std::optional<ImageEntry> DosSystem::ResolveOnImage(std::string_view dosPath) co
   const auto path = Absolute(dosPath);
   if (!path) return std::nullopt;
   const auto& image = images_[Slot(path->drive)];
-  if (!image) return std::nullopt;
+  if (!image || OverlayOf(*path) != nullptr) return std::nullopt;
   return ImageEntry{image, image->Lookup(path->components)};
 }
 
@@ -204,9 +228,10 @@ std::optional<fs::path> DosSystem::ResolveForCreate(std::string_view dosPath) co
 
 std::optional<fs::path> DosSystem::Resolve(const DosPath& path, bool forCreate) const {
   const std::size_t slot = Slot(path.drive);
-  if (!folders_[slot] || images_[slot]) return std::nullopt;
-  fs::path host = *folders_[slot];
-  for (std::size_t i = 0; i < path.components.size(); ++i) {
+  const Overlay* overlay = OverlayOf(path);
+  if (!folders_[slot] || (images_[slot] && overlay == nullptr)) return std::nullopt;
+  fs::path host = overlay != nullptr ? overlay->folder : *folders_[slot];
+  for (std::size_t i = overlay != nullptr ? 1 : 0; i < path.components.size(); ++i) {
     const std::string& component = path.components[i];
     const bool last = i + 1 == path.components.size();
     auto match = MatchEntry(host, component);
@@ -217,7 +242,7 @@ std::optional<fs::path> DosSystem::Resolve(const DosPath& path, bool forCreate) 
     host /= *match;
   }
   // A link on the disc that points out of the mapped folder is not followed.
-  const fs::path& root = canonicalFolders_[slot];
+  const fs::path& root = overlay != nullptr ? overlay->canonical : canonicalFolders_[slot];
   if (!IsWithin(forCreate ? host.parent_path() : host, root)) return std::nullopt;
   // Creating opens the last name too: a link there (dangling ones included,
   // which the canonical form leaves unresolved) must end inside the folder.
@@ -232,9 +257,11 @@ std::optional<fs::path> DosSystem::Resolve(const DosPath& path, bool forCreate) 
 std::optional<fs::path> DosSystem::DescribeHostPath(std::string_view dosPath) const {
   const auto path = Absolute(dosPath);
   if (!path || !folders_[Slot(path->drive)]) return std::nullopt;
-  fs::path host = *folders_[Slot(path->drive)];
+  const Overlay* overlay = OverlayOf(*path);
+  fs::path host = overlay != nullptr ? overlay->folder : *folders_[Slot(path->drive)];
   bool matching = true;
-  for (const std::string& component : path->components) {
+  for (std::size_t i = overlay != nullptr ? 1 : 0; i < path->components.size(); ++i) {
+    const std::string& component = path->components[i];
     std::optional<std::string> match;
     if (matching) match = MatchEntry(host, component);
     matching = match.has_value();
@@ -249,23 +276,29 @@ std::string DosSystem::ToDosPath(const fs::path& hostPath) const {
   std::size_t bestSlot = Slot(hostRootLetter_);
   std::size_t bestDepth = 0;
   std::vector<std::string> bestRest;
-  for (std::size_t slot = 0; slot < 26; ++slot) {
-    if (!folders_[slot] || images_[slot]) continue;
-    const fs::path folder = folders_[slot]->lexically_normal();
+  // The deepest mapped folder names the drive; an overlay's folder is the
+  // drive's folder of that name.
+  const auto consider = [&](std::size_t slot, const fs::path& mapped, const std::string* overlayName) {
+    const fs::path folder = mapped.lexically_normal();
     const fs::path rel = absolute.lexically_relative(folder);
-    if (rel.empty() || *rel.begin() == "..") continue;
+    if (rel.empty() || *rel.begin() == "..") return;
     std::size_t depth = 0;
     for (const auto& part : folder) {
       if (!part.empty()) ++depth;
     }
-    if (depth <= bestDepth) continue;  // the deepest mapped folder names the drive
+    if (depth <= bestDepth) return;
     std::vector<std::string> rest;
+    if (overlayName != nullptr) rest.push_back(*overlayName);
     for (const auto& part : rel) {
       if (!part.empty() && part != ".") rest.push_back(part.string());
     }
     bestSlot = slot;
     bestDepth = depth;
     bestRest = std::move(rest);
+  };
+  for (std::size_t slot = 0; slot < 26; ++slot) {
+    if (folders_[slot] && !images_[slot]) consider(slot, *folders_[slot], nullptr);
+    if (overlays_[slot]) consider(slot, overlays_[slot]->folder, &overlays_[slot]->name);
   }
   DosPath p;
   p.drive = static_cast<char>('A' + bestSlot);

@@ -37,6 +37,15 @@ class DosSystem {
   void UnmapDrive(char letter);
   // The folder (or image file) the letter is mapped to.
   std::optional<std::filesystem::path> DriveFolder(char letter) const;
+
+  // One folder at the root of a drive read from a host folder of its own:
+  // the drive's \NAME\ and everything below it resolve there, the rest of
+  // the drive stays as mapped. So an index made apart from its disc (mkindex
+  // IMAGE --out DIR), or kept in the user's cache, serves as the disc's own
+  // 00INDEX. False for an unmapped drive; mapping the drive anew drops it.
+  bool OverlayFolder(char letter, std::string_view name, const std::filesystem::path& hostFolder);
+  // The host folder that stands for the drive's overlaid folder, if any.
+  std::optional<std::filesystem::path> OverlayHostFolder(char letter) const;
   // The image of a drive mapped to one, else null.
   std::shared_ptr<const IsoImage> DriveImage(char letter) const;
   char HostRootLetter() const { return hostRootLetter_; }
@@ -82,9 +91,18 @@ class DosSystem {
  private:
   std::optional<std::filesystem::path> Resolve(const DosPath& path, bool forCreate) const;
 
+  struct Overlay {
+    std::string name;  // the folder at the drive's root, matched in any case
+    std::filesystem::path folder;
+    std::filesystem::path canonical;
+  };
+  // The overlay a path lies in, or null.
+  const Overlay* OverlayOf(const DosPath& path) const;
+
   std::optional<std::filesystem::path> folders_[26];
   std::filesystem::path canonicalFolders_[26];
   std::shared_ptr<const IsoImage> images_[26];
+  std::optional<Overlay> overlays_[26];
   DriveDirectories currentDirs_;
   char currentDrive_ = 'C';
   char hostRootLetter_ = 'C';

@@ -16,13 +16,15 @@ const std::vector<MenuPopup>& MainMenu() {
       {"&Options",
        {{kCmdPreferences, "&Preferences"},
         {kCmdGraphicsViewers, "&Graphics Viewers"},
-        {kCmdSoundPlayers1, "&Sound Players (1 of 2)"},
-        {kCmdSoundPlayers2, "&Sound Players (2 of 2)"},
+        // One letter for each item of the menu: the two player items and
+        // Save Options would share Status's S.
+        {kCmdSoundPlayers1, "Sound Players (&1 of 2)"},
+        {kCmdSoundPlayers2, "Sound Players (&2 of 2)"},
         {kCmdStatus, "&Status"},
         {kCmdBrowseFont, "&Browse Font"},
         {kCmdTextReaderFont, "&Text Reader Font"},
         {0, {}},
-        {kCmdSaveOptions, "&Save Options"}}},
+        {kCmdSaveOptions, "Sa&ve Options"}}},
   };
   return menu;
 }

@@ -21,6 +21,7 @@ struct ShellContext {
   std::optional<std::filesystem::path> disc;  // the DISC of the command line
   DriveMapFile driveMap;                      // the drive-map file's folders
   std::string startReport;                    // shown once when the main window is up
+  std::optional<std::filesystem::path> index; // --index: the disc's 00INDEX kept apart from it
 
   // The program directory as the DOS layer names it now ("C:\HOME\ME\.CONFIG\QUARNEX").
   std::string ProgramDosDirectory() const { return run.Dos.ToDosPath(programFolder); }

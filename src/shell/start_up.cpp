@@ -1,5 +1,6 @@
 #include "shell/start_up.hpp"
 
+#include "platform/index_folder.hpp"
 #include "platform/program_directory.hpp"
 #include "settings/settings_file.hpp"
 #include "shell/settings_start.hpp"
@@ -18,7 +19,7 @@ void AddReport(ShellContext& ctx, const std::string& text) {
 ShellRun::ShellRun(UiSeam& frontEnd, StartOptions options)
     : run_(ui_, 768),
       ui_(frontEnd, run_, options.programFolder),
-      context_{run_, ui_, std::move(options.programFolder), std::move(options.disc), {}, {}} {}
+      context_{run_, ui_, std::move(options.programFolder), std::move(options.disc), {}, {}, {}} {}
 
 void PrepareRun(ShellContext& ctx) {
   ResetSettings(ctx.run.Settings);
@@ -59,6 +60,9 @@ void LoadRunSettings(ShellContext& ctx) {
     if (!MapDriveKeepingHostRoot(ctx.run.Dos, letter, *ctx.disc, ctx.MappedLetters(), &problem)) {
       if (previous) MapDriveKeepingHostRoot(ctx.run.Dos, letter, *previous, ctx.MappedLetters());
       AddReport(ctx, RefusedDiscText(letter, *ctx.disc, problem));
+    } else if (ctx.index && !UseIndexFolder(ctx.run.Dos, letter, *ctx.index, &problem)) {
+      // The disc stays; its own index, if it has one, is what opens.
+      AddReport(ctx, "The index " + ctx.index->string() + " was not used: " + problem);
     }
   }
 }

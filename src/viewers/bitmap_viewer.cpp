@@ -23,7 +23,8 @@ ScrollRange BitmapViewerPresenter::RangeFor(PixelSize client) const {
   return ScrollRange{kScrollStep, steps(ImageWidth(), client.width), steps(ImageHeight(), client.height)};
 }
 
-bool BitmapViewerPresenter::LoadBitmapFile(const DosSystem& dos, const MemoryBudget& budget, std::string_view dosPath) {
+bool BitmapViewerPresenter::LoadBitmapFile(const DosSystem& dos, const MemoryBudget& budget, std::string_view dosPath,
+                                           std::string_view shownName) {
   maxWidth_ = desktop_.width;
   maxHeight_ = desktop_.height;
   fileName_ = std::string(dosPath);
@@ -57,7 +58,7 @@ bool BitmapViewerPresenter::LoadBitmapFile(const DosSystem& dos, const MemoryBud
     ShowMessage(ui_, std::string(BmpErrorText(error)), title_, MessageIcon::None, MessageButtons::Ok, owner);
     return false;
   }
-  caption_ = title_ + ": " + fileName_;
+  caption_ = title_ + ": " + (shownName.empty() ? fileName_ : std::string(shownName));
   view_->SetCaption(caption_);
   return true;
 }

@@ -67,8 +67,10 @@ class BitmapViewerPresenter {
   void Attach(BitmapViewerView& view);
 
   // LoadBitmapFile: reads the file into the viewer; on failure shows the
-  // message (caption Title) and returns false.
-  bool LoadBitmapFile(const DosSystem& dos, const MemoryBudget& budget, std::string_view dosPath);
+  // message (caption Title) and returns false. The caption names shownName
+  // when given (a GIF's own path rather than the temporary BMP made from it).
+  bool LoadBitmapFile(const DosSystem& dos, const MemoryBudget& budget, std::string_view dosPath,
+                      std::string_view shownName = {});
 
   // The window changed size (or was minimized).
   void OnSize(bool minimized, PixelSize client);

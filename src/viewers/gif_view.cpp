@@ -64,8 +64,10 @@ GifViewResult ViewGifInternally(GifViewServices& s, std::string_view dosPath) {
 
   BitmapViewerPresenter* viewer = s.createViewer ? s.createViewer(title) : nullptr;
   if (viewer == nullptr) return GifViewResult::NoViewer;
-  // A conversion that wrote nothing shows as "Cannot open bitmap file".
-  return viewer->LoadBitmapFile(s.dos, s.budget, s.dos.ToDosPath(*bmpHost)) ? GifViewResult::Shown : GifViewResult::ViewerFailed;
+  // A conversion that wrote nothing shows as "Cannot open bitmap file". The
+  // caption names the GIF: the temporary BMP means nothing to the person.
+  return viewer->LoadBitmapFile(s.dos, s.budget, s.dos.ToDosPath(*bmpHost), dosPath) ? GifViewResult::Shown
+                                                                                      : GifViewResult::ViewerFailed;
 }
 
 }  // namespace quarnex

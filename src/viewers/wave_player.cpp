@@ -16,8 +16,9 @@ std::int64_t ProgressScale(std::int64_t lengthSamples) { return lengthSamples / 
 WavPlayerPresenter::WavPlayerPresenter(UiSeam& ui, AudioOutput& audio, WindowId self)
     : ui_(ui), audio_(audio), self_(self) {}
 
-void WavPlayerPresenter::SetFileName(std::string dosPath, std::filesystem::path hostPath) {
+void WavPlayerPresenter::SetFileName(std::string dosPath, std::filesystem::path hostPath, std::string shownName) {
   fileName_ = std::move(dosPath);
+  shownName_ = std::move(shownName);
   hostPath_ = std::move(hostPath);
   lengthSamples_ = 0;
   scale_ = 0;
@@ -85,6 +86,7 @@ void WavPlayerPresenter::Stop() {
 }
 
 std::string WavPlayerPresenter::FileNameText() const {
+  if (!shownName_.empty()) return shownName_;
   return fileName_.empty() ? std::string(kNoWaveFile) : fileName_;
 }
 
@@ -92,7 +94,7 @@ std::string WavPlayerPresenter::EndText() const {
   return lengthSamples_ != 0 ? std::to_string(lengthSamples_ * scale_) : std::string(kUnknownLength);
 }
 
-PlayResult PlayWavFile(WavPlayServices& s, std::string_view dosPath) {
+PlayResult PlayWavFile(WavPlayServices& s, std::string_view dosPath, std::string_view shownName) {
   // Without a device nothing plays, and the program goes on running.
   if (!s.audio.HasOutputDevice()) {
     ShowMessage(s.ui, std::string(kNoWaveDevice), std::string(kPlayerCaption), MessageIcon::Stop);
@@ -104,7 +106,7 @@ PlayResult PlayWavFile(WavPlayServices& s, std::string_view dosPath) {
   // The audio output plays a host file: one on a disc image is copied out,
   // and the copy lives until the playing ends.
   const auto host = HostCopy::Make(s.dos, dosPath);
-  presenter.SetFileName(std::string(dosPath), host ? host->Path() : std::filesystem::path{});
+  presenter.SetFileName(std::string(dosPath), host ? host->Path() : std::filesystem::path{}, std::string(shownName));
   presenter.StartPlaying();
   const bool started = presenter.Playing();
   if (view) view->WaitWhile([&] { return presenter.Playing(); });
@@ -123,7 +125,8 @@ PlayResult PlayVocFile(WavPlayServices& s, std::string_view dosPath) {
     ShowMessage(s.ui, std::string(kVocFormatMessage), std::string(kVocFormatCaption), MessageIcon::Exclamation);
     return PlayResult::BadVoc;
   }
-  return PlayWavFile(s, wavDos);
+  // The window names the VOC file, not the WAV made from it.
+  return PlayWavFile(s, wavDos, dosPath);
 }
 
 }  // namespace quarnex

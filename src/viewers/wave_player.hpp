@@ -75,12 +75,17 @@ class WavPlayerPresenter {
   WavPlayerPresenter(UiSeam& ui, AudioOutput& audio, WindowId self);
 
   void Attach(WavPlayerView& view) { view_ = &view; }
-  void SetFileName(std::string dosPath, std::filesystem::path hostPath);
+  // shownName: the name the window shows when it is not dosPath (a VOC file
+  // whose converted WAV plays).
+  void SetFileName(std::string dosPath, std::filesystem::path hostPath, std::string shownName = {});
 
   // Start playing: opens the device and starts the sound and the timer.
   void StartPlaying();
   void OnTimer();
   void OnComplete();
+  // The person stops the sound (Esc, the window's close box): it ends as if
+  // it had played to its end.
+  void OnStopRequested() { OnComplete(); }
 
   bool Playing() const { return playing_; }
   bool TimerRunning() const { return timerRunning_; }
@@ -104,6 +109,7 @@ class WavPlayerPresenter {
   WindowId self_;
   WavPlayerView* view_ = nullptr;
   std::string fileName_;
+  std::string shownName_;
   std::filesystem::path hostPath_;
   bool playing_ = false;
   bool deviceOpen_ = false;
@@ -132,7 +138,8 @@ struct WavPlayServices {
 enum class PlayResult { Played, NoDevice, Failed, BadVoc };
 
 // PlayWavFile: plays a WAV file (DOS path) and returns when it has ended.
-PlayResult PlayWavFile(WavPlayServices& services, std::string_view dosPath);
+// The window names shownName when given.
+PlayResult PlayWavFile(WavPlayServices& services, std::string_view dosPath, std::string_view shownName = {});
 // PlayVocFile: converts the VOC into a WAV of the temporary folder and plays it.
 PlayResult PlayVocFile(WavPlayServices& services, std::string_view dosPath);
 

@@ -257,6 +257,19 @@ TEST_F(ExtractionTest, HostileNamesAndLoopsChangeNothingOutside) {
   ExpectCleanWork();
 }
 
+// A read error on the catalog ends the program; the archives are read before
+// the work folder is made, so that no empty 0ZIPTEMP stays in the copy path.
+TEST_F(ExtractionTest, AReadErrorOnTheArchiveChainLeavesNoWorkFolder) {
+  BuildGames();
+  const std::int32_t level2 = Ref({"GAMES.ZIP", "LEVEL1.ZIP", "LEVEL2.ZIP"});
+  const std::int32_t deep = Ref({"GAMES.ZIP", "LEVEL1.ZIP", "LEVEL2.ZIP", "DEEP.TXT"});
+  PatchRef(level2, [](RefRecord& r) { r.ParentRef = 999999; });  // past the end of the HyperIndex
+  Open();
+  EXPECT_THROW(Actions().ActOnMember(9, deep), FatalIoRaised);
+  EXPECT_TRUE(unzip.runs.empty());
+  ExpectCleanWork();
+}
+
 TEST_F(ExtractionTest, HostileNameFromTheListingIsRefusedAtTheButton) {
   BuildGames();
   const std::int32_t readme = Ref({"GAMES.ZIP", "README.TXT"});

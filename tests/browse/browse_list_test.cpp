@@ -212,9 +212,55 @@ TEST_F(BrowseListTest, ListingsThatFitKeepTheirWrapWidth) {
     list.LoadDirectory(kSortByName, games, true);
     EXPECT_EQ(list.DescWidth(), chars - 3) << chars;
   }
-  control.SetChars(100);  // a file line could take 101
+  // At 100 a file line could take 101, but the wrap of these two gives no
+  // line past 100: the width stays.
+  control.SetChars(100);
+  list.LoadDirectory(kSortByName, games, true);
+  EXPECT_EQ(list.DescWidth(), 97);
+  for (const std::string& line : Lines()) EXPECT_LE(line.size(), kMaxLineLength) << line;
+
+  // A first line that fills its room exactly would take 101: only then the
+  // width is held down.
+  d.Files[1].LongDesc = std::string(70, 'y') + " " + Words(20);
+  Open(d);
+  cache.Clear();  // the same record numbers and widths as before, on the same drive
+  control.SetChars(100);
   list.LoadDirectory(kSortByName, games, true);
   EXPECT_EQ(list.DescWidth(), 96);
+  for (const std::string& line : Lines()) EXPECT_LE(line.size(), kMaxLineLength) << line;
+}
+
+TEST_F(BrowseListTest, AWrapWidthIsKeptUntilTheListChangesItsWidthInCharacters) {
+  DiscDescription d;
+  const auto games = d.AddDirectory("\\GAMES\\");
+  d.AddFile(games, "CHESS.ZIP", 1000, DosDate(1993, 1, 1), "x").LongDesc = Words(40);
+  Open(d);
+  control.SetChars(60);
+  EXPECT_TRUE(list.WrapWidthChanged());  // nothing built yet
+  list.LoadDirectory(kSortByName, games, true);
+  EXPECT_FALSE(list.WrapWidthChanged());
+  control.SetChars(61);
+  EXPECT_TRUE(list.WrapWidthChanged());
+}
+
+TEST_F(BrowseListTest, HeldLinesAreBuiltOnceWhenTheHoldEnds) {
+  DiscDescription d;
+  const auto games = d.AddDirectory("\\GAMES\\");
+  d.AddFile(games, "CHESS.ZIP", 1000, DosDate(1993, 1, 1), "x").LongDesc = Words(40);
+  d.AddFile(games, "GO.ZIP", 1000, DosDate(1993, 1, 1), "x").LongDesc = Words(40);
+  Open(d);
+  control.SetChars(30);
+  list.HoldLines(true);
+  list.LoadDirectory(kSortByName, games, true);
+  EXPECT_TRUE(Lines().empty());  // nothing wrapped for the width it had
+  control.SetChars(60);
+  list.HoldLines(false);
+  const std::vector<std::string> held = Lines();
+  EXPECT_EQ(list.Selection(), 0);
+  list.HoldLines(false);  // nothing held: nothing done
+  list.RebuildLines();    // the same as a load at this width
+  EXPECT_EQ(Lines(), held);
+  EXPECT_GT(held.size(), 2U);
 }
 
 TEST_F(BrowseListTest, DescriptionPast50LinesKeepsItsFirst50) {
@@ -454,6 +500,12 @@ TEST_F(BrowseListTest, DescriptionLinesWrapTheFirstLineBesideTheColumns) {
       {16, 0, {"ALPHA BETA GAMMA"}},
       {10, -6, {"ALPHA BETA GAMMA"}},  // first line 16 wide
       {10, 20, {"ALPHA BETA GAMMA"}},  // negative room: not wrapped
+      // A first word that does not fit beside the columns is not split: the
+      // file line holds no text and the description starts on the next.
+      {10, 6, {"", "ALPHA BETA", "GAMMA"}},
+      {10, 9, {"", "ALPHA BETA", "GAMMA"}},
+      {3, 2, {"", "ALP", "HA", "BE", "TA", "GA", "MMA"}},  // longer than a whole line: cut there as before
+      {10, 5, {"ALPHA", "BETA", "GAMMA"}},  // exactly room for it
   };
   for (const DescLinesCase& c : cases) {
     EXPECT_EQ(list.DescriptionLines(0, c.width, c.indent, rec).Lines, c.lines) << c.width << "/" << c.indent;

@@ -252,6 +252,7 @@ TEST_F(BrowseWindowTest, ChangeDirectory) {
   EXPECT_EQ(ListedFiles(w), (std::vector<std::uint16_t>{3, 4}));
 
   // Without force the same directory is not loaded again: the marks stay.
+  w.List().SetSelection(0);
   ToggleMark(w.List());
   const std::size_t loads = ui.progress.size();
   w.ChangeDirectory(false);
@@ -337,6 +338,29 @@ TEST_F(BrowseWindowTest, EmptyListingLeavesEveryLineCommandAlone) {
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_TRUE(ui.dialogs.empty());
   EXPECT_EQ(view->TextOf(kActionButton), "<None> ");
+}
+
+// With lines listed but none selected, the commands on the selected line
+// (Mark among them) do nothing.
+TEST_F(BrowseWindowTest, NoSelectedLineLeavesEveryLineCommandAlone) {
+  Open(Disc());
+  BrowseWindow& w = OpenWindow();
+  ASSERT_GT(w.List().LineCount(), 0);
+  w.List().SetSelection(-1);
+  const std::vector<std::string> lines = view->list.Lines();
+  ui.messages.clear();
+  ui.dialogs.clear();
+  for (const int id : {kActionButton, kInfoButton, kCopyButton, kCmdVirusScan, kMarkButton}) {
+    w.OnCommand(*view, id);
+  }
+  w.OnControl(*view, kBrowseListId, ControlEvent::DoubleClicked);
+  for (int i = 1; i <= w.List().LineCount(); ++i) EXPECT_EQ(w.List().Mark(i), 0) << i;
+  EXPECT_EQ(view->list.Lines(), lines);
+  EXPECT_EQ(w.List().Selection(), -1);
+  EXPECT_TRUE(actions.empty());
+  EXPECT_TRUE(infos.empty());
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(ui.dialogs.empty());
 }
 
 // The columns are the program's option: a change shows in every open
@@ -560,6 +584,43 @@ TEST_F(BrowseWindowTest, WindowsOfTheProgramKeepTheirOwnOrderAndMarks) {
 
   ui.OpenWindows(kBrowseWindowView)[1]->Press(kIdCancel);
   EXPECT_EQ(windows.Open(), std::vector<BrowseWindow*>{first});
+}
+
+// A second window does not cover the first: each one open at once moves
+// down and right by a step, and the steps start again before the screen's edge.
+TEST_F(BrowseWindowTest, WindowsOpenAtOnceCascade) {
+  Open(Disc());
+  BrowseWindows windows(Env());
+  const Rect base = PlacementForScreen(screen);  // the fixture's 800 x 600
+  std::vector<Rect> placed;
+  for (int i = 0; i < 3; ++i) {
+    BrowseWindow* w = windows.Add();
+    ASSERT_NE(w, nullptr);
+    placed.push_back(w->Geometry().at(kWindowGeometry));
+  }
+  EXPECT_EQ(placed[0], base);
+  EXPECT_EQ(placed[1], (Rect{base.left + kCascadeStep, base.top + kCascadeStep, base.width, base.height}));
+  EXPECT_EQ(placed[2], (Rect{base.left + 2 * kCascadeStep, base.top + 2 * kCascadeStep, base.width, base.height}));
+  // Closing the last two leaves one open: the next goes to the second place.
+  ui.OpenWindows(kBrowseWindowView)[2]->Press(kIdCancel);
+  ui.OpenWindows(kBrowseWindowView)[1]->Press(kIdCancel);
+  EXPECT_EQ(windows.Add()->Geometry().at(kWindowGeometry), placed[1]);
+
+  struct Case {
+    ScreenSize screen;
+    int n;
+    int steps;
+  };
+  const Case cases[] = {{{1024, 768}, 0, 0}, {{1024, 768}, 5, 5}, {{1024, 768}, 13, 0}, {{800, 600}, 2, 2},
+                        {{800, 600}, 3, 0},  {{730, 390}, 1, 1},  {{730, 390}, 4, 0},   {{640, 480}, 2, 0}};
+  for (const Case& c : cases) {
+    const Rect r = CascadedPlacement(c.screen, c.n);
+    const Rect b = PlacementForScreen(c.screen);
+    EXPECT_EQ(r, (Rect{b.left + c.steps * kCascadeStep, b.top + c.steps * kCascadeStep, b.width, b.height}))
+        << c.screen.width << "x" << c.screen.height << " n=" << c.n;
+    EXPECT_LE(r.left + r.width, c.screen.width);
+    EXPECT_LE(r.top + r.height, c.screen.height);
+  }
 }
 
 }  // namespace

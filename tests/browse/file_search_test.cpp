@@ -4,7 +4,12 @@
 #include "browse/description_search.hpp"
 #include "browse/file_find.hpp"
 #include "browse_fixture.hpp"
+#include "common/forwarding_ui.hpp"
+#include "common/index_files.hpp"
 #include "common/text.hpp"
+
+#include <filesystem>
+#include <functional>
 
 namespace quarnex::test {
 namespace {
@@ -156,6 +161,119 @@ TEST_F(FileSearchTest, DescriptionSearchKeepsTheFirst512Hits) {
   EXPECT_EQ(scan.text, "Searching File Descriptions...");
   EXPECT_EQ(Updates(scan, 271), (std::vector<std::string>{"0", "255", "511"}));
   EXPECT_EQ(Updates(scan, 272), (std::vector<std::string>{"0", "250", "506"}));
+}
+
+TEST_F(FileSearchTest, AllHitsAreCountedInTheOnePass) {
+  // 600 pictures and COMICFRX.GIF: 512 kept, every one counted.
+  std::size_t all = 0;
+  EXPECT_EQ(FindFiles(store, ui, kMainWindow, "*.GIF", &all), Range(kFirstPicture, 512));
+  EXPECT_EQ(all, 601U);
+  EXPECT_EQ(SearchDescriptions(store, ui, kMainWindow, "PICTURE", &all), Range(kFirstPicture, 512));
+  EXPECT_EQ(all, 600U);
+  EXPECT_EQ(FindFiles(store, ui, kMainWindow, "*.ZIP", &all), (std::vector<std::uint16_t>{3, 4}));
+  EXPECT_EQ(all, 2U);
+}
+
+// Does something to the disc when the scan shows its counter for the n-th time.
+class MidScanUi : public ForwardingUi {
+ public:
+  MidScanUi(UiSeam& inner, int at, std::function<void()> act) : ForwardingUi(inner), at_(at), act_(std::move(act)) {}
+  void SetProgressText(ProgressId id, int controlId, const std::string& text) override {
+    if (++calls_ == at_) act_();
+    ForwardingUi::SetProgressText(id, controlId, text);
+  }
+
+ private:
+  int calls_ = 0;
+  int at_;
+  std::function<void()> act_;
+};
+
+TEST_F(FileSearchTest, ATableThatChangesUnderTheScanIsAReadError) {
+  const auto table = disc.path() / kIndexFolderName / kFileTableName;
+  const auto size = std::filesystem::file_size(table);
+  struct Change {
+    const char* name;
+    int at;  // the counter update (two per block) at which it happens; 0: before the scan
+    std::function<void()> act;
+  };
+  const Change changes[] = {
+      {"cut short after the first block", 3, [&] { std::filesystem::resize_file(table, 300 * kFileRecordSize); }},
+      {"cut to nothing", 1, [&] { std::filesystem::resize_file(table, 0); }},
+      {"grown", 3, [&] { std::filesystem::resize_file(table, size + 512 * kFileRecordSize); }},
+      {"gone, as a disc taken out", 0, [&] { std::filesystem::remove(table); }},
+  };
+  for (const Change& c : changes) {
+    const auto copy = work.path() / "table.copy";
+    std::filesystem::copy_file(table, copy, std::filesystem::copy_options::overwrite_existing);
+    for (const bool fileFind : {true, false}) {
+      std::filesystem::copy_file(copy, table, std::filesystem::copy_options::overwrite_existing);
+      MidScanUi changing(ui, c.at, c.act);
+      if (c.at == 0) c.act();
+      std::size_t all = 0;
+      try {
+        if (fileFind) {
+          FindFiles(store, changing, kMainWindow, "*.*", &all);
+        } else {
+          SearchDescriptions(store, changing, kMainWindow, "PICTURE", &all);
+        }
+        ADD_FAILURE() << c.name << ": no read error, " << all << " hits";
+      } catch (const FatalIoRaised& e) {
+        EXPECT_EQ(e.error.code, kIoDiskRead) << c.name;
+        EXPECT_EQ(e.error.file, store.Paths().FileTable) << c.name;
+      }
+    }
+    std::filesystem::copy_file(copy, table, std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
+// The line test against the plain one it stands for: upper-case the line
+// (a to z only), then find the pattern.
+TEST(DescriptionPatternTest, AgreesWithUpperCasingAndFind) {
+  const auto plain = [](std::string_view line, std::string_view pattern) {
+    return UpperCase(line).find(pattern) != std::string::npos;
+  };
+  struct LineCase {
+    std::string line;
+    std::string pattern;
+    bool holds;
+  };
+  const std::string thirtyTwo(32, 'x');
+  const LineCase cases[] = {
+      {"a game of chess", "CHESS", true},
+      {"A GAME OF CHESS", "CHESS", true},
+      {"a game of ches", "CHESS", false},
+      {"chess", "CHESS", true},                       // the whole line
+      {"ches", "CHESS", false},                       // shorter than the pattern
+      {thirtyTwo + "chess", "CHESS", true},           // at the very end, past the 16-byte steps
+      {thirtyTwo.substr(0, 14) + "chess" + thirtyTwo, "CHESS", true},  // across a 16-byte step
+      {"x", "X", true},
+      {"`{", "@[", false},                            // bit 0x20 makes no case of non-letters
+      {"@[", "@[", true},
+      {"caf\x82 ol\x82", "\x82 OL", true},             // CP437 bytes compared as they are
+      {"caf\xa2", "CAF\x82", false},
+      {"", "A", false},
+      {"any", "", true},
+  };
+  for (const LineCase& c : cases) {
+    const DescriptionPattern pattern(c.pattern);
+    EXPECT_EQ(pattern.InLine(c.line), c.holds) << c.line << " / " << c.pattern;
+    EXPECT_EQ(pattern.InLine(c.line), plain(c.line, c.pattern)) << c.line << " / " << c.pattern;
+  }
+  // Lines of a few letters in both cases and some other bytes, every length up to 224.
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245U + 12345U;
+    return seed >> 16;
+  };
+  const char alphabet[] = "abAB @`[{\x81\xe1";
+  for (int round = 0; round < 3000; ++round) {
+    std::string line(next() % 225, ' ');
+    for (char& ch : line) ch = alphabet[next() % (sizeof alphabet - 1)];
+    std::string pattern(1 + next() % 4, ' ');
+    for (char& ch : pattern) ch = UpperChar(alphabet[next() % (sizeof alphabet - 1)]);
+    EXPECT_EQ(DescriptionPattern(pattern).InLine(line), plain(line, pattern)) << line << " / " << pattern;
+  }
 }
 
 TEST_F(FileSearchTest, CancelledOrEmptyInputDoesNothing) {

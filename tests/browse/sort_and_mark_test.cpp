@@ -76,6 +76,7 @@ TEST_F(SortAndMarkTest, SortDialogStartsWithTheWindowsOrder) {
 }
 
 TEST_F(SortAndMarkTest, FileSizeDescendingReloadsTheStoredSizeOrderReversed) {
+  list.SetSelection(0);
   ToggleMark(list);
   ui.dialogAnswers["RWSETSORT"].push_back(SortAnswer(kSortBySize, true));
   SetSortOptions(list, window);
@@ -91,6 +92,7 @@ TEST_F(SortAndMarkTest, FileSizeDescendingReloadsTheStoredSizeOrderReversed) {
 }
 
 TEST_F(SortAndMarkTest, SameOrderOrCancelDoesNotReload) {
+  list.SetSelection(0);
   ToggleMark(list);
   const std::size_t loads = ui.progress.size();
   ui.dialogAnswers["RWSETSORT"].push_back(SortAnswer(kSortByName, false));
@@ -135,11 +137,14 @@ TEST_F(SortAndMarkTest, MarkOnAContinuationLineMarksTheFileLine) {
   EXPECT_EQ(Lines()[3][0], ' ');
 }
 
-TEST_F(SortAndMarkTest, MarkWithoutSelectionTogglesTheFirstFile) {
+TEST_F(SortAndMarkTest, MarkWithoutSelectionMarksNothing) {
   control.SetSelection(-1);
+  const std::vector<std::string> before = Lines();
+  const int redraws = control.RedrawChanges();
   ToggleMark(list);
-  EXPECT_EQ(MarkedFileLines(), (std::vector<int>{1}));
-  EXPECT_EQ(Lines()[0][0], '*');
+  EXPECT_TRUE(MarkedFileLines().empty());
+  EXPECT_EQ(Lines(), before);
+  EXPECT_EQ(control.RedrawChanges(), redraws);
   EXPECT_EQ(control.Selection(), -1);
 }
 

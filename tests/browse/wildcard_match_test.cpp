@@ -46,6 +46,15 @@ TEST(WildcardMatchTest, Cases) {
   for (const WildcardCase& c : cases) {
     EXPECT_EQ(WildcardMatch(c.name, c.pattern), c.match) << c.name << " against " << c.pattern;
   }
+  // A pattern prepared once answers every name of a scan the same way.
+  for (const WildcardCase& c : cases) {
+    const WildcardPattern prepared(c.pattern);
+    for (const WildcardCase& other : cases) {
+      EXPECT_EQ(prepared.Matches(other.name), WildcardMatch(other.name, c.pattern))
+          << other.name << " against prepared " << c.pattern;
+    }
+    EXPECT_EQ(prepared.Matches(c.name), c.match) << c.name << " against prepared " << c.pattern;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "catalog/catalog_test_disc.hpp"
 #include "common/bytes.hpp"
 #include "support/disc_fixture.hpp"
+#include "support/shared_postings_index.hpp"
 #include "support/status_assert.hpp"
 
 namespace quarnex::test {
@@ -55,7 +56,7 @@ class CatalogCheck : public DiscFixture {
     CatalogPaths paths;
     paths.BuildFor('D');
     Lines lines;
-    for (const CatalogProblem& p : CheckCatalog(run.Dos, paths)) lines.push_back(FormatCatalogProblem(p));
+    for (const CatalogProblem& p : CheckCatalog(run.Dos, paths).Problems) lines.push_back(FormatCatalogProblem(p));
     std::sort(lines.begin(), lines.end());
     return lines;
   }
@@ -176,6 +177,54 @@ TEST_F(CatalogCheck, EachFaultIsReportedOnce) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(got, expected);
   }
+}
+
+// 4000 words that all hold the same 2048 bad postings: each posting is
+// reported once, where it is first met, and the report stops at its limit
+// with a count of the rest.
+TEST_F(CatalogCheck, BadPostingsSharedByManyWordsAreReportedOnceAndTheReportIsCapped) {
+  const SharedPostingsIndex crafted = MakeSharedPostingsIndex(4000, 2048);
+  DiscDescription d = SmallDisc();
+  for (FileSpec& f : d.Files) f.RefNoOverride = 0;
+  d.WriteHyperCache = false;
+  ASSERT_TRUE(Succeeded(BuildIndexFiles(d, built)));
+  built.Files.at("0HYPERIN.DEX") = crafted.Bytes;
+  ASSERT_TRUE(Succeeded(WriteIndexFiles(built, disc.path() / "00INDEX")));
+  CatalogPaths paths;
+  paths.BuildFor('D');
+  const CatalogCheckReport report = CheckCatalog(run.Dos, paths);
+  ASSERT_EQ(report.Problems.size(), kMaxListedProblems);
+  EXPECT_EQ(report.MoreProblems, 2048 - static_cast<std::int64_t>(kMaxListedProblems));
+  EXPECT_FALSE(report.Clean());
+  const std::string size = S(static_cast<long long>(crafted.Bytes.size()));
+  for (std::size_t j = 0; j < report.Problems.size(); ++j) {
+    EXPECT_EQ(FormatCatalogProblem(report.Problems[j]),
+              "0HYPERIN.DEX WordEntry 1: posting " + S(static_cast<long long>(j + 1)) + ": RefRecord " +
+                  S(crafted.FirstBadRef + static_cast<long long>(j)) + " lies past the end of 0HYPERIN.DEX (" + size +
+                  " bytes) (and in 3999 more WordEntries)");
+  }
+}
+
+// Below the limit nothing is held back, and a bad posting of one word only
+// carries no count.
+TEST_F(CatalogCheck, FewBadPostingsAreAllListed) {
+  const SharedPostingsIndex crafted = MakeSharedPostingsIndex(1, 3);
+  DiscDescription d = SmallDisc();
+  for (FileSpec& f : d.Files) f.RefNoOverride = 0;
+  d.WriteHyperCache = false;
+  ASSERT_TRUE(Succeeded(BuildIndexFiles(d, built)));
+  built.Files.at("0HYPERIN.DEX") = crafted.Bytes;
+  ASSERT_TRUE(Succeeded(WriteIndexFiles(built, disc.path() / "00INDEX")));
+  CatalogPaths paths;
+  paths.BuildFor('D');
+  const CatalogCheckReport report = CheckCatalog(run.Dos, paths);
+  EXPECT_EQ(report.MoreProblems, 0);
+  Lines lines;
+  for (const CatalogProblem& p : report.Problems) lines.push_back(FormatCatalogProblem(p));
+  const std::string tail = " lies past the end of 0HYPERIN.DEX (" + S(static_cast<long long>(crafted.Bytes.size())) + " bytes)";
+  EXPECT_EQ(lines, (Lines{"0HYPERIN.DEX WordEntry 1: posting 1: RefRecord 100000" + tail,
+                          "0HYPERIN.DEX WordEntry 1: posting 2: RefRecord 100001" + tail,
+                          "0HYPERIN.DEX WordEntry 1: posting 3: RefRecord 100002" + tail}));
 }
 
 TEST_F(CatalogCheck, FileSizesAloneForInfo) {

@@ -244,7 +244,7 @@ TEST_F(CliCatalog, TheRunTimeReportNamesTheHostFileAndInfoWarnsOfCutFiles) {
 
 TEST_F(CliCatalog, UsageErrorsNameTheArgumentAndShowTheCommandsUsage) {
   WriteTestDisc(SmallDisc());
-  const std::string disced = "Usage: quarnex-cli [--disc DIR] [--letter L] ";
+  const std::string disced = "Usage: quarnex-cli [--disc DIR] [--index DIR] [--letter L] ";
   const struct {
     std::vector<std::string> args;
     std::string problem;
@@ -359,14 +359,17 @@ TEST_F(CliCatalog, Voc2WavSaysWhyItWroteNothing) {
   WriteHostFile(ls, program);
   WriteHostFile(wav, "the user's own sound");
   fs::create_symlink("A.VOC", link);
-  const std::string first = "Sorry, Quarnex is only capable of playing 8-bit soundblaster .VOC files.\n";
+  const std::string notVoc = "Sorry, Quarnex is only capable of playing 8-bit soundblaster .VOC files.\n";
+  const std::string notWritten = "Cannot write the WAV file.\n";
   const struct {
     std::vector<std::string> args;
+    std::string first;
     std::string second;
   } cases[] = {
-      {{voc.string(), voc.string()}, voc.string() + ": is the file " + voc.string() + " itself; nothing was written"},
-      {{voc.string(), link.string()}, link.string() + ": is the file " + voc.string() + " itself; nothing was written"},
-      {{ls.string(), wav.string()},
+      {{voc.string(), voc.string()}, notWritten, voc.string() + ": is the file " + voc.string() + " itself; nothing was written"},
+      {{voc.string(), link.string()}, notWritten,
+       link.string() + ": is the file " + voc.string() + " itself; nothing was written"},
+      {{ls.string(), wav.string()}, notVoc,
        ls.string() + ": not a Creative Voice File with 8-bit sound in it; nothing was written to " + wav.string()},
   };
   for (const auto& c : cases) {
@@ -375,7 +378,7 @@ TEST_F(CliCatalog, Voc2WavSaysWhyItWroteNothing) {
     const CliRun r = Cli(args);
     EXPECT_EQ(r.code, 1) << c.second;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, first + "quarnex-cli: " + c.second + "\n");
+    EXPECT_EQ(r.err, c.first + "quarnex-cli: " + c.second + "\n");
     EXPECT_EQ(ReadHostFile(voc), sound);
     EXPECT_EQ(fs::read_symlink(link), "A.VOC");
     EXPECT_EQ(ReadHostFile(ls), program);

@@ -7,11 +7,13 @@
 #include <set>
 #include <sstream>
 
+#include "catalog/catalog_check.hpp"
 #include "catalog/records.hpp"
 #include "common/bytes.hpp"
 #include "support/cli_run.hpp"
 #include "support/disc_fixture.hpp"
 #include "writer/description_text.hpp"
+#include "support/shared_postings_index.hpp"
 #include "support/status_assert.hpp"
 
 namespace quarnex::test {
@@ -323,6 +325,26 @@ TEST_F(CliCheck, FileNoAndParentRefPairsThatDoNotMatch) {
   PutI32(Span(File("0HYPERIN.DEX"), RefAt(member), kRefRecordSize), 0, rockets);
   ExpectProblems({"0HYPERIN.DEX RefRecord " + S(member) + ": FileNo " + S(rockets) +
                   ", but it lies in the tree of FileRecord " + S(pacmaze)});
+}
+
+// A 92 KB word index whose 4000 words all hold the same 2048 bad postings
+// once gave 8 million lines; now each problem is one line, the first
+// thousand are listed and the rest counted.
+TEST_F(CliCheck, AHugeReportIsCappedAndCounted) {
+  File("0HYPERIN.DEX") = MakeSharedPostingsIndex(4000, 2048).Bytes;
+  const CliRun r = Check();
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "");
+  const Lines lines = SplitLines(r.out);
+  ASSERT_EQ(lines.size(), kMaxListedProblems + 1) << r.out.substr(0, 2000);
+  EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), lines.size());
+  const std::string& last = lines.back();
+  const std::string head = "... and ", tail = " more problems (only the first 1000 are listed)";
+  ASSERT_GT(last.size(), head.size() + tail.size()) << last;
+  EXPECT_EQ(last.substr(0, head.size()), head);
+  EXPECT_EQ(last.substr(last.size() - tail.size()), tail);
+  // All 2048 postings count, each once, whatever else the swapped file breaks.
+  EXPECT_GE(std::stoll(last.substr(head.size())), 2048 - static_cast<long long>(kMaxListedProblems));
 }
 
 TEST_F(CliCheck, NoDiscAtAll) {

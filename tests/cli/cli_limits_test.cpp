@@ -180,7 +180,7 @@ TEST_F(CliTypedText, SearchTextsAreConvertedToTheDiscsCodePage) {
       {{"hyper", "resum\xC3\xA9", "--refs"}, "UTF-8", 1, "", "Invalid character in search string.\n"},
       {{"descsearch", "5 \xE2\x82\xAC"}, "UTF-8", 2, "",
        "quarnex-cli descsearch: TEXT \"5 \xE2\x82\xAC\" holds \"\xE2\x82\xAC\" (U+20AC), which the disc's character set "
-       "(code page 437) does not have\nUsage: quarnex-cli [--disc DIR] [--letter L] descsearch TEXT"},
+       "(code page 437) does not have\nUsage: quarnex-cli [--disc DIR] [--index DIR] [--letter L] descsearch TEXT"},
       {{"find", "\xE2\x98\x83.*"}, "ANSI_X3.4-1968", 2, "", "quarnex-cli find: PATTERN \"\xE2\x98\x83.*\" holds"},
       {{"hyper", "\xE2\x82\xAC"}, "UTF-8", 2, "", "quarnex-cli hyper: QUERY \""},
       {{"descsearch", "caf\x82"}, "UTF-8", 2, "", "quarnex-cli descsearch: TEXT is not valid UTF-8 (at byte 4)\n"},

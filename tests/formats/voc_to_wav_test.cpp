@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <filesystem>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "platform/drive_map.hpp"
 #include "support/temp_dir.hpp"
 #include "support/child_run.hpp"
+#include "support/cli_run.hpp"
 #include "support/folder_run.hpp"
 
 namespace quarnex::test {
@@ -303,30 +305,31 @@ TEST(Voc2WavCommand, NeverDestroysAFile) {
     ChildLimits limits;
     int code;
     Contents changes;  // what the folder holds afterwards, beyond what it held
+    bool writeFails = false;  // the WAV could not be written: no word about the VOC's format
   };
   const std::vector<Case> cases = {
       {"output is the input", [&](const fs::path& d) { WriteHostFile(d / "A.VOC", good); }, {"A.VOC", "A.VOC"},
-       asIs, 1, {}},
+       asIs, 1, {}, true},
       {"output is the input under another case", [&](const fs::path& d) { WriteHostFile(d / "a.voc", good); },
-       {"a.voc", "A.VOC"}, asIs, 1, {}},
+       {"a.voc", "A.VOC"}, asIs, 1, {}, true},
       {"output is a link to the input",
        [&](const fs::path& d) {
          WriteHostFile(d / "A.VOC", good);
          fs::create_symlink("A.VOC", d / "L.WAV");
        },
-       {"A.VOC", "L.WAV"}, asIs, 1, {}},
+       {"A.VOC", "L.WAV"}, asIs, 1, {}, true},
       {"output is a hard link to the input",
        [&](const fs::path& d) {
          WriteHostFile(d / "A.VOC", good);
          fs::create_hard_link(d / "A.VOC", d / "H.WAV");
        },
-       {"A.VOC", "H.WAV"}, asIs, 1, {}},
+       {"A.VOC", "H.WAV"}, asIs, 1, {}, true},
       {"output is the input through its folder's link",
        [&](const fs::path& d) {
          WriteHostFile(d / "sub" / "A.VOC", good);
          fs::create_directory_symlink("sub", d / "same");
        },
-       {"sub/A.VOC", "same/A.VOC"}, asIs, 1, {}},
+       {"sub/A.VOC", "same/A.VOC"}, asIs, 1, {}, true},
       {"failed conversion over an existing output",
        [&](const fs::path& d) {
          WriteHostFile(d / "BAD.VOC", packed);
@@ -347,21 +350,21 @@ TEST(Voc2WavCommand, NeverDestroysAFile) {
          WriteHostFile(d / "A.VOC", good);
          LockedOutput(d, "A.WAV");
        },
-       {"A.VOC", "locked/A.WAV"}, unprivileged, 1, {}},
+       {"A.VOC", "locked/A.WAV"}, unprivileged, 1, {}, true},
       {"full disk while writing over an existing output",
        [&](const fs::path& d) {
          WriteHostFile(d / "A.VOC", VocHeader() + Sound(131, Samples(60000)) + Block(0, ""));
          WriteHostFile(d / "A.WAV", "older");
        },
-       {"A.VOC", "A.WAV"}, smallDisk, 1, {}},
+       {"A.VOC", "A.WAV"}, smallDisk, 1, {}, true},
       {"output folder missing", [&](const fs::path& d) { WriteHostFile(d / "A.VOC", good); }, {"A.VOC", "NO/A.WAV"},
-       asIs, 1, {}},
+       asIs, 1, {}, true},
       {"output is a folder",
        [&](const fs::path& d) {
          WriteHostFile(d / "A.VOC", good);
          fs::create_directory(d / "A.WAV");
        },
-       {"A.VOC", "A.WAV"}, asIs, 1, {}},
+       {"A.VOC", "A.WAV"}, asIs, 1, {}, true},
       {"conversion over an existing output",
        [&](const fs::path& d) {
          WriteHostFile(d / "A.VOC", good);
@@ -389,8 +392,47 @@ TEST(Voc2WavCommand, NeverDestroysAFile) {
         });
     EXPECT_EQ(run.code, c.code);
     std::string expected = "|";
-    if (c.code != 0) expected.append(kVocFormatMessage).append("\n");
+    if (c.code != 0) expected.append(c.writeFails ? cli::kCannotWriteWav : kVocFormatMessage).append("\n");
     EXPECT_EQ(run.text, expected);
+  }
+}
+
+// A valid VOC on a full disk: the first line says the WAV could not be
+// written (not that the VOC is of the wrong kind), the second line why.
+TEST(Voc2WavCommand, AFullDiskIsNamedAsTheCause) {
+  const std::string voc = VocHeader() + Sound(131, Samples(60000)) + Block(0, "");
+  TempDir dir;
+  const fs::path in = dir.Write("A.VOC", voc);
+  fs::create_directory(dir.path() / "disk");
+  ChildLimits asIs;
+  asIs.dropRights = false;
+  ChildLimits sizeLimit = asIs;
+  sizeLimit.largestFile = 8192;
+  const struct {
+    const char* name;
+    SmallDisk disk;  // none when bytes is 0
+    ChildLimits limits;
+    std::string cause;
+  } cases[] = {
+      {"a full disk", SmallDisk{16384, (dir.path() / "disk").string()}, asIs, "no space left on the disk"},
+      {"the largest file size", SmallDisk{}, sizeLimit, "file too large (over the largest file size allowed here)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string wav = (dir.path() / "disk" / "A.WAV").string();
+    const ChildRun run = RunInChildOnSmallDisk(
+        [&](std::string& text) {
+          const CliRun r = RunCliArgs({"voc2wav", in.string(), wav});
+          text = r.out + "|" + r.err;
+          return r.code;
+        },
+        c.disk, c.limits);
+    if (run.code == kChildCannotLimit) {
+      std::cout << "skipped: the child cannot take on " << c.name << " here\n";
+      continue;
+    }
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.text, "|" + std::string(cli::kCannotWriteWav) + "\nquarnex-cli: " + wav + ": " + c.cause + "\n");
   }
 }
 

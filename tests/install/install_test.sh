@@ -66,8 +66,10 @@ man)
   command -v man >/dev/null || skip "man is not installed"
   n=0
   for p in quarnex quarnex-cli mkindex pictconv desklink; do
-    page=$prefix/share/man/man1/$p.1
-    [ -f "$page" ] || fail "no man page for $p"
+    page=$prefix/share/man/man1/$p.1.gz
+    [ -f "$page" ] || fail "no compressed man page for $p"
+    [ -e "$prefix/share/man/man1/$p.1" ] && fail "an uncompressed man page for $p besides the compressed one"
+    gzip -t "$page" || fail "$page is no gzip file"
     MANWIDTH=80 man --warnings -l "$page" >"$work/page" 2>"$work/warn" || fail "man -l $page"
     [ -s "$work/warn" ] && { cat "$work/warn"; fail "man -l $page warns"; }
     grep -q "$p" "$work/page" || fail "man -l $page shows no name"
@@ -83,7 +85,11 @@ package)
   dpkg-deb --info "$deb" >"$work/info" || fail "dpkg-deb --info"
   cat "$work/info"
   grep -q 'Depends:.*libzip' "$work/info" || fail "the package does not depend on libzip"
-  dpkg-deb --contents "$deb" | grep './usr/bin/quarnex-cli$' >/dev/null || fail "no quarnex-cli in the package"
+  dpkg-deb --contents "$deb" >"$work/contents" || fail "dpkg-deb --contents"
+  grep './usr/bin/quarnex-cli$' "$work/contents" >/dev/null || fail "no quarnex-cli in the package"
+  grep './usr/share/doc/quarnex/copyright$' "$work/contents" >/dev/null || fail "no copyright file in the package"
+  grep './usr/share/man/man1/quarnex-cli.1.gz$' "$work/contents" >/dev/null || fail "no compressed man page in the package"
+  if grep './usr/share/man/man1/.*\.1$' "$work/contents"; then fail "uncompressed man pages in the package"; fi
   ;;
 *) fail "unknown step $step" ;;
 esac

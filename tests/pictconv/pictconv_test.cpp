@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,7 +32,12 @@ class RecordingConsole : public Console {
  public:
   void Write(std::string_view text) override { text_ += text; }
   void ClearToEndOfLine() override { text_ += "<EOL>"; }
+  void Problem(std::string_view line) override {
+    problems_ += line;
+    problems_ += '\n';
+  }
   std::string text_;
+  std::string problems_;  // the lines for the error output
 };
 
 struct Bmp {
@@ -395,6 +403,111 @@ TEST(PictconvDamaged, InputEndingEarlyKeepsRowsDecodedSoFar) {
   const auto c = Convert(full.substr(0, header.size() + 11 + 120));
   EXPECT_EQ(c.bmp.Row(0), std::vector<std::uint8_t>(pixels.begin(), pixels.begin() + w));
   EXPECT_EQ(c.bmp.Row(h - 1), std::vector<std::uint8_t>(w, 0));
+}
+
+// What the console lines cannot say goes to the error output: a picture
+// converted only in part (exit 0, the picture is usable), a bitmap too large
+// for the free space (exit 1, nothing written).
+TEST(PictconvDamaged, DamageAndRefusalAreSaidOnTheErrorOutput) {
+  const unsigned w = 20, h = 10;
+  const std::string full = SimpleGif(w, h, Pattern(w, h, 16), RampPalette(16));
+  const std::string header = GifHeader(w, h, RampPalette(16));
+  GifImageSpec badSize;
+  badSize.width = w;
+  badSize.height = h;
+  badSize.minCodeSize = 1;
+  CodeWriter codes;
+  codes.Put(2, 2);
+  codes.Finish();
+  // A screen of 65535 x 65535 in a few bytes: a 4 GB bitmap.
+  const std::string huge = GifHeader(65535, 65535, RampPalette(2)) + ";";
+  const std::int64_t gigabyte = 1LL << 30;
+  const struct {
+    const char* name;
+    std::string gif;
+    std::int64_t room;
+    int code;
+    std::string problems;
+  } cases[] = {
+      {"intact", full, gigabyte, 0, ""},
+      {"room unknown", full, -1, 0, ""},
+      {"cut inside the data", full.substr(0, header.size() + 11 + 60), gigabyte, 0,
+       "pictconv: IN.GIF ends before its picture does; converted only in part\n"},
+      {"cut before the trailer, the picture whole", full.substr(0, full.size() - 1), gigabyte, 0, ""},
+      {"bad code size", header + ImageBlock(badSize, &codes.bytes) + ";", gigabyte, 0,
+       "pictconv: IN.GIF is damaged (its picture data cannot be decoded); converted only in part\n"},
+      {"an image with too few rows", header + [&] {
+         GifImageSpec img;
+         img.width = w;
+         img.height = h;
+         CodeWriter few;
+         // One row of roots, a clear code before each 8 so that the codes stay 5 bits, then the end code.
+         for (unsigned i = 0; i < w; ++i) {
+           if (i % 8 == 0) few.Put(16, 5);
+           few.Put(i % 16, 5);
+         }
+         few.Put(17, 5);
+         few.Finish();
+         img.minCodeSize = 4;
+         return ImageBlock(img, &few.bytes);
+       }() + ";", gigabyte, 0, "pictconv: IN.GIF holds fewer rows than its picture; converted only in part\n"},
+      {"a 4 GB screen", huge, gigabyte, 1,
+       "pictconv: OUT.BMP would take 4294902838 bytes, but only 1073741824 are free there; nothing was written\n"},
+      {"exactly the room", full, 1078 + 20 * 10, 0, ""},
+      {"a byte short", full, 1078 + 20 * 10 - 1, 1,
+       "pictconv: OUT.BMP would take 1278 bytes, but only 1277 are free there; nothing was written\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path in = dir.Write("IN.GIF", c.gif);
+    RecordingConsole console;
+    const std::int64_t room = c.room;
+    EXPECT_EQ(RunPictconv({in.string(), (dir.path() / "OUT.BMP").string()}, console, {},
+                          [room](const fs::path&) { return room; }),
+              c.code);
+    EXPECT_EQ(console.problems_, c.problems);
+    EXPECT_EQ(fs::exists(dir.path() / "OUT.BMP"), c.code == 0);
+  }
+}
+
+// The cause of a failed write, on the line after the one naming the output;
+// the machine's own free space is what the size is checked against.
+TEST(PictconvDamaged, AFullDiskIsNamed) {
+  const std::string big = SimpleGif(200, 200, Pattern(200, 200, 16), RampPalette(16));
+  TempDir dir;
+  const fs::path in = dir.Write("BIG.GIF", big);
+  fs::create_directory(dir.path() / "disk");
+  const std::string out = (dir.path() / "disk" / "OUT.BMP").string();
+  const auto run = [&](const SmallDisk& disk, const ChildLimits& limits) {
+    return RunInChildOnSmallDisk(
+        [&](std::string& text) {
+          RecordingConsole console;
+          const int code = RunPictconv({in.string(), out}, console);
+          text = console.problems_;
+          return code;
+        },
+        disk, limits);
+  };
+  ChildLimits asIs;
+  asIs.dropRights = false;
+  const ChildRun onTmpfs = run(SmallDisk{16384, (dir.path() / "disk").string()}, asIs);
+  if (onTmpfs.code == kChildCannotLimit) {
+    std::cout << "skipped the small tmpfs: the child cannot mount one here\n";
+  } else {
+    EXPECT_EQ(onTmpfs.code, 1);
+    const std::string head = "pictconv: OUT.BMP would take 41078 bytes, but only ";
+    const std::string tail = " are free there; nothing was written\n";
+    ASSERT_GT(onTmpfs.text.size(), head.size() + tail.size()) << onTmpfs.text;
+    EXPECT_EQ(onTmpfs.text.substr(0, head.size()), head);
+    EXPECT_EQ(onTmpfs.text.substr(onTmpfs.text.size() - tail.size()), tail);
+  }
+  ChildLimits sizeLimit = asIs;
+  sizeLimit.largestFile = 8192;
+  const ChildRun limited = run(SmallDisk{}, sizeLimit);
+  EXPECT_EQ(limited.code, 1);
+  EXPECT_EQ(limited.text, "pictconv: cannot write OUT.BMP\npictconv: " + std::string(std::strerror(EFBIG)) + "\n");
+  EXPECT_FALSE(fs::exists(out));
 }
 
 TEST(PictconvDamaged, BadCodesEndTheImageWithoutHarm) {

@@ -22,6 +22,7 @@ class QuietConsole : public pictconv::Console {
  public:
   void Write(std::string_view) override {}
   void ClearToEndOfLine() override {}
+  void Problem(std::string_view) override {}
 };
 
 struct Picture {

@@ -39,6 +39,7 @@ class MainFrameTest : public ::testing::Test {
     frame_.reset();
     run_.reset();
     run_ = std::make_unique<ShellRun>(ui_, StartOptions{home_, std::move(disc)});
+    run_->Context().index = index_;
     run_->Run().FatalIo = ThrowFatalIoRaised;
     PrepareRun(run_->Context());
     frame_ = std::make_unique<MainFrame>(run_->Context());
@@ -61,6 +62,7 @@ class MainFrameTest : public ::testing::Test {
   ScopedEnv userHome_{"HOME", (tmp_.path() / "user").string()};
   ScopedEnv noXdgConfig_{"XDG_CONFIG_HOME", std::nullopt};
   std::filesystem::path home_;
+  std::optional<std::filesystem::path> index_;  // the command line's --index
   ScriptedUi ui_;
   std::unique_ptr<ShellRun> run_;
   std::unique_ptr<MainFrame> frame_;

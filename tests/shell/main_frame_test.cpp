@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "main_frame_fixture.hpp"
+#include "support/iso_discs.hpp"
 #include "shell/drive_letter_dialog.hpp"
 #include "shell/main_menu.hpp"
 #include "settings/settings_file.hpp"
@@ -212,6 +213,35 @@ TEST_F(MainFrameTest, ARefusedImageOnTheCommandLineKeepsTheDriveMapsDisc) {
   EXPECT_NE(ui_.messages[0].text.find("BAD.iso) was not used: "), std::string::npos) << ui_.messages[0].text;
   EXPECT_EQ(ThisRun().Dos.DriveFolder('D'), disc);
   EXPECT_TRUE(Store().IsCatalogOpen());
+}
+
+// quarnex IMAGE --index DIR: the index made apart from the image opens with
+// it; an index folder without an index is told, and the disc stays.
+TEST_F(MainFrameTest, AnImageOpensWithItsIndexFromElsewhere) {
+  if (!HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+  const fs::path tree = tmp_.path() / "tree";
+  const fs::path apart = tmp_.path() / "apart";
+  WriteDisc(tree);
+  fs::create_directories(apart);
+  fs::rename(tree / "00INDEX", apart / "00INDEX");
+  const fs::path iso = tmp_.path() / "disc.iso";
+  ASSERT_EQ(MakeIso(tree, iso, IsoKind::JolietRockRidge), "");
+
+  index_ = apart;
+  StartRun(iso);
+  EXPECT_TRUE(Store().IsCatalogOpen());
+  EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
+  EXPECT_EQ(ThisRun().Dos.DriveFolder('D'), iso);
+  EXPECT_EQ(ThisRun().Dos.OverlayHostFolder('D'), apart / "00INDEX");
+  EXPECT_EQ(Store().Paths().HyperIndex, "D:\\00INDEX\\0HYPERIN.DEX");
+
+  index_ = tmp_.path() / "nothing";
+  ui_.messages.clear();
+  StartRun(iso);
+  ASSERT_FALSE(ui_.messages.empty());
+  EXPECT_EQ(ui_.messages[0].text, "The index " + index_->string() + " was not used: no such folder");
+  EXPECT_EQ(ThisRun().Dos.DriveFolder('D'), iso);
+  EXPECT_FALSE(ThisRun().Dos.OverlayHostFolder('D'));
 }
 
 TEST_F(MainFrameTest, TheDiscOnTheHostRootsLetterMovesTheRootAndIsNoChangeOfSettings) {

@@ -34,6 +34,7 @@ class QuietConsole : public pictconv::Console {
  public:
   void Write(std::string_view) override {}
   void ClearToEndOfLine() override {}
+  void Problem(std::string_view) override {}
 };
 
 // Runs pictconv in this process, as the child would, and records its call.
@@ -111,6 +112,10 @@ TEST_F(GifViewTest, PictconvGetsTheGifAndAFreshBmpAndTheViewerShowsIt) {
   EXPECT_EQ(viewers[0]->ImageHeight(), 2);
   EXPECT_EQ(viewers[0]->Picture()->IndexAt(2, 0), 2);
   EXPECT_EQ(viewers[0]->Picture()->IndexAt(0, 1), 3);
+  // The caption names the GIF, not the temporary BMP that was read.
+  EXPECT_EQ(viewers[0]->Caption(), "BMP Viewer: " + gif);
+  EXPECT_EQ(views[0]->captions.back(), "BMP Viewer: " + gif);
+  EXPECT_EQ(viewers[0]->FileName(), dos.ToDosPath(bmp));
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_FALSE(fs::exists(bmp));
   EXPECT_EQ(FilesInTemp(), 0u);

@@ -185,7 +185,21 @@ std::string VocBytes(std::uint8_t pack = 0, std::size_t samples = 1001) {
 TEST_F(WavPlayerTest, AVocPlaysFromATemporaryWavThatIsGoneAfterwards) {
   // A user's own SOUND.WAV beside the VOC (and in the copy path) stays as it was.
   const fs::path users = dir.Write("SOUND.WAV", "mine");
-  EXPECT_EQ(PlayVocFile(services, Write("SOUND.VOC", VocBytes())), PlayResult::Played);
+  // The window names the VOC file, not the temporary WAV that plays.
+  std::string shown;
+  services.createWindow = [&](WavPlayerPresenter& p) -> std::unique_ptr<WavPlayerView> {
+    struct Naming : FakePlayerView {
+      using FakePlayerView::FakePlayerView;
+      std::string* shown = nullptr;
+      ~Naming() override { *shown = presenter.FileNameText(); }
+    };
+    auto v = std::make_unique<Naming>(p, audio);
+    v->shown = &shown;
+    return v;
+  };
+  const std::string voc = Write("SOUND.VOC", VocBytes());
+  EXPECT_EQ(PlayVocFile(services, voc), PlayResult::Played);
+  EXPECT_EQ(shown, voc);
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(audio.opened.parent_path(), *temp.Folder());
   EXPECT_EQ(audio.opened.extension(), ".WAV");

@@ -178,6 +178,8 @@ BrowseWindowView::BrowseWindowView(QWidget* owner, WindowId id, BrowseWindow& pr
     previous = button;
   }
   list_->setFocus();
+  // Smaller, the row of buttons would be cut off.
+  setMinimumSize(kMinimumBrowseClientWidth, menuBar_->sizeHint().height() + kMinimumBrowseClientHeight);
 }
 
 BrowseWindowView::~BrowseWindowView() {
@@ -334,6 +336,20 @@ bool BrowseWindowView::eventFilter(QObject* watched, QEvent* event) {
   }
   // The list and the buttons pass F1 (and Esc of help mode) on to the window.
   if (key->key() == Qt::Key_F1 || (key->key() == Qt::Key_Escape && presenter_->HelpMode())) return Key(key);
+  // Enter on a line runs its action as a double-click does; on a focused
+  // button it presses that button, as in a dialog.
+  const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+  const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+  if (enter && mods == Qt::NoModifier) {
+    if (watched == list_) {
+      presenter_->OnControl(*this, kBrowseListId, ControlEvent::DoubleClicked);
+      return true;
+    }
+    if (auto* button = qobject_cast<QPushButton*>(watched); button != nullptr && button->isEnabled()) {
+      button->click();
+      return true;
+    }
+  }
   return QWidget::eventFilter(watched, event);
 }
 

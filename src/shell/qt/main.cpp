@@ -37,13 +37,15 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: quarnex [DISC]\n"
+    "Usage: quarnex [DISC [--index DIR]]\n"
     "\n"
     "Browse and search the catalog of a shareware CD-ROM. DISC is a folder that\n"
     "holds the disc (a mounted disc or a copy of one, with its 00INDEX folder)\n"
     "or an ISO 9660 image file of the disc; for this run it gets the CD-ROM\n"
     "letter set in the program. Without DISC the disc opened last is opened\n"
-    "again; Quarnex > Open Disc... opens another.\n"
+    "again; Quarnex > Open Disc... opens another. --index DIR reads the disc's\n"
+    "index from DIR (made apart from the disc by mkindex DISC --out DIR) and the\n"
+    "rest from DISC.\n"
     "\n"
     "The settings live in $QUARNEX_HOME, else $XDG_CONFIG_HOME/quarnex\n"
     "(~/.config/quarnex).\n"
@@ -55,6 +57,7 @@ constexpr const char* kUsage =
 
 struct Arguments {
   std::optional<std::filesystem::path> disc;
+  std::optional<std::filesystem::path> index;
   bool startupReport = false;
 };
 
@@ -77,12 +80,21 @@ std::optional<Arguments> ParseArguments(const QStringList& args, int* code) {
       parsed.startupReport = true;
       continue;
     }
+    if (a == QLatin1String("--index") && i + 1 < args.size() && !parsed.index) {
+      parsed.index = std::filesystem::path(args[++i].toStdString());
+      continue;
+    }
     if (a.startsWith(QLatin1Char('-')) || parsed.disc) {
       std::cerr << "quarnex: unexpected argument " << a.toStdString() << "\n" << kUsage;
       *code = 2;
       return std::nullopt;
     }
     parsed.disc = std::filesystem::path(a.toStdString());
+  }
+  if (parsed.index && !parsed.disc) {
+    std::cerr << "quarnex: --index needs a DISC (the disc whose index it is)\n" << kUsage;
+    *code = 2;
+    return std::nullopt;
   }
   return parsed;
 }
@@ -125,6 +137,7 @@ int main(int argc, char** argv) {
   using namespace quarnex;
   qt::QtUi ui;
   ShellRun run(ui, StartOptions{ProgramDirectory(), args->disc});
+  run.Context().index = args->index;
   ui.UseDos(run.Run().Dos);
   run.Run().FatalIo = [&ui](const IoError& error) { ReportFatalIo(ui, error); };
   PrepareRun(run.Context());

@@ -6,7 +6,11 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QSpacerItem>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "platform/image_sectors.hpp"
+#include "shell/qt/dialog_frame.hpp"
 #include "shell/qt/qt_text.hpp"
 #include "shell/qt/template_window.hpp"
 
@@ -24,6 +29,8 @@ namespace quarnex::qt {
 namespace {
 
 constexpr int kProgressFrameMs = 16;
+// A window manager's caption beside the text: icon, close box and margins.
+constexpr int kCaptionDecorations = 96;
 
 QMessageBox::Icon IconOf(MessageIcon icon) {
   switch (icon) {
@@ -128,7 +135,7 @@ class QtUi::ProgressWindow : public QDialog {
   ProgressWindow(QWidget* owner, const QString& caption, std::unique_ptr<QWidget> content) : QDialog(owner) {
     setWindowTitle(EscapeWindowTitle(caption.isEmpty() ? content->windowTitle() : caption));
     setModal(false);
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setWindowFlags(kProgressFrame);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     content->setParent(this);
@@ -144,7 +151,7 @@ class QtUi::ProgressWindow : public QDialog {
   ProgressWindow(QWidget* owner, const QString& caption, const QString& text) : QDialog(owner) {
     setWindowTitle(EscapeWindowTitle(caption));
     setModal(false);
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setWindowFlags(kProgressFrame);
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(text, this);
     label->setTextFormat(Qt::PlainText);
@@ -218,6 +225,18 @@ QWidget* QtUi::WidgetOf(WindowId id) const {
   return main != windows_.end() ? main->second.data() : nullptr;
 }
 
+namespace {
+
+int CaptionRoom(const QString& caption) {
+  // The window manager draws the caption in a bold font beside the window's
+  // icon and close box; a box narrower than that shows it cut ("Exp…ed").
+  QFont font = QApplication::font();
+  font.setBold(true);
+  return QFontMetrics(font).horizontalAdvance(caption) + kCaptionDecorations;
+}
+
+}  // namespace
+
 int QtUi::ShowMessage(const MessageRequest& request) {
   QWidget* owner = WidgetOf(request.owner);
   QMessageBox box(owner);
@@ -229,13 +248,31 @@ int QtUi::ShowMessage(const MessageRequest& request) {
   box.setStandardButtons(set.buttons);
   box.setDefaultButton(set.defaultButton);
   box.setEscapeButton(set.escapeButton);
-  if (owner != nullptr && owner->isVisible()) box.setWindowModality(Qt::WindowModal);
+  // A message box sizes itself to its text: a spacer keeps it as wide as its caption.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(new QSpacerItem(CaptionRoom(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
+  // Modal on the whole program, as a message box of the system is: a box
+  // only window-modal on an owner that is not the active window (the
+  // fatal-I/O report, owned by the main window, comes while a browse window
+  // works) takes no key or click under a window manager.
+  box.setWindowModality(Qt::ApplicationModal);
+  // After the modality: QMessageBox sets its window flags anew there.
+  box.setWindowFlags(kDialogFrame);
+  // The box takes the keyboard when it shows, so that Enter answers it also
+  // when the window manager left the focus where it was (the fatal-I/O
+  // report comes while another window is busy).
+  QTimer::singleShot(0, &box, [&box] {
+    box.raise();
+    box.activateWindow();
+  });
   return ResultOf(box.exec());
 }
 
 std::optional<std::string> QtUi::InputLine(const std::string& caption, const std::string& prompt,
                                            const std::string& initial, WindowId owner) {
-  QDialog dialog(WidgetOf(owner));
+  QDialog dialog(WidgetOf(owner), kDialogFrame);
   dialog.setWindowTitle(EscapeWindowTitle(FromCp437(caption)));
   auto* layout = new QVBoxLayout(&dialog);
   auto* label = new QLabel(MessageText(prompt), &dialog);
@@ -304,7 +341,9 @@ std::optional<std::string> QtUi::SaveFileName(const std::string& caption, const 
     start = QString::fromStdString((*folder / initialName).string());
   }
   for (;;) {
-    const QString chosen = QFileDialog::getSaveFileName(WidgetOf(owner), EscapeWindowTitle(FromCp437(caption)), start);
+    // An export appends to a listing that exists: a question to replace it would promise otherwise.
+    const QString chosen = QFileDialog::getSaveFileName(WidgetOf(owner), EscapeWindowTitle(FromCp437(caption)), start,
+                                                        QString(), nullptr, QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty()) return std::nullopt;
     const std::string dosPath = dos.ToDosPath(chosen.toStdString());
     if (dosPath.size() <= kSaveNameLength) return dosPath;
@@ -334,7 +373,7 @@ bool IsImageFile(const QString& path) {
 // the images (by its name filter) but only ever accepts a folder.
 class DiscPickDialog : public QFileDialog {
  public:
-  explicit DiscPickDialog(QWidget* parent) : QFileDialog(parent) {
+  explicit DiscPickDialog(QWidget* parent) : QFileDialog(parent, kDialogFrame) {
     setOption(QFileDialog::DontUseNativeDialog);
     setFileMode(QFileDialog::Directory);
     setNameFilter(QStringLiteral("Folders and disc images (%1)").arg(QString::fromLatin1(kDiscImagePatterns)));

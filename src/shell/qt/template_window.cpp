@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "resources/dialog_templates.hpp"
+#include "shell/qt/dialog_frame.hpp"
 #include "shell/qt/qt_text.hpp"
 
 namespace quarnex::qt {
@@ -36,8 +37,9 @@ int ControlIdOf(const QWidget* widget) {
 TemplateWindow::TemplateWindow(QWidget* owner, WindowId id, WindowPresenter& presenter,
                                std::unique_ptr<QWidget> content, bool modal)
     : QDialog(owner), id_(id), presenter_(&presenter), modal_(modal) {
-  // Owned windows stay above their owner but are windows of their own.
-  setWindowFlag(Qt::Window, true);
+  // Owned windows stay above their owner but are windows of their own,
+  // framed as dialogs.
+  setWindowFlags(kDialogFrame);
   setWindowTitle(EscapeWindowTitle(content->windowTitle()));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -263,8 +265,14 @@ void TemplateWindow::closeEvent(QCloseEvent* event) {
 
 void TemplateWindow::keyPressEvent(QKeyEvent* event) {
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  if (enter && event->modifiers() == Qt::NoModifier) {
-    // The default button answers Enter; without one, Enter is OK.
+  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    // A focused push button answers Enter, as on every desktop; else the
+    // default button; without one, Enter is OK.
+    if (auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        focused != nullptr && focused->isVisible() && focused->isEnabled()) {
+      focused->click();
+      return;
+    }
     for (QWidget* w : controls_) {
       auto* button = qobject_cast<QPushButton*>(w);
       if (button != nullptr && button->isVisible() && button->isEnabled() &&

@@ -5,21 +5,40 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QWindow>
 
 #include "viewers/qt/qt_text.hpp"
 
 namespace quarnex {
 namespace {
 
-PixelSize DesktopSize(const QWidget* w) {
+// What windows may cover: the screen without its panels.
+QRect AvailableArea(const QWidget* w) {
   const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-  if (screen == nullptr) return {640, 480};
-  return {screen->geometry().width(), screen->geometry().height()};
+  if (screen == nullptr) return {0, 0, 640, 480};
+  return screen->availableGeometry();
 }
+
+PixelSize DesktopSize(const QWidget* w) {
+  const QRect area = AvailableArea(w);
+  return {area.width(), area.height()};
+}
+
+// The window manager's frame around the widget, once it has drawn one.
+QMargins FrameMargins(const QWidget* w) {
+  const QWindow* window = w->windowHandle();
+  return window != nullptr ? window->frameMargins() : QMargins();
+}
+
+// How long a new viewer waits for the window manager's frame.
+constexpr int kFrameWaitMs = 40;
+constexpr int kFrameWaits = 50;
 
 std::int64_t DisplayColors(const QWidget* w) {
   const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
@@ -59,6 +78,8 @@ BitmapViewerWindow::BitmapViewerWindow(UiSeam& ui, WindowId id, const std::strin
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setFrameShape(QFrame::NoFrame);  // the picture starts at the window's corner
+  frameTimer_.setSingleShot(false);
+  connect(&frameTimer_, &QTimer::timeout, this, [this] { KeepFrameOnScreen(); });
   presenter_ = std::make_unique<BitmapViewerPresenter>(ui, id, title, DesktopSize(this), DisplayColors(this));
   presenter_->Attach(*this);
 }
@@ -76,10 +97,48 @@ void BitmapViewerWindow::SetCaption(const std::string& caption) { setWindowTitle
 void BitmapViewerWindow::MoveAndResize(int x, int y, int width, int height) {
   // The presenter sizes the whole window, its caption and frame included;
   // here the window manager draws those, so the widget gets what is inside
-  // them and a picture that fits shows without a margin.
-  move(x, y);
-  resize(std::max(1, width - BitmapViewerPresenter::kFrameWidth),
-         std::max(1, height - BitmapViewerPresenter::kFrameHeight));
+  // them and a picture that fits shows without a margin. Its corner is the
+  // corner of the screen's free area, and the frame stays inside that area:
+  // a larger picture scrolls.
+  const QRect area = AvailableArea(this);
+  const QMargins frame = FrameMargins(this);
+  QSize inside(std::max(1, width - BitmapViewerPresenter::kFrameWidth),
+               std::max(1, height - BitmapViewerPresenter::kFrameHeight));
+  inside = inside.boundedTo(QSize(std::max(1, area.width() - x - frame.left() - frame.right()),
+                                  std::max(1, area.height() - y - frame.top() - frame.bottom())));
+  resize(inside);
+  // The frame's corner, not the client's: once shown, a move of the widget
+  // would place its client there while the window manager's frame is still
+  // unknown, and the caption would go off the screen.
+  const QPoint corner = area.topLeft() + QPoint(x, y);
+  if (QWindow* window = windowHandle(); window != nullptr && isVisible()) {
+    window->setFramePosition(corner);
+    // The window manager may frame the window only after this: once it has,
+    // the frame is moved back onto the screen if it went off.
+    frameWaits_ = 0;
+    frameTimer_.start(kFrameWaitMs);
+  } else {
+    move(corner);
+  }
+}
+
+void BitmapViewerWindow::KeepFrameOnScreen() {
+  const QMargins frame = FrameMargins(this);
+  if (frame.isNull()) {
+    if (++frameWaits_ >= kFrameWaits) frameTimer_.stop();
+    return;
+  }
+  frameTimer_.stop();
+  const QRect area = AvailableArea(this);
+  const QRect outer = geometry().marginsAdded(frame);
+  if (area.contains(outer)) return;
+  const QSize inside = size().boundedTo(QSize(std::max(1, area.width() - frame.left() - frame.right()),
+                                              std::max(1, area.height() - frame.top() - frame.bottom())));
+  const int outerWidth = inside.width() + frame.left() + frame.right();
+  const int outerHeight = inside.height() + frame.top() + frame.bottom();
+  const QPoint corner(std::clamp(outer.left(), area.left(), area.left() + area.width() - outerWidth),
+                      std::clamp(outer.top(), area.top(), area.top() + area.height() - outerHeight));
+  setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), inside));
 }
 
 PixelSize BitmapViewerWindow::ClientSize() const {
@@ -131,6 +190,15 @@ void BitmapViewerWindow::SetBusyPointer(bool busy) {
 }
 
 void BitmapViewerWindow::CloseWindow() { close(); }
+
+void BitmapViewerWindow::keyPressEvent(QKeyEvent* event) {
+  // The window has no menu: Esc and Ctrl+W close it, as its frame's close box does.
+  if ((event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) || event->matches(QKeySequence::Close)) {
+    close();
+    return;
+  }
+  QAbstractScrollArea::keyPressEvent(event);
+}
 
 void BitmapViewerWindow::paintEvent(QPaintEvent*) {
   if (image_.isNull()) return;

@@ -3,6 +3,7 @@
 // the picture as an indexed QImage with the file's colour table.
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QTimer>
 #include <memory>
 
 #include "viewers/bitmap_viewer.hpp"
@@ -34,18 +35,24 @@ class BitmapViewerWindow : public QAbstractScrollArea, public BitmapViewerView {
   void CloseWindow() override;
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   bool viewportEvent(QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
 
  private:
+  void KeepFrameOnScreen();
+
   std::unique_ptr<BitmapViewerPresenter> presenter_;
   QImage image_;
   QImage iconImage_;
   int step_ = 1;
   bool busy_ = false;
   int depth_ = 0;  // nested size changes while the scroll bars settle
+  // Waits for the window manager's frame, then keeps it on the screen.
+  QTimer frameTimer_;
+  int frameWaits_ = 0;
 };
 
 }  // namespace quarnex

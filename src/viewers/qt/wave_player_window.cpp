@@ -1,7 +1,9 @@
 #include "viewers/qt/wave_player_window.hpp"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "viewers/qt/qt_text.hpp"
@@ -20,9 +22,15 @@ WavPlayerWindow::WavPlayerWindow(WavPlayerPresenter& presenter, QWidget* owner)
   bar_->setRange(0, 0);
   timer_.setInterval(kPlayerTimerMs);
   connect(&timer_, &QTimer::timeout, this, [this] { presenter_.OnTimer(); });
-  // Created visible and disabled: it takes no mouse or keyboard input.
-  setEnabled(false);
+  // The progress bar takes no input. The window takes only Esc and its
+  // close box, which stop the sound; while it plays the other windows wait
+  // (a click there does nothing, rather than open a dialog afterwards).
+  bar_->setEnabled(false);
+  setFocusPolicy(Qt::StrongFocus);
+  setWindowModality(Qt::ApplicationModal);
   show();
+  activateWindow();
+  setFocus();
 }
 
 void WavPlayerWindow::Repaint() { update(); }
@@ -37,10 +45,23 @@ bool WavPlayerWindow::StartTimer(int milliseconds) {
 void WavPlayerWindow::KillTimer() { timer_.stop(); }
 
 void WavPlayerWindow::WaitWhile(const std::function<bool()>& playing) {
-  // Only the timer, the device and painting get through; the person's input
-  // to the other windows waits until the sound has ended.
-  while (playing())
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+  // The window is modal: input reaches only it, so Esc and its close box
+  // can end the wait.
+  while (playing()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void WavPlayerWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    presenter_.OnStopRequested();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void WavPlayerWindow::closeEvent(QCloseEvent* event) {
+  // The window goes when the sound has ended, which the stop brings about.
+  event->ignore();
+  presenter_.OnStopRequested();
 }
 
 void WavPlayerWindow::paintEvent(QPaintEvent*) {

@@ -25,6 +25,8 @@ class WavPlayerWindow : public QWidget, public WavPlayerView {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   WavPlayerPresenter& presenter_;

@@ -89,11 +89,13 @@ TEST_F(BrowseQtTest, MenuButtonsAndListCarryTheirIdsTextsAndPlaces) {
 }
 
 TEST_F(BrowseQtTest, ListingDecodedByTheFontsCharacterSetAndRewrappedOnResize) {
+  // A large font, so that the narrowest the window may be wraps more lines.
+  run.Settings.BrowseFont.Height = -28;
   qt::BrowseWindowView* v = Open();
   ASSERT_GE(v->Model()->rowCount(), 2);
   EXPECT_TRUE(v->Model()->Lines()[0].contains(QString::fromUtf8("café ░▒█"))) << v->Model()->Lines()[0].toStdString();
   const int wide = v->Model()->rowCount();
-  v->resize(300, 320);
+  v->resize(kMinimumBrowseClientWidth, 320);
   QApplication::processEvents();
   EXPECT_GT(v->Model()->rowCount(), wide);
   EXPECT_EQ(v->Model()->rowCount(), window->List().LineCount());
@@ -125,6 +127,47 @@ TEST_F(BrowseQtTest, SelectionButtonsAndF1ReachThePresenter) {
   EXPECT_TRUE(v->Model()->Lines()[static_cast<std::size_t>(gifLine)].startsWith('*'));
   v->close();
   EXPECT_FALSE(window->IsOpen());
+}
+
+// However small the person makes the window, every button stays whole inside it.
+TEST_F(BrowseQtTest, TheWindowKeepsRoomForItsButtons) {
+  qt::BrowseWindowView* v = Open();
+  v->show();
+  v->resize(200, 80);
+  QApplication::processEvents();
+  EXPECT_GE(v->width(), kMinimumBrowseClientWidth);
+  const QRect client = v->Client()->rect();
+  for (const BrowseButton& b : kBrowseButtons) {
+    EXPECT_TRUE(client.contains(v->Button(b.id)->geometry())) << b.text;
+  }
+  EXPECT_GT(v->ListView()->height(), v->ListView()->fontMetrics().height() * 2);
+  v->close();
+}
+
+// Enter on a line runs its action as a double-click does; Enter on a
+// focused push button presses that button.
+TEST_F(BrowseQtTest, EnterRunsTheLinesActionOrPressesTheFocusedButton) {
+  std::vector<std::string> done;
+  env.performAction = [&done](BrowseWindow&, std::uint16_t, const FileRecord& rec) { done.push_back("action " + rec.Name); };
+  env.showArchiveInfo = [&done](BrowseWindow&, std::uint16_t recNo) { done.push_back("info " + std::to_string(recNo)); };
+  qt::BrowseWindowView* v = Open();
+  v->show();
+  QApplication::processEvents();
+  const int gifLine = v->Model()->rowCount() - 1;
+  v->ListView()->setCurrentIndex(v->Model()->index(gifLine));
+  v->ListView()->setFocus();
+  QTest::keyClick(v->ListView(), Qt::Key_Return);
+  QTest::keyClick(v->ListView(), Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(done, (std::vector<std::string>{"action PUSS.GIF", "action PUSS.GIF"}));
+  done.clear();
+  v->Button(kMarkButton)->setFocus();
+  QTest::keyClick(v->Button(kMarkButton), Qt::Key_Return);
+  EXPECT_TRUE(v->Model()->Lines()[static_cast<std::size_t>(gifLine)].startsWith('*'));
+  v->Button(kInfoButton)->setFocus();
+  QTest::keyClick(v->Button(kInfoButton), Qt::Key_Return);
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(done[0].rfind("info ", 0), 0u);
+  v->close();
 }
 
 // A mouse press moves the current line before it selects it: the caption

@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QListView>
 #include <QGroupBox>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -513,6 +515,78 @@ bool ListShows(QFileDialog* dialog, const QString& name) {
 }
 
 // The "Folder..." button's chooser takes a disc image as well as a folder.
+// Message boxes, the input line and template dialogs carry a dialog's frame
+// (a close box, no minimize or maximize box), and a message box is wide
+// enough for its caption in the bold font window managers draw it in.
+TEST_F(DialogsQtTest, DialogsHaveDialogFramesAndMessageBoxesRoomForTheirCaption) {
+  qt::QtUi ui(dos_);
+  auto expectDialogFrame = [](QWidget* w) {
+    const Qt::WindowFlags flags = w->windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog) << w->windowTitle().toStdString();
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint)) << w->windowTitle().toStdString();
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint)) << w->windowTitle().toStdString();
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint)) << w->windowTitle().toStdString();
+  };
+  const std::pair<const char*, const char*> boxes[] = {{"Export Completed", "Export done."},
+                                                       {"I'm confused!", "No action."},
+                                                       {"Error", "Runtime error 100: Disk read error on D:\\00INDEX\\0HYPERIN.DEX"}};
+  for (const auto& [caption, text] : boxes) {
+    SCOPED_TRACE(caption);
+    int width = 0;
+    OnModal([&](QWidget* modal) {
+      expectDialogFrame(modal);
+      width = modal->width();
+      Screenshot(modal, std::string("message-") + (caption[0] == 'I' ? "confused" : caption[0] == 'E' && caption[1] == 'x' ? "export" : "error"));
+      qobject_cast<QDialog*>(modal)->done(QMessageBox::Ok);
+    });
+    quarnex::ShowMessage(ui, text, caption);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(QString::fromUtf8(caption)) + 60);
+  }
+  OnModal([&](QWidget* modal) {
+    expectDialogFrame(modal);
+    qobject_cast<QDialog*>(modal)->reject();
+  });
+  ui.InputLine("Copy", "Copy to:", "", kMainWindow);
+  OnModal([&](QWidget* modal) {
+    expectDialogFrame(modal);
+    Click(modal, kIdCancel);
+  });
+  ui.RunDialog(DialogRequest{"32528", kMainWindow, {}});
+}
+
+// The export appends to a listing that exists, so its Save As takes such a
+// file as it is, without the file dialog's question to replace it.
+TEST_F(DialogsQtTest, SaveAsTakesAnExistingFileWithoutAskingToReplaceIt) {
+  qt::QtUi ui(dos_);
+  const fs::path existing = tmp_.path() / "EXPORT.LST";
+  std::ofstream(existing) << "*OLD.ZIP\r\n";
+  bool seen = false;
+  QString asked;
+  OnModal([&](QWidget* modal) {
+    seen = true;
+    auto* fd = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(fd, nullptr) << modal->metaObject()->className();
+    Screenshot(fd, "dialog-save-as");
+    fd->selectFile(QString::fromStdString(existing.string()));
+    // A question would be a message box over the file dialog: it is answered No and noted.
+    QTimer::singleShot(0, fd, [&asked] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        asked = box->text();
+        box->done(QMessageBox::No);
+      }
+    });
+    QMetaObject::invokeMethod(fd, "accept");
+    if (fd->isVisible()) fd->reject();
+  });
+  const auto chosen = ui.SaveFileName("Save As", "EXPORT.LST", kMainWindow);
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(asked.isEmpty()) << asked.toStdString();
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(*chosen, dos_.ToDosPath(existing));
+}
+
 TEST_F(DialogsQtTest, PickDiscListsAndAcceptsAnImageAndAFolder) {
   tmp_.Write("start/DISC.iso", "image bytes");
   tmp_.Write("start/notes.txt", "not a disc");

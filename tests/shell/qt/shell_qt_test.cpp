@@ -3,6 +3,9 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <set>
+
 #include <QAbstractButton>
 #include <QDialog>
 #include <QTest>
@@ -105,8 +108,8 @@ TEST_F(ShellQtTest, MainMenuCarriesEveryItemWithItsTextAndCommand) {
   const std::vector<std::pair<int, std::string>> expected = {
       {101, "&Information"}, {102, "&Help"}, {103, "&Open Disc..."}, {104, "&Quit"},
       {201, "&Add Browse Window"}, {401, "&Preferences"},
-      {404, "&Graphics Viewers"}, {405, "&Sound Players (1 of 2)"}, {406, "&Sound Players (2 of 2)"},
-      {402, "&Status"}, {407, "&Browse Font"}, {408, "&Text Reader Font"}, {403, "&Save Options"}};
+      {404, "&Graphics Viewers"}, {405, "Sound Players (&1 of 2)"}, {406, "Sound Players (&2 of 2)"},
+      {402, "&Status"}, {407, "&Browse Font"}, {408, "&Text Reader Font"}, {403, "Sa&ve Options"}};
   std::vector<std::pair<int, std::string>> actual;
   for (const auto& popup : table) {
     for (const auto& item : popup.items) {
@@ -160,6 +163,29 @@ TEST_F(ShellQtTest, TheQuarnexMenuListsTheRecentDiscsAndCtrlQQuits) {
   EXPECT_FALSE(window.isVisible());
   ASSERT_FALSE(ui.messages.empty());
   EXPECT_EQ(ui.messages.back().buttons, MessageButtons::YesNoCancel);
+}
+
+// Alt and a letter choose one item: within each menu, and among the menu
+// bar's titles, no two share their mnemonic.
+TEST(MainMenuTable, MnemonicsAreDistinctInEachMenu) {
+  auto mnemonic = [](std::string_view text) -> char {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+      if (text[i] == '&' && text[i + 1] != '&') return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
+    }
+    return 0;
+  };
+  std::set<char> titles;
+  for (const MenuPopup& popup : MainMenu()) {
+    SCOPED_TRACE(std::string(popup.title));
+    EXPECT_TRUE(titles.insert(mnemonic(popup.title)).second);
+    std::set<char> letters;
+    for (const MenuItem& item : popup.items) {
+      if (item.command == 0) continue;
+      const char letter = mnemonic(item.text);
+      EXPECT_NE(letter, 0) << item.text;
+      EXPECT_TRUE(letters.insert(letter).second) << item.text << " repeats '" << letter << "'";
+    }
+  }
 }
 
 TEST_F(ShellQtTest, DriveDialogTemplateCarriesItsIdsAndShowsEachFolder) {

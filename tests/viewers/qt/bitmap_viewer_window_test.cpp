@@ -3,6 +3,8 @@
 // the window shows, the minimized picture, and no temporary file left.
 #include <gtest/gtest.h>
 
+#include <QKeySequence>
+#include <QTest>
 #include <QScrollBar>
 #include <QScreen>
 #include <QGuiApplication>
@@ -203,6 +205,26 @@ TEST_F(QtViewerTest, ALargePictureScrollsInStepsOfFourAndASmallOneDoesNot) {
   EXPECT_EQ(s->horizontalScrollBar()->maximum(), 0);
   EXPECT_EQ(s->verticalScrollBar()->maximum(), 0);
   ExpectPixelsMatch(*s, *s->Presenter().Picture());
+}
+
+// The viewer has no menu: Esc and Ctrl+W close it as its close box does.
+TEST_F(QtViewerTest, EscAndCtrlWCloseTheViewer) {
+  TempDir dir;
+  const std::string path = run.Dos.ToDosPath(dir.Write("SMALL.BMP", BandsBmp(100, 50)));
+  const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Escape, Qt::NoModifier},
+                                                           {Qt::Key_W, Qt::ControlModifier}};
+  for (const auto& [key, modifiers] : keys) {
+    SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+    QPointer<BitmapViewerWindow> w = ShowBitmapFile(host, path);
+    ASSERT_NE(w, nullptr);
+    // The frame's corner is the corner of the screen's free area.
+    EXPECT_EQ(w->frameGeometry().topLeft(), QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+    QTest::keyClick(w.data(), Qt::Key_Right);  // other keys leave it open
+    EXPECT_TRUE(w->isVisible());
+    QTest::keyClick(w.data(), key, modifiers);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+  }
 }
 
 TEST_F(QtViewerTest, ThePalettePictureOnScreen) {

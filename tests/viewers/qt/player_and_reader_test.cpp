@@ -6,6 +6,8 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "options/qt/viewer_options_dialog.hpp"
@@ -63,7 +65,9 @@ TEST_F(QtViewerTest, ThePlayerWindowTakesNoInputAndShowsItsProgress) {
     ASSERT_NE(w, nullptr);
     if (ticks == 2) {
       checked = true;
-      EXPECT_FALSE(w->isEnabled());
+      // It takes no input but Esc and its close box, and holds the others' input meanwhile.
+      EXPECT_FALSE(w->ProgressBar()->isEnabled());
+      EXPECT_EQ(w->windowModality(), Qt::ApplicationModal);
       EXPECT_EQ(w->windowTitle(), "Wav Audio Output");
       EXPECT_EQ(w->pos(), QPoint(50, 100));
       EXPECT_EQ(w->size(), QSize(400, 150));
@@ -82,6 +86,42 @@ TEST_F(QtViewerTest, ThePlayerWindowTakesNoInputAndShowsItsProgress) {
   EXPECT_TRUE(ui.messages.empty());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<WavPlayerWindow*>(top), nullptr);
+}
+
+// A person stops the sound with Esc or the window's close box; a click on
+// another window while it plays reaches nothing.
+TEST_F(QtViewerTest, EscOrTheCloseBoxStopsTheSoundAndOtherWindowsWait) {
+  TempDir dir;
+  const std::string path = run.Dos.ToDosPath(dir.Write("SOUND.WAV", "RIFF"));
+  QPushButton other("Other");
+  int otherClicks = 0;
+  QObject::connect(&other, &QPushButton::clicked, [&otherClicks] { ++otherClicks; });
+  other.show();
+  for (const char* how : {"Esc", "close box"}) {
+    SCOPED_TRACE(how);
+    QueuedFakeAudio audio;
+    audio.length = 10'000'000;  // 250 ticks: far longer than the test
+    host.audio = &audio;
+    int ticks = 0;
+    audio.onTick = [&] {
+      if (++ticks != 2) return;
+      WavPlayerWindow* w = nullptr;
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<WavPlayerWindow*>(top)) w = p;
+      ASSERT_NE(w, nullptr);
+      // Through the window system, as a person clicks, so that modality applies.
+      QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, other.rect().center());
+      if (std::string(how) == "Esc") {
+        QTest::keyClick(w, Qt::Key_Escape);
+      } else {
+        w->close();
+      }
+    };
+    EXPECT_EQ(PlayWaveFile(host, path), PlayResult::Played);
+    EXPECT_TRUE(audio.stopped);
+    EXPECT_LT(ticks, 10);
+  }
+  EXPECT_EQ(otherClicks, 0);
 }
 
 TEST_F(QtViewerTest, TheTextReaderShowsTheFileInItsFontWithMenuFviewer) {

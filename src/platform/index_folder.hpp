@@ -1,0 +1,24 @@
+#pragma once
+// Where a disc's index lies when it is kept apart from the disc: a folder
+// given by the user (mkindex IMAGE --out DIR writes DIR/00INDEX), later the
+// user's cache of indexes. The drive map then shows it as the drive's own
+// \00INDEX\ (DosSystem::OverlayFolder), so that everything that reads the
+// catalog finds it there.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace quarnex {
+
+class DosSystem;
+
+// The index folder that a host folder names: its 00INDEX folder (in any
+// case) when it has one; else the folder itself when it is named 00INDEX or
+// holds index files; nothing otherwise.
+std::optional<std::filesystem::path> FindIndexFolder(const std::filesystem::path& folder);
+
+// Makes the index folder found in `folder` the \00INDEX\ of the (mapped)
+// drive. False, with *problem saying why, when the folder holds no index.
+bool UseIndexFolder(DosSystem& dos, char letter, const std::filesystem::path& folder, std::string* problem = nullptr);
+
+}  // namespace quarnex
