@@ -32,6 +32,8 @@ function(quarnex_pkg_config prefix module purpose)
 endfunction()
 
 quarnex_pkg_config(LIBZIP libzip "ZIP archives: UNZIP, mkindex, the demo disc (Debian: libzip-dev)")
+quarnex_pkg_config(LIBARCHIVE libarchive "LZH, RAR, 7-Zip, CAB, TAR and gzip archives (Debian: libarchive-dev)")
+quarnex_pkg_config(ZLIB zlib "gzip stream checks (Debian: zlib1g-dev)")
 
 if(QUARNEX_TESTS)
   message(STATUS "GoogleTest: the tests (Debian: libgtest-dev, libgmock-dev; -DQUARNEX_TESTS=OFF builds without)")

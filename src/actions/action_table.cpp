@@ -1,6 +1,7 @@
 #include "actions/action_table.hpp"
 
 #include "common/text.hpp"
+#include "platform/archive_reader.hpp"
 
 namespace quarnex {
 namespace {
@@ -92,10 +93,16 @@ bool IsGifName(std::string_view fileName) { return Contains(UpperCase(fileName),
 
 bool IsPostScriptName(std::string_view fileName) { return PostScriptName(Prepared(fileName)); }
 
+bool IsEraArchiveName(std::string_view fileName) {
+  const ArchiveFamily family = ArchiveFamilyOfName(fileName);
+  return family == ArchiveFamily::Libarchive || family == ArchiveFamily::Unar;
+}
+
 std::string ActionName(std::string_view fileName, bool allowSdn) {
   if (!HasExtension(fileName)) return "Read";
   const std::string prepared = Prepared(fileName);
-  const bool archive = Contains(prepared, ".ZIP") || (allowSdn && Contains(prepared, ".SDN"));
+  const bool archive =
+      Contains(prepared, ".ZIP") || (allowSdn && Contains(prepared, ".SDN")) || IsEraArchiveName(fileName);
   for (const KindEntry& e : kKinds) {
     if (Matches(e.kind, prepared, archive)) return std::string(e.name);
   }
@@ -105,8 +112,11 @@ std::string ActionName(std::string_view fileName, bool allowSdn) {
 std::string ActionCode(std::string_view fileName, bool allowArchive) {
   if (!HasExtension(fileName)) return "5";
   const std::string prepared = Prepared(fileName);
-  const bool archive = allowArchive && (Contains(prepared, ".ZIP") || Contains(prepared, ".SDN"));
+  const bool era = IsEraArchiveName(fileName);
+  const bool archive = allowArchive && (Contains(prepared, ".ZIP") || Contains(prepared, ".SDN") || era);
   for (Kind kind : kCodeOrder) {
+    // Inside an archive listing an archive member is no text, as a ZIP is not.
+    if (kind == Kind::Archive && era && !allowArchive) return "";
     if (Matches(kind, prepared, archive)) return std::string(EntryOf(kind).code);
   }
   return "";

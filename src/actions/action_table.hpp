@@ -34,13 +34,19 @@ bool IsGifName(std::string_view fileName);
 // ".PS" as a whole extension, or ".EPS".
 bool IsPostScriptName(std::string_view fileName);
 
+// The archives of the era besides ZIP, by their whole extension: .LZH .LHA
+// .ARJ .ARC .RAR .7Z .CAB .TAR .TGZ .GZ. They take the archive row as .ZIP
+// does: "ZipView" always, "!!" when archives are allowed, and inside an
+// archive listing no code at all (not "Read", as some of them would be).
+bool IsEraArchiveName(std::string_view fileName);
+
 // The action name: "View", "PlayMod", ..., "Read", or "<None> ". ".SDN"
 // names count as archives only when allowSdn is set.
 std::string ActionName(std::string_view fileName, bool allowSdn);
 
 // The action code: "" (none), "1".."9", "A", "B", "C", or "!!". Archives
-// (".ZIP", ".SDN") get "!!" only when allowArchive is set; otherwise they
-// fall through to the later rules.
+// (".ZIP", ".SDN", and the era's, IsEraArchiveName) get "!!" only when
+// allowArchive is set; otherwise they fall through to the later rules.
 std::string ActionCode(std::string_view fileName, bool allowArchive);
 
 }  // namespace quarnex

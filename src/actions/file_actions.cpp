@@ -262,7 +262,8 @@ void FileActions::ActOnMember(WindowId dialog, std::int32_t memberRef) {
     Say(kCannotOpenArchive, kReadErrorCaption);
     return;
   }
-  if (archive.Name.find(".ZIP") == std::string::npos) {
+  // ZIP and the era's archives are unpacked; an SDN tree is listed only.
+  if (archive.Name.find(".ZIP") == std::string::npos && !IsEraArchiveName(archive.Name)) {
     Say(kSorryZipOnly, kReadErrorCaption);
     return;
   }

@@ -13,67 +13,6 @@
 
 namespace quarnex {
 
-namespace {
-
-// What libzip asks of a source on an image: its bytes by position.
-struct ImageZipSource {
-  SourceFile file;
-  std::uint64_t size = 0;
-  std::uint64_t at = 0;
-  zip_error_t error{};
-};
-
-zip_int64_t ImageZipCallback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
-  auto* s = static_cast<ImageZipSource*>(state);
-  switch (cmd) {
-    case ZIP_SOURCE_OPEN:
-      s->at = 0;
-      return 0;
-    case ZIP_SOURCE_READ: {
-      const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(len, s->size - std::min(s->at, s->size)));
-      const std::int64_t n = ReadSourceAt(s->file, s->at, std::span<std::uint8_t>(static_cast<std::uint8_t*>(data), want));
-      if (n < 0) {
-        zip_error_set(&s->error, ZIP_ER_READ, EIO);
-        return -1;
-      }
-      s->at += static_cast<std::uint64_t>(n);
-      return n;
-    }
-    case ZIP_SOURCE_CLOSE:
-      return 0;
-    case ZIP_SOURCE_STAT: {
-      auto* st = static_cast<zip_stat_t*>(data);
-      zip_stat_init(st);
-      st->size = s->size;
-      st->valid |= ZIP_STAT_SIZE;
-      return sizeof(zip_stat_t);
-    }
-    case ZIP_SOURCE_ERROR:
-      return zip_error_to_data(&s->error, data, len);
-    case ZIP_SOURCE_FREE:
-      zip_error_fini(&s->error);
-      delete s;
-      return 0;
-    case ZIP_SOURCE_SEEK: {
-      const zip_int64_t to = zip_source_seek_compute_offset(s->at, s->size, data, len, &s->error);
-      if (to < 0) return -1;
-      s->at = static_cast<std::uint64_t>(to);
-      return 0;
-    }
-    case ZIP_SOURCE_TELL:
-      return static_cast<zip_int64_t>(s->at);
-    case ZIP_SOURCE_SUPPORTS:
-      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
-                                            ZIP_SOURCE_SUPPORTS, -1);
-    default:
-      zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
-      return -1;
-  }
-}
-
-}  // namespace
-
 std::int64_t ReadSourceAt(const SourceFile& file, std::uint64_t offset, std::span<std::uint8_t> out) {
   if (file.OnImage()) return file.Image->Read(*file.Node, offset, out);
   const int fd = ::open(file.Path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -121,20 +60,6 @@ bool ReadSourceFile(const SourceFile& file, std::string& out, std::size_t limit)
   }
   // Short of its size: the file lies (partly) past the end of the image.
   return out.size() >= std::min<std::uint64_t>(limit, file.Node->size);
-}
-
-zip_source_t* ZipSourceOf(const SourceFile& file, zip_error_t* error) {
-  if (!file.OnImage()) {
-    return zip_source_file_create(file.Path.c_str(), 0, -1, error);
-  }
-  auto* state = new ImageZipSource{file, file.Node->size, 0, {}};
-  zip_error_init(&state->error);
-  zip_source_t* src = zip_source_function_create(ImageZipCallback, state, error);
-  if (src == nullptr) {
-    zip_error_fini(&state->error);
-    delete state;
-  }
-  return src;
 }
 
 Status CopyToHost(const SourceFile& file, const std::filesystem::path& target, bool* writeFailed) {

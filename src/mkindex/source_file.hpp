@@ -3,8 +3,6 @@
 // on a disc image, read in place from the image. Whatever reads a file's
 // bytes (description lists, archive listings) goes through here, so that a
 // tree and an image are indexed by the same code.
-#include <zip.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -32,9 +30,6 @@ std::int64_t ReadSourceAt(const SourceFile& file, std::uint64_t offset, std::spa
 
 // Reads the file from its start, at most limit bytes; false on a read error.
 bool ReadSourceFile(const SourceFile& file, std::string& out, std::size_t limit);
-
-// A libzip source over the file's bytes; null, with *error set, on failure.
-zip_source_t* ZipSourceOf(const SourceFile& file, zip_error_t* error);
 
 // Copies the file into the new host file `target`, for a program that wants
 // a host path. On failure target is removed, the message says why, and

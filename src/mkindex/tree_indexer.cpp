@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <functional>
@@ -20,6 +19,7 @@
 #include "common/dos_datetime.hpp"
 #include "common/cp437.hpp"
 #include "common/text.hpp"
+#include "mkindex/member_listing.hpp"
 #include "mkindex/scan_command.hpp"
 #include "mkindex/source_file.hpp"
 #include "mkindex/stop_cleanup.hpp"
@@ -35,8 +35,6 @@ namespace {
 bool EndsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
-
-bool IsZipName(const std::string& upper) { return EndsWith(upper, ".ZIP") || EndsWith(upper, ".SDN"); }
 
 bool IsArchiveName(const std::string& upper) {
   for (const char* ext : {".ZIP", ".SDN", ".ARJ", ".LZH", ".ZOO", ".ARC"}) {
@@ -157,8 +155,8 @@ class Indexer {
         // A description that yields no line drops the file from every
         // listing; one blank gives it an empty line and no words.
         if (spec.ShortDesc.empty()) spec.ShortDesc = " ";
-        if (IsZipName(f.Name)) ListArchive(f, spec);
-        if (IsArchiveName(f.Name) && !options_.ScanCommand.empty()) Scan(f, spec);
+        if (IsListedArchiveName(f.Name)) ListMembers(f, spec);
+        if ((IsArchiveName(f.Name) || IsListedArchiveName(f.Name)) && !options_.ScanCommand.empty()) Scan(f, spec);
         if (options_.Progress) options_.Progress(++done, total);
       }
     }
@@ -379,129 +377,17 @@ class Indexer {
     return result;
   }
 
-  // Opens an archive with its consistency checked, except for names that
-  // stand twice: those are legal (an archive updated with a member added
-  // again holds both), and each is listed as the archive holds it.
-  static zip_t* OpenZip(const std::function<zip_source_t*(zip_error_t*)>& makeSource, zip_error_t* e) {
-    for (const int flags : {ZIP_RDONLY | ZIP_CHECKCONS, ZIP_RDONLY}) {
-      zip_source_t* src = makeSource(e);
-      if (src == nullptr) return nullptr;
-      zip_t* za = zip_open_from_source(src, flags, e);
-      if (za != nullptr) return za;
-      zip_source_free(src);
-      if (zip_error_code_zip(e) != ZIP_ER_EXISTS) return nullptr;
-      zip_error_fini(e);
-      zip_error_init(e);
-    }
-    return nullptr;
-  }
-
-  void ListArchive(const HostFile& f, FileSpec& spec) {
-    zip_error_t e;
-    zip_error_init(&e);
-    zip_t* za = OpenZip([&f](zip_error_t* error) { return ZipSourceOf(f.Source, error); }, &e);
-    if (za == nullptr) {
-      Warn(Shown(f.Source.Path), std::string("cannot be read as a ZIP archive (") + zip_error_strerror(&e) +
-                                     "); indexed as a plain file");
-      zip_error_fini(&e);
+  // An archive's members; a file on an image is read there, in place.
+  void ListMembers(const HostFile& f, FileSpec& spec) {
+    const std::string where = Shown(f.Source.Path);
+    if (!f.Source.OnImage()) {
+      ListArchiveMembers(f.Source.Path, f.Name, where, options_, spec.Members, report_);
       return;
     }
-    zip_error_fini(&e);
-    ++report_.Archives;
-    std::size_t budget = options_.MaxMembersPerFile;
-    ListZip(za, Shown(f.Source.Path), 1, spec.Members, budget);
-    zip_close(za);
-  }
-
-  void ListZip(zip_t* za, const std::string& where, int depth, std::vector<MemberSpec>& members,
-               std::size_t& budget) {
-    const zip_int64_t n = zip_get_num_entries(za, 0);
-    std::size_t longNames = 0;  // one line for them all, naming the first
-    std::string firstLong;
-    struct SayLongNames {
-      Indexer& self;
-      const std::string& where;
-      std::size_t& count;
-      std::string& first;
-      ~SayLongNames() {
-        if (count == 1) self.Warn(where, "member " + first + " has a name longer than 12 characters; not listed");
-        if (count > 1)
-          self.Warn(where, std::to_string(count) + " members have names longer than 12 characters and are not listed (the first: " +
-                               first + ")");
-      }
-    } sayLongNames{*this, where, longNames, firstLong};
-    for (zip_int64_t i = 0; i < n; ++i) {
-      zip_stat_t st;
-      zip_stat_init(&st);
-      // Raw: a DOS archive's names are in its code page, which libzip would turn into UTF-8.
-      if (zip_stat_index(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
-        Warn(where, "member " + std::to_string(i) + " cannot be read");
-        continue;
-      }
-      std::string full = st.name;
-      if (full.empty() || full.back() == '/') continue;  // folder entries
-      std::replace(full.begin(), full.end(), '\\', '/');
-      const std::string base = UpperCase(full.substr(full.rfind('/') + 1));
-      if (base.empty()) continue;
-      if (base.size() > kNameLength) {
-        if (longNames++ == 0) firstLong = Printable(full);
-        continue;
-      }
-      if (budget == 0) {
-        Warn(where, "more members than " + std::to_string(options_.MaxMembersPerFile) + "; the listing is cut");
-        return;
-      }
-      --budget;
-      MemberSpec m;
-      m.Name = base;
-      const std::uint64_t size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
-      m.Size = static_cast<std::int32_t>(std::min<std::uint64_t>(size, 0x7FFFFFFF));
-      if (size > 0x7FFFFFFF) Warn(where, "member " + Printable(full) + " claims " + std::to_string(size) + " bytes");
-      m.DateTime = (st.valid & ZIP_STAT_MTIME) ? DosTimeOf(st.mtime) : PackDosDateTime({1980, 1, 1, 0, 0, 0});
-      ++report_.Members;
-      if (EndsWith(base, ".ZIP")) ListNested(za, static_cast<zip_uint64_t>(i), size, where + "/" + Printable(full),
-                                             depth, m.Members, budget);
-      members.push_back(std::move(m));
-    }
-  }
-
-  // A ZIP inside a ZIP, unpacked in memory when it is small enough.
-  void ListNested(zip_t* za, zip_uint64_t index, std::uint64_t size, const std::string& where, int depth,
-                  std::vector<MemberSpec>& members, std::size_t& budget) {
-    if (depth >= options_.MaxArchiveDepth) {
-      Warn(where, "nested deeper than " + std::to_string(options_.MaxArchiveDepth) + " archives; listed only");
-      return;
-    }
-    if (size > options_.MaxNestedArchiveBytes) {
-      Warn(where, "nested archive of " + std::to_string(size) + " bytes is listed only, not unpacked");
-      return;
-    }
-    zip_file_t* zf = zip_fopen_index(za, index, 0);
-    if (zf == nullptr) {
-      Warn(where, "nested archive cannot be unpacked");
-      return;
-    }
-    std::string data(static_cast<std::size_t>(size), '\0');
-    const zip_int64_t got = size == 0 ? 0 : zip_fread(zf, data.data(), size);
-    zip_fclose(zf);
-    if (got < 0 || static_cast<std::uint64_t>(got) != size) {
-      Warn(where, "nested archive is damaged; listed as a plain member");
-      return;
-    }
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_t* inner =
-        OpenZip([&data](zip_error_t* e) { return zip_source_buffer_create(data.data(), data.size(), 0, e); }, &error);
-    if (inner == nullptr) {
-      Warn(where, std::string("nested archive is damaged (") + zip_error_strerror(&error) +
-                      "); listed as a plain member");
-      zip_error_fini(&error);
-      return;
-    }
-    zip_error_fini(&error);
-    ++report_.Archives;
-    ListZip(inner, where, depth + 1, members, budget);
-    zip_close(inner);
+    ArchiveByteSource source;
+    source.size = f.Source.Node->size;
+    source.readAt = [file = f.Source](std::uint64_t at, std::span<std::uint8_t> out) { return ReadSourceAt(file, at, out); };
+    ListArchiveMembers(std::move(source), f.Name, where, options_, spec.Members, report_);
   }
 
   // A scanner that cannot be started will not start for the next archive
@@ -841,6 +727,9 @@ bool IsDosNameChar(char c) {
 }
 
 }  // namespace
+
+std::string PrintableName(std::string_view name) { return Printable(name); }
+std::int32_t DosTimeOfHost(std::time_t t) { return DosTimeOf(t); }
 
 bool IsDosName(const std::string& name) {
   const std::size_t dot = name.find('.');

@@ -5,10 +5,12 @@
 // categories come from a group file in the root or from the folder layout.
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/status.hpp"
@@ -62,6 +64,12 @@ enum class DescriptionList {
                 // the PCBoard layout "NAME SIZE MM-DD-YY description" loses size and date
   DescriptIon,  // 4DOS DESCRIPT.ION: "NAME description", from byte 0x04 on extended data
 };
+
+// A name for a report: bytes outside printable ASCII as \xHH.
+std::string PrintableName(std::string_view name);
+// A host time as the packed DOS date and time of the catalog (local time,
+// kept within 1980..2107).
+std::int32_t DosTimeOfHost(std::time_t t);
 
 // Parses a description list into (upper-case name, description).
 std::vector<std::pair<std::string, std::string>> ParseDescriptionList(

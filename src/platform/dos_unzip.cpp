@@ -4,11 +4,12 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <cerrno>
 #include <memory>
 #include <optional>
+
+#include "platform/archive_reader.hpp"
 
 namespace quarnex {
 namespace {
@@ -16,7 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kMaxNameLength = 12;
-constexpr std::size_t kChunk = 256 * 1024;
+// A member whose size only its data tells is taken up to this size.
+constexpr std::uint64_t kMaxUnknownSize = 0x7FFFFFFF;
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -37,26 +39,6 @@ std::string UpperText(std::string_view text) {
 std::string_view LastPart(std::string_view member) {
   const std::size_t cut = member.find_last_of("/\\");
   return cut == std::string_view::npos ? member : member.substr(cut + 1);
-}
-
-struct ZipCloser {
-  void operator()(zip_t* z) const { zip_discard(z); }
-};
-struct FileCloser {
-  void operator()(zip_file_t* f) const { zip_fclose(f); }
-};
-
-std::optional<zip_uint64_t> FindMember(zip_t* archive, std::string_view name) {
-  const zip_int64_t count = zip_get_num_entries(archive, 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    // Raw: a DOS archive's names are bytes of its code page.
-    const char* member = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-    if (member == nullptr) continue;
-    const std::string_view full(member);
-    if (full.empty() || full.back() == '/' || full.back() == '\\') continue;
-    if (SameName(LastPart(full), name)) return static_cast<zip_uint64_t>(i);
-  }
-  return std::nullopt;
 }
 
 // A fresh file beside the target that nobody else can have opened.
@@ -105,30 +87,67 @@ class FreshFile {
   fs::path path_;
 };
 
-UnzipOutcome ExtractOne(zip_t* archive, zip_uint64_t index, const fs::path& target, const UnzipRequest& request,
-                        std::vector<char>& buffer) {
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat_index(archive, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return UnzipOutcome::Damaged;
-  if (request.freeSpace) {
-    const std::int64_t room = request.freeSpace(request.destination);
-    if (room >= 0 && st.size > static_cast<std::uint64_t>(room)) return UnzipOutcome::NoRoom;
+UnzipOutcome OutcomeOf(ArchiveStatus status) {
+  switch (status) {
+    case ArchiveStatus::Ok:
+    case ArchiveStatus::End: return UnzipOutcome::Extracted;
+    case ArchiveStatus::NotReadable:
+    case ArchiveStatus::NoTool: return UnzipOutcome::NotAnArchive;
+    case ArchiveStatus::Stopped: return UnzipOutcome::Cancelled;
+    case ArchiveStatus::Damaged:
+    case ArchiveStatus::TooLarge: return UnzipOutcome::Damaged;
   }
-  std::unique_ptr<zip_file_t, FileCloser> in(zip_fopen_index(archive, index, 0));
-  if (!in) return UnzipOutcome::Damaged;
+  return UnzipOutcome::Damaged;
+}
+
+bool Cancelled(const UnzipRequest& request) { return request.cancel != nullptr && request.cancel->load(); }
+
+// Finds the named member (the first plain file whose last name part is it)
+// and writes it to target, complete and checked, or not at all.
+UnzipOutcome ExtractOne(const UnzipRequest& request, std::string_view name, const fs::path& target) {
+  ArchiveOpenOptions options;
+  options.cancel = request.cancel;
+  ArchiveOpening opening = OpenArchive(request.archive, request.archive.filename().string(), options);
+  if (opening.status != ArchiveStatus::Ok) return UnzipOutcome::NotAnArchive;
+  ArchiveReader& reader = *opening.reader;
+  ArchiveEntry entry;
+  for (bool first = true;; first = false) {
+    if (Cancelled(request)) return UnzipOutcome::Cancelled;
+    const ArchiveStatus next = reader.Next(entry);
+    if (next == ArchiveStatus::End) return UnzipOutcome::MemberMissing;
+    if (next != ArchiveStatus::Ok) return first ? UnzipOutcome::NotAnArchive : UnzipOutcome::Damaged;
+    if (entry.plainFile && !entry.name.empty() && SameName(LastPart(entry.name), name)) break;
+  }
+  if (entry.encrypted) return UnzipOutcome::Damaged;
+  // The room is checked against the declared size first, and against what
+  // the data really yields as it comes (a gzip stream declares none).
+  std::int64_t room = -1;
+  if (request.freeSpace) room = request.freeSpace(request.destination);
+  if (room >= 0 && entry.size && *entry.size > static_cast<std::uint64_t>(room)) return UnzipOutcome::NoRoom;
   FreshFile out(request.destination);
   if (!out.IsOpen()) return UnzipOutcome::WriteFailed;
   std::uint64_t total = 0;
-  for (;;) {
-    if (request.cancel != nullptr && request.cancel->load()) return UnzipOutcome::Cancelled;
-    const zip_int64_t n = zip_fread(in.get(), buffer.data(), buffer.size());
-    if (n < 0) return UnzipOutcome::Damaged;  // checksum, truncated data, unknown method
-    if (n == 0) break;
-    total += static_cast<std::uint64_t>(n);
-    if (total > st.size) return UnzipOutcome::Damaged;
-    if (!out.Write(buffer.data(), static_cast<std::size_t>(n))) return UnzipOutcome::WriteFailed;
-  }
-  if (total != st.size) return UnzipOutcome::Damaged;
+  UnzipOutcome failure = UnzipOutcome::Extracted;
+  const ArchiveStatus read = reader.ReadData(
+      [&](const char* data, std::size_t size) {
+        if (Cancelled(request)) {
+          failure = UnzipOutcome::Cancelled;
+          return false;
+        }
+        total += size;
+        if (room >= 0 && total > static_cast<std::uint64_t>(room)) {
+          failure = UnzipOutcome::NoRoom;
+          return false;
+        }
+        if (!out.Write(data, size)) {
+          failure = UnzipOutcome::WriteFailed;
+          return false;
+        }
+        return true;
+      },
+      entry.size.value_or(kMaxUnknownSize));
+  if (failure != UnzipOutcome::Extracted) return failure;
+  if (read != ArchiveStatus::Ok) return OutcomeOf(read);
   return out.Commit(target) ? UnzipOutcome::Extracted : UnzipOutcome::WriteFailed;
 }
 
@@ -157,21 +176,9 @@ UnzipResult UnzipMembers(const UnzipRequest& request) {
       return result;
     }
   }
-  int error = 0;
-  std::unique_ptr<zip_t, ZipCloser> archive(zip_open(request.archive.c_str(), ZIP_RDONLY, &error));
-  if (!archive) {
-    result.outcome = UnzipOutcome::NotAnArchive;
-    return result;
-  }
-  std::vector<char> buffer(kChunk);
   for (const std::string& name : request.names) {
-    const auto index = FindMember(archive.get(), name);
-    if (!index) {
-      result.outcome = UnzipOutcome::MemberMissing;
-      return result;
-    }
     const fs::path target = request.destination / UpperText(name);
-    const UnzipOutcome one = ExtractOne(archive.get(), *index, target, request, buffer);
+    const UnzipOutcome one = ExtractOne(request, name, target);
     if (one != UnzipOutcome::Extracted) {
       result.outcome = one;
       return result;

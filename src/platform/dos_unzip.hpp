@@ -1,10 +1,12 @@
 #pragma once
-// UNZIP, a built-in command of our DOS layer: extracts named members of a
-// ZIP archive into a folder, matching each name without regard to case
-// against the last part of the members' names (a member in a folder of the
-// archive is found by its file name, as the catalog lists it). Written on
-// libzip, so no outside program is needed, and safe to run off the event
-// loop's thread: it touches nothing but the two host paths it is given.
+// UNZIP, a built-in command of our DOS layer: extracts named members of an
+// archive into a folder, matching each name without regard to case against
+// the last part of the members' names (a member in a folder of the archive
+// is found by its file name, as the catalog lists it). Every format the
+// archive readers take: ZIP on libzip, LZH/LHA, RAR, 7-Zip, CAB, TAR and
+// gzip on libarchive, ARJ and ARC through unar (archive_reader.hpp); the
+// archive's file name picks the reader. Safe to run off the event loop's
+// thread: it touches nothing but the two host paths it is given.
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -27,7 +29,7 @@ enum class UnzipOutcome {
 };
 
 struct UnzipRequest {
-  std::filesystem::path archive;      // host path of the ZIP file
+  std::filesystem::path archive;      // host path of the archive, named as the catalog names it
   std::vector<std::string> names;     // plain file names, extracted in this order
   std::filesystem::path destination;  // host folder; must exist
   // Free bytes of the folder's file system (-1: unknown, no limit).
@@ -43,7 +45,7 @@ struct UnzipResult {
 
 // Each member goes to a fresh file in the destination first and takes its
 // name (upper case, as requested) only when it is complete and its checksum
-// is right, so a failure leaves nothing half-written and a link of that name
+// is right (where the format has one), so a failure leaves nothing half-written and a link of that name
 // is replaced, never followed. A member larger than the free space, or one
 // that yields more bytes than it declares, is refused.
 UnzipResult UnzipMembers(const UnzipRequest& request);

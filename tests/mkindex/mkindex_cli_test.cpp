@@ -387,7 +387,7 @@ std::string Scanner(const test::TempDir& tmp, const std::string& name, const std
 // tried; a scanner that starts and exits with 127 is tried on every archive.
 TEST(MkindexCli, ScannerThatCannotStartIsTriedOnce) {
   test::TempDir tmp;
-  for (const char* name : {"src/a.arj", "src/b.arj", "src/c.arj"}) tmp.Write(name, "x");
+  for (const char* name : {"src/a.zoo", "src/b.zoo", "src/c.zoo"}) tmp.Write(name, "x");
   const std::string log = (tmp.path() / "log").string();
   const fs::path noExec = tmp.Write("noexec.sh", "#!/bin/sh\necho \"$1\" >> " + log + "\n");
   fs::permissions(noExec, fs::perms::owner_read | fs::perms::owner_write);
@@ -405,7 +405,7 @@ TEST(MkindexCli, ScannerThatCannotStartIsTriedOnce) {
   for (const auto& c : cases) {
     const Result r = RunTool({(tmp.path() / "src").string(), "--no-progress", "--scan-command", c.program + " {}"});
     ASSERT_EQ(r.rc, 0) << r.err;
-    EXPECT_EQ(r.err, "mkindex: warning: a.arj: scan command failed: cannot start " + c.program + " (" + c.why +
+    EXPECT_EQ(r.err, "mkindex: warning: a.zoo: scan command failed: cannot start " + c.program + " (" + c.why +
                          "); scanning stopped, 2 more archives not scanned\n");
   }
   EXPECT_FALSE(fs::exists(log));
@@ -416,7 +416,7 @@ TEST(MkindexCli, ScannerThatCannotStartIsTriedOnce) {
   const Result r = RunTool({(tmp.path() / "src").string(), "--no-progress", "--scan-command", exits + " {}"});
   ASSERT_EQ(r.rc, 0) << r.err;
   std::string expected;
-  for (const char* name : {"a.arj", "b.arj", "c.arj"})
+  for (const char* name : {"a.zoo", "b.zoo", "c.zoo"})
     expected += std::string("mkindex: warning: ") + name + ": scan command failed: exit status 127: failed on " +
                 (tmp.path() / "src" / name).string() + "\n";
   EXPECT_EQ(r.err, expected);
@@ -430,7 +430,7 @@ TEST(MkindexCli, ScannerThatCannotStartIsTriedOnce) {
 TEST(MkindexCli, ThreeTimeOutsInARowStopTheScanning) {
   test::TempDir tmp;
   for (const char* name : {"a1slow", "a2fast", "a3slow", "a4slow", "a5slow", "a6fast", "a7slow"})
-    tmp.Write(std::string("src/") + name + ".arj", "x");
+    tmp.Write(std::string("src/") + name + ".zoo", "x");
   const fs::path log = tmp.path() / "log";
   const std::string scanner = Scanner(tmp, "scan.sh",
                                       "echo \"$1\" >> " + log.string() + "\n"
@@ -441,16 +441,16 @@ TEST(MkindexCli, ThreeTimeOutsInARowStopTheScanning) {
   ASSERT_EQ(r.rc, 0) << r.err;
   std::string expected;
   for (const char* name : {"a1slow", "a3slow", "a4slow", "a5slow"})
-    expected += std::string("mkindex: warning: ") + name + ".arj: scan command failed: no end within 1 s; stopped\n";
+    expected += std::string("mkindex: warning: ") + name + ".zoo: scan command failed: no end within 1 s; stopped\n";
   expected += "mkindex: warning: scan command: no end on 3 archives in a row; scanning stopped, 2 more archives not scanned\n";
   EXPECT_EQ(r.err, expected);
   std::string scanned;
   for (const char* name : {"a1slow", "a2fast", "a3slow", "a4slow", "a5slow"})
-    scanned += (tmp.path() / "src" / name).string() + ".arj\n";
+    scanned += (tmp.path() / "src" / name).string() + ".zoo\n";
   EXPECT_EQ(test::ReadHostFile(log), scanned);
   const test::ReadIndex index(tmp.path() / "src" / "00INDEX");
   for (const auto& f : index.Files)
-    EXPECT_EQ(index.ReportOf(index.Ref(f.RefNo)), f.Name == "A2FAST.ARJ" ? "clean\r" : "") << f.Name;
+    EXPECT_EQ(index.ReportOf(index.Ref(f.RefNo)), f.Name == "A2FAST.ZOO" ? "clean\r" : "") << f.Name;
 }
 
 TEST(ScanCommand, SplitsWordsAndShapesReports) {

@@ -300,7 +300,12 @@ TEST(TreeIndexer, BbsTreeReadsAsWrittenAndReportsWhatIsLeftOut) {
                            "mkindex: skipped hollow/: no files; not in the catalog\n"}) {
     EXPECT_NE(err.find(line), std::string::npos) << line << err;
   }
-  EXPECT_EQ(err.find("warning"), std::string::npos) << err;
+  // DOOM.ARJ holds no real archive: its one warning says so, and nothing else warns.
+  std::string others = err;
+  const std::size_t doom = others.find("mkindex: warning: bbs/doom.arj: ");
+  EXPECT_NE(doom, std::string::npos) << err;
+  if (doom != std::string::npos) others.erase(doom, others.find('\n', doom) - doom);
+  EXPECT_EQ(others.find("warning"), std::string::npos) << err;
   EXPECT_EQ(err.find("skipped 00INDEX/"), std::string::npos) << "our own index is no finding\n" << err;
 
   // Written elsewhere, the index that the tree holds is just another 00INDEX.
