@@ -127,12 +127,29 @@ void BrowseWindow::OnOpen(WindowView& view) {
   // The listing is wrapped once, for the size the window is shown at, not
   // first for its creation size as well.
   list_.HoldLines(true);
-  ChangeDirectory(true);
+  if (startFile_ && *startFile_ < env_.run.Catalog.FileRecordCount()) {
+    FileRecord rec;
+    env_.run.Catalog.ReadFileRecord(*startFile_, rec);
+    state_.CurrentDir = UsableDirectory(static_cast<std::int16_t>(rec.DirNo));
+    list_.LoadDirectory(state_.SortMethod, state_.CurrentDir, state_.SortAscending);
+    state_.Title = "Browse: " + env_.run.Catalog.Categories().CategoryLabel(state_.CurrentDir);
+    ShowTitle();
+  } else {
+    ChangeDirectory(true);
+  }
   if (view_ == nullptr) return;  // the program ended inside the pick
   const ScreenSize screen = env_.screenSize ? env_.screenSize() : ScreenSize{1024, 768};
   Apply(kWindowGeometry, CascadedPlacement(screen, cascade_));
   if (browseView_ != nullptr) browseView_->ShowRestored();
   list_.HoldLines(false);
+  if (startFile_) {
+    for (int i = 1; i <= list_.LineCount(); ++i) {
+      if (list_.IsFileLine(i) && list_.RecNo(i) == *startFile_) {
+        list_.SetSelection(i - 1);
+        break;
+      }
+    }
+  }
 }
 
 void BrowseWindow::OnResize(const ClientRect& client) {
@@ -326,6 +343,17 @@ BrowseWindow* BrowseWindows::Add(WindowId owner) {
   windows_.push_back(std::make_unique<BrowseWindow>(env_, this));
   BrowseWindow* window = windows_.back().get();
   window->SetCascade(before);
+  if (env_.ui.OpenWindow(WindowRequest{kBrowseWindowView, owner, {}}, *window) == kNoWindow) return nullptr;
+  return window;
+}
+
+BrowseWindow* BrowseWindows::AddAtFile(std::uint16_t recNo, WindowId owner) {
+  Prune();
+  const int before = static_cast<int>(Open().size());
+  windows_.push_back(std::make_unique<BrowseWindow>(env_, this));
+  BrowseWindow* window = windows_.back().get();
+  window->SetCascade(before);
+  window->StartAtFile(recNo);
   if (env_.ui.OpenWindow(WindowRequest{kBrowseWindowView, owner, {}}, *window) == kNoWindow) return nullptr;
   return window;
 }

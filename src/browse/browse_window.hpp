@@ -190,6 +190,9 @@ class BrowseWindow : public WindowPresenter {
   // What was last laid out and placed (also without a browse view).
   // How many windows were open before this one (BrowseWindows sets it).
   void SetCascade(int n) { cascade_ = n; }
+  // The window opens on the directory of this file, its line chosen,
+  // instead of asking for a directory (a result of a search over the shelf).
+  void StartAtFile(std::uint16_t recNo) { startFile_ = recNo; }
   const std::map<int, Rect>& Geometry() const { return geometry_; }
 
  private:
@@ -235,6 +238,7 @@ class BrowseWindow : public WindowPresenter {
   BrowseList list_;
   std::map<int, Rect> geometry_;
   int cascade_ = 0;
+  std::optional<std::uint16_t> startFile_;
 };
 
 // The program's browse windows, and the virus information windows they
@@ -247,6 +251,8 @@ class BrowseWindows {
 
   // AddBrowseWindow: creates, sets up and shows a new window owned by owner.
   BrowseWindow* Add(WindowId owner = kMainWindow);
+  // A new window on the directory of a file, its line chosen.
+  BrowseWindow* AddAtFile(std::uint16_t recNo, WindowId owner = kMainWindow);
   // A virus information window; the main window owns it.
   void OpenVirusInfo(VirusInfoWindow window);
 

@@ -12,6 +12,7 @@
 #include "common/text.hpp"
 #include "platform/drive_map.hpp"
 #include "platform/dos_files.hpp"
+#include "platform/disc_index_cache.hpp"
 #include "platform/index_folder.hpp"
 #include "platform/program_directory.hpp"
 
@@ -104,6 +105,14 @@ void CliContext::PrepareDisc() {
       Fail(kUnableToOpen, *indexFolder + ": " + problem);
       throw CliExit{kExitFailure};
     }
+    // A disc without an index of its own uses the one mkindex (or the
+    // desktop program) made for it in the cache.
+    if (!indexFolder && !DirExists(run.Dos, std::string(1, letter) + ":\\00INDEX")) {
+      if (const auto cached = CachedIndexOf(*discFolder);
+          cached && UseIndexFolder(run.Dos, letter, cached->parent_path())) {
+        Note("using the index made for this disc in " + cached->string());
+      }
+    }
   }
   // Local copies come from the program directory, as for the desktop
   // program, and never from wherever the command happens to be run.
@@ -179,8 +188,8 @@ void CliContext::ExplainUnopenedDisc(const CatalogPaths& paths) {
   }
   if (discFolder && run.Dos.DriveImage(letter)) {
     if (!DirExists(run.Dos, std::string(1, letter) + ":\\00INDEX")) {
-      Note(*discFolder + ": the image has no 00INDEX folder; an index made for it apart (mkindex IMAGE --out DIR) "
-                         "is given with --index DIR");
+      Note(*discFolder + ": the image has no 00INDEX folder; 'mkindex " + *discFolder +
+           "' makes one in your cache, or an index made for it apart (mkindex IMAGE --out DIR) is given with --index DIR");
       return;
     }
   } else if (discFolder) {
@@ -198,7 +207,7 @@ void CliContext::ExplainUnopenedDisc(const CatalogPaths& paths) {
       return;
     }
     if (!HasEntryNoCase(folder, "00INDEX")) {
-      Note(folder.string() + ": has no 00INDEX folder");
+      Note(folder.string() + ": has no 00INDEX folder; 'mkindex " + folder.string() + "' makes one");
       return;
     }
   }

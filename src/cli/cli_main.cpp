@@ -12,6 +12,7 @@
 #include "cli/commands_browse.hpp"
 #include "cli/commands_hyper.hpp"
 #include "cli/commands_media.hpp"
+#include "cli/commands_shelf.hpp"
 #include "cli/help_texts.hpp"
 #include "cli/host_terms.hpp"
 #include "platform/drive_map.hpp"
@@ -185,6 +186,8 @@ std::string DescribeIoError(const DosSystem& dos, const IoError& e) {
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const CliOptions& options) {
   CliContext ctx(out, err, options);
   std::set<std::string> givenOnce;
+  bool overShelf = false;
+  std::vector<std::string> leading;  // the options a search over the shelf passes on
   std::size_t i = 0;
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -196,11 +199,16 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
       out << "quarnex-cli " << QUARNEX_VERSION << '\n';
       return kExitOk;
     }
+    if (a == "--shelf") {
+      overShelf = true;
+      continue;
+    }
     if (a == "--disc" || a == "--letter" || a == "--index") {
       if (i + 1 >= args.size()) return GeneralUsage(err, a + " needs a value");
       // One run opens one disc: a second value would silently win.
       if (!givenOnce.insert(a).second) return GeneralUsage(err, a + " given twice (one run opens one disc)");
       const std::string& value = args[++i];
+      if (a == "--letter") leading.insert(leading.end(), {a, value});
       if (a == "--disc") {
         // A folder that is not there is found out when the disc is opened:
         // it is a disc that cannot be opened, like any other.
@@ -221,6 +229,20 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (ctx.indexFolder && !ctx.discFolder) return GeneralUsage(err, "--index needs --disc (the disc whose index it is)");
   const std::string name = args[i];
   const Arguments rest(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+  if (name == "shelf") {
+    if (overShelf || ctx.discFolder) return GeneralUsage(err, "shelf takes no --disc or --shelf");
+    return RunShelfCommand(rest, out, err, options);
+  }
+  if (overShelf) {
+    if (ctx.discFolder) return GeneralUsage(err, "--shelf searches every disc of the shelf; give no --disc with it");
+    if (name != "find" && name != "descsearch" && name != "hyper") {
+      return GeneralUsage(err, "--shelf goes with find, descsearch or hyper, not " + name);
+    }
+    for (const std::string& a : rest) {
+      if (a == "--help" || a == "-h") overShelf = false;  // the command's own help
+    }
+    if (overShelf) return RunShelfSearch(leading, name, rest, out, err, options);
+  }
 
   const Command* found = nullptr;
   for (const Command& c : kCommands) {

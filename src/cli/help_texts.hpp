@@ -5,6 +5,8 @@ namespace quarnex::cli {
 
 inline constexpr const char* kGeneralHelp =
     "Usage: quarnex-cli [--disc DIR] [--index DIR] [--letter L] COMMAND [ARGS...]\n"
+    "       quarnex-cli [--letter L] --shelf find|descsearch|hyper ARGS...\n"
+    "       quarnex-cli shelf list|add|remove [DISC...]\n"
     "       quarnex-cli COMMAND --help\n"
     "       quarnex-cli --version\n"
     "\n"
@@ -17,6 +19,8 @@ inline constexpr const char* kGeneralHelp =
     "  --index DIR   the disc's index kept apart from it (mkindex IMAGE --out DIR):\n"
     "                DIR/00INDEX is read as the disc's 00INDEX, the rest from the disc\n"
     "  --letter L    CD-ROM drive letter the disc gets for this run (C to Z, default D)\n"
+    "  --shelf       search every disc of the shelf (find, descsearch, hyper): each\n"
+    "                line of the answer begins with the disc's label and \": \"\n"
     "  --help        show this text; COMMAND --help shows one command's\n"
     "  --version     show the version\n"
     "\n"
@@ -39,6 +43,7 @@ inline constexpr const char* kGeneralHelp =
     "                           contents list of an archive, hits (RefRecord numbers) starred\n"
     "  virus RECNO              virus information of an archive and the archives inside it\n"
     "  check                    verify the whole catalog: one line for each problem found\n"
+    "  shelf list|add|remove    the discs one search runs over (quarnex-cli shelf --help)\n"
     "\n"
     "Searching:\n"
     "  Wildcards follow DOS rules: a name is matched as NAME.EXT, each part on its own.\n"

@@ -13,6 +13,7 @@
 
 #include "mkindex/index_ownership.hpp"
 #include "mkindex/index_publish.hpp"
+#include "platform/disc_index_cache.hpp"
 #include "platform/iso_image.hpp"
 #include "mkindex/scan_command.hpp"
 #include "mkindex/tree_indexer.hpp"
@@ -25,16 +26,18 @@ namespace {
 
 const char kUsage[] =
     "Usage: mkindex SOURCE [--out DIR] [options]\n"
-    "       mkindex IMAGE.iso --out DIR [options]\n"
+    "       mkindex IMAGE.iso [--out DIR] [options]\n"
     "       mkindex --from-description FILE --out DIR\n"
     "\n"
     "Builds the index files of a disc (DIR/00INDEX, by default SOURCE/00INDEX) for the\n"
     "folder tree SOURCE, so that quarnex and quarnex-cli --disc can open it. SOURCE may\n"
-    "also be an image of a disc (ISO 9660 .iso, BIN/CUE or .nrg), read in place; an image is\n"
-    "read-only, so its index goes to --out. With --scan-command, each archive on an image is\n"
-    "copied in turn into a private folder in $TMPDIR (else /tmp) for the scanner and removed\n"
-    "after its scan: that folder needs room for the largest archive. A stopped run leaves no\n"
-    "copy behind.\n"
+    "also be an image of a disc (ISO 9660 .iso, BIN/CUE or .nrg), read in place. An image,\n"
+    "or a disc folder that takes no new files, gets its index in your cache\n"
+    "($XDG_CACHE_HOME/quarnex/discs, else ~/.cache/quarnex/discs), where quarnex and\n"
+    "quarnex-cli find it; --out DIR puts it elsewhere. With --scan-command, each archive on\n"
+    "an image is copied in turn into a private folder in $TMPDIR (else /tmp) for the scanner\n"
+    "and removed after its scan: that folder needs room for the largest archive. A stopped\n"
+    "run leaves no copy behind.\n"
     "\n"
     "Options:\n"
     "  --out DIR               write the index into DIR/00INDEX instead of SOURCE/00INDEX\n"
@@ -279,10 +282,18 @@ int RunMkindex(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
   if (o.Source.empty()) return Usage(err, "no SOURCE folder given");
   std::error_code ec;
-  if (std::filesystem::is_regular_file(o.Source, ec)) {
-    if (o.Out.empty()) return Usage(err, "SOURCE " + o.Source + " is a disc image, which is read-only: give --out DIR for its index");
-    return FromImage(o, out, err);
+  // An image, or a disc folder that takes no new files, gets its index in
+  // the user's cache of indexes, where quarnex and quarnex-cli find it.
+  const bool image = std::filesystem::is_regular_file(o.Source, ec);
+  if (o.Out.empty() && (image || ::access(o.Source.c_str(), W_OK) != 0) && std::filesystem::exists(o.Source, ec)) {
+    std::string problem;
+    const auto cache = DiscCacheFolder(o.Source, &problem);
+    if (!cache) return Failure(err, problem);
+    std::filesystem::create_directories(*cache, ec);
+    if (ec) return Failure(err, cache->string() + ": the cache folder cannot be made (" + ec.message() + ")");
+    o.Out = cache->string();
   }
+  if (image) return FromImage(o, out, err);
   return Index(o, o.Source, nullptr, out, err);
 }
 

@@ -9,6 +9,10 @@
 #include "platform/drive_map_file.hpp"
 #include "platform/fatal_io.hpp"
 #include "shell/drive_letter_dialog.hpp"
+#include "platform/disc_index_cache.hpp"
+#include "platform/index_folder.hpp"
+#include "shell/index_disc.hpp"
+#include "shell/shelf_discs.hpp"
 #include "shell/main_menu.hpp"
 #include "settings/settings_file.hpp"
 #include "shell/start_up.hpp"
@@ -105,11 +109,19 @@ void MainFrame::Carry(int command) {
 }
 
 bool MainFrame::OpenCatalogWithRetry(WindowId owner) {
-  ctx_.run.Catalog.OpenCatalog(DriveLetterOf(ctx_.run.Settings.DriveIndex));
+  // A disc without an index of its own opens from the one made for it in
+  // the cache, or, when the person wants it, from one made now.
+  const auto open = [this, owner] {
+    const char letter = DriveLetterOf(ctx_.run.Settings.DriveIndex);
+    UseCachedIndex(ctx_, letter);
+    ctx_.run.Catalog.OpenCatalog(letter);
+    if (!ctx_.run.Catalog.IsCatalogOpen() && OfferToIndex(ctx_, letter, owner)) ctx_.run.Catalog.OpenCatalog(letter);
+  };
+  open();
   while (!ctx_.run.Catalog.IsCatalogOpen()) {
     ShowMessage(ctx_.ui, kUnableToOpenCatalog, "File Error", MessageIcon::None, MessageButtons::Ok, owner);
     if (!AskDriveLetter(ctx_, owner)) break;
-    ctx_.run.Catalog.OpenCatalog(DriveLetterOf(ctx_.run.Settings.DriveIndex));
+    open();
   }
   if (!ctx_.run.Catalog.IsCatalogOpen()) return false;
   RememberOpenDisc();
@@ -124,7 +136,13 @@ void MainFrame::RememberOpenDisc() {
   if (!folder) return;
   std::error_code ec;
   const fs::path disc = fs::absolute(*folder, ec).lexically_normal();
-  if (ec || (!history_.recentDiscs.empty() && history_.recentDiscs.front() == disc)) return;
+  if (ec) return;
+  // On the shelf, with the time of this opening (once a disc a run).
+  if (disc != shelfRemembered_) {
+    shelfRemembered_ = disc;
+    RememberOnShelf(ctx_, disc);
+  }
+  if (!history_.recentDiscs.empty() && history_.recentDiscs.front() == disc) return;
   history_.Remember(disc);
   SaveHistory();
 }
@@ -170,7 +188,7 @@ void MainFrame::OpenRecentDisc(std::size_t index) {
   }
 }
 
-DiscOpening MainFrame::OpenDisc(const fs::path& disc) {
+DiscOpening MainFrame::OpenDisc(const fs::path& disc, bool addBrowseWindow) {
   if (DiscWindowsBusy()) return DiscOpening::Busy;
   std::error_code ec;
   if (!fs::exists(disc, ec)) {
@@ -187,6 +205,12 @@ DiscOpening MainFrame::OpenDisc(const fs::path& disc) {
     ShowMessage(ctx_.ui, RefusedDiscText(letter, disc, problem), kOpenDiscCaption, MessageIcon::Exclamation);
     return DiscOpening::Refused;
   }
+  // A disc without an index of its own opens from the one made for it in
+  // the cache, or from one made now when the person wants it.
+  if (!HasIndexFiles(trial, letter) && !DirExists(trial, std::string(1, letter) + ":\\00INDEX")) {
+    if (!CachedIndexOf(disc) && !AskAndIndex(ctx_, disc, kOpenDiscCaption, kMainWindow)) return DiscOpening::NoIndex;
+    if (const auto cached = CachedIndexOf(disc)) UseIndexFolder(trial, letter, cached->parent_path());
+  }
   if (!HasIndexFiles(trial, letter)) {
     ShowMessage(ctx_.ui,
                 disc.string() + " has no disc index (the folder 00INDEX with its files), so it cannot be browsed. "
@@ -202,7 +226,11 @@ DiscOpening MainFrame::OpenDisc(const fs::path& disc) {
     return DiscOpening::Refused;
   }
   ctx_.disc = disc;
-  Carry(kCmdAddBrowseWindow);
+  if (addBrowseWindow) {
+    Carry(kCmdAddBrowseWindow);
+  } else {
+    OpenCatalogWithRetry(kMainWindow);
+  }
   return ctx_.run.Catalog.IsCatalogOpen() ? DiscOpening::Opened : DiscOpening::NotOpened;
 }
 

@@ -92,8 +92,8 @@ class MainFrame {
   // a disc that cannot be read, has no index, or comes while the present
   // disc's dialogs or programs are busy is told, and nothing changes. Then
   // the present disc's windows close, the catalog opens on the new disc and
-  // a browse window shows it (command 201).
-  DiscOpening OpenDisc(const std::filesystem::path& disc);
+  // a browse window shows it (command 201) unless addBrowseWindow is false.
+  DiscOpening OpenDisc(const std::filesystem::path& disc, bool addBrowseWindow = true);
   // The discs opened lately, the last first: command kCmdRecentDiscFirst + i
   // opens entry i.
   const std::vector<std::filesystem::path>& RecentDiscs() const { return history_.recentDiscs; }
@@ -130,6 +130,7 @@ class MainFrame {
   bool DiscWindowsBusy();
   // The disc now on the CD-ROM letter goes to the top of the recent discs.
   void RememberOpenDisc();
+  std::filesystem::path shelfRemembered_;  // the disc last put on the shelf
   void SaveHistory();
 
   ShellContext& ctx_;

@@ -9,6 +9,7 @@ const std::vector<MenuPopup>& MainMenu() {
        {{kCmdInformation, "&Information"},
         {kCmdHelp, "&Help"},
         {0, {}},
+        {kCmdShelf, "Shel&f..."},
         {kCmdOpenDisc, "&Open Disc..."},
         {0, {}},
         {kCmdQuit, "&Quit", "Ctrl+Q"}}},

@@ -15,6 +15,7 @@ inline constexpr int kCmdHelp = 102;
 // and Quit, which closes the main window as its close box does.
 inline constexpr int kCmdOpenDisc = 103;
 inline constexpr int kCmdQuit = 104;
+inline constexpr int kCmdShelf = 105;
 inline constexpr int kCmdRecentDiscFirst = 111;  // 111 .. 111 + kRecentDiscCount - 1
 inline constexpr int kCmdAddBrowseWindow = 201;
 inline constexpr int kCmdPreferences = 401;

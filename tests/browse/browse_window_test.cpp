@@ -408,6 +408,26 @@ TEST_F(BrowseWindowTest, ColumnChangesShowInEveryOpenWindowAtOnce) {
   EXPECT_NE(view1.list.Lines()[0].find(" 01-02-94 "), std::string::npos);
 }
 
+// A result of a search over the shelf opens on the directory of its file,
+// the file's line chosen, without asking for a directory.
+TEST_F(BrowseWindowTest, AWindowOpenedAtAFileShowsItsDirectoryWithTheFileChosen) {
+  Open(Disc());
+  RecordingViewsUi views(ui);
+  BrowseWindows windows(Env(views));
+  BrowseWindow* w = windows.AddAtFile(4);  // ROVER.GIF in \PICS\ (directory 1)
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(picks.empty());
+  EXPECT_EQ(w->State().CurrentDir, 1);
+  EXPECT_EQ(ListedFiles(*w), (std::vector<std::uint16_t>{3, 4}));
+  ASSERT_GE(w->List().Selection(), 0);
+  EXPECT_EQ(w->List().RecNo(w->List().Selection() + 1), 4);
+  EXPECT_EQ(views.views[0]->caption, "Browse: [Art: Pictures]");
+  // A number the file table does not hold asks for a directory as usual.
+  BrowseWindow* other = windows.AddAtFile(999);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(picks.size(), 1U);
+}
+
 TEST_F(BrowseWindowTest, ActionCaptionFollowsTheSelection) {
   Open(Disc());
   run.Settings.StartDirectory = 1;

@@ -107,7 +107,8 @@ TEST_F(CliCatalog, EmptyDiscFolderAndMissingGroupFile) {
   const CliRun empty = Cli(OnDisc({"info"}));
   EXPECT_EQ(empty.code, 1);
   EXPECT_EQ(empty.err, "Unable to open CD-ROM files. Please set CD-ROM letter by using next dialog box.\n"
-                       "quarnex-cli: " + disc.path().string() + ": has no 00INDEX folder\n");
+                       "quarnex-cli: " + disc.path().string() + ": has no 00INDEX folder; 'mkindex " + disc.path().string() +
+                           "' makes one\n");
 
   DiscDescription d = SmallDisc();
   d.OmitFiles = {"0CDDIR.GRP"};
@@ -175,7 +176,8 @@ TEST_F(CliCatalog, FailuresSayInHostTermsWhatWentWrong) {
        index.string() + " is the index folder itself; name the folder that holds it: --disc " + disc.path().string()},
       {{"--disc", index.string() + "/", "categories"},
        index.string() + "/ is the index folder itself; name the folder that holds it: --disc " + disc.path().string()},
-      {{"--disc", work.path().string(), "check"}, work.path().string() + ": has no 00INDEX folder"},
+      {{"--disc", work.path().string(), "check"},
+       work.path().string() + ": has no 00INDEX folder; 'mkindex " + work.path().string() + "' makes one"},
   };
   for (const auto& c : cases) {
     const CliRun r = Cli(c.args);

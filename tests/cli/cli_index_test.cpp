@@ -52,8 +52,9 @@ TEST_F(CliIndex, TheImageWithItsIndexApartReadsAsTheWholeDisc) {
   // Without it, the message says how to give it.
   const CliRun alone = RunCliOnDisc(iso, {"info"});
   EXPECT_EQ(alone.code, 1);
-  EXPECT_NE(alone.err.find(iso + ": the image has no 00INDEX folder; an index made for it apart (mkindex IMAGE "
-                                 "--out DIR) is given with --index DIR"),
+  EXPECT_NE(alone.err.find(iso + ": the image has no 00INDEX folder; 'mkindex " + iso +
+                           "' makes one in your cache, or an index made for it apart (mkindex IMAGE --out DIR) is given "
+                           "with --index DIR"),
             std::string::npos)
       << alone.err;
 }

@@ -125,9 +125,9 @@ TEST_F(DamagedImage, RecordsPointingPastTheEnd) {
   const fs::path noIndex = Damaged(bytes);
   const CliRun r = RunCliOnDisc(noIndex, {"info"});
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, std::string(kUnableToOpen) + "\nquarnex-cli: " + noIndex.string() +
-                       ": the image has no 00INDEX folder; an index made for it apart (mkindex IMAGE --out DIR) is "
-                       "given with --index DIR\n");
+  EXPECT_EQ(r.err, std::string(kUnableToOpen) + "\nquarnex-cli: " + noIndex.string() + ": the image has no 00INDEX folder; 'mkindex " +
+                       noIndex.string() + "' makes one in your cache, or an index made for it apart (mkindex IMAGE --out "
+                       "DIR) is given with --index DIR\n");
 
   // A file: it is there, and reading it is the fatal I/O error.
   bytes = good;

@@ -6,7 +6,10 @@
 #include "support/image_forms.hpp"
 #include "mkindex/mkindex_cli.hpp"
 #include "platform/drive_map.hpp"
+#include "platform/disc_index_cache.hpp"
 #include "platform/host_copy.hpp"
+#include "support/cli_run.hpp"
+#include "support/settings_fixture.hpp"
 #include "support/iso_discs.hpp"
 #include "support/temp_dir.hpp"
 
@@ -92,10 +95,31 @@ TEST_P(DemoImage, MkindexBuildsTheSameIndexFromTheImage) {
   EXPECT_EQ(files, 8);  // the seven index files and mkindex's list of them
 }
 
-TEST_P(DemoImage, MkindexWantsOutForAnImage) {
+// An image is read-only: without --out, its index goes to the user's cache,
+// where quarnex-cli finds it for the image.
+TEST_P(DemoImage, MkindexWithoutOutIndexesAnImageIntoTheCache) {
+  TempDir cache, tree;
+  ScopedEnv xdg("XDG_CACHE_HOME", cache.path().string());
+  tree.Write("GAMES/FILES.BBS", "PLAY.ZIP A fine game\r\n");
+  tree.Write("GAMES/PLAY.ZIP", "plain");
+  tree.Write("UTILS/DEFRAG.EXE", "MZ");
+  fs::path bare;
+  ASSERT_EQ(MakeImage(tree.path(), cache.path(), "bare", GetParam(), &bare), "");
+  const CliRun before = RunCliOnDisc(bare, {"info"});
+  EXPECT_EQ(before.code, 1);
+  EXPECT_NE(before.err.find("'mkindex " + bare.string() + "' makes one in your cache"), std::string::npos)
+      << before.err;
   std::ostringstream out, err;
-  EXPECT_EQ(RunMkindex({image.string()}, out, err), 2);
-  EXPECT_NE(err.str().find("is a disc image, which is read-only: give --out DIR"), std::string::npos) << err.str();
+  ASSERT_EQ(RunMkindex({bare.string(), "--no-progress"}, out, err), 0) << err.str();
+  const auto index = CachedIndexOf(bare);
+  ASSERT_TRUE(index.has_value());
+  EXPECT_NE(out.str().find("index: " + index->string()), std::string::npos) << out.str();
+  const CliRun after = RunCliOnDisc(bare, {"find", "*.*", "--recnos"});
+  EXPECT_EQ(after.code, 0) << after.err;
+  EXPECT_EQ(after.err, "quarnex-cli: using the index made for this disc in " + index->string() + "\n");
+  EXPECT_EQ(after.out, "0\n1\n2\n");
+  // The file is read from the image itself, through the index in the cache.
+  EXPECT_EQ(RunCliOnDisc(bare, {"path", "2"}).out, "D:\\UTILS\\DEFRAG.EXE\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DemoImage, AllImageCases(), ImageCaseName);

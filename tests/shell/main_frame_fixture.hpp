@@ -61,6 +61,7 @@ class MainFrameTest : public ::testing::Test {
   // no desktop folders named.
   ScopedEnv userHome_{"HOME", (tmp_.path() / "user").string()};
   ScopedEnv noXdgConfig_{"XDG_CONFIG_HOME", std::nullopt};
+  ScopedEnv noXdgCache_{"XDG_CACHE_HOME", std::nullopt};
   std::filesystem::path home_;
   std::optional<std::filesystem::path> index_;  // the command line's --index
   ScriptedUi ui_;

@@ -289,7 +289,8 @@ TEST_F(MainFrameTest, HelpModeShowsHelpForEveryMenuCommandAndCarriesNoneOut) {
     std::optional<int> context;
   };
   const std::vector<Case> cases = {
-      {101, 1}, {102, std::nullopt}, {103, std::nullopt}, {104, std::nullopt}, {201, 2}, {401, 3}, {404, 4}, {405, 5},
+      {101, 1}, {102, std::nullopt}, {103, std::nullopt}, {104, std::nullopt}, {105, std::nullopt}, {201, 2}, {401, 3},
+      {404, 4}, {405, 5},
       {406, std::nullopt}, {402, 6}, {407, std::nullopt}, {408, std::nullopt}, {403, 7},
   };
   std::size_t menuCommands = 0;

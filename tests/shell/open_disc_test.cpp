@@ -10,6 +10,7 @@
 #include "main_frame_fixture.hpp"
 #include "shell/disc_history.hpp"
 #include "shell/drive_letter_dialog.hpp"
+#include "shell/index_disc.hpp"
 #include "shell/main_menu.hpp"
 
 namespace quarnex::test {
@@ -132,8 +133,8 @@ TEST_F(OpenDiscTest, ADiscThatCannotBeOpenedLeavesThePresentDiscAndItsWindows) {
     std::string textStart;
   } cases[] = {
       {"no such folder", tmp_.path() / "missing", DiscOpening::NotFound, "There is no folder or disc image "},
-      {"a folder without an index", tmp_.path() / "plain folder", DiscOpening::NoIndex,
-       (tmp_.path() / "plain folder").string() + " has no disc index"},
+      // Asked whether to index it; the indexing window, left with Esc, ends it.
+      {"a folder without an index", tmp_.path() / "plain folder", DiscOpening::NoIndex, kNoIndexQuestion},
       // Opening it would end the program ("Group file (0CDDIR.GRP) missing").
       {"an index without its group file", noGroup, DiscOpening::NoIndex, noGroup.string() + " has no disc index"},
       {"an image that is none", tmp_.path() / "BAD.iso", DiscOpening::Refused,

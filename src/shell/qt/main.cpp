@@ -20,7 +20,9 @@
 #include "platform/program_directory.hpp"
 #include "settings/settings.hpp"
 #include "shell/main_frame.hpp"
+#include "shell/main_menu.hpp"
 #include "shell/qt/main_window.hpp"
+#include "shell/qt/shelf_host.hpp"
 #include "shell/qt/option_commands.hpp"
 #include "shell/qt/qt_ui.hpp"
 #include "shell/start_up.hpp"
@@ -210,6 +212,15 @@ int main(int argc, char** argv) {
       [] { return QApplication::activeModalWidget() != nullptr || QThread::currentThread()->loopLevel() > 1; },
       [&ui] { ui.CloseAllWindows(); });
 
+  // The shelf: its window from the Quarnex menu and at a start without a
+  // DISC; discs dropped on the main window go on it.
+  qt::ShelfHost shelf(run.Context(), frame, browseWindows, &window);
+  frame.SetCommandHandler(kCmdShelf, [&shelf] { shelf.Show(); });
+  window.SetDropHandler([&shelf](const std::vector<std::string>& paths) { shelf.AddDroppedDiscs(paths); });
+  frame.AddQuitHook([&shelf] {
+    if (shelf.Window() != nullptr) shelf.Window()->close();
+  });
+
   // The desktop session ending asks the exit question too.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&frame, &window](QSessionManager& manager) {
     if (!manager.allowsInteraction()) return;
@@ -234,5 +245,6 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     return 0;
   }
+  if (!args->disc) shelf.Show();
   return QApplication::exec();
 }

@@ -3,7 +3,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -120,6 +124,38 @@ void MainWindow::FollowHelpMode() {
   } else {
     unsetCursor();
   }
+}
+
+void MainWindow::SetDropHandler(std::function<void(const std::vector<std::string>&)> handler) {
+  dropHandler_ = std::move(handler);
+  setAcceptDrops(static_cast<bool>(dropHandler_));
+}
+
+namespace {
+
+// The local files and folders a drop carries; nothing when any is remote.
+std::vector<std::string> DroppedPaths(const QMimeData* data) {
+  std::vector<std::string> paths;
+  if (data == nullptr || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) return {};
+    paths.push_back(url.toLocalFile().toStdString());
+  }
+  return paths;
+}
+
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (dropHandler_ && !DroppedPaths(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const std::vector<std::string> paths = DroppedPaths(event->mimeData());
+  if (!dropHandler_ || paths.empty()) return;
+  event->acceptProposedAction();
+  // After the drop has ended: adding may index and show windows.
+  QTimer::singleShot(0, this, [this, paths] { dropHandler_(paths); });
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {

@@ -6,6 +6,9 @@
 // contexts 500 to 504 live in the presenter only.
 #include <QCursor>
 #include <QMainWindow>
+#include <functional>
+#include <string>
+#include <vector>
 #include <QMap>
 
 #include "shell/main_frame.hpp"
@@ -22,6 +25,8 @@ class MainWindow : public QMainWindow {
 
   // The close check has been answered already (the desktop session asked).
   void SetCloseConfirmed() { closeConfirmed_ = true; }
+  // Folders and disc images dropped on the window (their host paths).
+  void SetDropHandler(std::function<void(const std::vector<std::string>&)> handler);
   // The menu action of a command, for tests.
   QAction* ActionOf(int command) const { return actions_.value(command); }
   // The Quarnex menu lists the recent discs after "Open Disc..." ("&1 /home/me/discs/a.iso").
@@ -30,6 +35,8 @@ class MainWindow : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -43,6 +50,7 @@ class MainWindow : public QMainWindow {
   QList<QMenu*> menus_;
   QList<QAction*> recentDiscs_;
   bool closeConfirmed_ = false;
+  std::function<void(const std::vector<std::string>&)> dropHandler_;
   bool destroyed_ = false;
 };
 

@@ -106,7 +106,7 @@ TEST_F(ShellQtTest, MainMenuCarriesEveryItemWithItsTextAndCommand) {
   }
   // The table itself, as the menu is fixed.
   const std::vector<std::pair<int, std::string>> expected = {
-      {101, "&Information"}, {102, "&Help"}, {103, "&Open Disc..."}, {104, "&Quit"},
+      {101, "&Information"}, {102, "&Help"}, {105, "Shel&f..."}, {103, "&Open Disc..."}, {104, "&Quit"},
       {201, "&Add Browse Window"}, {401, "&Preferences"},
       {404, "&Graphics Viewers"}, {405, "Sound Players (&1 of 2)"}, {406, "Sound Players (&2 of 2)"},
       {402, "&Status"}, {407, "&Browse Font"}, {408, "&Text Reader Font"}, {403, "Sa&ve Options"}};
@@ -139,7 +139,7 @@ TEST_F(ShellQtTest, TheQuarnexMenuListsTheRecentDiscsAndCtrlQQuits) {
   emit menu->aboutToShow();
   QStringList texts;
   for (const QAction* a : menu->actions()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-  EXPECT_EQ(texts, (QStringList{"&Information", "&Help", "-", "&Open Disc...", "&1 /nowhere/R&&D disc",
+  EXPECT_EQ(texts, (QStringList{"&Information", "&Help", "-", "Shel&f...", "&Open Disc...", "&1 /nowhere/R&&D disc",
                                 "&2 /nowhere/b.iso", "-", "&Quit"}));
   ASSERT_NE(window.ActionOf(kCmdRecentDiscFirst + 1), nullptr);
   EXPECT_EQ(window.ActionOf(kCmdRecentDiscFirst + 1)->toolTip(), "/nowhere/b.iso");

@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# End to end: discs without an index and the shelf, in the real quarnex under
+# a virtual X server and openbox, with a fresh home, program directory and
+# cache.
+#   e2e_shelf.sh QUARNEX QUARNEX_CLI DEMO_DISC SCREENS_DIR
+# 1. An image of a tree without an index: "This disc has no index. Index it
+#    now?", Yes, the progress window, then the disc opens; the next start
+#    opens it from the cache without a question.
+# 2. The shelf of three discs (a folder, an ISO, a BIN/CUE): the window at a
+#    start without a DISC, find as you type, a search over the shelf, and a
+#    result opened in a browse window of its disc.
+# Every window is saved in SCREENS_DIR as shelf-*.png.
+set -euo pipefail
+quarnex=$1 cli=$2 disc=$3 screens=$4
+for tool in Xvfb xdotool import xorriso python3; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+[ -d "$disc/00INDEX" ] || { echo "SKIP: no demo disc at $disc"; exit 77; }
+
+work=$(mktemp -d)
+cleanup() {
+  for p in $(jobs -pr); do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$screens"
+rm -f "$screens"/shelf-*.png
+rm -rf "$screens/logs/e2e_shelf"
+
+# A tree of 6,000 files without an index, as an ISO image; the demo disc as
+# a folder, as an ISO and as a BIN/CUE of raw 2352-byte sectors.
+mkdir -p "$work/bare" "$work/discs" "$work/user"
+python3 - "$work/bare" <<'PY'
+import os, sys
+root = sys.argv[1]
+for d in range(60):
+    folder = os.path.join(root, "AREA%02d" % d)
+    os.makedirs(folder)
+    with open(os.path.join(folder, "FILES.BBS"), "w") as bbs:
+        for f in range(100):
+            name = "F%02d%03d.TXT" % (d, f)
+            with open(os.path.join(folder, name), "w") as out:
+                out.write("file %d of area %d\n" % (f, d))
+            bbs.write("%s Shareware text number %d\r\n" % (name, f))
+PY
+xorriso -as mkisofs -quiet -o "$work/discs/BARE.iso" "$work/bare" >"$work/xorriso.log" 2>&1
+cp -r "$disc" "$work/discs/DEMO"
+xorriso -as mkisofs -quiet -o "$work/discs/DEMOISO.iso" "$disc" >>"$work/xorriso.log" 2>&1
+python3 - "$work/discs/DEMOISO.iso" "$work/discs/DEMOBIN.bin" "$work/discs/DEMOBIN.cue" <<'PY'
+import sys
+iso, bin_path, cue = sys.argv[1:]
+def bcd(n): return (n // 10) << 4 | n % 10
+data = open(iso, "rb").read()
+with open(bin_path, "wb") as out:
+    for lba in range(len(data) // 2048):
+        address = lba + 150
+        header = bytes([0] + [0xFF] * 10 + [0, bcd(address // 4500), bcd(address // 75 % 60), bcd(address % 75), 1])
+        out.write(header + data[lba * 2048:(lba + 1) * 2048] + bytes(288))
+with open(cue, "w") as out:
+    out.write('FILE "DEMOBIN.bin" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n')
+PY
+export HOME=$work/user XDG_CONFIG_HOME=$work/user/.config XDG_CACHE_HOME=$work/user/.cache
+mkdir -m 700 "$work/xdg"
+export XDG_RUNTIME_DIR=$work/xdg
+
+exec 3<> >(:)
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 3>"$work/display" &
+xvfb=$!
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$work/display")"
+for _ in $(seq 300); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+export QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+if command -v openbox >/dev/null; then
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  sleep 1
+fi
+
+running() { [ -n "$1" ] && [ -e "/proc/$1" ] && [ "$(ps -o stat= -p "$1" 2>/dev/null | cut -c1)" != Z ]; }
+fail() {
+  echo "FAIL: $*"
+  import -window root "$screens/shelf-failure.png" 2>/dev/null || true
+  if [ -n "${app:-}" ] && ! running "$app"; then
+    code=0; wait "$app" 2>/dev/null || code=$?
+    echo "the program had ended with exit code $code"
+  fi
+  running "$xvfb" || echo "the X server $DISPLAY has ended"
+  mkdir -p "$screens/logs/e2e_shelf"
+  for log in "$work"/*.log; do
+    [ -s "$log" ] || continue
+    cp "$log" "$screens/logs/e2e_shelf/"
+    echo "---- ${log##*/}"; tail -n 80 "$log"
+  done
+  exit 1
+}
+# The newest visible window whose title matches (anchored), after `skip`
+# windows of that title that were there before; prints its id.
+wait_window() {
+  local skip=${2:-0}
+  for _ in $(seq 300); do
+    [ -n "${app:-}" ] && ! running "$app" && return 1
+    ids=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true)
+    if [ "$(printf '%s\n' $ids | grep -c .)" -gt "$skip" ]; then printf '%s\n' $ids | tail -1; return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+shot() { sleep 0.4; timeout 20 import -window "$1" "$screens/$2.png" || fail "no picture of $2"; }
+keys() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || true; shift; xdotool key --delay 80 "$@"; }
+
+# 1. The image without an index: the question, over the main window.
+QUARNEX_HOME="$work/home1" "$quarnex" "$work/discs/BARE.iso" >"$work/run1.log" 2>&1 &
+app=$!
+question=$(wait_window QuarnScout 1) || fail "no question about the missing index"
+shot "$question" shelf-01-no-index-question
+keys "$question" Return
+progress=$(wait_window "Indexing the Disc") || fail "no indexing window"
+shot "$progress" shelf-02-indexing
+pick=$(wait_window "Pick Directory") || fail "the indexed disc did not open"
+shot "$pick" shelf-03-indexed-disc-opens
+keys "$pick" Return
+browse=$(wait_window "Browse: .*") || fail "no browse window on the indexed disc"
+shot "$browse" shelf-04-indexed-disc-browsed
+kill "$app"; wait "$app" 2>/dev/null || true
+ls "$XDG_CACHE_HOME/quarnex/discs/"*/00INDEX/0CDINDEX.DAT >/dev/null 2>&1 || fail "no index in the cache"
+
+# The next start opens it from the cache at once.
+QUARNEX_HOME="$work/home1" "$quarnex" "$work/discs/BARE.iso" >"$work/run2.log" 2>&1 &
+app=$!
+pick=$(wait_window "Pick Directory") || fail "the cached index was not used"
+[ "$(xdotool search --onlyvisible --name '^QuarnScout$' | grep -c .)" -eq 1 ] || fail "asked again about the index"
+kill "$app"; wait "$app" 2>/dev/null || true
+
+# 2. The shelf: three discs put on it from the command line.
+QUARNEX_HOME="$work/home2" "$cli" shelf add "$work/discs/DEMO" "$work/discs/DEMOISO.iso" "$work/discs/DEMOBIN.cue" \
+  >"$work/shelf-add.log" 2>&1 || fail "shelf add failed"
+QUARNEX_HOME="$work/home2" "$quarnex" "$work/discs/DEMO" >"$work/run3.log" 2>&1 &
+app=$!
+pick=$(wait_window "Pick Directory") || fail "no Pick Directory on the first start"
+kill "$app"; wait "$app" 2>/dev/null || true
+# Without a DISC: the last disc, and the shelf window.
+QUARNEX_HOME="$work/home2" "$quarnex" >"$work/run4.log" 2>&1 &
+app=$!
+pick=$(wait_window "Pick Directory") || fail "the last disc did not open"
+keys "$pick" Return
+shelf=$(wait_window "Quarnex Shelf") || fail "no shelf window at a start without a DISC"
+shot "$shelf" shelf-05-window
+keys "$shelf" alt+n
+xdotool type --delay 40 "puss"
+sleep 1
+shot "$shelf" shelf-06-find-as-you-type
+keys "$shelf" alt+t
+xdotool type --delay 40 "*.GIF"
+xdotool key --delay 80 Return
+sleep 3
+shot "$shelf" shelf-07-search-over-the-shelf
+# Enter opens the first hit in a browse window of its disc, at its file.
+keys "$shelf" Return
+browse=$(wait_window "Browse: .*" 1) || fail "the result did not open"
+shot "$browse" shelf-08-result-opened
+kill "$app"; wait "$app" 2>/dev/null || true
+grep -q "reachable" <(QUARNEX_HOME="$work/home2" "$cli" shelf list) || fail "shelf list shows nothing"
+echo "e2e_shelf: passed"
