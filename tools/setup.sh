@@ -2,6 +2,7 @@
 # Sets Quarnex up on a Debian machine.
 #   tools/setup.sh run    build everything and open the bundled demo disc
 #   tools/setup.sh test   build with the sanitizers and run every test
+# QUARNEX_JOBS caps the parallel jobs (all cores otherwise).
 # Missing Debian packages are installed when run as root; otherwise the
 # exact apt-get line is printed and nothing else is done.
 set -euo pipefail
@@ -36,7 +37,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${QUARNEX_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 if [ "$mode" = run ]; then
   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEX_TESTS=OFF

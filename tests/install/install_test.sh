@@ -18,6 +18,14 @@ layout)
     [ -x "$prefix/$p" ] || fail "$p is not installed"
   done
   [ -d "$prefix/share/quarnex/demo-disc/00INDEX" ] || fail "no demo disc in share/quarnex"
+  # An installed program finds its companions in the install tree, never by
+  # a path into the build that made it.
+  built=$(cd "$build" && pwd)
+  for p in "$prefix"/bin/* "$prefix"/libexec/quarnex/*; do
+    for companion in src/pictconv/pictconv src/mkindex/mkindex; do
+      ! grep -qF "$built/$companion" "$p" || fail "$p holds the build-tree path $built/$companion"
+    done
+  done
   out=$("$prefix/bin/quarnex-cli" --disc "$prefix/share/quarnex/demo-disc" info) || fail "quarnex-cli info: $out"
   grep -q '^files: [1-9]' <<<"$out" || fail "quarnex-cli info: $out"
   cats=$("$prefix/bin/quarnex-cli" --disc "$prefix/share/quarnex/demo-disc" categories) || fail "categories"
@@ -37,7 +45,10 @@ layout)
   WINDIR=$work/win XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config "$prefix/bin/desklink" || fail "desklink"
   entry=$(ls "$work"/data/applications/quarnex-*.desktop 2>/dev/null | head -1)
   [ -n "$entry" ] || fail "desklink wrote no menu entry"
-  grep -q "^Exec=.*$prefix/bin/" "$entry" || fail "desklink's entry does not start the installed program: $(grep ^Exec "$entry")"
+  # A build without the desktop program (-DQUARNEX_GUI=OFF) installs no bin/quarnex to point at.
+  if [ -x "$prefix/bin/quarnex" ]; then
+    grep -q "^Exec=.*$prefix/bin/" "$entry" || fail "desklink's entry does not start the installed program: $(grep ^Exec "$entry")"
+  fi
   ;;
 desktop)
   command -v desktop-file-validate >/dev/null || skip "desktop-file-validate is not installed"

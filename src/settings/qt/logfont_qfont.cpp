@@ -29,6 +29,37 @@ bool ChosenFixed(const QFont& font) {
   return font.fixedPitch() || QFontDatabase::isFixedPitch(font.family(), font.styleName()) || QFontInfo(font).fixedPitch();
 }
 
+// A fixed-pitch font on this machine's fonts, for a LOGFONT that asks for
+// fixed pitch and names no face: listings are aligned in columns. The
+// desktop's fixed font when it is one; else fontconfig's "monospace"; else
+// the first fixed-pitch family the font database holds. A desktop without
+// a theme hands out its ordinary font as the fixed one, and "monospace"
+// falls back to any font when the aliases name none that is installed.
+QFont FixedPitchFont() {
+  QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  system.setFixedPitch(true);
+  if (QFontInfo(system).fixedPitch()) return system;
+  QFont monospace(QStringLiteral("monospace"));
+  monospace.setStyleHint(QFont::TypeWriter);
+  monospace.setFixedPitch(true);
+  if (QFontInfo(monospace).fixedPitch()) return monospace;
+  QString bitmapFallback;
+  for (const QString& family : QFontDatabase::families()) {
+    if (QFontDatabase::isPrivateFamily(family) || !QFontDatabase::isFixedPitch(family)) continue;
+    QFont candidate(family);
+    candidate.setFixedPitch(true);
+    if (!QFontInfo(candidate).fixedPitch()) continue;  // an alias that resolves to another font
+    if (QFontDatabase::isSmoothlyScalable(family)) return candidate;
+    if (bitmapFallback.isEmpty()) bitmapFallback = family;
+  }
+  if (!bitmapFallback.isEmpty()) {
+    QFont bitmap(bitmapFallback);
+    bitmap.setFixedPitch(true);
+    return bitmap;
+  }
+  return system;  // no fixed-pitch font at all
+}
+
 }  // namespace
 
 int ScreenDpi() {
@@ -45,7 +76,7 @@ QFont LogFontToQFont(const LogFont& f) {
   if (!face.isEmpty()) {
     font.setFamily(face);
   } else if (IsFixed(f)) {
-    font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font = FixedPitchFont();
   }
   const int family = f.PitchAndFamily & kFamilyMask;
   if (IsFixed(f)) {

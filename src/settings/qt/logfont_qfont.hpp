@@ -14,8 +14,9 @@ namespace quarnex::qt {
 int ScreenDpi();
 
 // Height < 0 is the character height in pixels, > 0 the cell's height, 0 the
-// default size; an empty face is the system's fixed font for fixed pitch
-// and the application's font otherwise.
+// default size; an empty face is a fixed-pitch font of this machine for
+// fixed pitch (the desktop's fixed font, else fontconfig's monospace, else
+// any fixed-pitch family) and the application's font otherwise.
 QFont LogFontToQFont(const LogFont& font);
 
 // Every field that `font` holds differently from LogFontToQFont(base)

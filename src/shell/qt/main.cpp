@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QTimer>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -25,13 +26,8 @@
 #include "shell/qt/option_commands.hpp"
 #include "shell/qt/qt_ui.hpp"
 #include "shell/start_up.hpp"
-#ifdef QUARNEX_HAVE_HELP_WINDOW
 #include "shell/qt/help/help_window.hpp"
-#endif
-#ifdef QUARNEX_HAVE_PROCESS_RUNNER
 #include "actions/qt/process_runner.hpp"
-#endif
-#ifdef QUARNEX_HAVE_DESKTOP_ACTIONS
 #include "actions/file_actions.hpp"
 #include "actions/program_runner.hpp"
 #include "actions/qt/desktop_actions.hpp"
@@ -39,7 +35,6 @@
 #include "viewers/qt/qt_audio_output.hpp"
 #include "viewers/qt/viewer_entry_points.hpp"
 #include "viewers/temp_folder.hpp"
-#endif
 
 namespace {
 
@@ -106,20 +101,14 @@ std::optional<Arguments> ParseArguments(const QStringList& args, int* code) {
   return parsed;
 }
 
-#ifdef QUARNEX_HAVE_DESKTOP_ACTIONS
-// Our GIF converter: beside this program or in its install tree, else the
-// one this build made (a program run from the build tree).
+// Our GIF converter: $QUARNEX_PICTCONV when set (a test's own build),
+// else beside this program or in its install tree (the build tree links
+// one beside it too), else the PATH's.
 std::filesystem::path FindPictconv() {
+  if (const char* chosen = std::getenv("QUARNEX_PICTCONV"); chosen != nullptr && *chosen != '\0') return chosen;
   if (auto installed = quarnex::FindCompanionProgram("pictconv")) return *installed;
-#ifdef QUARNEX_BUILT_PICTCONV
-  std::error_code ec;
-  if (const std::filesystem::path built = QUARNEX_BUILT_PICTCONV; std::filesystem::is_regular_file(built, ec)) {
-    return built;
-  }
-#endif
   return "pictconv";
 }
-#endif
 
 }  // namespace
 
@@ -156,7 +145,6 @@ int main(int argc, char** argv) {
   PrepareRun(run.Context());
   QApplication::setWindowIcon(qt::ProgramIcon(QStringLiteral("quarnex")));
 
-#ifdef QUARNEX_HAVE_HELP_WINDOW
   // Built when help is first asked for: most runs never need it, and its
   // browser is a good part of the start's cost.
   std::optional<qt::HelpWindow> help;
@@ -165,12 +153,8 @@ int main(int argc, char** argv) {
               [&help] {
                 if (help) help->Quit();
               }});
-#endif
 
-#ifdef QUARNEX_HAVE_PROCESS_RUNNER
   qt::ProcessRunner processes;  // outlives the windows, whose going ends its waits
-#endif
-#ifdef QUARNEX_HAVE_DESKTOP_ACTIONS
   // The sound output outlives the player windows, which the main window
   // deletes with itself.
   QtAudioOutput audio;
@@ -183,10 +167,6 @@ int main(int argc, char** argv) {
   ArchiveInfoHandler showArchiveInfo = [&fileActions](BrowseWindow& w, std::uint16_t recNo) {
     if (fileActions != nullptr) fileActions->ShowArchiveInfo(w.Window(), recNo);
   };
-#else
-  BrowseActionHandler performAction;
-  ArchiveInfoHandler showArchiveInfo;
-#endif
   // The browse windows outlive the main window, whose children their views
   // are. Chdir runs PICKDIR owned by the browse window.
   qt::InstallBrowseViews(ui);
@@ -202,7 +182,6 @@ int main(int argc, char** argv) {
   MainFrame frame(run.Context());
   qt::MainWindow window(frame);
   ui.SetMainWindow(&window);
-#ifdef QUARNEX_HAVE_DESKTOP_ACTIONS
   // The viewers, players, archive windows and other programs of the file
   // actions; their temporary files go into a folder of this run.
   RunTempFolder temp;
@@ -210,7 +189,6 @@ int main(int argc, char** argv) {
   ViewerHost viewerHost{ui, run.Run(), temp, processes, &window, FindPictconv(), &audio, std::nullopt, {}, {}};
   DesktopActions desktop(ui, run.Run().Dos, run.Run().Settings, store, viewerHost, &programRunner);
   fileActions = &desktop.actions;
-#endif
   // The start-up report times the main window and the open catalog; the
   // browse window would wait there for its Pick Directory.
   if (!args->startupReport) frame.SetBrowseWindowFactory([&browseWindows] { browseWindows.Add(kMainWindow); });
@@ -220,12 +198,10 @@ int main(int argc, char** argv) {
   // The option dialogs and the fonts of the Options menu.
   qt::OptionCommands options(run.Context(), &window, [&ui](WindowId id) { return ui.WidgetOf(id); });
   options.Install(frame);
-#ifdef QUARNEX_HAVE_PROCESS_RUNNER
   // Programs started and waited for run in local event loops; when the main
   // window goes, their waits end first, so that their callers remove their
   // temporary files before the program ends.
   frame.AddQuitHook([&processes] { processes.EndAllWaits(); });
-#endif
   // Then every window of the seam (viewers, text readers, status and
   // archive windows) closes with the main window.
   frame.AddQuitHook([&ui] { ui.CloseAllWindows(); });

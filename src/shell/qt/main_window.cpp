@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFontMetrics>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -16,38 +15,18 @@
 #include <QTimer>
 
 #include "shell/main_menu.hpp"
-#ifdef QUARNEX_HAVE_ARTWORK
 #include "shell/qt/artwork/artwork.hpp"
-#endif
 #include "shell/qt/qt_text.hpp"
 
 namespace quarnex::qt {
 
 QIcon ProgramIcon(const QString& name) {
-#ifdef QUARNEX_HAVE_ARTWORK
   if (QIcon icon = ArtworkIcon(name); !icon.isNull()) return icon;
-#endif
-  const QString path = QStringLiteral(":/icons/%1.svg").arg(name);
-  if (QFile::exists(path)) return QIcon(path);
-  const QString png = QStringLiteral(":/icons/%1.png").arg(name);
-  if (QFile::exists(png)) return QIcon(png);
   return QApplication::style()->standardIcon(QStyle::SP_DriveCDIcon);
 }
 
-QCursor HelpCursor() {
-#ifdef QUARNEX_HAVE_ARTWORK
-  // Our HELPCURSOR with its hotspot on the arrow's tip.
-  return HelpModeCursor();
-#else
-  for (const QString& path : {QStringLiteral(":/icons/HELPCURSOR.svg"), QStringLiteral(":/icons/HELPCURSOR.png")}) {
-    if (QFile::exists(path)) {
-      const QPixmap pixmap = QIcon(path).pixmap(32, 32);
-      if (!pixmap.isNull()) return QCursor(pixmap, 0, 0);
-    }
-  }
-  return QCursor(Qt::WhatsThisCursor);
-#endif
-}
+// Our HELPCURSOR with its hotspot on the arrow's tip.
+QCursor HelpCursor() { return HelpModeCursor(); }
 
 MainWindow::MainWindow(MainFrame& frame) : frame_(frame), helpCursor_(HelpCursor()) {
   setWindowTitle(EscapeWindowTitle(QString::fromLatin1(kMainFrameCaption)));

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,30 +11,22 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimerEvent>
-#include <QUiLoader>
 #include <QVBoxLayout>
 
+#include "resources/dialog_templates.hpp"
 #include "shell/qt/dialog_frame.hpp"
 #include "shell/qt/qt_text.hpp"
 
 namespace quarnex::qt {
 namespace {
 
-QString TemplatePath(const std::string& resource) {
-  return QStringLiteral(":/resources/%1.ui").arg(QString::fromStdString(resource));
-}
-
 bool IsPushButton(const QWidget* w) { return qobject_cast<const QPushButton*>(w) != nullptr; }
 
 }  // namespace
 
-bool HasTemplate(const std::string& resource) { return QFile::exists(TemplatePath(resource)); }
-
 std::unique_ptr<QWidget> LoadTemplate(const std::string& resource, QWidget* parent) {
-  QFile file(TemplatePath(resource));
-  if (!file.open(QIODevice::ReadOnly)) return nullptr;
-  QUiLoader loader;
-  return std::unique_ptr<QWidget>(loader.load(&file, parent));
+  const DialogTemplate* found = FindDialogTemplate(resource);
+  return found != nullptr ? found->build(parent) : nullptr;
 }
 
 int ControlIdOf(const QWidget* widget) {

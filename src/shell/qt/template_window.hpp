@@ -1,6 +1,6 @@
 #pragma once
-// The view of a dialog template: the .ui file of the resource's name from
-// the program's resources, each control carrying its id in the dynamic
+// The view of a dialog template: the template of the resource's name
+// (compiled in from src/resources by uic), each control carrying its id in the dynamic
 // property "controlId". It forwards push buttons, Enter, Esc and the close
 // box to the presenter's OnCommand, other controls to OnControl, and does
 // what the presenter asks through WindowView.
@@ -23,7 +23,6 @@ inline constexpr const char* kHelpContextProperty = "helpContext";
 // The template's widget tree, or nullptr when the program has no template
 // of that name.
 std::unique_ptr<QWidget> LoadTemplate(const std::string& resource, QWidget* parent = nullptr);
-bool HasTemplate(const std::string& resource);
 // The control's id, or -1.
 int ControlIdOf(const QWidget* widget);
 

@@ -19,15 +19,20 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QLayout>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
+#include <string>
 
 #include "browse/pick_directory.hpp"
 #include "options/font_dialog.hpp"
 #include "options/preferences.hpp"
+#include "resources/dialog_templates.hpp"
 #include "shell/main_frame.hpp"
 #include "shell/main_menu.hpp"
 #include "shell/qt/font_dialogs.hpp"
@@ -37,6 +42,7 @@
 #include "shell/qt/template_window.hpp"
 #include "settings/settings.hpp"
 #include "shell/start_up.hpp"
+#include "support/qt_wait.hpp"
 #include "support/temp_dir.hpp"
 
 namespace quarnex::test {
@@ -44,19 +50,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs `act` on the next modal widget other than `except`, from the event loop.
-void OnModal(std::function<void(QWidget*)> act, QWidget* except = nullptr) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, act, except] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal != nullptr && modal != except && modal->isVisible()) {
-      timer->stop();
-      timer->deleteLater();
-      act(modal);
-    }
-  });
-  timer->start(10);
-}
+// Runs `act` on the next modal widget other than `except`, from the event
+// loop (the test fails when none comes).
+void OnModal(std::function<void(QWidget*)> act, QWidget* except = nullptr) { OnNextModal(std::move(act), except); }
 
 void Screenshot(QWidget* w, const std::string& name) {
   const fs::path dir = QUARNEX_SCREENS_DIR;
@@ -104,6 +100,63 @@ void ExpectTemplate(const std::string& resource, const char* caption, const std:
       EXPECT_EQ(label->text(), c.text) << c.id;
     }
   }
+}
+
+// The compiled-in templates are the .ui files of src/resources, each found by
+// its name and built with its root named as in the file and every id an integer.
+TEST(DialogTemplates, EveryTemplateFileIsCompiledInUnderItsName) {
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(QUARNEX_RESOURCES_DIR)) {
+    if (entry.path().extension() == ".ui") files.insert(entry.path().stem().string());
+  }
+  std::set<std::string> compiled;
+  for (const qt::DialogTemplate& t : qt::DialogTemplates()) compiled.insert(std::string(t.resource));
+  EXPECT_EQ(compiled, files);
+  EXPECT_EQ(compiled.size(), qt::DialogTemplates().size()) << "a name twice";
+
+  for (const std::string& name : files) {
+    SCOPED_TRACE(name);
+    const qt::DialogTemplate* found = qt::FindDialogTemplate(name);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->resource, name);
+    QWidget owner;
+    auto content = qt::LoadTemplate(name, &owner);
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->parentWidget(), &owner);
+    EXPECT_FALSE(content->windowTitle().isEmpty());
+    for (QWidget* w : content->findChildren<QWidget*>()) {
+      const QVariant id = w->property(qt::kControlIdProperty);
+      if (!id.isValid()) continue;
+      EXPECT_EQ(id.typeId(), QMetaType::Int) << w->objectName().toStdString();
+      EXPECT_GE(qt::ControlIdOf(w), 0);
+    }
+  }
+  EXPECT_EQ(qt::FindDialogTemplate("NOSUCHDIALOG"), nullptr);
+  EXPECT_EQ(qt::LoadTemplate("NOSUCHDIALOG"), nullptr);
+}
+
+// Shown inside the template window, a template keeps the outer margins it
+// was laid out with as a window of its own (as the designer's loader did),
+// not the narrower ones a child widget gets from the style.
+TEST(DialogTemplates, KeepTheirWindowMarginsInsideAnotherWindow) {
+  int laidOut = 0;
+  for (const qt::DialogTemplate& t : qt::DialogTemplates()) {
+    SCOPED_TRACE(std::string(t.resource));
+    auto content = t.build(nullptr);
+    QLayout* layout = content->layout();
+    if (layout == nullptr) continue;  // placed by coordinates
+    ++laidOut;
+    const int windowMargin = content->style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, content.get());
+    EXPECT_EQ(layout->contentsMargins().left(), windowMargin);
+    QWidget outer;
+    content->setParent(&outer);
+    ASSERT_FALSE(content->isWindow());
+    EXPECT_EQ(layout->contentsMargins().left(), windowMargin);
+    EXPECT_GT(windowMargin, content->style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, content.get()))
+        << "the style gives a child the same margins: the test proves nothing";
+    content.release();  // owned by outer now
+  }
+  EXPECT_GT(laidOut, 10);
 }
 
 TEST(DialogTemplates, CarryTheirIdsAndTexts) {

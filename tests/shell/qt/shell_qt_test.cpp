@@ -1,11 +1,14 @@
 // The Qt views: MAINMENU from its table, RWSETDRIVE's template and its folder
 // column, message boxes and window titles that keep disc text as it is.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <set>
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QTest>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +34,7 @@
 #include "settings/settings.hpp"
 #include "shell/start_up.hpp"
 #include "support/scripted_ui.hpp"
+#include "support/qt_wait.hpp"
 #include "support/temp_dir.hpp"
 
 namespace quarnex::test {
@@ -38,23 +42,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs `act` on the next modal widget that appears, from the event loop.
-void WhenModal(std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      timer->stop();
-      timer->deleteLater();
-      act(modal);
-    }
-  });
-  timer->start(10);
-}
+// Runs `act` on the next modal widget that appears, from the event loop
+// (the test fails when none comes).
+void WhenModal(std::function<void(QWidget*)> act) { OnNextModal(std::move(act)); }
 
 class ShellQtTest : public ::testing::Test {
  protected:
   TempDir tmp_;
 };
+
+// The wait for a modal window is bounded: with none coming, the test fails;
+// with only an unexpected one open, it fails and that dialog's exec returns.
+TEST(ModalWait, GivesUpAndFailsInsteadOfHanging) {
+  bool acted = false;
+  EXPECT_NONFATAL_FAILURE(
+      {
+        OnNextModal([&acted](QWidget*) { acted = true; }, nullptr, 50);
+        QTest::qWait(300);
+      },
+      "no modal window appeared within 50 ms");
+  EXPECT_FALSE(acted);
+
+  QDialog stray;
+  EXPECT_NONFATAL_FAILURE(
+      {
+        OnNextModal([&acted](QWidget*) { acted = true; }, &stray, 100);
+        EXPECT_EQ(stray.exec(), QDialog::Rejected);
+      },
+      "no modal window appeared within 100 ms");
+  EXPECT_FALSE(acted);
+}
 
 TEST_F(ShellQtTest, MainMenuCarriesEveryItemWithItsTextAndCommand) {
   ScriptedUi ui;

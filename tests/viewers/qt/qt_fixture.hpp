@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
+#include <QTimer>
 #include <QWidget>
 #include <filesystem>
 
@@ -18,6 +19,9 @@
 #include "viewers/qt/viewer_entry_points.hpp"
 
 namespace quarnex::test {
+
+// How long a test lets a child (pictconv, a viewer) run.
+inline constexpr int kChildWaitMs = 20000;
 
 class QProcessRunner : public ProgramRunnerPort {
  public:
@@ -40,7 +44,18 @@ class QProcessRunner : public ProgramRunnerPort {
     process.start();
     if (!process.waitForStarted()) return RunOutcome::StartFailed;
     if (whileRunning) whileRunning(process);
+    // A child that does not end fails the test rather than hanging it.
+    bool timedOut = false;
+    QTimer::singleShot(kChildWaitMs, &loop, [&] {
+      timedOut = true;
+      loop.quit();
+    });
     if (process.state() != QProcess::NotRunning) loop.exec();
+    if (timedOut && process.state() != QProcess::NotRunning) {
+      ADD_FAILURE() << program << " did not end within " << kChildWaitMs << " ms";
+      process.kill();
+      process.waitForFinished(5000);
+    }
     return quit ? RunOutcome::QuitRequested : RunOutcome::Ended;
   }
   bool quit = false;
