@@ -308,9 +308,8 @@ const DescLines& BrowseList::DescriptionLines(std::uint16_t recNo, std::int16_t 
   if (const DescLines* cached = cache_.Find(recNo, width, indent)) return *cached;
 
   // The first line gets the room beside the columns, the others the full
-  // width. Widths go to the reader as unsigned 16-bit numbers, so a negative
-  // room means no wrap at all; a room of exactly 0 is read the same way,
-  // since it would otherwise yield no line and drop the file from the listing.
+  // width. Widths go to the reader as unsigned 16-bit numbers, so a width
+  // of 0 or less means no wrap at all.
   auto readerWidth = [](long w) { return w == 0 ? std::numeric_limits<std::uint16_t>::max() : static_cast<std::uint16_t>(w); };
   DescLines result;
   if (wrapBlock_ != nullptr) {
@@ -320,9 +319,11 @@ const DescLines& BrowseList::DescriptionLines(std::uint16_t recNo, std::int16_t 
   }
   const long room = static_cast<long>(width) - indent;
   std::string_view s;
-  if (room > 0 && store_.NextDescriptionLineCutsWord(static_cast<std::uint16_t>(room))) {
-    // A first word that does not fit beside the columns is not split: the
-    // file line shows no text, and the text starts on the next line.
+  // A first word that does not fit beside the columns is not split, and
+  // columns wider than the list leave no room at all: the file line shows
+  // no text, and the text starts on the next line, wrapped to the width
+  // (unwrapped, it would be cut at the 100-character line limit).
+  if (width > 0 && (room <= 0 || store_.NextDescriptionLineCutsWord(static_cast<std::uint16_t>(room)))) {
     result.Lines.emplace_back();
     s = store_.NextDescriptionLineView(static_cast<std::uint16_t>(width));
   } else {

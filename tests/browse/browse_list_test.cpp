@@ -461,10 +461,10 @@ TEST_F(BrowseListTest, ListNoWiderThanTheColumnsStillListsEveryFile) {
   Open(d);
   run.Settings.BrowseColumns = 0;  // the columns take 13 characters
   const NarrowCase cases[] = {
-      {13, " PLAY.ZIP     A fine game"},  // no room beside the columns at all
-      {5, " PLAY.ZIP     A fine game"},   // negative room: the first line is not wrapped
-      {3, " PLAY.ZIP     A fine game"},   // and the continuation width is 0
-      {16, " PLAY.ZIP     A"},            // room for one character only
+      {13, " PLAY.ZIP     "},  // no room beside the columns: the text goes below
+      {5, " PLAY.ZIP     "},   // negative room: the same
+      {16, " PLAY.ZIP     A"},  // room for one character only
+      {3, " PLAY.ZIP     A fine game"},   // no width for lines at all: not wrapped
   };
   for (const NarrowCase& c : cases) {
     control.SetChars(c.chars);
@@ -472,11 +472,18 @@ TEST_F(BrowseListTest, ListNoWiderThanTheColumnsStillListsEveryFile) {
     ASSERT_GE(list.LineCount(), 1) << c.chars;
     EXPECT_EQ(Lines()[0], c.line) << c.chars;
   }
-  // Without room the description is not wrapped, and its line is cut at 100.
-  control.SetChars(5);
+  // Without room beside the columns nothing of the description is lost to
+  // the 100-character cut: it is wrapped below its file's line.
+  control.SetChars(30);
+  run.Settings.BrowseColumns = kColumnSize | kColumnDate | kColumnPath;
   list.LoadDirectory(kSortByName, dir, true);
-  ASSERT_EQ(Lines().size(), 2U);
-  EXPECT_EQ(Lines()[1], (" ZZ.ZIP       " + Words(40)).substr(0, kMaxLineLength));
+  std::string text;
+  for (std::size_t i = 3; i < Lines().size(); ++i) {
+    ASSERT_EQ(Lines()[i].rfind("  |", 0), 0U) << Lines()[i];
+    EXPECT_LE(Lines()[i].size(), 30U);
+    text += (text.empty() ? "" : " ") + Lines()[i].substr(3);
+  }
+  EXPECT_EQ(text, Words(40));
 }
 
 struct DescLinesCase {
@@ -499,7 +506,8 @@ TEST_F(BrowseListTest, DescriptionLinesWrapTheFirstLineBesideTheColumns) {
       {10, 4, {"ALPHA", "BETA", "GAMMA"}},
       {16, 0, {"ALPHA BETA GAMMA"}},
       {10, -6, {"ALPHA BETA GAMMA"}},  // first line 16 wide
-      {10, 20, {"ALPHA BETA GAMMA"}},  // negative room: not wrapped
+      {10, 20, {"", "ALPHA BETA", "GAMMA"}},  // no room beside the columns: all of it below
+      {0, 20, {"ALPHA BETA GAMMA"}},          // no width at all: not wrapped
       // A first word that does not fit beside the columns is not split: the
       // file line holds no text and the description starts on the next.
       {10, 6, {"", "ALPHA BETA", "GAMMA"}},
