@@ -23,6 +23,7 @@
 #include "mkindex/scan_command.hpp"
 #include "mkindex/source_file.hpp"
 #include "mkindex/stop_cleanup.hpp"
+#include "platform/host_aliases.hpp"
 #include "platform/iso_image.hpp"
 #include "writer/catalog_writer.hpp"
 
@@ -81,9 +82,10 @@ std::string Lacking(std::size_t n) {
 
 struct HostFile {
   SourceFile Source;  // its path a plain string: a path keeps every component as well, costly over 65,536 files
-  std::string Name;   // upper case
+  std::string Name;   // upper case: the 8.3 name, or the alias of a longer one
   std::int32_t Size = 0;
   std::int32_t DateTime = 0;
+  std::string LongName;  // a name that is no 8.3 name, as the folder holds it; "" for an 8.3 name
 };
 
 struct HostDir {
@@ -147,8 +149,16 @@ class Indexer {
       for (const auto& f : d.Files) {
         FileSpec& spec = disc_.AddFile(dirNo, f.Name, f.Size, f.DateTime);
         auto it = descriptions.find(f.Name);
-        if (it != descriptions.end()) {
-          const std::string text = Stored(it->second, f);
+        if (it == descriptions.end() && !f.LongName.empty()) it = descriptions.find(UpperCase(f.LongName));
+        // A long name starts the stored description, so that a search finds
+        // the file by it and the listing shows it beside the alias.
+        std::string described = it != descriptions.end() ? it->second : std::string();
+        if (!f.LongName.empty()) {
+          std::size_t lacking = 0;
+          described = InDiscCodePage(f.LongName, &lacking) + (described.empty() ? "" : " " + described);
+        }
+        if (!described.empty()) {
+          const std::string text = Stored(described, f);
           spec.ShortDesc = text.substr(0, std::min<std::size_t>(text.size(), kShortDescLength));
           if (text.size() > kShortDescLength) spec.LongDesc = text;
         }
@@ -213,8 +223,22 @@ class Indexer {
     NameSpace names;
     auto taken = [&names](const std::string& upper, bool folder) { return names.Take(upper, folder); };
     std::vector<std::pair<std::string, fs::path>> subfolders;
-    for (const auto& [link, upper, path] : entries) {
+    // Names that are no 8.3 names get the aliases DOS programs see, which
+    // the drive map resolves back to them.
+    std::map<std::string, std::string> aliases;
+    for (auto& [name, alias] : HostFolderAliases(host)) {
+      if (!alias.empty()) aliases.emplace(std::move(name), std::move(alias));
+    }
+    for (const auto& [link, upperName, path] : entries) {
       const std::string raw = path.filename().string();
+      std::string upper = upperName;
+      std::string longName;
+      if (!IsDosName(upper) && upper != kIndexFolderName) {
+        if (const auto alias = aliases.find(raw); alias != aliases.end() && IsDosName(alias->second)) {
+          longName = raw;
+          upper = alias->second;
+        }
+      }
       if (outputHere && (upper == kIndexFolderName || raw.rfind(".00INDEX.", 0) == 0)) continue;  // our own output
       struct stat st{};
       if (::stat(path.c_str(), &st) != 0) {
@@ -271,7 +295,8 @@ class Indexer {
         Skip(Shown(path), "larger than 2 GB");
         continue;
       }
-      HostFile file{SourceFile{path.string()}, upper, static_cast<std::int32_t>(st.st_size), DosTimeOf(st.st_mtime)};
+      HostFile file{SourceFile{path.string()}, upper, static_cast<std::int32_t>(st.st_size), DosTimeOf(st.st_mtime),
+                    longName};
       if (upper == "FILES.BBS" || upper == "DESCRIPT.ION") dirs_[dirIndex].Lists[upper] = file.Source;
       dirs_[dirIndex].Files.push_back(std::move(file));
     }
@@ -309,7 +334,12 @@ class Indexer {
     std::vector<std::pair<std::string, const IsoNode*>> subfolders;
     for (const IsoNode& child : dir.children) {
       const fs::path path = host / child.name;
-      const std::string upper = UpperCase(child.name);
+      std::string upper = UpperCase(child.name);
+      std::string longName;
+      if (!IsDosName(upper) && !child.alias.empty() && IsDosName(child.alias)) {
+        longName = child.name;
+        upper = child.alias;
+      }
       if (child.isDirectory) {
         std::optional<std::string> clash;
         if (upper == kIndexFolderName) {
@@ -345,7 +375,8 @@ class Indexer {
                                   : "cannot be read from the image (it lies past the image's end)");
         continue;
       }
-      HostFile file{std::move(source), upper, static_cast<std::int32_t>(child.size), DosTimeOf(child.modified)};
+      HostFile file{std::move(source), upper, static_cast<std::int32_t>(child.size), DosTimeOf(child.modified),
+                    longName};
       if (upper == "FILES.BBS" || upper == "DESCRIPT.ION") dirs_[dirIndex].Lists[upper] = file.Source;
       dirs_[dirIndex].Files.push_back(std::move(file));
     }

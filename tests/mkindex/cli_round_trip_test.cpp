@@ -3,6 +3,8 @@
 // through the reader's commands and compared with what this test knows of
 // the tree from its own walk and from the archives it made.
 #include <gtest/gtest.h>
+
+#include "platform/host_aliases.hpp"
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -199,8 +201,20 @@ TEST_F(CliRoundTrip, EveryFileMemberAndWordIsFoundThroughTheCli) {
     f.dosPath = "\\" + Upper(rel);
     std::replace(f.dosPath.begin(), f.dosPath.end(), '/', '\\');
     f.fits = Fits83(f.name);
+    std::string longName;
+    if (!f.fits) {
+      // A name that does not fit is indexed under the alias DOS programs see,
+      // its long name first in its description.
+      for (const auto& [name, alias] : HostFolderAliases(e.path().parent_path())) {
+        if (name == e.path().filename().string() && !alias.empty()) f.name = alias;
+      }
+      longName = e.path().filename().string();
+      f.dosPath = f.dosPath.substr(0, f.dosPath.rfind('\\') + 1) + f.name;
+      f.fits = f.name.find('~') != std::string::npos;
+    }
     f.listable = f.fits && f.name.find("JEOPARDY.") == std::string::npos;
     if (auto d = descs.find(Upper(rel)); d != descs.end()) f.desc = d->second;
+    if (!longName.empty()) f.desc = longName + (f.desc.empty() ? "" : " " + f.desc);
     if (auto m = members.find(Upper(rel)); m != members.end()) f.members = m->second;
     host.push_back(f);
   }
@@ -351,16 +365,8 @@ TEST_F(CliRoundTrip, EveryFileMemberAndWordIsFoundThroughTheCli) {
     EXPECT_EQ(listed, filesOf[word]) << word << ": " << l.err;
   }
 
-  // What was left out is not searchable either.
-  std::set<std::string> absent;
-  for (const auto& f : host) {
-    if (f.fits) continue;
-    for (const auto& w : WordsOf(f.name + " " + f.desc)) {
-      if (!refsOf.count(w)) absent.insert(w);
-    }
-  }
-  ASSERT_TRUE(absent.count("SETUPWIZARD") && absent.count("INSTALLER") && absent.count("VENDORLIST"));
-  for (const auto& w : absent) EXPECT_EQ(Cli({"hyper", w, "--refs"}).code, 1) << w;
+  // Long names are found by their words.
+  for (const char* word : {"SETUPWIZARD", "VENDORLIST"}) EXPECT_EQ(Cli({"hyper", word, "--refs"}).code, 0) << word;
 }
 
 }  // namespace

@@ -68,11 +68,10 @@ TEST(MkindexCli, SummaryAndOutFolder) {
   tmp.Write("src/a/bad name.txt", "1");
   const Result r = RunTool({(tmp.path() / "src").string(), "--out", (tmp.path() / "out").string(), "--no-progress"});
   ASSERT_EQ(r.rc, 0) << r.err;
-  EXPECT_NE(r.out.find("directories: 2\nfiles: 1\narchives: 0\nmembers: 0\nwords: 0\ntime: "), std::string::npos)
+  // "bad name.txt" is indexed under its alias, its long name the only word.
+  EXPECT_NE(r.out.find("directories: 2\nfiles: 2\narchives: 0\nmembers: 0\nwords: 2\ntime: "), std::string::npos)
       << r.out;
-  EXPECT_NE(r.err.find("mkindex: skipped a/bad name.txt: not a DOS 8.3 name\nmkindex: 1 names skipped"),
-            std::string::npos)
-      << r.err;
+  EXPECT_EQ(r.err.find("skipped"), std::string::npos) << r.err;
   EXPECT_TRUE(fs::exists(tmp.path() / "out" / "00INDEX" / "0CDINDEX.DAT"));
   EXPECT_FALSE(fs::exists(tmp.path() / "src" / "00INDEX"));
 }

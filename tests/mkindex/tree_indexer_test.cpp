@@ -1,6 +1,8 @@
 #include "mkindex/tree_indexer.hpp"
 
 #include <gtest/gtest.h>
+#include "support/iso_discs.hpp"
+#include "platform/iso_image.hpp"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -469,6 +471,40 @@ TEST(TreeIndexer, GroupFileFolderPathsWithoutBackslash) {
   EXPECT_NE(report.Warnings[0].find("line 4"), std::string::npos) << report.Warnings[0];
 }
 
+// Long names (host folders and images alike): the alias DOS programs see is
+// the file's name, and the long name starts its description, from which
+// searches find it; a description list may name the file by its long name.
+TEST(TreeIndexer, LongNamesGetAliasesAndStartTheirDescriptions) {
+  test::TempDir tmp;
+  const fs::path src = tmp.path() / "src";
+  tmp.Write("src/Documents/Read Me First.txt", "x");
+  tmp.Write("src/Documents/ReleaseNotes.txt", "y");
+  tmp.Write("src/Documents/FILES.BBS", "ReleaseNotes.txt What changed in version 2\r\n");
+  DiscDescription disc;
+  TreeIndexReport report;
+  ASSERT_TRUE(Succeeded(IndexTree(src, TreeIndexOptions{}, disc, report)));
+  EXPECT_TRUE(report.Skipped.empty()) << report.Skipped.front();
+  ASSERT_EQ(disc.Directories.size(), 2U);
+  EXPECT_EQ(disc.Directories[1].Path, "\\DOCUME~1\\");
+  std::map<std::string, std::string> described;
+  for (const auto& f : disc.Files) described[f.Name] = f.LongDesc.empty() ? f.ShortDesc : f.LongDesc;
+  EXPECT_EQ(described["README~1.TXT"], "Read Me First.txt");
+  EXPECT_EQ(described["RELEAS~1.TXT"], "ReleaseNotes.txt What changed in version 2");
+  EXPECT_EQ(described["FILES.BBS"], " ");
+
+  if (!test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+  const fs::path iso = tmp.path() / "long.iso";
+  ASSERT_EQ(test::MakeIso(src, iso, test::IsoKind::JolietRockRidge), "");
+  const auto image = IsoImage::Open(iso);
+  ASSERT_TRUE(image);
+  DiscDescription fromImage;
+  TreeIndexReport imageReport;
+  ASSERT_TRUE(Succeeded(IndexImage(*image, TreeIndexOptions{}, fromImage, imageReport)));
+  std::set<std::string> names;
+  for (const auto& f : fromImage.Files) names.insert(f.Name);
+  EXPECT_EQ(names, (std::set<std::string>{"FILES.BBS", "README~1.TXT", "RELEAS~1.TXT"}));
+}
+
 // Bad input: each is reported and skipped or indexed plainly; nothing crashes.
 TEST(TreeIndexer, BadInputIsReportedAndSkipped) {
   test::TempDir tmp;
@@ -496,15 +532,15 @@ TEST(TreeIndexer, BadInputIsReportedAndSkipped) {
   std::string all;
   for (const auto& s : report.Skipped) all += s + "\n";
   for (const auto& s : report.Warnings) all += s + "\n";
-  for (const char* expected : {"a long name.txt: not a DOS 8.3 name", "caf\\xC3\\xA9.txt: not a DOS 8.3 name",
-                               "ok/loop/: folder already indexed", "dangling.txt: broken symbolic link",
-                               "pipe.txt: not a regular file", "Long Folder/: folder name is not",
-                               "bad.zip: cannot be read as a ZIP archive", "another file has the same name"}) {
+  for (const char* expected : {"ok/loop/: folder already indexed", "dangling.txt: broken symbolic link",
+                               "pipe.txt: not a regular file", "bad.zip: cannot be read as a ZIP archive",
+                               "another file has the same name"}) {
     EXPECT_NE(all.find(expected), std::string::npos) << expected << "\n" << all;
   }
   std::set<std::string> names;
   for (const auto& f : disc.Files) names.insert(f.Name);
-  EXPECT_EQ(names, (std::set<std::string>{"GOOD.TXT", "BAD.ZIP", "BOMB.ZIP"}));
+  // Names that are no 8.3 names are indexed under their aliases.
+  EXPECT_EQ(names, (std::set<std::string>{"GOOD.TXT", "BAD.ZIP", "BOMB.ZIP", "ALONGN~1.TXT", "CAF~1.TXT", "X.TXT"}));
   for (const auto& f : disc.Files) {
     if (f.Name == "BAD.ZIP") {
       EXPECT_TRUE(f.Members.empty());
