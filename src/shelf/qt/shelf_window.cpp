@@ -193,6 +193,13 @@ void ShelfWindow::showEvent(QShowEvent* event) {
   }
 }
 
+void ShelfWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // Discs opened or added elsewhere meanwhile (the main window's Open Disc,
+  // quarnex-cli shelf add) show when the person comes back to the window.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !runner_.IsSearching()) Reload();
+}
+
 std::vector<ShelfDisc> ShelfWindow::ReachableDiscs() const {
   std::vector<ShelfDisc> discs;
   for (int row = 0; row < model_.rowCount(); ++row) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -81,6 +82,18 @@ TEST_F(ShelfWindowTest, TheTableSortsAndGreysWhatIsNotThere) {
   EXPECT_FALSE(model->index(1, 3).data(Qt::ForegroundRole).isValid());
   EXPECT_EQ(model->index(2, 4).data().toString(), "2026-12-01 10:00");
   EXPECT_EQ(model->index(1, 4).data().toString(), "never");
+}
+
+TEST_F(ShelfWindowTest, DiscsAddedElsewhereShowWhenTheWindowIsActivatedAgain) {
+  auto window = MakeWindow();
+  ASSERT_EQ(window->Table()->model()->rowCount(), 3);
+  shelf.Remove((root.path() / "GONE").string());
+  std::string error;
+  ASSERT_TRUE(WriteShelf(ShelfFile(root.path()), shelf, &error)) << error;
+  QEvent activation(QEvent::ActivationChange);
+  window->activateWindow();
+  QApplication::sendEvent(window.get(), &activation);
+  QTRY_COMPARE_WITH_TIMEOUT(window->Table()->model()->rowCount(), 2, 5000);
 }
 
 TEST_F(ShelfWindowTest, FindAsYouTypeListsNamesOfEveryReachableDiscUnderItsLabel) {
