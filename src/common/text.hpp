@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quarnex {
@@ -19,6 +20,11 @@ std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
 // Equal when upper-cased.
 bool EqualsNoCase(std::string_view a, std::string_view b);
+
+// The KEY=VALUE lines of a small settings-like file, key and value without
+// the blanks, tabs and carriage return around them; blank lines, "#"
+// comments and lines without "=" are left out.
+std::vector<std::pair<std::string_view, std::string_view>> KeyValueLines(std::string_view text);
 
 // Decimal text without leading blanks or zeros.
 std::string IntToStr(std::uint16_t n);

@@ -5,18 +5,10 @@
 #include <sstream>
 #include <string>
 
+#include "common/text.hpp"
+
 namespace quarnex {
 namespace fs = std::filesystem;
-namespace {
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
-
 std::optional<fs::path> HomeFolder() {
   const char* home = std::getenv("HOME");
   if (home == nullptr || home[0] != '/') return std::nullopt;
@@ -26,16 +18,8 @@ std::optional<fs::path> HomeFolder() {
 std::optional<fs::path> UserFolderIn(std::string_view text, std::string_view name, const fs::path& home) {
   const std::string key = "XDG_" + std::string(name) + "_DIR";
   std::optional<fs::path> found;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = Trim(text.substr(pos, end - pos));
-    pos = end + 1;
-    const std::size_t equals = line.find('=');
-    if (line.empty() || line.front() == '#' || equals == std::string_view::npos) continue;
-    if (Trim(line.substr(0, equals)) != key) continue;
-    std::string_view value = Trim(line.substr(equals + 1));
+  for (auto [lineKey, value] : KeyValueLines(text)) {
+    if (lineKey != key) continue;
     // The file quotes each path, as a shell would read it; "\" escapes.
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
     std::string path;

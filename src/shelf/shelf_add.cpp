@@ -5,24 +5,12 @@
 #include <system_error>
 
 #include "common/cp437.hpp"
-#include "common/text.hpp"
+#include "platform/index_folder.hpp"
 #include "platform/iso_image.hpp"
 #include "shelf/shelf_search.hpp"
 
 namespace quarnex {
-namespace {
-
 namespace fs = std::filesystem;
-
-bool HoldsIndexFolder(const fs::path& folder) {
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (EqualsNoCase(it->path().filename().string(), "00INDEX")) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 std::string ShelfLocation(const std::string& path) {
   std::error_code ec;
@@ -35,7 +23,7 @@ std::string ShelfLocation(const std::string& path) {
 std::vector<std::string> DiscsNamedBy(const std::string& path) {
   const std::string location = ShelfLocation(path);
   std::error_code ec;
-  if (!fs::is_directory(location, ec) || HoldsIndexFolder(location)) return {location};
+  if (!fs::is_directory(location, ec) || FindIndexFolder(location)) return {location};
   std::vector<std::string> images;
   for (fs::directory_iterator it(location, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code fileEc;

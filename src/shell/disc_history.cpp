@@ -6,17 +6,12 @@
 #include <string>
 #include <system_error>
 
+#include "common/text.hpp"
 #include "platform/file_replacement.hpp"
 
 namespace quarnex {
 namespace fs = std::filesystem;
 namespace {
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
 
 // Only absolute host paths are kept: a relative one would name another
 // place from each folder the program is started in, and a line break would
@@ -42,16 +37,7 @@ void DiscHistory::Forget(const fs::path& disc) {
 DiscHistory ParseDiscHistory(std::string_view text) {
   DiscHistory history;
   std::vector<fs::path> discs;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = Trim(text.substr(pos, end - pos));
-    pos = end + 1;
-    const std::size_t equals = line.find('=');
-    if (line.empty() || line.front() == '#' || equals == std::string_view::npos) continue;
-    const std::string_view key = Trim(line.substr(0, equals));
-    const std::string_view value = Trim(line.substr(equals + 1));
+  for (const auto& [key, value] : KeyValueLines(text)) {
     if (!IsKept(value)) continue;
     if (key == "folder") history.lastFolder = fs::path(std::string(value)).lexically_normal();
     if (key == "disc") discs.emplace_back(std::string(value));

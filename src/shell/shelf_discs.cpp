@@ -52,11 +52,15 @@ void RememberOnShelf(const ShellContext& ctx, const std::filesystem::path& disc)
   std::string problem;
   ShelfDisc entry;
   if (const ShelfDisc* known = read.Contents.Find(disc.string())) entry = *known;
-  if (auto described = DescribeShelfDisc(disc.string(), &problem)) {
-    entry.Location = described->Location;
-    entry.Label = described->Label;
-    entry.Description = described->Description;
-    entry.FileCount = described->FileCount;
+  // A disc the shelf knows is not opened a second time at every start: only
+  // its time changes. A new one is described from its catalog.
+  if (entry.Location.empty() || entry.FileCount < 0) {
+    if (auto described = DescribeShelfDisc(disc.string(), &problem)) {
+      entry.Location = described->Location;
+      entry.Label = described->Label;
+      entry.Description = described->Description;
+      entry.FileCount = described->FileCount;
+    }
   }
   if (entry.Location.empty()) return;  // a disc that cannot be read is not put there
   entry.LastOpened = ShelfTimeNow();

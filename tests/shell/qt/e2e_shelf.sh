@@ -64,49 +64,9 @@ export HOME=$work/user XDG_CONFIG_HOME=$work/user/.config XDG_CACHE_HOME=$work/u
 mkdir -m 700 "$work/xdg"
 export XDG_RUNTIME_DIR=$work/xdg
 
-exec 3<> >(:)
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 3>"$work/display" &
-xvfb=$!
-for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/display")"
-for _ in $(seq 300); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-export QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
-if command -v openbox >/dev/null; then
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  sleep 1
-fi
-
-running() { [ -n "$1" ] && [ -e "/proc/$1" ] && [ "$(ps -o stat= -p "$1" 2>/dev/null | cut -c1)" != Z ]; }
-fail() {
-  echo "FAIL: $*"
-  import -window root "$screens/shelf-failure.png" 2>/dev/null || true
-  if [ -n "${app:-}" ] && ! running "$app"; then
-    code=0; wait "$app" 2>/dev/null || code=$?
-    echo "the program had ended with exit code $code"
-  fi
-  running "$xvfb" || echo "the X server $DISPLAY has ended"
-  mkdir -p "$screens/logs/e2e_shelf"
-  for log in "$work"/*.log; do
-    [ -s "$log" ] || continue
-    cp "$log" "$screens/logs/e2e_shelf/"
-    echo "---- ${log##*/}"; tail -n 80 "$log"
-  done
-  exit 1
-}
-# The newest visible window whose title matches (anchored), after `skip`
-# windows of that title that were there before; prints its id.
-wait_window() {
-  local skip=${2:-0}
-  for _ in $(seq 300); do
-    [ -n "${app:-}" ] && ! running "$app" && return 1
-    ids=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true)
-    if [ "$(printf '%s\n' $ids | grep -c .)" -gt "$skip" ]; then printf '%s\n' $ids | tail -1; return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-shot() { sleep 0.4; timeout 20 import -window "$1" "$screens/$2.png" || fail "no picture of $2"; }
-keys() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || true; shift; xdotool key --delay 80 "$@"; }
+name=e2e_shelf failure=shelf-failure
+# shellcheck source=e2e_display.sh
+source "$(dirname "$0")/e2e_display.sh"
 
 # 1. The image without an index: the question, over the main window.
 QUARNEX_HOME="$work/home1" "$quarnex" "$work/discs/BARE.iso" >"$work/run1.log" 2>&1 &
