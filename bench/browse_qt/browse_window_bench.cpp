@@ -34,7 +34,7 @@
 #include "browse/hyper_search_flow.hpp"
 #include "context/run_context.hpp"
 #include "platform/drive_map.hpp"
-#include "shell/qt/qt_ui.hpp"
+#include "ui/qt/qt_ui.hpp"
 #include "writer/catalog_writer.hpp"
 
 namespace quarnex::bench {

@@ -9,9 +9,10 @@
 
 #include "options/locate_program.hpp"
 #include "platform/dos_environment.hpp"
-#include "viewers/qt/qt_text.hpp"
+#include "ui/qt/control_id.hpp"
+#include "ui/qt/ui_text.hpp"
 
-namespace quarnex {
+namespace quarnex::qt {
 
 ViewerOptionsDialogView::ViewerOptionsDialogView(ViewerOptionsPresenter& presenter, QWidget* owner)
     : QDialog(owner), presenter_(presenter) {
@@ -56,7 +57,7 @@ void ViewerOptionsDialogView::SetFields(const std::map<int, std::string>& fields
   for (const auto& [id, value] : fields) {
     QWidget* control = Control(id);
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-      edit->setText(QString::fromLatin1(value.data(), static_cast<qsizetype>(value.size())));
+      edit->setText(ProgramText(value));
     } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
       if (value == "1") button->setChecked(true);
     }
@@ -80,4 +81,4 @@ int ShowViewerOptions(int menuCommand, Settings& settings, UiSeam& ui, DosSystem
   return result == kOptionsOk ? kOptionsOk : kOptionsCancel;
 }
 
-}  // namespace quarnex
+}  // namespace quarnex::qt

@@ -12,11 +12,12 @@
 
 #include "options/qt/viewer_options_dialog.hpp"
 #include "qt_fixture.hpp"
-#include "settings/qt/logfont_qfont.hpp"
+#include "ui/qt/logfont_qfont.hpp"
 #include "viewers/qt/text_reader_window.hpp"
 #include "viewers/qt/wave_player_window.hpp"
 
 namespace quarnex::test {
+using namespace quarnex::qt;  // the Qt views under test
 namespace {
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "settings/qt/logfont_qfont.hpp"
+#include "ui/qt/logfont_qfont.hpp"
 
 #include <QFontDatabase>
 #include <QFontInfo>
