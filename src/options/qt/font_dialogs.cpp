@@ -47,7 +47,7 @@ std::vector<std::string> QtFontSource::Faces() {
 }
 
 std::vector<ReportedFont> QtFontSource::FontsOf(const std::string& face) {
-  const QString family = QString::fromLatin1(face.data(), static_cast<qsizetype>(face.size()));
+  const QString family = FaceNameText(face);
   const int dpi = ScreenDpi();
   std::vector<ReportedFont> fonts;
   for (const QString& style : QFontDatabase::styles(family)) {
