@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "actions/program_runner.hpp"
 #include "platform/dos_unzip.hpp"
 
 namespace quarnex {
@@ -46,10 +47,6 @@ class InPlaceUnzip : public UnzipRunner {
   UnzipResult Run(const UnzipRequest& request) override { return UnzipMembers(request); }
 };
 
-}  // namespace quarnex
-
-namespace quarnex {
-
 // The "Please Wait" window of the main frame while UNZIP runs.
 class WaitWindow {
  public:
@@ -63,12 +60,6 @@ class NoWaitWindow : public WaitWindow {
   void Show(const std::string&, const std::string&) override {}
   void Close() override {}
 };
-
-}  // namespace quarnex
-
-#include "actions/program_runner.hpp"
-
-namespace quarnex {
 
 // The program runner behind the file actions.
 class RunnerPrograms : public ExternalPrograms {

@@ -55,12 +55,13 @@ GifViewResult ViewGifInternally(GifViewServices& s, std::string_view dosPath) {
   }
 
   s.wait.Show(std::string(kPleaseWaitCaption), std::string(kConvertingGif));
-  RunOutcome outcome = RunOutcome::StartFailed;
+  ProgramOutcome outcome = ProgramOutcome::StartFailed;
   if (gifHost) {
-    outcome = s.runner.RunAndWait(s.pictconv, {gifHost->string(), bmpHost->string()}, bmpHost->parent_path());
+    const LaunchPlan plan{s.pictconv, {gifHost->string(), bmpHost->string()}, bmpHost->parent_path()};
+    outcome = s.launcher.Launch(plan, ShowMode::Minimized, true);
   }
   s.wait.Close();
-  if (outcome == RunOutcome::QuitRequested) return GifViewResult::Quit;
+  if (outcome == ProgramOutcome::Aborted) return GifViewResult::Quit;
 
   BitmapViewerPresenter* viewer = s.createViewer ? s.createViewer(title) : nullptr;
   if (viewer == nullptr) return GifViewResult::NoViewer;

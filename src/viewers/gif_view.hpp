@@ -11,8 +11,8 @@
 
 #include "common/ui_seam.hpp"
 #include "platform/host_resources.hpp"
+#include "platform/process_launcher.hpp"
 #include "viewers/bitmap_viewer.hpp"
-#include "viewers/program_runner_port.hpp"
 #include "viewers/temp_folder.hpp"
 
 namespace quarnex {
@@ -52,7 +52,7 @@ struct GifViewServices {
   UiSeam& ui;
   DosSystem& dos;
   RunTempFolder& temp;
-  ProgramRunnerPort& runner;
+  ProcessLauncher& launcher;  // starts pictconv and waits for it
   std::filesystem::path pictconv;  // the host path of our converter
   MemoryBudget budget;
   // Free bytes of the file system holding a host folder; -1 when unknown.

@@ -38,18 +38,21 @@ class QuietConsole : public pictconv::Console {
 };
 
 // Runs pictconv in this process, as the child would, and records its call.
-class InProcessRunner : public ProgramRunnerPort {
+class InProcessRunner : public ProcessLauncher {
  public:
-  RunOutcome outcome = RunOutcome::Ended;
+  ProgramOutcome outcome = ProgramOutcome::Ended;
   bool convert = true;
   std::vector<std::vector<std::string>> calls;
   std::vector<fs::path> programs, folders;
   std::function<void()> during;
 
-  RunOutcome RunAndWait(const fs::path& program, const std::vector<std::string>& args, const fs::path& dir) override {
-    programs.push_back(program);
-    folders.push_back(dir);
-    calls.push_back(args);
+  ProgramOutcome Launch(const LaunchPlan& plan, ShowMode show, bool wait) override {
+    EXPECT_EQ(show, ShowMode::Minimized);
+    EXPECT_TRUE(wait);
+    programs.push_back(plan.program);
+    folders.push_back(plan.workingDirectory);
+    calls.push_back(plan.arguments);
+    const std::vector<std::string>& args = plan.arguments;
     QuietConsole console;
     if (convert) pictconv::RunPictconv(args, console);
     if (during) during();
@@ -142,7 +145,7 @@ TEST_F(GifViewTest, TwoGifsOfOneNameGetTwoFiles) {
 }
 
 TEST_F(GifViewTest, NothingIsLeftWhenTheProgramQuitsDuringTheConversion) {
-  runner.outcome = RunOutcome::QuitRequested;
+  runner.outcome = ProgramOutcome::Aborted;
   EXPECT_EQ(ViewGifInternally(services, WriteGif("CAT.GIF", SmallGif())), GifViewResult::Quit);
   EXPECT_TRUE(fs::exists(fs::path(runner.calls[0][1]).parent_path()));
   EXPECT_EQ(FilesInTemp(), 0u);
@@ -155,11 +158,11 @@ TEST_F(GifViewTest, AConversionThatWroteNothingShowsCannotOpen) {
   struct Case {
     const char* name;
     bool convert;
-    RunOutcome outcome;
+    ProgramOutcome outcome;
     std::string message;
   } cases[] = {
-      {"pictconv could not start", false, RunOutcome::StartFailed, "Cannot open bitmap file"},
-      {"pictconv ended without output", false, RunOutcome::Ended, "Cannot open bitmap file"},
+      {"pictconv could not start", false, ProgramOutcome::StartFailed, "Cannot open bitmap file"},
+      {"pictconv ended without output", false, ProgramOutcome::Ended, "Cannot open bitmap file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -259,7 +262,7 @@ TEST_F(GifViewTest, AQuitDuringTheConversionStillRemovesTheImageCopy) {
   WriteHostFile(folder.path() / "CAT.GIF", SmallGif());
   ImageDrive image;
   if (const std::string why = image.Map(dos, 'D', folder.path()); !why.empty()) GTEST_SKIP() << why;
-  runner.outcome = RunOutcome::QuitRequested;
+  runner.outcome = ProgramOutcome::Aborted;
   EXPECT_EQ(ViewGifInternally(services, "D:\\CAT.GIF"), GifViewResult::Quit);
   ASSERT_EQ(runner.calls.size(), 1u);
   EXPECT_EQ(image.CopiesLeft(), 0u);

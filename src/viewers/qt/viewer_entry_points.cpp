@@ -56,7 +56,7 @@ GifViewResult ViewGifInternally(ViewerHost& host, std::string_view dosPath) {
   GifViewServices services{host.ui,
                            host.run.Dos,
                            host.temp,
-                           host.runner,
+                           host.launcher,
                            host.pictconv,
                            host.budget.value_or(host.run.Memory),
                            FreeSpaceOfHostFolder,
