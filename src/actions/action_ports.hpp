@@ -47,20 +47,6 @@ class InPlaceUnzip : public UnzipRunner {
   UnzipResult Run(const UnzipRequest& request) override { return UnzipMembers(request); }
 };
 
-// The "Please Wait" window of the main frame while UNZIP runs.
-class WaitWindow {
- public:
-  virtual ~WaitWindow() = default;
-  virtual void Show(const std::string& caption, const std::string& text) = 0;
-  virtual void Close() = 0;
-};
-
-class NoWaitWindow : public WaitWindow {
- public:
-  void Show(const std::string&, const std::string&) override {}
-  void Close() override {}
-};
-
 // The program runner behind the file actions.
 class RunnerPrograms : public ExternalPrograms {
  public:

@@ -24,7 +24,6 @@ constexpr std::string_view kGlPlayer = "GRASPRT.EXE";
 constexpr std::string_view kUnableToUncompress = "Unable to uncompress or read file";
 constexpr std::string_view kSorryZipOnly = "Sorry, can only perform action on .ZIP files!";
 constexpr std::string_view kNoArchiveDescription = "Cannot read an archive description!";
-constexpr std::string_view kPleaseWait = "Please Wait";
 constexpr std::string_view kUnzipping = "Unzipping archive.";
 // Deeper nesting than this is taken for a damaged tree.
 constexpr std::size_t kMaxNesting = 14;
@@ -391,9 +390,10 @@ bool FileActions::UnzipWithProgram(Extraction& run, const fs::path& archive) {
   request.names = run.list.Names();
   request.destination = run.work;
   request.freeSpace = s_.freeSpace;
-  s_.wait.Show(std::string(kPleaseWait), std::string(kUnzipping));
+  // The "Please Wait" window of the main frame.
+  const ProgressId wait = s_.ui.OpenProgress({}, kPleaseWaitCaption, std::string(kUnzipping), kMainWindow);
   const UnzipResult result = s_.unzip.Run(request);
-  s_.wait.Close();
+  s_.ui.CloseProgress(wait);
   run.list.Clear();
   run.written.insert(run.written.end(), result.written.begin(), result.written.end());
   return result.outcome == UnzipOutcome::Extracted;

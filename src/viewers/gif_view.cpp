@@ -54,13 +54,14 @@ GifViewResult ViewGifInternally(GifViewServices& s, std::string_view dosPath) {
     }
   }
 
-  s.wait.Show(std::string(kPleaseWaitCaption), std::string(kConvertingGif));
+  // The "Please Wait" window of the main frame.
+  const ProgressId wait = s.ui.OpenProgress({}, kPleaseWaitCaption, std::string(kConvertingGif), kMainWindow);
   ProgramOutcome outcome = ProgramOutcome::StartFailed;
   if (gifHost) {
     const LaunchPlan plan{s.pictconv, {gifHost->string(), bmpHost->string()}, bmpHost->parent_path()};
     outcome = s.launcher.Launch(plan, ShowMode::Minimized, true);
   }
-  s.wait.Close();
+  s.ui.CloseProgress(wait);
   if (outcome == ProgramOutcome::Aborted) return GifViewResult::Quit;
 
   BitmapViewerPresenter* viewer = s.createViewer ? s.createViewer(title) : nullptr;

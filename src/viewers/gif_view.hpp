@@ -19,17 +19,7 @@ namespace quarnex {
 
 class DosSystem;
 
-inline constexpr std::string_view kPleaseWaitCaption = "Please Wait";
 inline constexpr std::string_view kConvertingGif = "Converting GIF file.";
-
-// The "Please Wait" window of the main frame: at (100, 100), 200 x 100, the
-// text at (8, 12) in a 174 x 50 field.
-class WaitNotice {
- public:
-  virtual ~WaitNotice() = default;
-  virtual void Show(const std::string& caption, const std::string& text) = 0;
-  virtual void Close() = 0;
-};
 
 // Makes a bitmap viewer window and hands back its presenter; nothing when
 // the window cannot be created. The window owns the presenter.
@@ -57,7 +47,6 @@ struct GifViewServices {
   MemoryBudget budget;
   // Free bytes of the file system holding a host folder; -1 when unknown.
   std::function<std::int64_t(const std::filesystem::path&)> freeSpace;
-  WaitNotice& wait;
   BitmapViewerFactory createViewer;
 };
 

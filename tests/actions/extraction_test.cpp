@@ -73,6 +73,7 @@ TEST_F(ExtractionTest, TextMemberGoesToTheReaderAndIsDeleted) {
   BuildGames();
   Open();
   const auto before = Outside();
+  ui.progress.clear();  // the catalog's own StandBy
   Actions().ActOnMember(9, Ref({"GAMES.ZIP", "README.TXT"}));
   EXPECT_TRUE(ui.messages.empty()) << ui.MessageTexts()[0];
   ASSERT_EQ(recorder.calls.size(), 1u);
@@ -81,8 +82,9 @@ TEST_F(ExtractionTest, TextMemberGoesToTheReaderAndIsDeleted) {
   EXPECT_EQ(recorder.calls[0].content, "hello from the archive\r\n");
   ASSERT_EQ(unzip.runs.size(), 1u);
   EXPECT_EQ(unzip.runs[0].names, std::vector<std::string>{"README.TXT"});
-  EXPECT_EQ(wait.shown, std::vector<std::string>{"Please Wait|Unzipping archive."});
-  EXPECT_EQ(wait.open, 0);
+  // The "Please Wait" window (no template) showed and is closed.
+  EXPECT_EQ(ui.ProgressShown(), std::vector<std::string>{"|Please Wait|Unzipping archive."});
+  EXPECT_TRUE(ui.AllProgressClosed());
   // ZIPINFO showed as a window of the archive dialog and is closed.
   ASSERT_EQ(ui.windows.size(), 1u);
   EXPECT_EQ(ui.windows[0]->request.resource, "ZIPINFO");

@@ -47,6 +47,12 @@ void ScriptedUi::SetProgressText(ProgressId id, int controlId, const std::string
 
 void ScriptedUi::CloseProgress(ProgressId id) { progress.at(static_cast<std::size_t>(id)).open = false; }
 
+std::vector<std::string> ScriptedUi::ProgressShown() const {
+  std::vector<std::string> out;
+  for (const ProgressRecord& p : progress) out.push_back(p.resource + "|" + p.caption + "|" + p.text);
+  return out;
+}
+
 std::optional<std::string> ScriptedUi::SaveFileName(const std::string& caption, const std::string& initialName,
                                                     WindowId owner) {
   dialogs.push_back(DialogRequest{"SAVEAS:" + caption, owner, {{0, initialName}}});

@@ -145,6 +145,8 @@ class ScriptedUi : public UiSeam {
   // Every message text, in order, for compact assertions.
   std::vector<std::string> MessageTexts() const;
   bool AllProgressClosed() const;
+  // Each progress display opened, as "resource|caption|text".
+  std::vector<std::string> ProgressShown() const;
   // The window of that id (modal ones stay listed after closing), or nullptr.
   ScriptedWindow* Window(WindowId id) const;
   // Open modeless windows of a resource.

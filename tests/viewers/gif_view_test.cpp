@@ -63,7 +63,7 @@ class InProcessRunner : public ProcessLauncher {
 class GifViewTest : public ::testing::Test {
  protected:
   GifViewTest()
-      : services{ui, dos, temp, runner, "/opt/quarnex/pictconv", MemoryBudget{}, nullptr, wait,
+      : services{ui, dos, temp, runner, "/opt/quarnex/pictconv", MemoryBudget{}, nullptr,
                  [this](const std::string& title) -> BitmapViewerPresenter* {
                    titles.push_back(title);
                    views.push_back(std::make_unique<FakeBitmapView>());
@@ -87,7 +87,6 @@ class GifViewTest : public ::testing::Test {
   RunTempFolder temp{tempParent.path()};
   ScriptedUi ui;
   InProcessRunner runner;
-  FakeWaitNotice wait;
   std::vector<std::string> titles;
   std::vector<std::unique_ptr<FakeBitmapView>> views;
   std::vector<std::unique_ptr<BitmapViewerPresenter>> viewers;
@@ -107,8 +106,9 @@ TEST_F(GifViewTest, PictconvGetsTheGifAndAFreshBmpAndTheViewerShowsIt) {
   EXPECT_EQ(bmp.parent_path(), *temp.Folder());
   EXPECT_EQ(runner.folders[0], *temp.Folder());
   EXPECT_EQ(bmp.extension(), ".BMP");
-  EXPECT_EQ(wait.shown, std::vector<std::string>{"Please Wait|Converting GIF file."});
-  EXPECT_FALSE(wait.open);
+  // The "Please Wait" window of the main frame (no template), closed again.
+  EXPECT_EQ(ui.ProgressShown(), std::vector<std::string>{"|Please Wait|Converting GIF file."});
+  EXPECT_TRUE(ui.AllProgressClosed());
   ASSERT_EQ(viewers.size(), 1u);
   EXPECT_EQ(titles[0], "BMP Viewer");
   EXPECT_EQ(viewers[0]->ImageWidth(), 3);
@@ -151,7 +151,7 @@ TEST_F(GifViewTest, NothingIsLeftWhenTheProgramQuitsDuringTheConversion) {
   EXPECT_EQ(FilesInTemp(), 0u);
   EXPECT_TRUE(viewers.empty());
   EXPECT_TRUE(ui.messages.empty());
-  EXPECT_FALSE(wait.open);
+  EXPECT_TRUE(ui.AllProgressClosed());
 }
 
 TEST_F(GifViewTest, AConversionThatWroteNothingShowsCannotOpen) {
@@ -186,7 +186,7 @@ TEST_F(GifViewTest, AHugeDeclaredScreenIsRefusedBeforeConverting) {
   const std::string huge = WriteGif("HUGE.GIF", SmallGif(65535, 65535));
   EXPECT_EQ(ViewGifInternally(services, huge), GifViewResult::TooLarge);
   EXPECT_TRUE(runner.calls.empty());
-  EXPECT_TRUE(wait.shown.empty());
+  EXPECT_TRUE(ui.progress.empty());
   EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Unable to create Windows 3.0 bitmap from file"});
   EXPECT_EQ(ui.messages[0].caption, "BMP Viewer");
 

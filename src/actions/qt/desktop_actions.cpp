@@ -2,7 +2,6 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QLabel>
 #include <QListWidget>
 
 #include "actions/archive_dialogs.hpp"
@@ -13,30 +12,6 @@
 #include "viewers/qt/text_reader_window.hpp"
 
 namespace quarnex::qt {
-
-PleaseWait::PleaseWait(QWidget* owner) : owner_(owner) {}
-PleaseWait::~PleaseWait() { Close(); }
-
-void PleaseWait::Show(const std::string& caption, const std::string& text) {
-  Close();
-  window_ = new QWidget(owner_, Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-  window_->setAttribute(Qt::WA_DeleteOnClose);
-  window_->setWindowTitle(CaptionText(caption));
-  window_->move(100, 100);
-  window_->resize(200, 100);
-  auto* label = new QLabel(ProgramText(text), window_);
-  label->setGeometry(8, 12, 174, 50);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label->setWordWrap(true);
-  window_->show();
-  window_->repaint();
-}
-
-void PleaseWait::Close() {
-  if (window_ == nullptr) return;
-  window_->close();
-  window_ = nullptr;
-}
 
 QFont ListFont(const LogFont& browseFont) {
   QFont font = LogFontToQFont(browseFont);
@@ -74,8 +49,7 @@ DesktopActions::DesktopActions(QtUi& ui, DosSystem& dos, Settings& settings, Cat
                                ViewerHost& host, ProgramRunner& runner)
     : viewers(host),
       programs(runner),
-      wait(host.mainWindow),
-      actions(ActionServices{ui, dos, settings, store, viewers, programs, unzip, wait, {}}) {
+      actions(ActionServices{ui, dos, settings, store, viewers, programs, unzip, {}}) {
   RegisterArchiveViews(ui, settings);
   // The viewers' windows are the seam's too: their message boxes find them
   // as owners, and they close with the main window.

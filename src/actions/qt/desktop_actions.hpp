@@ -1,7 +1,7 @@
 #pragma once
 // The file actions as the desktop program runs them: the viewers' entry
 // points behind ActionViewers, external programs through the program runner,
-// the "Please Wait" window, UNZIP on a thread of its own, and the Qt views
+// UNZIP on a thread of its own, and the Qt views
 // of RWZIPVIEW (its list in ListFont, made from BrowseFont).
 #include <QFont>
 #include <QWidget>
@@ -29,18 +29,6 @@ class DesktopViewers : public ActionViewers {
   ViewerHost& host_;
 };
 
-class PleaseWait : public WaitWindow {
- public:
-  explicit PleaseWait(QWidget* owner);
-  ~PleaseWait() override;
-  void Show(const std::string& caption, const std::string& text) override;
-  void Close() override;
-
- private:
-  QWidget* owner_;
-  QWidget* window_ = nullptr;
-};
-
 // ListFont: BrowseFont as a Qt font, always of fixed pitch when it asks for one.
 QFont ListFont(const LogFont& browseFont);
 
@@ -56,7 +44,6 @@ struct DesktopActions {
   DesktopViewers viewers;
   RunnerPrograms programs;
   ThreadedUnzip unzip;
-  PleaseWait wait;
   FileActions actions;
 };
 
