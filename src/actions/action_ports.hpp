@@ -34,11 +34,15 @@ class ExternalPrograms {
 };
 
 // The UNZIP command. The desktop runs it off the event loop's thread and
-// keeps the windows working until it has ended; tests run it in place.
+// keeps the windows working until it has ended; tests run it in place. The
+// request's progress is called on the thread that called Run: between the
+// blocks when it runs in place, every so often while it runs on a thread.
 class UnzipRunner {
  public:
   virtual ~UnzipRunner() = default;
   virtual UnzipResult Run(const UnzipRequest& request) = 0;
+  // True when the event loop runs while the command does.
+  virtual bool KeepsWindowsWorking() const { return false; }
 };
 
 // UNZIP in the calling thread.

@@ -34,6 +34,10 @@ struct ProgressRecord {
   std::string text;
   std::vector<std::pair<int, std::string>> updates;
   bool open = true;
+  bool cancellable = false;         // opened with a Cancel button
+  bool workInCallersThread = true;
+  int cancelChecks = 0;             // ProgressCancelled calls
+  bool cancelled = false;           // its Cancel was pressed
 };
 
 class ScriptedUi;
@@ -112,6 +116,11 @@ class ScriptedUi : public UiSeam {
   // a dialog without a script is left with Esc. A script that leaves the
   // dialog open ends with the dialog closed as cancelled (see leftOpen).
   std::map<std::string, std::deque<std::function<void(ScriptedWindow&)>>> modalScripts;
+  // The person presses Cancel at the n-th ProgressCancelled call (counted
+  // over every display, from 1): that display answers true from then on;
+  // 0: never.
+  int cancelAtCheck = 0;
+  int cancelChecks = 0;
 
   std::vector<MessageRequest> messages;
   std::vector<DialogRequest> dialogs;
@@ -130,6 +139,8 @@ class ScriptedUi : public UiSeam {
                           WindowId owner) override;
   void SetProgressText(ProgressId id, int controlId, const std::string& text) override;
   void CloseProgress(ProgressId id) override;
+  ProgressId OpenCancellableProgress(const CancellableProgress& request) override;
+  bool ProgressCancelled(ProgressId id) override;
   std::optional<std::string> SaveFileName(const std::string& caption, const std::string& initialName,
                                           WindowId owner) override;
   std::optional<std::filesystem::path> PickFolder(const std::string& caption, const std::filesystem::path& start,

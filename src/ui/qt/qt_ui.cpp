@@ -296,12 +296,15 @@ bool QtUi::ProgressCancelled(ProgressId id) {
   QPointer<WaitWindow> window = it->second;
   window->ShowWhenDue();
   // Work in this thread lets the Cancel button be pressed between its
-  // blocks; the shown window is application-modal, so no other window
-  // takes input meanwhile. Work on a thread of its own has the event loop
-  // running already.
-  if (window->HoldsInput() && window->isVisible()) {
+  // blocks (once a frame is enough); the shown window is application-modal,
+  // so no other window takes input meanwhile. Work on a thread of its own
+  // has the event loop running already.
+  if (!window->HoldsInput()) return window->Cancelled();
+  if (window->SincePump().isValid() && window->SincePump().elapsed() < kProgressFrameMs) return window->Cancelled();
+  window->SincePump().start();
+  if (window->isVisible()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-  } else if (window->HoldsInput()) {
+  } else {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   }
   return window && window->Cancelled();

@@ -40,6 +40,7 @@ class WaitWindow : public QDialog {
   bool HoldsInput() const { return behaviour_.holdsInput; }
   QPushButton* CancelButton() const { return cancelButton_; }
   QElapsedTimer& SincePaint() { return sincePaint_; }
+  QElapsedTimer& SincePump() { return sincePump_; }
 
  protected:
   void reject() override;
@@ -61,6 +62,7 @@ class WaitWindow : public QDialog {
   bool cancelled_ = false;
   QElapsedTimer opened_;
   QElapsedTimer sincePaint_;
+  QElapsedTimer sincePump_;
 };
 
 }  // namespace quarnex::qt
