@@ -264,7 +264,7 @@ ProgressId QtUi::OpenProgress(const std::string& resource, const std::string& ca
 }
 
 ProgressId QtUi::OpenCancellableProgress(const CancellableProgress& request) {
-  const WaitWindow::Behaviour behaviour{true, kProgressShowDelayMs, request.workInCallersThread};
+  const WaitWindow::Behaviour behaviour{true, progressShowDelayMs_, request.workInCallersThread};
   QWidget* owner = WidgetOf(request.owner);
   WaitWindow* window = nullptr;
   if (request.resource.empty()) {

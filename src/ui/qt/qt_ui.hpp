@@ -72,6 +72,9 @@ class QtUi : public UiSeam {
   bool ProgressCancelled(ProgressId id) override;
   // The display's window (nullptr once closed), for tests of the view.
   QWidget* ProgressWidget(ProgressId id) const;
+  // How long a step that may be stopped runs before its display shows; an
+  // end-to-end run sets 0 to see the display of a short copy.
+  void SetProgressShowDelay(int milliseconds) { progressShowDelayMs_ = milliseconds; }
   std::optional<std::string> SaveFileName(const std::string& caption, const std::string& initialName,
                                           WindowId owner) override;
   std::optional<std::filesystem::path> PickFolder(const std::string& caption, const std::filesystem::path& start,
@@ -93,6 +96,7 @@ class QtUi : public UiSeam {
   ProgressId AddProgress(WaitWindow* window);
   std::map<ProgressId, QPointer<WaitWindow>> progress_;
   ProgressId nextProgress_ = 1;
+  int progressShowDelayMs_ = kProgressShowDelayMs;
   std::map<std::string, ViewFactory> views_;
   HelpHooks help_;
   std::function<void()> beforeEnd_;
