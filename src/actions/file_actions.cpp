@@ -400,7 +400,7 @@ bool FileActions::UnzipWithProgram(Extraction& run, const fs::path& archive) {
   // The "Please Wait" window of the main frame, with the member and its
   // bytes once the extraction takes long enough to show it, and a Cancel.
   const ProgressId wait = s_.ui.OpenCancellableProgress(
-      {{}, kPleaseWaitCaption, std::string(kUnzipping), kMainWindow, !s_.unzip.KeepsWindowsWorking()});
+      {ResourceId::PleaseWait, kPleaseWaitCaption, std::string(kUnzipping), kMainWindow, !s_.unzip.KeepsWindowsWorking()});
   request.progress = [this, wait, &request](const UnzipProgress& p) {
     if (p.member < request.names.size()) s_.ui.SetProgressText(wait, kUnzipMemberField, UpperCase(request.names[p.member]));
     std::string bytes = std::to_string(p.done);

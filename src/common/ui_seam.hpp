@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/resource_id.hpp"
+
 namespace quarnex {
 
 enum class MessageIcon { None, Information, Exclamation, Question, Stop };
@@ -39,7 +41,7 @@ struct MessageRequest {
 // A modal dialog from its template: the controls' starting values go in by
 // control id, the values the person left come back the same way.
 struct DialogRequest {
-  std::string resource;
+  ResourceId resource;
   WindowId owner = kMainWindow;
   std::map<int, std::string> fields;
 };
@@ -56,7 +58,7 @@ inline constexpr int kProgressShowDelayMs = 500;
 inline constexpr const char* kPleaseWaitCaption = "Please Wait";
 
 struct CancellableProgress {
-  std::string resource;  // its template; empty: the small "Please Wait" window
+  ResourceId resource = ResourceId::PleaseWait;  // its template, or the small "Please Wait" window
   std::string caption;
   std::string text;
   WindowId owner = kMainWindow;
@@ -166,7 +168,7 @@ class WindowPresenter {
 };
 
 struct WindowRequest {
-  std::string resource;  // "RWSETDRIVE", "PROGSTAT", "BMPWIN256", ...
+  ResourceId resource;
   WindowId owner = kMainWindow;
   std::string caption;   // empty: the template's own caption
 };
@@ -183,8 +185,8 @@ class UiSeam {
   // A modeless progress display (StandBy and its kin): shown, updated by
   // control id while long work runs, closed by the same code that opened it.
   // A resource without a template shows the text and a line for each field;
-  // an empty resource is the small "Please Wait" window of the main frame.
-  virtual ProgressId OpenProgress(const std::string& resource, const std::string& caption,
+  // ResourceId::PleaseWait is the small "Please Wait" window of the main frame.
+  virtual ProgressId OpenProgress(ResourceId resource, const std::string& caption,
                                   const std::string& text, WindowId owner) = 0;
   virtual void SetProgressText(ProgressId id, int controlId, const std::string& text) = 0;
   virtual void CloseProgress(ProgressId id) = 0;

@@ -55,7 +55,7 @@ GifViewResult ViewGifInternally(GifViewServices& s, std::string_view dosPath) {
   }
 
   // The "Please Wait" window of the main frame.
-  const ProgressId wait = s.ui.OpenProgress({}, kPleaseWaitCaption, std::string(kConvertingGif), kMainWindow);
+  const ProgressId wait = s.ui.OpenProgress(ResourceId::PleaseWait, kPleaseWaitCaption, std::string(kConvertingGif), kMainWindow);
   ProgramOutcome outcome = ProgramOutcome::StartFailed;
   if (gifHost) {
     const LaunchPlan plan{s.pictconv, {gifHost->string(), bmpHost->string()}, bmpHost->parent_path()};

@@ -83,11 +83,11 @@ TEST_F(ExtractionTest, TextMemberGoesToTheReaderAndIsDeleted) {
   ASSERT_EQ(unzip.runs.size(), 1u);
   EXPECT_EQ(unzip.runs[0].names, std::vector<std::string>{"README.TXT"});
   // The "Please Wait" window (no template) showed and is closed.
-  EXPECT_EQ(ui.ProgressShown(), std::vector<std::string>{"|Please Wait|Unzipping archive."});
+  EXPECT_EQ(ui.ProgressShown(), std::vector<std::string>{"PLEASEWAIT|Please Wait|Unzipping archive."});
   EXPECT_TRUE(ui.AllProgressClosed());
   // ZIPINFO showed as a window of the archive dialog and is closed.
   ASSERT_EQ(ui.windows.size(), 1u);
-  EXPECT_EQ(ui.windows[0]->request.resource, "ZIPINFO");
+  EXPECT_EQ(ui.windows[0]->request.resource, ResourceId::ZipInfo);
   EXPECT_EQ(ui.windows[0]->request.owner, 9);
   EXPECT_FALSE(ui.windows[0]->open);
   ExpectCleanWork();
@@ -338,7 +338,7 @@ TEST_F(ExtractionTest, HostileNameFromTheListingIsRefusedAtTheButton) {
   PatchRef(readme, [](RefRecord& r) { r.Name = "..\\EVIL.TXT"; });
   Open();
   Actions().ShowArchiveContents(Ref({"GAMES.ZIP"}), {});
-  ScriptedWindow& w = *ui.OpenWindows("RWZIPVIEW")[0];
+  ScriptedWindow& w = *ui.OpenWindows(ResourceId::RwZipView)[0];
   w.Select(kArchiveList, 2);
   w.Press(kArchiveAct);
   EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Please only select valid filenames!"});
@@ -361,7 +361,7 @@ TEST_F(ExtractionTest, SecondRequestDuringAnExtractionIsRefusedAndExitWaits) {
   BuildGames();
   Open();
   Actions().ShowArchiveContents(Ref({"GAMES.ZIP"}), {});
-  ScriptedWindow& w = *ui.OpenWindows("RWZIPVIEW")[0];
+  ScriptedWindow& w = *ui.OpenWindows(ResourceId::RwZipView)[0];
   unzip.during = [&] {
     unzip.during = nullptr;
     // The person asks for another member, then closes the dialog.

@@ -107,7 +107,7 @@ TEST_F(GifViewTest, PictconvGetsTheGifAndAFreshBmpAndTheViewerShowsIt) {
   EXPECT_EQ(runner.folders[0], *temp.Folder());
   EXPECT_EQ(bmp.extension(), ".BMP");
   // The "Please Wait" window of the main frame (no template), closed again.
-  EXPECT_EQ(ui.ProgressShown(), std::vector<std::string>{"|Please Wait|Converting GIF file."});
+  EXPECT_EQ(ui.ProgressShown(), std::vector<std::string>{"PLEASEWAIT|Please Wait|Converting GIF file."});
   EXPECT_TRUE(ui.AllProgressClosed());
   ASSERT_EQ(viewers.size(), 1u);
   EXPECT_EQ(titles[0], "BMP Viewer");

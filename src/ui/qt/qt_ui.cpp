@@ -247,10 +247,10 @@ ProgressId QtUi::AddProgress(WaitWindow* window) {
   return id;
 }
 
-ProgressId QtUi::OpenProgress(const std::string& resource, const std::string& caption, const std::string& text,
+ProgressId QtUi::OpenProgress(ResourceId resource, const std::string& caption, const std::string& text,
                               WindowId owner) {
   WaitWindow* window = nullptr;
-  if (resource.empty()) {
+  if (resource == ResourceId::PleaseWait) {
     window = WaitWindow::PleaseWait(WidgetOf(owner), ProgramText(caption), MessageText(text), {});
   } else if (auto content = LoadTemplate(resource)) {
     window = new WaitWindow(WidgetOf(owner), ProgramText(caption), std::move(content), {});
@@ -267,7 +267,7 @@ ProgressId QtUi::OpenCancellableProgress(const CancellableProgress& request) {
   const WaitWindow::Behaviour behaviour{true, progressShowDelayMs_, request.workInCallersThread};
   QWidget* owner = WidgetOf(request.owner);
   WaitWindow* window = nullptr;
-  if (request.resource.empty()) {
+  if (request.resource == ResourceId::PleaseWait) {
     window = WaitWindow::PleaseWait(owner, ProgramText(request.caption), MessageText(request.text), behaviour);
   } else if (auto content = LoadTemplate(request.resource)) {
     window = new WaitWindow(owner, ProgramText(request.caption), std::move(content), behaviour);
@@ -434,7 +434,7 @@ void QtUi::QuitHelp() {
 int QtUi::RunModal(const WindowRequest& request, WindowPresenter& presenter) {
   auto content = LoadTemplate(request.resource);
   if (!content) {
-    qWarning("quarnex: no dialog template %s", request.resource.c_str());
+    qWarning("quarnex: no dialog template %s", std::string(ResourceName(request.resource)).c_str());
     presenter.OnClosed(kIdCancel);
     return kIdCancel;
   }
@@ -458,7 +458,7 @@ WindowId QtUi::OpenWindow(const WindowRequest& request, WindowPresenter& present
   }
   auto content = LoadTemplate(request.resource);
   if (!content) {
-    qWarning("quarnex: no view for %s", request.resource.c_str());
+    qWarning("quarnex: no view for %s", std::string(ResourceName(request.resource)).c_str());
     presenter.OnClosed(kIdCancel);
     return kNoWindow;
   }

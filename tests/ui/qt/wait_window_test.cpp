@@ -42,7 +42,7 @@ class WaitWindowTest : public ::testing::Test {
 };
 
 TEST_F(WaitWindowTest, PleaseWaitIsTheSmallWindowOfTheMainFrame) {
-  const ProgressId id = ui_.OpenProgress({}, kPleaseWaitCaption, "Converting GIF file.", kMainWindow);
+  const ProgressId id = ui_.OpenProgress(ResourceId::PleaseWait, kPleaseWaitCaption, "Converting GIF file.", kMainWindow);
   QWidget* window = ui_.ProgressWidget(id);
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
@@ -60,7 +60,7 @@ TEST_F(WaitWindowTest, PleaseWaitIsTheSmallWindowOfTheMainFrame) {
 }
 
 TEST_F(WaitWindowTest, AWaitThatMayBeStoppedShowsLateAndItsCancelReachesTheWork) {
-  const ProgressId id = ui_.OpenCancellableProgress({{}, kPleaseWaitCaption, "Unzipping archive.", kMainWindow, true});
+  const ProgressId id = ui_.OpenCancellableProgress({ResourceId::PleaseWait, kPleaseWaitCaption, "Unzipping archive.", kMainWindow, true});
   QWidget* window = ui_.ProgressWidget(id);
   ASSERT_NE(window, nullptr);
   // A step that ends within the delay shows nothing.
@@ -104,7 +104,7 @@ TEST_F(WaitWindowTest, AWaitThatMayBeStoppedShowsLateAndItsCancelReachesTheWork)
 TEST_F(WaitWindowTest, ATemplatedWaitGetsItsCancelAndEscPressesIt) {
   // The copy's display with its fields, and work on a thread of its own:
   // the other windows keep working.
-  const ProgressId id = ui_.OpenCancellableProgress({"DOCOPY", "Copying Files", "", kMainWindow, false});
+  const ProgressId id = ui_.OpenCancellableProgress({ResourceId::DoCopy, "Copying Files", "", kMainWindow, false});
   QWidget* window = ui_.ProgressWidget(id);
   ASSERT_NE(window, nullptr);
   QTest::qWait(kProgressShowDelayMs + 100);
