@@ -32,11 +32,9 @@ UnzipResult ThreadedUnzip::Run(const UnzipRequest& request) {
   UnzipResult result;
   QEventLoop loop;
   QPointer<QEventLoop> waiting(&loop);
-  std::atomic<bool> finished{false};
   running_ = true;
   std::thread worker([&] {
     result = UnzipMembers(job);
-    finished = true;
     // Wakes the loop from the worker's side; a queued call is safe across threads.
     QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
   });
@@ -50,7 +48,9 @@ UnzipResult ThreadedUnzip::Run(const UnzipRequest& request) {
     });
     poll.start(kPollMs);
   }
-  if (!finished) loop.exec();
+  // Always entered, also when the worker is done already: its queued quit
+  // ends the loop, and what the windows queued meanwhile is handled first.
+  loop.exec();
   poll.stop();
   worker.join();
   QObject::disconnect(quitting);
