@@ -14,10 +14,8 @@
 #include "viewers/qt/bitmap_viewer_window.hpp"
 #include "viewers/qt/viewer_entry_points.hpp"
 
-namespace {
 using namespace quarnex;
-
-}  // namespace
+using namespace quarnex::qt;  // the viewers' views and their host
 
 int main(int argc, char** argv) {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
