@@ -399,10 +399,13 @@ bool FileActions::UnzipWithProgram(Extraction& run, const fs::path& archive) {
   request.freeSpace = s_.freeSpace;
   // The "Please Wait" window of the main frame, with the member and its
   // bytes once the extraction takes long enough to show it, and a Cancel.
+  const bool inThisThread = !s_.unzip.KeepsWindowsWorking();
   const ProgressId wait = s_.ui.OpenCancellableProgress(
-      {ResourceId::PleaseWait, kPleaseWaitCaption, std::string(kUnzipping), kMainWindow, !s_.unzip.KeepsWindowsWorking()});
+      {ResourceId::PleaseWait, kPleaseWaitCaption, std::string(kUnzipping), kMainWindow, inThisThread});
   request.progress = [this, wait, &request](const UnzipProgress& p) {
-    if (p.member < request.names.size()) s_.ui.SetProgressText(wait, kUnzipMemberField, UpperCase(request.names[p.member]));
+    if (p.member < request.names.size()) {
+      s_.ui.SetProgressText(wait, kUnzipMemberField, UpperCase(request.names[p.member]));
+    }
     std::string bytes = std::to_string(p.done);
     if (p.size > 0) bytes += " of " + std::to_string(p.size);
     s_.ui.SetProgressText(wait, kUnzipBytesField, bytes + " bytes");

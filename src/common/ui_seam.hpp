@@ -54,7 +54,7 @@ struct DialogResponse {
 using ProgressId = int;
 
 inline constexpr int kProgressShowDelayMs = 500;
-// The caption of the small wait window (a progress display without resource).
+// The caption of the small wait window (ResourceId::PleaseWait).
 inline constexpr const char* kPleaseWaitCaption = "Please Wait";
 
 struct CancellableProgress {
