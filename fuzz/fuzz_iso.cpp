@@ -67,7 +67,7 @@ bool WriteSeeds(const fs::path& dir) {
 }
 
 void Walk(const quarnex::IsoImage& image, const quarnex::IsoNode& dir, std::vector<std::uint8_t>& buf) {
-  for (const quarnex::IsoNode& child : dir.children) {
+  for (const quarnex::IsoNode& child : image.Children(dir)) {
     if (child.isDirectory) {
       Walk(image, child, buf);
       continue;

@@ -175,15 +175,29 @@ void ReadThroughOn(benchmark::State& state, int which) {
   }
 }
 
-// Opening (the whole tree read) an image of 1,024 folders against one of 64.
+std::size_t CountEntries(const IsoImage& image, const IsoNode& dir) {
+  std::size_t count = 0;
+  for (const IsoNode& child : image.Children(dir)) count += 1 + (child.isDirectory ? CountEntries(image, child) : 0);
+  return count;
+}
+
+// Opening an image of 1,024 folders against one of 64, and listing every
+// folder (folders are listed when first asked for, so opening alone reads
+// only the root).
 void ImageOpen(benchmark::State& state, int folders) {
   Discs& d = TheDiscs();
   const fs::path image = d.root / ("folders" + std::to_string(folders) + ".iso");
+  std::size_t entries = 0;
   for (auto _ : state) {
     auto opened = IsoImage::Open(image);
-    if (!opened) state.SkipWithError("the image cannot be opened");
-    benchmark::DoNotOptimize(opened);
+    if (!opened) {
+      state.SkipWithError("the image cannot be opened");
+      break;
+    }
+    entries = CountEntries(*opened, opened->Root());
+    benchmark::DoNotOptimize(entries);
   }
+  state.counters["entries"] = static_cast<double>(entries);
 }
 
 // GROUP/KIND/quarnex is the image, GROUP/KIND/reference the folder (bench/ratios.py pairs them).
