@@ -4,7 +4,8 @@
 // as a whole process, File Find, Description Search and a 16-word
 // HyperSearch, and reading a file through. Each figure is the image's time
 // next to the folder's, as a ratio (goal: within 1.5). Opening an image of
-// 1,024 folders is set against one of 64 (goal: within 32, linear).
+// 1,024 folders and listing all of them is set against the same for one of
+// 64 (goal: within 32, linear).
 // bench/image/image_ratios.py runs it and prints medians with min and max.
 // Needs xorriso.
 #include <benchmark/benchmark.h>
