@@ -49,7 +49,9 @@ std::vector<std::uint16_t> ScanFileTable(CatalogStore& store, UiSeam& ui, Window
       if (allHits == nullptr && result.size() >= kMaxScanHits) break;
       const FileRecordView rec(
           std::span<const std::uint8_t>(block).subspan((k - 1) * kFileRecordSize).first<kFileRecordSize>());
-      if (!IsListableName(rec.Name()) || !isHit(rec)) continue;
+      // The hit test first: it turns most records away, and only a hit needs
+      // the test for names that are never listed.
+      if (!isHit(rec) || !IsListableName(rec.Name())) continue;
       ++hits;
       // File numbers are 16-bit; the writer never stores more than 65,536 records.
       if (result.size() < kMaxScanHits) result.push_back(static_cast<std::uint16_t>(base + static_cast<std::int64_t>(k)));

@@ -33,9 +33,10 @@ inline constexpr ScanDialog kFileFindDialog{"FILEFIND", "File Find", "Searching 
 inline constexpr ScanDialog kDescSearchDialog{"DESCSRCH", "Description Search", "Searching File Descriptions...", 271,
                                               272};
 
-// Scans the file table at its catalog path. isHit is asked only for
-// listable records while fewer than 512 hits are kept, unless allHits is
-// given: then it is asked for every listable record, and allHits receives
+// Scans the file table at its catalog path. A record is a hit when isHit
+// says so and its name is listable. isHit is asked while fewer than 512
+// hits are kept, unless allHits is given: then it is asked for every
+// record, and allHits receives
 // how many hits the whole table holds (what the 512-hit limit left out is
 // counted in the same pass). Returns the record numbers of the kept hits in
 // record order. A table that is cut short or grows while it is read, or
