@@ -28,6 +28,29 @@ void CatalogStore::ReadAt(const DosFile& file, std::uint64_t offset, std::span<s
   if (!file.ReadExactly(offset, out)) machine_.RaiseFatalIo(kIoDiskRead, file.Path());
 }
 
+bool CatalogStore::HyperIndexMapped() {
+  if (!hyperMapTried_ && hyperIndex_) {
+    hyperMapTried_ = true;
+    hyperMap_ = MappedFile::Map(*hyperIndex_);
+  }
+  return hyperMap_ != nullptr;
+}
+
+std::span<const std::uint8_t> CatalogStore::HyperIndexAt(std::int64_t offset, std::size_t size,
+                                                         std::span<std::uint8_t> scratch) {
+  const DosFile& file = Require(machine_, hyperIndex_, paths_.HyperIndex);
+  const std::uint64_t at = CheckedOffset(machine_, offset, file);
+  if (size == 0) return {};
+  if (HyperIndexMapped()) {
+    const std::span<const std::uint8_t> bytes = hyperMap_->At(at, size);
+    if (bytes.size() != size) machine_.RaiseFatalIo(kIoDiskRead, file.Path());
+    return bytes;
+  }
+  const std::span<std::uint8_t> into = scratch.first(size);
+  ReadAt(file, at, into);
+  return into;
+}
+
 const DirRecord& CatalogStore::Directory(int dirNo) const {
   // A directory number that the table does not hold (a damaged category or
   // FileRecord) reads as a directory with no path and no files.
@@ -83,10 +106,10 @@ void CatalogStore::ReadFileRecordRun(std::int32_t n, std::span<std::uint8_t> int
 void CatalogStore::ReadRefRecord(std::int32_t refNo, RefRecord& out) {
   std::array<std::uint8_t, kRefRecordSize> bytes{};
   refCache_.Fetch(refNo, bytes, [this](std::int32_t k, std::span<std::uint8_t> into) {
-    const DosFile& file = Require(machine_, hyperIndex_, paths_.HyperIndex);
     const std::int64_t offset = static_cast<std::int64_t>(header_.RefTableBase) +
                                 static_cast<std::int64_t>(kRefRecordSize) * static_cast<std::int64_t>(k);
-    ReadAt(file, CheckedOffset(machine_, offset, file), into);
+    const std::span<const std::uint8_t> stored = HyperIndexAt(offset, into.size(), into);
+    if (stored.data() != into.data()) std::memcpy(into.data(), stored.data(), stored.size());
   });
   out = DecodeRefRecord(bytes);
 }
@@ -98,34 +121,29 @@ std::int32_t CatalogStore::FileRecordCount() const {
 }
 
 void CatalogStore::ReadWordEntry(std::int32_t entryNo, WordEntry& out) {
-  const DosFile& file = Require(machine_, hyperIndex_, paths_.HyperIndex);
-  std::array<std::uint8_t, kWordEntrySize> bytes{};
+  std::array<std::uint8_t, kWordEntrySize> scratch{};
   const std::int64_t offset = static_cast<std::int64_t>(header_.WordTableBase) +
                               static_cast<std::int64_t>(kWordEntrySize) * static_cast<std::int64_t>(entryNo);
   ++wordEntryReads_;
-  ReadAt(file, CheckedOffset(machine_, offset, file), bytes);
-  out = DecodeWordEntry(bytes);
+  out = DecodeWordEntry(HyperIndexAt(offset, kWordEntrySize, scratch).first<kWordEntrySize>());
 }
 
 std::span<const std::uint8_t> CatalogStore::ReadWordEntryRun(std::int32_t first, std::int32_t count) {
-  const DosFile& file = Require(machine_, hyperIndex_, paths_.HyperIndex);
   const std::size_t size = static_cast<std::size_t>(std::max(count, 1)) * kWordEntrySize;
-  if (wordRun_.size() < size) wordRun_.resize(size);
-  const std::span<std::uint8_t> bytes(wordRun_.data(), size);
+  // A mapped table is searched where it lies; only reads need the buffer.
+  if (!HyperIndexMapped() && wordRun_.size() < size) wordRun_.resize(size);
   const std::int64_t offset = static_cast<std::int64_t>(header_.WordTableBase) +
                               static_cast<std::int64_t>(kWordEntrySize) * static_cast<std::int64_t>(first);
   ++wordEntryReads_;
-  ReadAt(file, CheckedOffset(machine_, offset, file), bytes);
-  return bytes;
+  return HyperIndexAt(offset, size, wordRun_);
 }
 
 std::size_t CatalogStore::ReadPostings(const WordEntry& entry, std::span<std::int32_t> buffer) {
   if (entry.PostingsCount <= 0) return 0;
   const std::size_t count =
       std::min({static_cast<std::size_t>(entry.PostingsCount), kMaxPostingsRead, buffer.size()});
-  const DosFile& file = Require(machine_, hyperIndex_, paths_.HyperIndex);
-  std::vector<std::uint8_t> bytes(count * 4);
-  ReadAt(file, CheckedOffset(machine_, entry.PostingsOfs, file), bytes);
+  std::vector<std::uint8_t> scratch(HyperIndexMapped() ? 0 : count * 4);
+  const std::span<const std::uint8_t> bytes = HyperIndexAt(entry.PostingsOfs, count * 4, scratch);
   for (std::size_t i = 0; i < count; ++i) buffer[i] = GetI32(bytes, 4 * i);
   return count;
 }
@@ -133,10 +151,10 @@ std::size_t CatalogStore::ReadPostings(const WordEntry& entry, std::span<std::in
 void CatalogStore::ReadReport(const RefRecord& ref, std::string& buffer) {
   buffer.assign(ref.ReportLen, '\0');
   if (ref.ReportLen == 0) return;
-  const DosFile& file = Require(machine_, hyperIndex_, paths_.HyperIndex);
   const std::int64_t offset = static_cast<std::int64_t>(header_.ReportBase) + static_cast<std::int64_t>(ref.ReportOfs);
-  ReadAt(file, CheckedOffset(machine_, offset, file),
-         std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size()));
+  const std::span<std::uint8_t> into(reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size());
+  const std::span<const std::uint8_t> stored = HyperIndexAt(offset, into.size(), into);
+  if (stored.data() != into.data()) std::memcpy(into.data(), stored.data(), stored.size());
 }
 
 HyperCacheEntry CatalogStore::ReadHyperCacheEntry(int entryNo) const {

@@ -17,6 +17,7 @@
 #include "common/ui_seam.hpp"
 #include "platform/dos_files.hpp"
 #include "platform/dos_machine.hpp"
+#include "platform/mapped_file.hpp"
 
 namespace quarnex {
 
@@ -175,6 +176,13 @@ class CatalogStore {
 
  private:
   void ReadAt(const DosFile& file, std::uint64_t offset, std::span<std::uint8_t> out) const;
+  // size bytes of the HyperIndex at offset: where the file is mapped, the
+  // mapped bytes themselves, else read into scratch (which has room for
+  // them). Bytes outside the file are the fatal read error.
+  std::span<const std::uint8_t> HyperIndexAt(std::int64_t offset, std::size_t size, std::span<std::uint8_t> scratch);
+  // Maps the HyperIndex at its first read: a lookup then reads its entries
+  // and postings in memory.
+  bool HyperIndexMapped();
   void LoadDescriptionThrough(std::int32_t descOfs, std::string_view shortDesc, DescriptionBlock* block);
   const std::uint8_t* BlockBytes(std::uint64_t offset, std::size_t size, DescriptionBlock& block) const;
   void LoadDirectoryTable();
@@ -188,6 +196,8 @@ class CatalogStore {
   std::vector<DirRecord> directories_;
   std::vector<std::uint8_t> hyperCache_;
   std::optional<DosFile> hyperIndex_;
+  std::unique_ptr<const MappedFile> hyperMap_;  // the open HyperIndex mapped, once it was read
+  bool hyperMapTried_ = false;
   std::optional<DosFile> fileTable_;
   std::optional<DosFile> sortIndex_;
   std::optional<DosFile> descriptions_;
