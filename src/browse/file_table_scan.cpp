@@ -13,7 +13,8 @@
 namespace quarnex {
 
 std::vector<std::uint16_t> ScanFileTable(CatalogStore& store, UiSeam& ui, WindowId owner, const ScanDialog& dialog,
-                                         const RecordTest& isHit, std::size_t* allHits) {
+                                         const RecordTest& isHit, std::size_t* allHits,
+                                         const std::function<void()>& beforeBlock) {
   const ProgressId progress = ui.OpenProgress(dialog.resource, dialog.caption, dialog.text, owner);
   std::vector<std::uint16_t> result;
   result.reserve(kMaxScanHits);
@@ -59,6 +60,7 @@ std::vector<std::uint16_t> ScanFileTable(CatalogStore& store, UiSeam& ui, Window
       if (bytes < 0 || static_cast<std::uint64_t>(bytes) != expected) store.Machine().RaiseFatalIo(kIoDiskRead, path);
       block = std::span<const std::uint8_t>(buffer).first(expected);
     }
+    if (beforeBlock) beforeBlock();
     // A partial record at the end of the table is no record.
     got = block.size() / kFileRecordSize;
     for (std::size_t k = 1; k <= got; ++k) {

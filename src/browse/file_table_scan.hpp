@@ -41,9 +41,11 @@ inline constexpr ScanDialog kDescSearchDialog{"DESCSRCH", "Description Search", 
 // counted in the same pass). Returns the record numbers of the kept hits in
 // record order. A table that is cut short or grows while it is read, or
 // vanishes before, is a read error: the catalog changed under the scan.
+// beforeBlock, when given, runs before the records of each block are tested.
 using RecordTest = std::function<bool(const FileRecordView&)>;
 std::vector<std::uint16_t> ScanFileTable(CatalogStore& store, UiSeam& ui, WindowId owner, const ScanDialog& dialog,
-                                         const RecordTest& isHit, std::size_t* allHits = nullptr);
+                                         const RecordTest& isHit, std::size_t* allHits = nullptr,
+                                         const std::function<void()>& beforeBlock = {});
 
 // How a search command ended.
 enum class SearchOutcome { Cancelled, LowMemory, NoHits, Listed };

@@ -178,7 +178,20 @@ void CatalogStore::LoadDescription(const FileRecordView& fileRecord, Description
 // The size bytes at offset, from the block, which is read anew from offset
 // when it does not hold them; nullptr on any shortfall. Valid until the
 // block is read again.
+void CatalogStore::CheckDescriptionMapping(DescriptionBlock& block) const {
+  if (block.Mapped == nullptr) return;
+  if (!descriptions_ || descriptions_->Size() != static_cast<std::int64_t>(block.Mapped->Size())) block.Mapped.reset();
+}
+
 const std::uint8_t* CatalogStore::BlockBytes(std::uint64_t offset, std::size_t size, DescriptionBlock& block) const {
+  if (block.MapFile && !block.MapTried) {
+    block.MapTried = true;
+    block.Mapped = MappedFile::Map(*descriptions_);
+  }
+  if (block.Mapped != nullptr) {
+    const std::span<const std::uint8_t> bytes = block.Mapped->At(offset, size);
+    return bytes.size() == size && size > 0 ? bytes.data() : nullptr;
+  }
   const auto holds = [&] { return offset >= block.Start && offset - block.Start + size <= block.Size; };
   if (!holds()) {
     block.Bytes.resize(std::max(block.Capacity, kDescriptionHeaderSize + kDescriptionBufferSize));

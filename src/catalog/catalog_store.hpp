@@ -5,6 +5,7 @@
 // the catalog through the two record caches.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -85,6 +86,13 @@ struct DescriptionBlock {
   std::vector<std::uint8_t> Bytes;
   std::uint64_t Start = 0;  // file offset of Bytes[0]
   std::size_t Size = 0;     // bytes read into Bytes
+
+  // A scan that reads every description maps a host description file for
+  // as long as the block lives, and takes the texts where they lie (see
+  // CatalogStore::CheckDescriptionMapping).
+  bool MapFile = false;
+  std::unique_ptr<const MappedFile> Mapped;
+  bool MapTried = false;
 };
 
 class CatalogStore {
@@ -160,6 +168,10 @@ class CatalogStore {
   // The same text and read position, read through the scan's block.
   void LoadDescription(const FileRecord& file, DescriptionBlock& block);
   void LoadDescription(const FileRecordView& file, DescriptionBlock& block);
+  // A scan calls this before each block of its records: a description file
+  // cut short or grown since the block mapped it is read again from then on
+  // (and fails softly as any read), so no page a cut took away is touched.
+  void CheckDescriptionMapping(DescriptionBlock& block) const;
   std::string NextDescriptionLine(std::uint16_t width);
   // The same line as a view of the loaded text, valid until the next load.
   std::string_view NextDescriptionLineView(std::uint16_t width);
