@@ -36,12 +36,19 @@ bool CatalogStore::HyperIndexMapped() {
   return hyperMap_ != nullptr;
 }
 
+void CatalogStore::RecheckHyperIndexMapping() {
+  // A file cut short in place since it was mapped would fault where the cut
+  // took its pages away: it is read from then on, and a read past its new
+  // end is the read error it is.
+  if (hyperMap_ != nullptr && hyperIndex_->Size() != static_cast<std::int64_t>(hyperMap_->Size())) hyperMap_.reset();
+}
+
 std::span<const std::uint8_t> CatalogStore::HyperIndexAt(std::int64_t offset, std::size_t size,
-                                                         std::span<std::uint8_t> scratch) {
+                                                         std::span<std::uint8_t> scratch, bool mapped) {
   const DosFile& file = Require(machine_, hyperIndex_, paths_.HyperIndex);
   const std::uint64_t at = CheckedOffset(machine_, offset, file);
   if (size == 0) return {};
-  if (HyperIndexMapped()) {
+  if (mapped) {
     const std::span<const std::uint8_t> bytes = hyperMap_->At(at, size);
     if (bytes.size() != size) machine_.RaiseFatalIo(kIoDiskRead, file.Path());
     return bytes;
@@ -108,8 +115,7 @@ void CatalogStore::ReadRefRecord(std::int32_t refNo, RefRecord& out) {
   refCache_.Fetch(refNo, bytes, [this](std::int32_t k, std::span<std::uint8_t> into) {
     const std::int64_t offset = static_cast<std::int64_t>(header_.RefTableBase) +
                                 static_cast<std::int64_t>(kRefRecordSize) * static_cast<std::int64_t>(k);
-    const std::span<const std::uint8_t> stored = HyperIndexAt(offset, into.size(), into);
-    if (stored.data() != into.data()) std::memcpy(into.data(), stored.data(), stored.size());
+    HyperIndexAt(offset, into.size(), into, false);
   });
   out = DecodeRefRecord(bytes);
 }
@@ -125,25 +131,27 @@ void CatalogStore::ReadWordEntry(std::int32_t entryNo, WordEntry& out) {
   const std::int64_t offset = static_cast<std::int64_t>(header_.WordTableBase) +
                               static_cast<std::int64_t>(kWordEntrySize) * static_cast<std::int64_t>(entryNo);
   ++wordEntryReads_;
-  out = DecodeWordEntry(HyperIndexAt(offset, kWordEntrySize, scratch).first<kWordEntrySize>());
+  out = DecodeWordEntry(HyperIndexAt(offset, kWordEntrySize, scratch, HyperIndexMapped()).first<kWordEntrySize>());
 }
 
 std::span<const std::uint8_t> CatalogStore::ReadWordEntryRun(std::int32_t first, std::int32_t count) {
   const std::size_t size = static_cast<std::size_t>(std::max(count, 1)) * kWordEntrySize;
   // A mapped table is searched where it lies; only reads need the buffer.
-  if (!HyperIndexMapped() && wordRun_.size() < size) wordRun_.resize(size);
+  const bool mapped = HyperIndexMapped();
+  if (!mapped && wordRun_.size() < size) wordRun_.resize(size);
   const std::int64_t offset = static_cast<std::int64_t>(header_.WordTableBase) +
                               static_cast<std::int64_t>(kWordEntrySize) * static_cast<std::int64_t>(first);
   ++wordEntryReads_;
-  return HyperIndexAt(offset, size, wordRun_);
+  return HyperIndexAt(offset, size, wordRun_, mapped);
 }
 
 std::size_t CatalogStore::ReadPostings(const WordEntry& entry, std::span<std::int32_t> buffer) {
   if (entry.PostingsCount <= 0) return 0;
   const std::size_t count =
       std::min({static_cast<std::size_t>(entry.PostingsCount), kMaxPostingsRead, buffer.size()});
-  std::vector<std::uint8_t> scratch(HyperIndexMapped() ? 0 : count * 4);
-  const std::span<const std::uint8_t> bytes = HyperIndexAt(entry.PostingsOfs, count * 4, scratch);
+  const bool mapped = HyperIndexMapped();
+  std::vector<std::uint8_t> scratch(mapped ? 0 : count * 4);
+  const std::span<const std::uint8_t> bytes = HyperIndexAt(entry.PostingsOfs, count * 4, scratch, mapped);
   for (std::size_t i = 0; i < count; ++i) buffer[i] = GetI32(bytes, 4 * i);
   return count;
 }
@@ -152,9 +160,8 @@ void CatalogStore::ReadReport(const RefRecord& ref, std::string& buffer) {
   buffer.assign(ref.ReportLen, '\0');
   if (ref.ReportLen == 0) return;
   const std::int64_t offset = static_cast<std::int64_t>(header_.ReportBase) + static_cast<std::int64_t>(ref.ReportOfs);
-  const std::span<std::uint8_t> into(reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size());
-  const std::span<const std::uint8_t> stored = HyperIndexAt(offset, into.size(), into);
-  if (stored.data() != into.data()) std::memcpy(into.data(), stored.data(), stored.size());
+  HyperIndexAt(offset, buffer.size(),
+               std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size()), false);
 }
 
 HyperCacheEntry CatalogStore::ReadHyperCacheEntry(int entryNo) const {

@@ -143,7 +143,12 @@ class CatalogStore {
   // Number of 83-byte records in the file table.
   std::int32_t FileRecordCount() const;
 
-  // HyperIndex tables.
+  // HyperIndex tables. The word table and the postings are read through a
+  // mapping of the file once they were first read; whoever reads them after
+  // the program waited for the user (a new query) calls this first, so that
+  // a file cut short in place since is read, and fails as a read, instead
+  // of faulting where its pages were taken away.
+  void RecheckHyperIndexMapping();
   void ReadWordEntry(std::int32_t entryNo, WordEntry& out);
   // Reads min(PostingsCount, 2048) values (none for a count of 0 or less)
   // into buffer, which must have room for 2048; returns how many were read.
@@ -162,6 +167,8 @@ class CatalogStore {
   // The HyperCache, when loaded: entries 1..1023.
   bool HasHyperCache() const { return !hyperCache_.empty(); }
   HyperCacheEntry ReadHyperCacheEntry(int entryNo) const;
+  // The loaded HyperCache's 1023 entries as stored (empty without one).
+  std::span<const std::uint8_t> HyperCacheBytes() const { return hyperCache_; }
 
   // Descriptions.
   void LoadDescription(const FileRecord& file);
@@ -188,12 +195,13 @@ class CatalogStore {
 
  private:
   void ReadAt(const DosFile& file, std::uint64_t offset, std::span<std::uint8_t> out) const;
-  // size bytes of the HyperIndex at offset: where the file is mapped, the
-  // mapped bytes themselves, else read into scratch (which has room for
-  // them). Bytes outside the file are the fatal read error.
-  std::span<const std::uint8_t> HyperIndexAt(std::int64_t offset, std::size_t size, std::span<std::uint8_t> scratch);
-  // Maps the HyperIndex at its first read: a lookup then reads its entries
-  // and postings in memory.
+  // size bytes of the HyperIndex at offset: with mapped, the mapped bytes
+  // themselves, else read into scratch (which has room for them). Bytes
+  // outside the file are the fatal read error.
+  std::span<const std::uint8_t> HyperIndexAt(std::int64_t offset, std::size_t size, std::span<std::uint8_t> scratch,
+                                             bool mapped);
+  // Maps the HyperIndex at the first read of its word table: lookups then
+  // read entries and postings in memory.
   bool HyperIndexMapped();
   void LoadDescriptionThrough(std::int32_t descOfs, std::string_view shortDesc, DescriptionBlock* block);
   const std::uint8_t* BlockBytes(std::uint64_t offset, std::size_t size, DescriptionBlock& block) const;
