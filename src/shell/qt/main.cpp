@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -157,8 +158,8 @@ int main(int argc, char** argv) {
 
   qt::ProcessRunner processes;  // outlives the windows, whose going ends its waits
   // The sound output outlives the player windows, which the main window
-  // deletes with itself.
-  qt::QtAudioOutput audio;
+  // deletes with itself. Qt Multimedia comes in when a sound first plays.
+  const std::unique_ptr<AudioOutput> audio = qt::NewAudioOutput();
   // The browse windows' Action and Info reach the file actions once the
   // main window, which owns their windows, is built.
   FileActions* fileActions = nullptr;
@@ -187,7 +188,7 @@ int main(int argc, char** argv) {
   // actions; their temporary files go into a folder of this run.
   RunTempFolder temp;
   ProgramRunner programRunner(run.Run().Dos, ui, processes, FindDosbox());
-  qt::ViewerHost viewerHost{ui, run.Run(), temp, processes, &window, FindPictconv(), &audio, std::nullopt, {}, {}};
+  qt::ViewerHost viewerHost{ui, run.Run(), temp, processes, &window, FindPictconv(), audio.get(), std::nullopt, {}, {}};
   qt::DesktopActions desktop(ui, run.Run().Dos, run.Run().Settings, store, viewerHost, &programRunner);
   fileActions = &desktop.actions;
   // The start-up report times the main window and the open catalog; the
