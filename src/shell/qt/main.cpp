@@ -28,6 +28,7 @@
 #include "ui/qt/qt_ui.hpp"
 #include "shell/start_up.hpp"
 #include "ui/qt/artwork.hpp"
+#include "ui/qt/artwork_style.hpp"
 #include "ui/qt/help_window.hpp"
 #include "actions/qt/process_runner.hpp"
 #include "actions/file_actions.hpp"
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
   }
 
   QApplication app(argc, argv);
+  quarnex::qt::UseDeferredIconStyle();
   QApplication::setApplicationName(QStringLiteral("QuarnScout"));
   QApplication::setQuitOnLastWindowClosed(false);
   int code = 0;

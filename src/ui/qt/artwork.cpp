@@ -57,9 +57,13 @@ class ArtworkIconEngine : public QIconEngine {
     return pixmap;
   }
 
+  // The sizes a window icon is handed to the window manager in: X takes
+  // every size offered, drawn when the window is made. The desktop's larger
+  // pictures come from the installed scalable icon; any other size is drawn
+  // when asked for.
   QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
     QList<QSize> sizes;
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) sizes.append(QSize(size, size));
+    for (int size : kArtworkIconSizes) sizes.append(QSize(size, size));
     return sizes;
   }
 
