@@ -6,7 +6,9 @@
 # same run, with quarnex-cli info on the same disc beside them. On the demo
 # disc and on a disc of 65,535 files; offscreen, and under an Xvfb of its own
 # when Xvfb is installed (or on $DISPLAY when one is set).
-# The ratio is quarnex's median whole run over the bare program's.
+# The ratio is quarnex's median whole run over the bare program's; the bare
+# program with a menu bar like quarnex's (--menu-bar) shows what the first
+# text costs (the font set-up) beside it.
 # Usage: bench/shell/startup.sh [BUILD_DIR] [RUNS]   (a Release build with
 # -DQUARNEX_BENCH=ON gives the figures; pin it, e.g. taskset -c 2-4 bench/shell/startup.sh)
 set -euo pipefail
@@ -63,8 +65,8 @@ PY
 # Times come from bash's own clock (EPOCHREALTIME, microseconds): nothing but
 # the process measured runs inside a timed part; the arithmetic comes after.
 measure() {  # label disc
-  local label=$1 disc=$2 t0 t1 t2 t3 i
-  local qt=() bt=() ct=() reports=() bare_reports=()
+  local label=$1 disc=$2 t0 t1 t2 t3 t4 i
+  local qt=() bt=() mt=() ct=() reports=() bare_reports=()
   for ((i = 0; i < RUNS; i++)); do
     local home="$work/home-$i-$RANDOM"
     t0=$EPOCHREALTIME
@@ -72,9 +74,11 @@ measure() {  # label disc
     t1=$EPOCHREALTIME
     "$bare" >"$work/bare-$i" 2>/dev/null
     t2=$EPOCHREALTIME
-    "$cli" --disc "$disc" info >/dev/null
+    "$bare" --menu-bar >/dev/null 2>&1
     t3=$EPOCHREALTIME
-    qt+=("$t0,$t1") bt+=("$t1,$t2") ct+=("$t2,$t3")
+    "$cli" --disc "$disc" info >/dev/null
+    t4=$EPOCHREALTIME
+    qt+=("$t0,$t1") bt+=("$t1,$t2") mt+=("$t2,$t3") ct+=("$t3,$t4")
   done
   for ((i = 0; i < RUNS; i++)); do
     local line
@@ -83,14 +87,16 @@ measure() {  # label disc
     line=$(grep '^window-shown-ms' "$work/bare-$i")
     bare_reports+=("${line#* }")
   done
-  local qw bw cw
+  local qw bw mw cw
   qw=$(stats walls "${qt[@]}")
   bw=$(stats walls "${bt[@]}")
+  mw=$(stats walls "${mt[@]}")
   cw=$(stats walls "${ct[@]}")
   # shellcheck disable=SC2086
   echo "$label: quarnex window+catalog $(stats spread "${reports[@]}") ms, whole run $(stats spread $qw) ms;" \
     "bare Qt Widgets window $(stats spread "${bare_reports[@]}") ms, whole run $(stats spread $bw) ms;" \
-    "quarnex-cli info $(stats spread $cw) ms; ratio to the bare program $(stats ratio "$qw" "$bw")"
+    "with a menu bar, whole run $(stats spread $mw) ms; quarnex-cli info $(stats spread $cw) ms;" \
+    "ratio to the bare program $(stats ratio "$qw" "$bw"), to the one with a menu bar $(stats ratio "$qw" "$mw")"
 }
 
 run_on() {  # platform description
