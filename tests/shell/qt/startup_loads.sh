@@ -17,9 +17,9 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-check() {  # platform
+check() {  # platform [ASAN_OPTIONS]
   local log=$work/$1.log
-  QUARNEX_HOME=$work/home-$1 QT_QPA_PLATFORM=$1 QT_DEBUG_PLUGINS=1 LD_DEBUG=files \
+  ASAN_OPTIONS=${2:-${ASAN_OPTIONS:-}} QUARNEX_HOME=$work/home-$1 QT_QPA_PLATFORM=$1 QT_DEBUG_PLUGINS=1 LD_DEBUG=files \
     timeout 60 "$quarnex" --startup-report "$disc" >"$work/$1.out" 2>"$log" || { tail -20 "$log"; fail "quarnex on $1"; }
   grep -q '^catalog-open-ms' "$work/$1.out" || fail "the catalog did not open on $1: $(<"$work/$1.out")"
   grep -q 'file=.*libQt6Gui' "$log" || fail "LD_DEBUG names no library on $1: the check would see nothing"
@@ -35,5 +35,7 @@ if command -v Xvfb >/dev/null; then
   xvfb=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
   [ -s "$work/display" ] || fail "Xvfb did not start"
-  DISPLAY=:$(head -1 "$work/display") check xcb
+  # As in the other X runs: libdbus, which the xcb platform uses, leaves
+  # memory behind that the leak check would report.
+  DISPLAY=:$(head -1 "$work/display") check xcb detect_leaks=0:abort_on_error=1
 fi
