@@ -38,8 +38,8 @@ BitmapViewerWindow* NewViewerWindow(ViewerHost& host, const std::string& title) 
 
 AudioOutput& Audio(ViewerHost& host) {
   if (host.audio) return *host.audio;
-  static QtAudioOutput output;
-  return output;
+  static const std::unique_ptr<AudioOutput> output = NewAudioOutput();
+  return *output;
 }
 
 }  // namespace
