@@ -31,7 +31,7 @@ class RealSound : public QtViewerTest {
 TEST_F(RealSound, AWavAndAVocPlayToTheirEnd) {
   TempDir dir;
   QtAudioOutput audio;
-  host.audio = &audio;
+  sound.device = &audio;
   EXPECT_TRUE(audio.HasOutputDevice());
   EXPECT_EQ(PlayWaveFile(host, run.Dos.ToDosPath(dir.Write("TONE.WAV", Wav8(8000, 11025)))), PlayResult::Played);
   EXPECT_FALSE(audio.UsesMediaPlayer());
@@ -56,7 +56,7 @@ TEST_F(RealSound, AWavAndAVocPlayToTheirEnd) {
 TEST_F(RealSound, AFileThatIsNoWavIsAnOpenError) {
   TempDir dir;
   QtAudioOutput audio;
-  host.audio = &audio;
+  sound.device = &audio;
   EXPECT_EQ(PlayWaveFile(host, run.Dos.ToDosPath(dir.Write("JUNK.WAV", "this is not a sound"))), PlayResult::Failed);
   EXPECT_EQ(ui.MessageTexts(),
             std::vector<std::string>{"Open Error - A waveForm output device is necessary to use this function."});
