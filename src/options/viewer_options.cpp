@@ -24,9 +24,9 @@ constexpr std::array<ViewerGroup, 2> kPbox3 = {{
 }};
 
 const ViewerOptionsDialog kDialogs[] = {
-    {"PLAYERBOX", "Graphics Viewers", 404, kPlayerBox},
-    {"PBOX2", "Sound Players", 405, kPbox2},
-    {"PBOX3", "Sound Players (2 of 2)", 406, kPbox3},
+    {ResourceId::PlayerBox, "Graphics Viewers", 404, kPlayerBox},
+    {ResourceId::Pbox2, "Sound Players", 405, kPbox2},
+    {ResourceId::Pbox3, "Sound Players (2 of 2)", 406, kPbox3},
 };
 
 // A radio button's state as the dialog's fields carry it.
@@ -127,7 +127,7 @@ int RunViewerOptions(int menuCommand, Settings& settings, DosSystem& dos, UiSeam
   ViewerOptionsPresenter presenter(*dialog, settings, ui, [&dos](std::string& text) {
     return LocateProgram(dos, DosGetEnv(dos, "PATH"), text);
   });
-  const int result = ui.RunModal(WindowRequest{std::string(dialog->resource), owner, {}}, presenter);
+  const int result = ui.RunModal(WindowRequest{dialog->resource, owner, {}}, presenter);
   return result == kOptionsOk ? kOptionsOk : kOptionsCancel;
 }
 

@@ -14,7 +14,7 @@
 
 namespace quarnex {
 
-inline constexpr std::string_view kBitmapViewerClass = "BMPWIN256";
+inline constexpr ResourceId kBitmapViewerClass = ResourceId::BmpWin256;
 // A message box without an owner (the window that would own it is gone).
 inline constexpr WindowId kNoOwner = -1;
 

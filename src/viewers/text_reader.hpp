@@ -14,14 +14,14 @@ namespace quarnex {
 
 class DosSystem;
 
-inline constexpr std::string_view kTextReaderClass = "TEXTVIEWER";
+inline constexpr ResourceId kTextReaderClass = ResourceId::TextViewer;
 inline constexpr std::string_view kTextReaderMenu = "FVIEWER";
 inline constexpr std::string_view kTextReaderIcon = "TEXTVIEW";
 inline constexpr int kTextEditorId = 200;
 inline constexpr int kCmdCopy = 24321;
 inline constexpr int kCmdFind = 24326;
 inline constexpr int kCmdFindNext = 24328;
-inline constexpr std::string_view kSearchDialog = "32528";
+inline constexpr ResourceId kSearchDialog = ResourceId::TextSearch;
 inline constexpr int kSearchTextField = 100;
 inline constexpr int kCaseSensitiveField = 101;
 inline constexpr std::size_t kSearchTextLength = 80;

@@ -33,7 +33,7 @@ BitmapViewerPresenter* ViewerWindows::OpenBitmapViewer(const std::string& title,
   auto viewer = std::make_unique<BitmapViewerPresenter>(ui_, title);
   BitmapViewerPresenter* shown = viewer.get();
   viewers_.push_back(std::move(viewer));
-  if (ui_.OpenWindow(WindowRequest{std::string(kBitmapViewerClass), owner, {}}, *shown) == kNoWindow) return nullptr;
+  if (ui_.OpenWindow(WindowRequest{kBitmapViewerClass, owner, {}}, *shown) == kNoWindow) return nullptr;
   return shown->WindowClosed() ? nullptr : shown;
 }
 
@@ -41,7 +41,7 @@ TextReaderPresenter* ViewerWindows::OpenTextReader(std::unique_ptr<TextReaderPre
   Prune();
   TextReaderPresenter* shown = reader.get();
   readers_.push_back(std::move(reader));
-  if (ui_.OpenWindow(WindowRequest{std::string(kTextReaderClass), owner, {}}, *shown) == kNoWindow) return nullptr;
+  if (ui_.OpenWindow(WindowRequest{kTextReaderClass, owner, {}}, *shown) == kNoWindow) return nullptr;
   return shown->WindowClosed() ? nullptr : shown;
 }
 

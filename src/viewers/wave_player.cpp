@@ -141,7 +141,7 @@ PlayResult PlayWavFile(WavPlayServices& s, std::string_view dosPath, std::string
   const auto host = HostCopy::Make(s.dos, dosPath);
   presenter.SetFileName(std::string(dosPath), host ? host->Path() : std::filesystem::path{}, std::string(shownName));
   // The player's window is modal on the whole program until the sound has ended.
-  s.ui.RunModal(WindowRequest{std::string(kWavPlayerClass), kMainWindow, {}}, presenter);
+  s.ui.RunModal(WindowRequest{kWavPlayerClass, kMainWindow, {}}, presenter);
   return presenter.Started() ? PlayResult::Played : PlayResult::Failed;
 }
 

@@ -17,7 +17,7 @@ namespace quarnex {
 
 class DosSystem;
 
-inline constexpr std::string_view kWavPlayerClass = "WAVPLAY";
+inline constexpr ResourceId kWavPlayerClass = ResourceId::WavPlay;
 inline constexpr std::string_view kWavPlayerTitle = "Wav Audio Output";
 inline constexpr std::string_view kPlayerCaption = "QuarnScout";
 inline constexpr std::string_view kNoWaveDevice = "No Wave Output device is available";

@@ -33,7 +33,7 @@ TEST(ViewerOptionsDialogs, GroupsIdsAndTexts) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.resource);
-    EXPECT_EQ(r.dialog.resource, r.resource);
+    EXPECT_EQ(ResourceName(r.dialog.resource), r.resource);
     EXPECT_EQ(r.dialog.caption, r.caption);
     EXPECT_EQ(ViewerOptionsForCommand(r.command), &r.dialog);
     ASSERT_EQ(r.dialog.groups.size(), r.bases.size());
@@ -142,7 +142,7 @@ TEST(ViewerOptionsDialogs, TheDialogRunsThroughTheSeamAndStaysOpenOnAFailedGroup
   s.GifViewer.Command.Assign("C:\\XV.EXE ");
   DosSystem dos;
   ScriptedUi ui;
-  ui.modalScripts["PLAYERBOX"].push_back([](ScriptedWindow& w) {
+  ui.modalScripts[ResourceId::PlayerBox].push_back([](ScriptedWindow& w) {
     EXPECT_TRUE(w.CheckedOf(372));
     EXPECT_FALSE(w.CheckedOf(371));
     EXPECT_EQ(w.TextOf(374), "C:\\XV.EXE ");
@@ -161,7 +161,7 @@ TEST(ViewerOptionsDialogs, TheDialogRunsThroughTheSeamAndStaysOpenOnAFailedGroup
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].text, "Cannot locate specified external FLI player!");
   ASSERT_EQ(ui.windows.size(), 1u);
-  EXPECT_EQ(ui.windows[0]->request.resource, "PLAYERBOX");
+  EXPECT_EQ(ui.windows[0]->request.resource, ResourceId::PlayerBox);
   EXPECT_EQ(ui.windows[0]->request.owner, kMainWindow);
   EXPECT_EQ(ui.messages[0].owner, ui.windows[0]->Id());
   // The GIF group before the failed one was stored; the FLI group was not.
@@ -177,7 +177,7 @@ TEST(ViewerOptionsDialogs, OkAndEnterCloseTheDialogWhenEveryGroupIsStored) {
     Settings s;
     DosSystem dos;
     ScriptedUi ui;
-    ui.modalScripts["PBOX3"].push_back([press](ScriptedWindow& w) {
+    ui.modalScripts[ResourceId::Pbox3].push_back([press](ScriptedWindow& w) {
       w.ChooseRadio(501, 501, 502);
       w.Type(504, "  kept while off  ");
       w.Press(press);

@@ -54,7 +54,7 @@ TEST_F(BitmapViewerTest, ANewViewerIs128SquareAtTheCornerWithTheTitleAsCaption) 
 TEST_F(BitmapViewerTest, AWindowThatIsNoViewerClosesAndAClosedViewerLoadsNothing) {
   ScriptedUi ui;
   BitmapViewerPresenter plain(ui, "BMP Viewer");
-  EXPECT_NE(ui.OpenWindow(WindowRequest{"BMPWIN256", kMainWindow, {}}, plain), kNoWindow);
+  EXPECT_NE(ui.OpenWindow(WindowRequest{kBitmapViewerClass, kMainWindow, {}}, plain), kNoWindow);
   EXPECT_TRUE(plain.WindowClosed());
   EXPECT_FALSE(plain.LoadBitmapFile(dos, MemoryBudget{}, Write("PIC.BMP", MakeBmp(8, 8))));
   EXPECT_TRUE(ui.messages.empty());

@@ -70,7 +70,7 @@ TEST(TextReaderCaption, TheBareFileName) {
 class FakeEditor : public ScriptedWindow, public TextEditorView {
  public:
   FakeEditor(WindowId id, WindowPresenter& presenter)
-      : ScriptedWindow(id, WindowRequest{std::string(kTextReaderClass), kMainWindow, {}}, presenter, false) {}
+      : ScriptedWindow(id, WindowRequest{kTextReaderClass, kMainWindow, {}}, presenter, false) {}
   std::size_t start = 0, end = 0;
   int copies = 0;
   std::size_t SelectionStart() const override { return start; }
@@ -94,7 +94,7 @@ class TextReaderFind : public ::testing::Test {
   // A command of the reader's menu.
   void Command(int id) { window->Press(id); }
   void Answer(const std::string& text, bool caseSensitive, int result = kIdOk) {
-    ui.dialogAnswers["32528"].push_back(DialogResponse{result, {{100, text}, {101, caseSensitive ? "1" : "0"}}});
+    ui.dialogAnswers[ResourceId::TextSearch].push_back(DialogResponse{result, {{100, text}, {101, caseSensitive ? "1" : "0"}}});
   }
   DosSystem dos;
   TempDir dir;

@@ -18,7 +18,7 @@ namespace quarnex::test {
 class FakeBitmapView : public ScriptedWindow, public BitmapViewerView {
  public:
   FakeBitmapView(WindowId id, WindowPresenter& presenter)
-      : ScriptedWindow(id, WindowRequest{std::string(kBitmapViewerClass), kMainWindow, {}}, presenter, false) {}
+      : ScriptedWindow(id, WindowRequest{kBitmapViewerClass, kMainWindow, {}}, presenter, false) {}
   PixelSize desktop{800, 600};
   std::int64_t colors = std::int64_t{1} << 24;
   std::vector<std::string> captions;

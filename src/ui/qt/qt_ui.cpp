@@ -288,7 +288,7 @@ DialogResponse QtUi::RunDialog(const DialogRequest& request) {
   return presenter.response;
 }
 
-ProgressId QtUi::OpenProgress(const std::string& resource, const std::string& caption, const std::string& text,
+ProgressId QtUi::OpenProgress(ResourceId resource, const std::string& caption, const std::string& text,
                               WindowId owner) {
   ProgressWindow* window = nullptr;
   if (auto content = LoadTemplate(resource)) {
@@ -438,7 +438,7 @@ int QtUi::RunModal(const WindowRequest& request, WindowPresenter& presenter) {
     if (!view) return kIdCancel;
     auto* dialog = qobject_cast<QDialog*>(view.data());
     if (dialog == nullptr) {
-      qWarning("quarnex: the view of %s cannot run modally", request.resource.c_str());
+      qWarning("quarnex: the view of %s cannot run modally", std::string(ResourceName(request.resource)).c_str());
       if (auto* window = dynamic_cast<WindowView*>(view.data())) window->Close(kIdCancel);
       delete view.data();
       return kIdCancel;
@@ -452,7 +452,7 @@ int QtUi::RunModal(const WindowRequest& request, WindowPresenter& presenter) {
   }
   auto content = LoadTemplate(request.resource);
   if (!content) {
-    qWarning("quarnex: no dialog template %s", request.resource.c_str());
+    qWarning("quarnex: no dialog template %s", std::string(ResourceName(request.resource)).c_str());
     presenter.OnClosed(kIdCancel);
     return kIdCancel;
   }
@@ -476,7 +476,7 @@ WindowId QtUi::OpenWindow(const WindowRequest& request, WindowPresenter& present
   }
   auto content = LoadTemplate(request.resource);
   if (!content) {
-    qWarning("quarnex: no view for %s", request.resource.c_str());
+    qWarning("quarnex: no view for %s", std::string(ResourceName(request.resource)).c_str());
     presenter.OnClosed(kIdCancel);
     return kNoWindow;
   }

@@ -260,7 +260,7 @@ void BitmapViewerWindow::changeEvent(QEvent* event) {
 void BitmapViewerWindow::scrollContentsBy(int, int) { viewport()->update(); }
 
 void InstallBitmapViewerView(QtUi& ui) {
-  ui.RegisterView(std::string(kBitmapViewerClass), [](QWidget* owner, WindowId id, WindowPresenter& presenter,
+  ui.RegisterView(kBitmapViewerClass, [](QWidget* owner, WindowId id, WindowPresenter& presenter,
                                                       const WindowRequest&) -> QWidget* {
     auto* viewer = dynamic_cast<BitmapViewerPresenter*>(&presenter);
     if (viewer == nullptr) {

@@ -100,7 +100,7 @@ void TextReaderWindow::focusInEvent(QFocusEvent* event) {
 }
 
 void InstallTextReaderView(QtUi& ui, const Settings& settings) {
-  ui.RegisterView(std::string(kTextReaderClass), [&settings](QWidget* owner, WindowId id, WindowPresenter& presenter,
+  ui.RegisterView(kTextReaderClass, [&settings](QWidget* owner, WindowId id, WindowPresenter& presenter,
                                                              const WindowRequest&) -> QWidget* {
     auto* reader = dynamic_cast<TextReaderPresenter*>(&presenter);
     if (reader == nullptr) {

@@ -121,7 +121,7 @@ void WavPlayerWindow::paintEvent(QPaintEvent*) {
 }
 
 void InstallWavPlayerView(QtUi& ui) {
-  ui.RegisterView(std::string(kWavPlayerClass), [](QWidget* owner, WindowId id, WindowPresenter& presenter,
+  ui.RegisterView(kWavPlayerClass, [](QWidget* owner, WindowId id, WindowPresenter& presenter,
                                                    const WindowRequest&) -> QWidget* {
     auto* player = dynamic_cast<WavPlayerPresenter*>(&presenter);
     if (player == nullptr) {

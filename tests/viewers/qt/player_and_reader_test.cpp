@@ -154,8 +154,8 @@ TEST_F(QtViewerTest, TheTextReaderShowsTheFileInItsFontWithMenuFviewer) {
                        {"&Edit|C&opy", 24321}, {"&Search|&Find", 24326}, {"&Search|Find &Next", 24328}}));
 
   // Find through the menu: the selection in the editor is the match.
-  ui.dialogAnswers["32528"].push_back(DialogResponse{kIdOk, {{100, "NAÏVE"}, {101, "0"}}});
-  ui.dialogAnswers["32528"].back().fields[100] = "NA\xCFVE";
+  ui.dialogAnswers[ResourceId::TextSearch].push_back(DialogResponse{kIdOk, {{100, "NAÏVE"}, {101, "0"}}});
+  ui.dialogAnswers[ResourceId::TextSearch].back().fields[100] = "NA\xCFVE";
   w->menuBar()->actions()[1]->menu()->actions()[0]->trigger();
   EXPECT_EQ(w->Editor()->textCursor().selectedText(), QString::fromUtf8("naïve"));
   w->menuBar()->actions()[1]->menu()->actions()[1]->trigger();
@@ -203,8 +203,8 @@ TEST_F(QtViewerTest, TheTextReaderFontIsTheSettingsFontMapping) {
   }
 }
 
-// The option dialogs from their templates through the seam's RunModal: their
-// ids, a failed group's message with the dialog left open, OK storing the
+// The option dialogs from their templates through the seam's RunModal (their
+// messages go to the script): their ids, a failed group's message with the dialog left open, OK storing the
 // commands byte for byte as the person sees them (CP437).
 TEST_F(QtViewerTest, TheOptionDialogsCarryTheirIdsAndStayOpenOnAFailedGroup) {
   struct Row {
@@ -213,7 +213,6 @@ TEST_F(QtViewerTest, TheOptionDialogsCarryTheirIdsAndStayOpenOnAFailedGroup) {
     const char* caption;
   } rows[] = {{404, {370, 375, 515}, "Graphics Viewers"}, {405, {390, 396, 510}, "Sound Players"},
               {406, {500, 506}, "Sound Players (2 of 2)"}};
-  QtUi windows;  // the real dialogs; their messages go to the script
   for (const auto& r : rows) {
     SCOPED_TRACE(r.caption);
     const ViewerOptionsDialog* d = ViewerOptionsForCommand(r.command);
@@ -230,7 +229,8 @@ TEST_F(QtViewerTest, TheOptionDialogsCarryTheirIdsAndStayOpenOnAFailedGroup) {
       auto* view = dynamic_cast<TemplateWindow*>(modal);
       ASSERT_NE(view, nullptr);
       EXPECT_EQ(view->windowTitle(), r.caption);
-      EXPECT_NE(view->findChild<QWidget*>(QString::fromLatin1(d->resource.data(), static_cast<qsizetype>(d->resource.size()))), nullptr);
+      const std::string_view name = ResourceName(d->resource);
+      EXPECT_NE(view->findChild<QWidget*>(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()))), nullptr);
       for (std::size_t i = 0; i < r.bases.size(); ++i) {
         const ViewerGroup& g = d->groups[i];
         EXPECT_EQ(g.baseId, r.bases[i]);
@@ -259,7 +259,7 @@ TEST_F(QtViewerTest, TheOptionDialogsCarryTheirIdsAndStayOpenOnAFailedGroup) {
       // A failed check leaves the dialog open: Esc ends it, so the test goes on.
       if (modal->isVisible()) qobject_cast<QDialog*>(modal)->reject();
     });
-    EXPECT_EQ(windows.RunModal(WindowRequest{std::string(d->resource), kMainWindow, {}}, presenter), 385);
+    EXPECT_EQ(windows.views.RunModal(WindowRequest{d->resource, kMainWindow, {}}, presenter), 385);
     EXPECT_TRUE(acted);
     EXPECT_EQ((settings.*first.entry).Command.Text(), "C:\\M\x81SIK\\PLAY.EXE");
     EXPECT_EQ((settings.*second.entry).Command.Text(), "found");
