@@ -9,10 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "common/silent_ui.hpp"
 #include "platform/drive_map.hpp"
 #include "settings/settings.hpp"
+#include "ui/qt/qt_ui.hpp"
 #include "viewers/qt/bitmap_viewer_window.hpp"
+#include "viewers/qt/qt_audio_output.hpp"
 #include "viewers/qt/viewer_entry_points.hpp"
 
 namespace {
@@ -47,11 +48,15 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path pictconv = std::filesystem::absolute(argv[1]), gif = std::filesystem::absolute(argv[2]);
   const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
-  SilentUi ui;
+  // The viewer's window is the desktop's, through the seam on widgets.
+  qt::QtUi ui;
   RunContext run(ui);
+  ui.UseDos(run.Dos);
+  qt::InstallViewerViews(ui, run.Settings);
   RunTempFolder temp;
   ChildRunner runner;
-  ViewerHost host{ui, run, temp, runner, nullptr, pictconv, nullptr, std::nullopt, {}, {}};
+  qt::QtAudioOutput audio;  // plays nothing here
+  qt::ViewerHost host{ui, run, temp, runner, nullptr, pictconv, audio, std::nullopt};
   double bestAlone = 1e9, bestView = 1e9;
   for (int i = 0; i < runs; ++i) {
     const auto out = *temp.NewFileName("BENCH", "BMP");
@@ -64,7 +69,7 @@ int main(int argc, char** argv) {
     t.restart();
     ViewGifInternally(host, run.Dos.ToDosPath(gif));
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* v = qobject_cast<BitmapViewerWindow*>(w)) v->viewport()->repaint();  // painted now
+      if (auto* v = qobject_cast<qt::BitmapViewerWindow*>(w)) v->viewport()->repaint();  // painted now
     bestView = std::min(bestView, static_cast<double>(t.nsecsElapsed()) / 1e6);
     for (QWidget* w : QApplication::topLevelWidgets()) w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
