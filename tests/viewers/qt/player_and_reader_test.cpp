@@ -128,6 +128,24 @@ TEST_F(QtViewerTest, EscOrTheCloseBoxStopsTheSoundAndOtherWindowsWait) {
   EXPECT_EQ(otherClicks, 0);
 }
 
+// The program ending (or another disc taking the letter) closes every window
+// of the seam, the playing player's too: the sound stops and the wait ends.
+TEST_F(QtViewerTest, ClosingAllWindowsStopsThePlayingSound) {
+  TempDir dir;
+  QueuedFakeAudio audio;
+  audio.length = 10'000'000;  // 250 ticks: far longer than the test
+  sound.device = &audio;
+  int ticks = 0;
+  audio.onTick = [&] {
+    if (++ticks == 2) windows.views.CloseAllWindows();
+  };
+  EXPECT_EQ(PlayWaveFile(host, run.Dos.ToDosPath(dir.Write("SOUND.WAV", "RIFF"))), PlayResult::Played);
+  EXPECT_TRUE(audio.stopped);
+  EXPECT_EQ(ticks, 2);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<WavPlayerWindow*>(top), nullptr);
+}
+
 TEST_F(QtViewerTest, TheTextReaderShowsTheFileInItsFontWithMenuFviewer) {
   TempDir dir;
   std::string text = "QUARNEX DEMO DISC\r\n\r\nThis disc holds shareware for DOS and Windows.\n"
