@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
   // actions; their temporary files go into a folder of this run.
   RunTempFolder temp;
   ProgramRunner programRunner(run.Run().Dos, ui, processes, FindDosbox());
-  qt::ViewerHost viewerHost{ui, run.Run(), temp, processes, &window, FindPictconv(), audio.get(), std::nullopt, {}, {}};
+  qt::ViewerHost viewerHost{ui, run.Run(), temp, processes, &window, FindPictconv(), *audio, std::nullopt};
   qt::DesktopActions desktop(ui, run.Run().Dos, run.Run().Settings, store, viewerHost, programRunner);
   fileActions = &desktop.actions;
   // The start-up report times the main window and the open catalog; the
@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
   // fonts, as the browse font's Part has it, only in windows opened later).
   frame.SetColumnsChanged([&browseWindows] { browseWindows.ShowColumnChange(); });
   // The option dialogs and the fonts of the Options menu.
-  qt::OptionCommands options(run.Context(), &window, [&ui](WindowId id) { return ui.WidgetOf(id); });
+  qt::OptionCommands options(run.Context(), [&ui](WindowId id) { return ui.WidgetOf(id); });
   options.Install(frame);
   // Programs started and waited for run in local event loops; when the main
   // window goes, their waits end first, so that their callers remove their

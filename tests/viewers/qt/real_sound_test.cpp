@@ -33,7 +33,7 @@ class RealSound : public QtViewerTest {
 TEST_F(RealSound, AWavAndAVocPlayToTheirEnd) {
   TempDir dir;
   QtAudioOutput audio;
-  host.audio = &audio;
+  sound.device = &audio;
   EXPECT_TRUE(audio.HasOutputDevice());
   EXPECT_EQ(PlayWaveFile(host, run.Dos.ToDosPath(dir.Write("TONE.WAV", Wav8(8000, 11025)))), PlayResult::Played);
   EXPECT_FALSE(audio.UsesMediaPlayer());
@@ -58,7 +58,7 @@ TEST_F(RealSound, AWavAndAVocPlayToTheirEnd) {
 TEST_F(RealSound, AFileThatIsNoWavIsAnOpenError) {
   TempDir dir;
   QtAudioOutput audio;
-  host.audio = &audio;
+  sound.device = &audio;
   EXPECT_EQ(PlayWaveFile(host, run.Dos.ToDosPath(dir.Write("JUNK.WAV", "this is not a sound"))), PlayResult::Failed);
   EXPECT_EQ(ui.MessageTexts(),
             std::vector<std::string>{"Open Error - A waveForm output device is necessary to use this function."});
@@ -69,7 +69,7 @@ TEST_F(RealSound, AFileThatIsNoWavIsAnOpenError) {
 TEST_F(RealSound, TheSoundModuleLoadedAtTheFirstSoundPlaysIt) {
   TempDir dir;
   const auto audio = NewAudioOutput(std::filesystem::path(QUARNEX_SOUND_MODULE));
-  host.audio = audio.get();
+  sound.device = audio.get();
   EXPECT_EQ(::dlopen(QUARNEX_SOUND_MODULE, RTLD_LAZY | RTLD_NOLOAD), nullptr);
   EXPECT_EQ(PlayWaveFile(host, run.Dos.ToDosPath(dir.Write("TONE.WAV", Wav8(8000, 11025)))), PlayResult::Played);
   EXPECT_TRUE(ui.messages.empty()) << (ui.messages.empty() ? "" : ui.messages[0].text);

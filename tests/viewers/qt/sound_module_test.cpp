@@ -50,7 +50,7 @@ TEST_F(QtViewerTest, WithoutTheSoundModuleThereIsNoOutputDevice) {
     SCOPED_TRACE(c.what);
     ui.messages.clear();
     const auto audio = NewAudioOutput(c.module);
-    host.audio = audio.get();
+    sound.device = audio.get();
     EXPECT_FALSE(audio->HasOutputDevice());
     EXPECT_EQ(PlayWaveFile(host, run.Dos.ToDosPath(dir.Write("TONE.WAV", "RIFF"))), PlayResult::NoDevice);
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{std::string(kNoWaveDevice)});
