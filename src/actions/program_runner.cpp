@@ -286,7 +286,7 @@ ProgramOutcome ProgramRunner::RunProgramOnFile(const DosCommand& command, std::s
   std::optional<fs::path> hostFolder;
   std::string argument(filePath);
   if (dos_.ResolveOnImage(filePath)) {
-    copy = HostCopy::Make(dos_, filePath);
+    copy = HostCopy::Make(dos_, filePath).TakeValue();
     if (copy) {
       hostFolder = copy->Path().parent_path();
       argument = dos_.ToDosPath(copy->Path());
@@ -340,7 +340,7 @@ ProgramOutcome ProgramRunner::RunImageProgram(const DosCommand& command, const s
   std::optional<fs::path> source;
   std::optional<HostCopy> fileCopy;
   if (dos_.ResolveOnImage(filePath)) {
-    fileCopy = HostCopy::Make(dos_, filePath);
+    fileCopy = HostCopy::Make(dos_, filePath).TakeValue();
     if (fileCopy) source = fileCopy->Path();
   } else {
     source = ReadableFile(dos_, filePath);

@@ -53,14 +53,11 @@ fs::path DiscCacheRoot() {
          "quarnex" / "discs";
 }
 
-std::optional<std::string> DiscCacheId(const fs::path& disc, std::string* problem) {
+DosResult<std::string> DiscCacheId(const fs::path& disc) {
   std::error_code ec;
   const fs::path absolute = fs::absolute(disc, ec).lexically_normal();
   struct stat st {};
-  if (ec || ::stat(absolute.c_str(), &st) != 0) {
-    if (problem) *problem = disc.string() + ": cannot be read";
-    return std::nullopt;
-  }
+  if (ec || ::stat(absolute.c_str(), &st) != 0) return DosError{kIoFileNotFound, disc.string() + ": cannot be read"};
   Hash hash;
   if (S_ISDIR(st.st_mode)) {
     hash.Add(std::string("folder"));
@@ -71,10 +68,7 @@ std::optional<std::string> DiscCacheId(const fs::path& disc, std::string* proble
     for (fs::directory_iterator it(absolute, ec), end; !ec && it != end; it.increment(ec)) {
       names.push_back(it->path().filename().string());
     }
-    if (ec) {
-      if (problem) *problem = disc.string() + ": cannot be read (" + ec.message() + ")";
-      return std::nullopt;
-    }
+    if (ec) return DosError{kIoDiskRead, disc.string() + ": cannot be read (" + ec.message() + ")"};
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
       struct stat entry {};
@@ -87,10 +81,7 @@ std::optional<std::string> DiscCacheId(const fs::path& disc, std::string* proble
     return hash.Hex();
   }
   const int fd = ::open(absolute.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (problem) *problem = disc.string() + ": cannot be read";
-    return std::nullopt;
-  }
+  if (fd < 0) return DosError{kIoAccessDenied, disc.string() + ": cannot be read"};
   std::vector<unsigned char> prefix(kImagePrefix);
   std::size_t got = 0;
   while (got < prefix.size()) {
@@ -105,9 +96,9 @@ std::optional<std::string> DiscCacheId(const fs::path& disc, std::string* proble
   return hash.Hex();
 }
 
-std::optional<fs::path> DiscCacheFolder(const fs::path& disc, std::string* problem) {
-  const auto id = DiscCacheId(disc, problem);
-  if (!id) return std::nullopt;
+DosResult<fs::path> DiscCacheFolder(const fs::path& disc) {
+  const auto id = DiscCacheId(disc);
+  if (!id) return id.Error();
   return DiscCacheRoot() / *id;
 }
 

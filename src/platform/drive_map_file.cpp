@@ -139,8 +139,7 @@ std::string DriveMapReport(const DriveMapFile& map, const fs::path& file) {
          (map.skippedLines.size() == 1 ? "line " : "lines ") + lines + "). Write them as D=/media/cdrom.";
 }
 
-bool MapDriveKeepingHostRoot(DosSystem& dos, char letter, const fs::path& folder, std::string_view keep,
-                             std::string* problem) {
+DosStatus MapDriveKeepingHostRoot(DosSystem& dos, char letter, const fs::path& folder, std::string_view keep) {
   letter = Upper(letter);
   if (letter == dos.HostRootLetter()) {
     for (char free = 'Z'; free > 'C'; --free) {
@@ -149,7 +148,7 @@ bool MapDriveKeepingHostRoot(DosSystem& dos, char letter, const fs::path& folder
       break;
     }
   }
-  return dos.MapDrive(letter, folder, problem);
+  return dos.MapDrive(letter, folder);
 }
 
 void UnmapDriveKeepingHostRoot(DosSystem& dos, char letter) {
@@ -169,10 +168,10 @@ std::string ApplyDriveMap(DosSystem& dos, const DriveMapFile& map) {
   for (const auto& entry : map.folders) letters += entry.first;
   std::string report;
   for (const auto& [letter, folder] : map.folders) {
-    std::string problem;
-    if (MapDriveKeepingHostRoot(dos, letter, folder, letters, &problem)) continue;
+    const DosStatus mapped = MapDriveKeepingHostRoot(dos, letter, folder, letters);
+    if (mapped) continue;
     if (!report.empty()) report += "\r";
-    report += RefusedDiscText(letter, folder, problem);
+    report += RefusedDiscText(letter, folder, mapped.Message());
   }
   return report;
 }

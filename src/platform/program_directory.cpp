@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <system_error>
 
 namespace quarnex {
 namespace fs = std::filesystem;
@@ -33,12 +34,12 @@ fs::path ProgramDirectory() {
   return Absolute(fs::path(home) / ".config" / "quarnex");
 }
 
-bool EnsureProgramDirectory(const fs::path& folder, std::error_code* error) {
+DosStatus EnsureProgramDirectory(const fs::path& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (!ec && !fs::is_directory(folder, ec)) ec = std::make_error_code(std::errc::not_a_directory);
-  if (error != nullptr) *error = ec;
-  return !ec;
+  if (ec) return DosError{kIoPathNotFound, ec.message()};
+  return {};
 }
 
 }  // namespace quarnex

@@ -199,10 +199,9 @@ DiscOpening MainFrame::OpenDisc(const fs::path& disc, bool addBrowseWindow) {
   // Tried on a copy of the drive map first: the present disc stays until the
   // new one is known to open.
   const char letter = DriveLetterOf(ctx_.run.Settings.DriveIndex);
-  std::string problem;
   DosSystem trial = ctx_.run.Dos;
-  if (!MapDriveKeepingHostRoot(trial, letter, disc, ctx_.MappedLetters(), &problem)) {
-    ShowMessage(ctx_.ui, RefusedDiscText(letter, disc, problem), kOpenDiscCaption, MessageIcon::Exclamation);
+  if (const DosStatus mapped = MapDriveKeepingHostRoot(trial, letter, disc, ctx_.MappedLetters()); !mapped) {
+    ShowMessage(ctx_.ui, RefusedDiscText(letter, disc, mapped.Message()), kOpenDiscCaption, MessageIcon::Exclamation);
     return DiscOpening::Refused;
   }
   // A disc without an index of its own opens from the one made for it in
@@ -221,8 +220,8 @@ DiscOpening MainFrame::OpenDisc(const fs::path& disc, bool addBrowseWindow) {
 
   if (closeDiscWindows_) closeDiscWindows_();
   ctx_.run.Catalog.ForgetDisc();
-  if (!MapDriveKeepingHostRoot(ctx_.run.Dos, letter, disc, ctx_.MappedLetters(), &problem)) {
-    ShowMessage(ctx_.ui, RefusedDiscText(letter, disc, problem), kOpenDiscCaption, MessageIcon::Exclamation);
+  if (const DosStatus mapped = MapDriveKeepingHostRoot(ctx_.run.Dos, letter, disc, ctx_.MappedLetters()); !mapped) {
+    ShowMessage(ctx_.ui, RefusedDiscText(letter, disc, mapped.Message()), kOpenDiscCaption, MessageIcon::Exclamation);
     return DiscOpening::Refused;
   }
   ctx_.disc = disc;

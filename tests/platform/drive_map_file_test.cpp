@@ -135,9 +135,9 @@ TEST(ProgramDirectoryTest, HomeThenXdgThenDotConfig) {
   EXPECT_TRUE(EnsureProgramDirectory(tmp.path() / "a" / "b"));
   EXPECT_TRUE(fs::is_directory(tmp.path() / "a" / "b"));
   tmp.Write("file", "x");
-  std::error_code ec;
-  EXPECT_FALSE(EnsureProgramDirectory(tmp.path() / "file", &ec));
-  EXPECT_TRUE(ec);
+  const DosStatus made = EnsureProgramDirectory(tmp.path() / "file");
+  EXPECT_FALSE(made);
+  EXPECT_FALSE(made.Message().empty());
 }
 
 }  // namespace

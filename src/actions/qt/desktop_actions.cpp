@@ -44,7 +44,7 @@ void PortPrograms::RunExternal(std::string_view command, std::string_view filePa
   const std::string program = words.empty() ? std::string() : words.front();
   // Files on a disc image have no host path: the program and the file are
   // run from host copies, which live until the program has ended.
-  const auto programCopy = program.empty() ? std::nullopt : HostCopy::Make(dos_, program);
+  const auto programCopy = program.empty() ? std::nullopt : HostCopy::Make(dos_, program).TakeValue();
   std::error_code ec;
   if (!programCopy || !std::filesystem::is_regular_file(programCopy->Path(), ec)) {
     ShowMessage(ui_, std::string(kProgramNotFound) + program, "Error");
