@@ -40,12 +40,6 @@ class UnzipRunner {
   virtual UnzipResult Run(const UnzipRequest& request) = 0;
 };
 
-// UNZIP in the calling thread.
-class InPlaceUnzip : public UnzipRunner {
- public:
-  UnzipResult Run(const UnzipRequest& request) override { return UnzipMembers(request); }
-};
-
 }  // namespace quarnex
 
 namespace quarnex {

@@ -69,12 +69,12 @@ void MainFrame::Start() {
 }
 
 void MainFrame::OnCommand(int command) {
-  if (!helpMode_) {
+  if (!helpMode_.IsOn()) {
     Carry(command);
     return;
   }
   if (const auto context = MainMenuHelpContext(command)) {
-    helpMode_ = false;
+    helpMode_.End();
     ShowHelpFor(*context);
     return;
   }
@@ -243,31 +243,20 @@ void MainFrame::OpenStatusWindow() {
 void MainFrame::ShowHelpFor(int context) { ctx_.ui.ShowHelp(context); }
 
 bool MainFrame::OnKeyDown(FrameKey key, bool shift) {
-  if (key == FrameKey::F1) {
-    if (shift) {
-      helpMode_ = true;
-      return false;
-    }
-    ctx_.ui.ShowHelpIndex();
-    return true;
-  }
-  if (key == FrameKey::Escape && helpMode_) {
-    helpMode_ = false;
-    return true;
+  switch (helpMode_.OnKey(key, shift)) {
+    case HelpKeyOutcome::WindowHelp: ctx_.ui.ShowHelpIndex(); return true;
+    case HelpKeyOutcome::Started: return false;  // Shift+F1 goes on to the default handling
+    case HelpKeyOutcome::Ended: return true;
+    case HelpKeyOutcome::NotTaken: return false;
   }
   return false;
 }
 
-bool MainFrame::OnMenuHelpKey(bool shift) {
-  helpMode_ = true;
-  return !shift;
-}
+bool MainFrame::OnMenuHelpKey(bool shift) { return helpMode_.OnMenuHelpKey(shift); }
 
 bool MainFrame::OnNonClientClick(NonClientArea area) {
-  if (!helpMode_) return false;
-  const auto context = FrameHelpTopic(area);
+  const auto context = helpMode_.OnNonClientClick(area);
   if (!context) return false;
-  helpMode_ = false;
   ShowHelpFor(*context);
   return true;
 }

@@ -49,7 +49,6 @@ void MainWindow::BuildMenu() {
     QMenu* menu = menuBar()->addMenu(QString::fromLatin1(popup.title.data(), static_cast<qsizetype>(popup.title.size())));
     menu->installEventFilter(this);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-      frame_.OnMenuOpened();
       RefreshRecentDiscs();
       if (frame_.ShowsHelpCursor()) {
         menu->setCursor(helpCursor_);
