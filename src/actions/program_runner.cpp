@@ -13,6 +13,7 @@
 #include "common/ui_seam.hpp"
 #include "platform/drive_map.hpp"
 #include "platform/host_copy.hpp"
+#include "platform/host_environment.hpp"
 
 namespace quarnex {
 namespace fs = std::filesystem;
@@ -20,10 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && UpperCase(text.substr(text.size() - suffix.size())) == suffix;
-}
 
 // The last component of a DOS path: what follows its last backslash, slash or colon.
 std::string_view LastComponent(std::string_view dosPath) {
@@ -225,28 +222,9 @@ PlanResult PlanLaunch(const DosSystem& dos, const DosCommand& command, const fs:
   return result;
 }
 
-std::optional<fs::path> FindDosbox(std::string_view hostPathList) {
-  std::size_t start = 0;
-  while (start <= hostPathList.size()) {
-    std::size_t end = hostPathList.find(':', start);
-    if (end == std::string_view::npos) end = hostPathList.size();
-    const std::string_view folder = hostPathList.substr(start, end - start);
-    if (!folder.empty() && folder.front() == '/') {
-      const fs::path candidate = fs::path(std::string(folder)) / "dosbox";
-      struct stat st {};
-      if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
-        return candidate;
-      }
-    }
-    start = end + 1;
-  }
-  return std::nullopt;
-}
+std::optional<fs::path> FindDosbox(std::string_view hostPathList) { return FindOnHostPath("dosbox", hostPathList); }
 
-std::optional<fs::path> FindDosbox() {
-  const char* path = std::getenv("PATH");
-  return FindDosbox(path != nullptr ? std::string_view(path) : std::string_view("/usr/bin:/bin"));
-}
+std::optional<fs::path> FindDosbox() { return FindOnHostPath("dosbox"); }
 
 ProgramRunner::ProgramRunner(DosSystem& dos, UiSeam& ui, ProcessLauncher& launcher, std::optional<fs::path> dosbox)
     : dos_(dos), ui_(ui), launcher_(launcher), dosbox_(std::move(dosbox)) {}

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/host_read.hpp"
+
 namespace quarnex {
 namespace fs = std::filesystem;
 namespace {
@@ -82,13 +84,9 @@ DosResult<std::string> DiscCacheId(const fs::path& disc) {
   }
   const int fd = ::open(absolute.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return DosError{kIoAccessDenied, disc.string() + ": cannot be read"};
-  std::vector<unsigned char> prefix(kImagePrefix);
-  std::size_t got = 0;
-  while (got < prefix.size()) {
-    const ssize_t n = ::pread(fd, prefix.data() + got, prefix.size() - got, static_cast<off_t>(got));
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
+  std::vector<std::uint8_t> prefix(kImagePrefix);
+  const std::int64_t read = ReadHostBytes(fd, 0, prefix);
+  const std::size_t got = read < 0 ? 0 : static_cast<std::size_t>(read);
   ::close(fd);
   hash.Add(std::string("image"));
   hash.Add(static_cast<std::uint64_t>(st.st_size));

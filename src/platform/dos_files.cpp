@@ -9,6 +9,7 @@
 
 #include "platform/drive_map.hpp"
 #include "platform/fatal_io.hpp"
+#include "platform/host_read.hpp"
 
 namespace quarnex {
 namespace fs = std::filesystem;
@@ -185,17 +186,7 @@ bool DosFile::SetModified(std::time_t when) {
 std::int64_t DosFile::ReadSome(std::uint64_t offset, std::span<std::uint8_t> out) const {
   if (fd_ < 0) return -1;
   if (node_ != nullptr) return image_->Read(*node_, offset, out);
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return static_cast<std::int64_t>(done);
+  return ReadHostBytes(fd_, offset, out);
 }
 
 bool DosFile::ReadExactly(std::uint64_t offset, std::span<std::uint8_t> out) const {

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "common/text.hpp"
 #include "platform/dos_path.hpp"
 
 namespace quarnex {
@@ -15,8 +16,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
   return s;
 }
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 }  // namespace
 
@@ -35,7 +34,7 @@ DriveMapFile ParseDriveMap(std::string_view text) {
     const std::size_t equals = line.find('=');
     std::string_view drive = equals == std::string_view::npos ? line : Trim(line.substr(0, equals));
     if (drive.size() == 2 && drive[1] == ':') drive.remove_suffix(1);
-    const char letter = drive.size() == 1 ? Upper(drive[0]) : '\0';
+    const char letter = drive.size() == 1 ? UpperChar(drive[0]) : '\0';
     const std::string_view folder = equals == std::string_view::npos ? std::string_view() : Trim(line.substr(equals + 1));
     if (letter < 'C' || letter > 'Z' || folder.empty() || folder.front() != '/') {
       map.skippedLines.push_back(number);
@@ -140,7 +139,7 @@ std::string DriveMapReport(const DriveMapFile& map, const fs::path& file) {
 }
 
 DosStatus MapDriveKeepingHostRoot(DosSystem& dos, char letter, const fs::path& folder, std::string_view keep) {
-  letter = Upper(letter);
+  letter = UpperChar(letter);
   if (letter == dos.HostRootLetter()) {
     for (char free = 'Z'; free > 'C'; --free) {
       if (free == letter || keep.find(free) != std::string_view::npos || dos.DriveFolder(free)) continue;
@@ -152,7 +151,7 @@ DosStatus MapDriveKeepingHostRoot(DosSystem& dos, char letter, const fs::path& f
 }
 
 void UnmapDriveKeepingHostRoot(DosSystem& dos, char letter) {
-  letter = Upper(letter);
+  letter = UpperChar(letter);
   if (letter == dos.HostRootLetter()) return;
   dos.UnmapDrive(letter);
   // C: without a folder of its own is the host root again.
@@ -160,7 +159,7 @@ void UnmapDriveKeepingHostRoot(DosSystem& dos, char letter) {
 }
 
 std::string RefusedDiscText(char letter, const fs::path& folder, std::string_view problem) {
-  return std::string("The disc for ") + Upper(letter) + ": (" + folder.string() + ") was not used: " + std::string(problem);
+  return std::string("The disc for ") + UpperChar(letter) + ": (" + folder.string() + ") was not used: " + std::string(problem);
 }
 
 std::string ApplyDriveMap(DosSystem& dos, const DriveMapFile& map) {

@@ -13,18 +13,10 @@
 #include "platform/dos_files.hpp"
 #include "platform/drive_map.hpp"
 #include "platform/fatal_io.hpp"
+#include "platform/host_environment.hpp"
 
 namespace quarnex {
 namespace fs = std::filesystem;
-
-namespace {
-
-fs::path TempRoot() {
-  const char* tmp = std::getenv("TMPDIR");
-  return tmp != nullptr && *tmp == '/' ? fs::path(tmp) : fs::path("/tmp");
-}
-
-}  // namespace
 
 DosResult<HostCopy> HostCopy::Make(const DosSystem& dos, std::string_view dosPath) {
   auto fail = [](IoErrorCode code) -> DosResult<HostCopy> { return DosError{code, {}}; };
@@ -41,7 +33,7 @@ DosResult<HostCopy> HostCopy::Make(const DosSystem& dos, std::string_view dosPat
   auto source = DosFile::Open(dos, dosPath, DosFile::Mode::Read);
   if (!source) return source.Error();
 
-  std::string pattern = (TempRoot() / "quarnex-XXXXXX").string();
+  std::string pattern = (HostTempRoot() / "quarnex-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) return fail(kIoDiskWrite);
   HostCopy copy;
   copy.folder_ = pattern;

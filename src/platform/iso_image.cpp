@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "common/dos_alias.hpp"
+#include "common/text.hpp"
 #include "platform/iso_directory_record.hpp"
 
 namespace quarnex {
@@ -23,14 +24,6 @@ constexpr std::uint64_t kFirstVolumeDescriptor = 16 * kBlock;
 constexpr int kMaxVolumeDescriptors = 64;
 constexpr std::size_t kMaxDepth = 64;  // far beyond what a DOS path of 100 characters can name
 constexpr std::size_t kRootRecordAt = 156;  // in a volume descriptor
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return out;
-}
 
 bool ByKey(const IsoNode& a, const IsoNode& b) { return a.key < b.key; }
 
@@ -239,7 +232,7 @@ class IsoTreeLoader {
         }
       }
       IsoNode& node = children.emplace_back();
-      node.key = Upper(name);
+      node.key = UpperCase(name);
       node.name = std::move(name);
       node.isDirectory = record.IsDirectory();
       node.offset = offset;
@@ -350,7 +343,7 @@ std::shared_ptr<const IsoImage> IsoImage::Open(const fs::path& file, std::string
 const IsoNode* IsoImage::Find(const IsoNode& dir, std::string_view name) {
   if (!dir.isDirectory) return nullptr;
   IsoNode probe;
-  probe.key = Upper(name);
+  probe.key = UpperCase(name);
   auto it = std::lower_bound(dir.children.begin(), dir.children.end(), probe,
                              [](const IsoNode& a, const IsoNode& b) { return a.key < b.key; });
   const IsoNode* first = nullptr;

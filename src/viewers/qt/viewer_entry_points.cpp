@@ -1,10 +1,9 @@
 #include "viewers/qt/viewer_entry_points.hpp"
 
-#include <sys/statvfs.h>
-
 #include <QPointer>
 
 #include "platform/drive_map.hpp"
+#include "platform/host_resources.hpp"
 #include "viewers/qt/bitmap_viewer_window.hpp"
 #include "viewers/qt/please_wait_window.hpp"
 #include "viewers/qt/qt_audio_output.hpp"
@@ -21,12 +20,6 @@ WindowId NewWindowId(ViewerHost& host) {
 
 void Created(ViewerHost& host, WindowId id, QWidget* window) {
   if (host.windowCreated) host.windowCreated(id, window);
-}
-
-std::int64_t FreeSpaceOfHostFolder(const std::filesystem::path& folder) {
-  struct statvfs st {};
-  if (::statvfs(folder.c_str(), &st) != 0) return -1;
-  return static_cast<std::int64_t>(st.f_bavail) * static_cast<std::int64_t>(st.f_frsize);
 }
 
 BitmapViewerWindow* NewViewerWindow(ViewerHost& host, const std::string& title) {
@@ -59,7 +52,7 @@ GifViewResult ViewGifInternally(ViewerHost& host, std::string_view dosPath) {
                            host.runner,
                            host.pictconv,
                            host.budget.value_or(host.run.Memory),
-                           FreeSpaceOfHostFolder,
+                           HostFolderFreeSpace,
                            wait,
                            [&host](const std::string& title) -> BitmapViewerPresenter* {
                              return &NewViewerWindow(host, title)->Presenter();
