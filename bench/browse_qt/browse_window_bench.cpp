@@ -34,7 +34,7 @@
 #include "browse/hyper_search_flow.hpp"
 #include "context/run_context.hpp"
 #include "platform/drive_map.hpp"
-#include "shell/qt/qt_ui.hpp"
+#include "ui/qt/qt_ui.hpp"
 #include "writer/catalog_writer.hpp"
 
 namespace quarnex::bench {
@@ -57,8 +57,8 @@ class AnsweringUi : public ForwardingUi {
     return pattern;
   }
   DialogResponse RunDialog(const DialogRequest& request) override {
-    if (request.resource == "HYPSRCH") return DialogResponse{kHypSrchOk, {{kHypSrchEdit, hyperWord}}};
-    if (request.resource == "SRCHOVR") return DialogResponse{kOverflowAll, {}};
+    if (request.resource == ResourceId::HypSrch) return DialogResponse{kHypSrchOk, {{kHypSrchEdit, hyperWord}}};
+    if (request.resource == ResourceId::SrchOvr) return DialogResponse{kOverflowAll, {}};
     return ForwardingUi::RunDialog(request);
   }
 };

@@ -11,13 +11,13 @@
 #include "actions/archive_dialogs.hpp"
 #include "platform/drive_map.hpp"
 #include "platform/host_copy.hpp"
-#include "shell/qt/qt_text.hpp"
-#include "shell/qt/qt_ui.hpp"
-#include "shell/qt/template_window.hpp"
-#include "settings/qt/logfont_qfont.hpp"
+#include "ui/qt/ui_text.hpp"
+#include "ui/qt/qt_ui.hpp"
+#include "ui/qt/template_window.hpp"
+#include "ui/qt/logfont_qfont.hpp"
 #include "viewers/qt/text_reader_window.hpp"
 
-namespace quarnex {
+namespace quarnex::qt {
 namespace {
 
 constexpr std::string_view kProgramNotFound = "Ext. program not found: ";
@@ -112,10 +112,10 @@ void PleaseWait::Show(const std::string& caption, const std::string& text) {
   Close();
   window_ = new QWidget(owner_, Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
   window_->setAttribute(Qt::WA_DeleteOnClose);
-  window_->setWindowTitle(qt::EscapeWindowTitle(qt::FromCp437(caption)));
+  window_->setWindowTitle(CaptionText(caption));
   window_->move(100, 100);
   window_->resize(200, 100);
-  auto* label = new QLabel(qt::FromCp437(text), window_);
+  auto* label = new QLabel(ProgramText(text), window_);
   label->setGeometry(8, 12, 174, 50);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setWordWrap(true);
@@ -130,7 +130,7 @@ void PleaseWait::Close() {
 }
 
 QFont ListFont(const LogFont& browseFont) {
-  QFont font = qt::LogFontToQFont(browseFont);
+  QFont font = LogFontToQFont(browseFont);
   // The columns line up only in a fixed-pitch font: a stored face this host
   // lacks gets the host's fixed font of the same size.
   if ((browseFont.PitchAndFamily & 0x03) == kFixedPitch && !QFontInfo(font).fixedPitch()) {
@@ -143,15 +143,15 @@ QFont ListFont(const LogFont& browseFont) {
   return font;
 }
 
-void RegisterArchiveViews(qt::QtUi& ui, const Settings& settings) {
+void RegisterArchiveViews(QtUi& ui, const Settings& settings) {
   ui.RegisterView(kArchiveContentsResource, [&settings](QWidget* owner, WindowId id, WindowPresenter& presenter,
                                                         const WindowRequest&) -> QWidget* {
-    auto content = qt::LoadTemplate(kArchiveContentsResource);
+    auto content = LoadTemplate(kArchiveContentsResource);
     if (!content) {
       presenter.OnClosed(kIdCancel);
       return nullptr;
     }
-    auto* window = new qt::TemplateWindow(owner, id, presenter, std::move(content), false);
+    auto* window = new TemplateWindow(owner, id, presenter, std::move(content), false);
     if (auto* list = qobject_cast<QListWidget*>(window->Control(kArchiveList))) {
       list->setFont(ListFont(settings.BrowseFont));
       list->setUniformItemSizes(true);
@@ -170,7 +170,7 @@ ExternalPrograms& ProgramsOf(std::optional<RunnerPrograms>& runner, PortPrograms
 
 }  // namespace
 
-DesktopActions::DesktopActions(qt::QtUi& ui, DosSystem& dos, Settings& settings, CatalogStore& store,
+DesktopActions::DesktopActions(QtUi& ui, DosSystem& dos, Settings& settings, CatalogStore& store,
                                ViewerHost& host, ProgramRunner* runner)
     : viewers(host),
       portPrograms(ui, dos, host.runner),
@@ -185,4 +185,4 @@ DesktopActions::DesktopActions(qt::QtUi& ui, DosSystem& dos, Settings& settings,
   if (!host.windowCreated) host.windowCreated = [&ui](WindowId id, QWidget* window) { ui.AdoptWindow(id, window); };
 }
 
-}  // namespace quarnex
+}  // namespace quarnex::qt

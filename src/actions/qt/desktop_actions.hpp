@@ -13,11 +13,9 @@
 #include "viewers/program_runner_port.hpp"
 #include "viewers/qt/viewer_entry_points.hpp"
 
-namespace quarnex {
+namespace quarnex::qt {
 
-namespace qt {
 class QtUi;
-}
 
 class DesktopViewers : public ActionViewers {
  public:
@@ -26,7 +24,7 @@ class DesktopViewers : public ActionViewers {
   void ViewBmp(std::string_view path) override { ShowBitmapFile(host_, path); }
   void PlayWav(std::string_view path) override { PlayWaveFile(host_, path); }
   void PlayVoc(std::string_view path) override { PlayVocFile(host_, path); }
-  void OpenTextReader(std::string_view path) override { quarnex::OpenTextReader(host_, path); }
+  void OpenTextReader(std::string_view path) override { qt::OpenTextReader(host_, path); }
 
  private:
   ViewerHost& host_;
@@ -71,13 +69,13 @@ QFont ListFont(const LogFont& browseFont);
 
 // RWZIPVIEW, ARCINFO and ZIPINFO come from their templates; RWZIPVIEW's
 // list gets the browse font.
-void RegisterArchiveViews(qt::QtUi& ui, const Settings& settings);
+void RegisterArchiveViews(QtUi& ui, const Settings& settings);
 
 // Everything the desktop's file actions need, built once per run.
 // runner: the program runner for external programs; without one they go
 // through the viewers' runner port (always waited for).
 struct DesktopActions {
-  DesktopActions(qt::QtUi& ui, DosSystem& dos, Settings& settings, CatalogStore& store, ViewerHost& host,
+  DesktopActions(QtUi& ui, DosSystem& dos, Settings& settings, CatalogStore& store, ViewerHost& host,
                  ProgramRunner* runner = nullptr);
   DesktopViewers viewers;
   PortPrograms portPrograms;
@@ -87,4 +85,4 @@ struct DesktopActions {
   FileActions actions;
 };
 
-}  // namespace quarnex
+}  // namespace quarnex::qt

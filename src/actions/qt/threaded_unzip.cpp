@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <thread>
 
-namespace quarnex {
+namespace quarnex::qt {
 
 UnzipResult ThreadedUnzip::Run(const UnzipRequest& request) {
   std::atomic<bool> cancel{false};
@@ -33,4 +33,4 @@ UnzipResult ThreadedUnzip::Run(const UnzipRequest& request) {
   return result;
 }
 
-}  // namespace quarnex
+}  // namespace quarnex::qt

@@ -6,7 +6,7 @@
 
 #include "actions/action_ports.hpp"
 
-namespace quarnex {
+namespace quarnex::qt {
 
 class ThreadedUnzip : public UnzipRunner {
  public:
@@ -17,4 +17,4 @@ class ThreadedUnzip : public UnzipRunner {
   bool running_ = false;
 };
 
-}  // namespace quarnex
+}  // namespace quarnex::qt

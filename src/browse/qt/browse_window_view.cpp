@@ -16,11 +16,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "settings/qt/logfont_qfont.hpp"
-#include "shell/qt/main_window.hpp"
-#include "shell/qt/qt_text.hpp"
-#include "shell/qt/qt_ui.hpp"
-#include "shell/qt/template_window.hpp"
+#include "ui/qt/logfont_qfont.hpp"
+#include "ui/qt/artwork.hpp"
+#include "ui/qt/command_menus.hpp"
+#include "ui/qt/ui_text.hpp"
+#include "ui/qt/qt_ui.hpp"
+#include "ui/qt/template_window.hpp"
 
 namespace quarnex::qt {
 
@@ -64,7 +65,7 @@ void ListingModel::Remove(int row) {
 }
 
 QString ListingControl::Decode(const std::string& text) const {
-  return oem_ ? FromCp437(text) : FromWindows1252(text);
+  return CatalogText(text, charSet_);
 }
 
 int ListingControl::ClientWidth() const {
@@ -138,10 +139,10 @@ BrowseWindowView::BrowseWindowView(QWidget* owner, WindowId id, BrowseWindow& pr
       list_(new QListView(client_)),
       model_(new ListingModel(this)),
       control_(list_, model_),
-      helpCursor_(HelpCursor()) {
+      helpCursor_(HelpModeCursor()) {
   setAttribute(Qt::WA_DeleteOnClose, true);
-  setWindowIcon(ProgramIcon(QStringLiteral("BROWSER")));
-  setWindowTitle(QString::fromLatin1(kBrowseCaption));
+  setWindowIcon(ArtworkIcon(QStringLiteral("BROWSER")));
+  setWindowTitle(CaptionText(kBrowseCaption));
   BuildMenu();
 
   list_->setModel(model_);
@@ -166,7 +167,7 @@ BrowseWindowView::BrowseWindowView(QWidget* owner, WindowId id, BrowseWindow& pr
 
   QWidget* previous = list_;
   for (const BrowseButton& b : kBrowseButtons) {
-    auto* button = new QPushButton(QString::fromLatin1(b.text), client_);
+    auto* button = new QPushButton(ProgramText(b.text), client_);
     button->setProperty(kControlIdProperty, b.id);
     button->setAutoDefault(false);
     button->installEventFilter(this);
@@ -187,29 +188,11 @@ BrowseWindowView::~BrowseWindowView() {
 }
 
 void BrowseWindowView::BuildMenu() {
-  for (const MenuPopup& popup : BrowseMenu()) {
-    QMenu* menu = menuBar_->addMenu(QString::fromLatin1(popup.title.data(), static_cast<qsizetype>(popup.title.size())));
-    menu->installEventFilter(this);
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-      if (presenter_ != nullptr && presenter_->HelpMode()) {
-        menu->setCursor(helpCursor_);
-      } else {
-        menu->unsetCursor();
-      }
-    });
-    menus_.append(menu);
-    for (const MenuItem& item : popup.items) {
-      QAction* action =
-          menu->addAction(QString::fromLatin1(item.text.data(), static_cast<qsizetype>(item.text.size())));
-      action->setData(item.command);
-      const int command = item.command;
-      // The command runs once the menu has closed.
-      connect(action, &QAction::triggered, this, [this, command] {
-        QTimer::singleShot(0, this, [this, command] { Command(command); });
-      });
-      actions_.insert(command, action);
-    }
-  }
+  CommandMenuHooks hooks;
+  hooks.run = [this](int command) { Command(command); };
+  hooks.helpMode = [this] { return presenter_ != nullptr && presenter_->HelpMode(); };
+  hooks.helpKey = [this](bool shift) { return !closed_ && presenter_->OnMenuHelpKey(shift); };
+  menus_ = new CommandMenus(menuBar_, BrowseMenu(), std::move(hooks));
 }
 
 void BrowseWindowView::Open() {
@@ -230,16 +213,16 @@ void BrowseWindowView::Closed(int result) {
   if (presenter != nullptr) presenter->OnClosed(result);
 }
 
-void BrowseWindowView::SetCaption(const std::string& caption) { setWindowTitle(EscapeWindowTitle(FromCp437(caption))); }
+void BrowseWindowView::SetCaption(const std::string& caption) { setWindowTitle(CaptionText(caption)); }
 
 std::string BrowseWindowView::Text(int control) const {
-  if (QPushButton* b = Button(control)) return ToCp437(b->text());
+  if (QPushButton* b = Button(control)) return ProgramBytes(b->text());
   return {};
 }
 
 void BrowseWindowView::SetText(int control, const std::string& text) {
   // A button's "&" is shown as it is, not taken as a mnemonic.
-  if (QPushButton* b = Button(control)) b->setText(FromCp437(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
+  if (QPushButton* b = Button(control)) b->setText(ProgramText(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
 }
 
 void BrowseWindowView::SetHostText(int control, const std::string& utf8) {
@@ -273,7 +256,7 @@ void BrowseWindowView::Close(int result) {
 
 void BrowseWindowView::SetListFont(const LogFont& font) {
   list_->setFont(LogFontToQFont(font));
-  control_.SetOemCharSet(font.CharSet == kOemCharSet);
+  control_.SetCharSet(font.CharSet);
 }
 
 void BrowseWindowView::SetGeometry(int control, const Rect& rect) {
@@ -325,15 +308,6 @@ void BrowseWindowView::keyPressEvent(QKeyEvent* event) {
 bool BrowseWindowView::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || closed_) return QWidget::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
-  if (auto* menu = qobject_cast<QMenu*>(watched)) {
-    if (key->key() == Qt::Key_F1 && menu->activeAction() != nullptr) {
-      const bool choose = presenter_->OnMenuHelpKey((key->modifiers() & Qt::ShiftModifier) != 0);
-      menu->setCursor(helpCursor_);
-      if (choose) QApplication::postEvent(menu, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
-      return true;
-    }
-    return QWidget::eventFilter(watched, event);
-  }
   // The list and the buttons pass F1 (and Esc of help mode) on to the window.
   if (key->key() == Qt::Key_F1 || (key->key() == Qt::Key_Escape && presenter_->HelpMode())) return Key(key);
   // Enter on a line runs its action as a double-click does; on a focused

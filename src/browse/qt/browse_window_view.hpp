@@ -10,9 +10,12 @@
 #include <QFont>
 #include <QMap>
 #include <QWidget>
+#include <cstdint>
 #include <vector>
 
 #include "browse/browse_window.hpp"
+#include "settings/settings_font.hpp"
+#include "ui/qt/command_menus.hpp"
 
 class QListView;
 class QMenu;
@@ -53,8 +56,8 @@ class ListingControl : public ListControl {
  public:
   ListingControl(QListView* view, ListingModel* model) : view_(view), model_(model) {}
 
-  // OEM fonts show catalog text as CP437, ANSI fonts as Windows-1252.
-  void SetOemCharSet(bool oem) { oem_ = oem; }
+  // Catalog text is shown as the list font's character set reads it.
+  void SetCharSet(std::uint8_t charSet) { charSet_ = charSet; }
   bool Programmatic() const { return programmatic_; }
 
   // Both in sixteenths of a pixel; only their ratio counts.
@@ -75,7 +78,7 @@ class ListingControl : public ListControl {
 
   QListView* view_;
   ListingModel* model_;
-  bool oem_ = true;
+  std::uint8_t charSet_ = kOemCharSet;
   bool redraw_ = true;
   bool programmatic_ = false;
 };
@@ -93,7 +96,7 @@ class BrowseWindowView : public QWidget, public WindowView, public BrowseView {
   QListView* ListView() const { return list_; }
   ListingModel* Model() const { return model_; }
   QPushButton* Button(int id) const { return buttons_.value(id); }
-  QAction* ActionOf(int command) const { return actions_.value(command); }
+  QAction* ActionOf(int command) const { return menus_->ActionOf(command); }
   QMenuBar* MenuBar() const { return menuBar_; }
   QWidget* Client() const { return client_; }
   BrowseWindow& Presenter() { return *presenter_; }
@@ -144,8 +147,7 @@ class BrowseWindowView : public QWidget, public WindowView, public BrowseView {
   ListingModel* model_;
   ListingControl control_;
   QMap<int, QPushButton*> buttons_;
-  QMap<int, QAction*> actions_;
-  QList<QMenu*> menus_;
+  CommandMenus* menus_ = nullptr;
   QCursor helpCursor_;
 };
 

@@ -9,19 +9,20 @@
 
 #include "options/locate_program.hpp"
 #include "platform/dos_environment.hpp"
-#include "viewers/qt/qt_text.hpp"
+#include "ui/qt/control_id.hpp"
+#include "ui/qt/ui_text.hpp"
 
-namespace quarnex {
+namespace quarnex::qt {
 
 ViewerOptionsDialogView::ViewerOptionsDialogView(ViewerOptionsPresenter& presenter, QWidget* owner)
     : QDialog(owner), presenter_(presenter) {
   // The template of the dialog's resource name sets up this dialog itself.
-  const std::string_view resource = presenter.Dialog().resource;
-  if (resource == "PLAYERBOX") {
+  const ResourceId resource = presenter.Dialog().resource;
+  if (resource == ResourceId::PlayerBox) {
     Ui::PLAYERBOX().setupUi(this);
-  } else if (resource == "PBOX2") {
+  } else if (resource == ResourceId::Pbox2) {
     Ui::PBOX2().setupUi(this);
-  } else if (resource == "PBOX3") {
+  } else if (resource == ResourceId::Pbox3) {
     Ui::PBOX3().setupUi(this);
   } else {
     return;
@@ -56,7 +57,7 @@ void ViewerOptionsDialogView::SetFields(const std::map<int, std::string>& fields
   for (const auto& [id, value] : fields) {
     QWidget* control = Control(id);
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-      edit->setText(QString::fromLatin1(value.data(), static_cast<qsizetype>(value.size())));
+      edit->setText(ProgramText(value));
     } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
       if (value == "1") button->setChecked(true);
     }
@@ -80,4 +81,4 @@ int ShowViewerOptions(int menuCommand, Settings& settings, UiSeam& ui, DosSystem
   return result == kOptionsOk ? kOptionsOk : kOptionsCancel;
 }
 
-}  // namespace quarnex
+}  // namespace quarnex::qt

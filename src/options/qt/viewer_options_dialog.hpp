@@ -10,8 +10,11 @@
 #include "options/viewer_options.hpp"
 
 namespace quarnex {
-
 class DosSystem;
+}  // namespace quarnex
+
+namespace quarnex::qt {
+
 
 class ViewerOptionsDialogView : public QDialog {
   Q_OBJECT
@@ -35,4 +38,4 @@ class ViewerOptionsDialogView : public QDialog {
 int ShowViewerOptions(int menuCommand, Settings& settings, UiSeam& ui, DosSystem& dos, QWidget* owner,
                       WindowId self);
 
-}  // namespace quarnex
+}  // namespace quarnex::qt

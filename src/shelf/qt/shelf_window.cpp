@@ -17,7 +17,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "common/cp437.hpp"
+#include "ui/qt/ui_text.hpp"
 
 namespace quarnex::qt {
 namespace {
@@ -25,18 +25,6 @@ namespace {
 constexpr int kDiscRole = Qt::UserRole + 1;   // a result's disc (place in searched_)
 constexpr int kRecNoRole = Qt::UserRole + 2;  // a result's FileRecord, -1 for none
 constexpr std::size_t kFirstScreen = 200;     // names listed while typing
-
-QString FromCp437(const std::string& text) { return QString::fromStdString(Cp437ToUtf8(text)); }
-
-// What the person types is taken into the disc's character set; a
-// character it lacks becomes "?", which matches nothing in a name.
-std::string ToCp437(const QString& text) {
-  const Cp437Text converted = Utf8ToCp437(text.toStdString());
-  if (converted.Error == Cp437Error::None) return converted.Bytes;
-  std::string bytes;
-  for (const QChar c : text) bytes += c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : '?';
-  return bytes;
-}
 
 }  // namespace
 
@@ -235,7 +223,7 @@ void ShelfWindow::StartSearch() {
     return;
   }
   searchedKind_ = static_cast<ShelfSearchKind>(kind_->currentData().toInt());
-  searchedText_ = ToCp437(typed);
+  searchedText_ = ProgramBytes(typed);
   hitsShown_ = 0;
   results_->clear();
   searchButton_->setEnabled(false);
@@ -249,7 +237,7 @@ void ShelfWindow::ShowAnswer(int disc, int discs, const ShelfDiscAnswer& answer)
   auto* heading = new QTreeWidgetItem(results_);
   QString title = QString::fromStdString(d.Label.empty() ? d.Location : d.Label);
   if (answer.Status != ShelfDiscStatus::Listed) {
-    const QString why = answer.Messages.empty() ? QString() : FromCp437(answer.Messages.back());
+    const QString why = answer.Messages.empty() ? QString() : ProgramText(answer.Messages.back());
     title += QStringLiteral(": ") + (why.isEmpty() ? tr("nothing found") : why);
   }
   heading->setText(0, title);
@@ -260,7 +248,7 @@ void ShelfWindow::ShowAnswer(int disc, int discs, const ShelfDiscAnswer& answer)
   heading->setData(0, kRecNoRole, -1);
   for (const ShelfHitLine& line : answer.Lines) {
     auto* item = new QTreeWidgetItem(results_);
-    item->setText(0, FromCp437(line.Text));
+    item->setText(0, ProgramText(line.Text));
     item->setData(0, kDiscRole, disc);
     item->setData(0, kRecNoRole, line.RecNo);
     if (line.RecNo >= 0) ++hitsShown_;
@@ -287,7 +275,7 @@ void ShelfWindow::FinishSearch(bool cancelled) {
 }
 
 void ShelfWindow::FindAsYouType(const QString& typed) {
-  const std::string text = ToCp437(typed.trimmed());
+  const std::string text = ProgramBytes(typed.trimmed());
   results_->clear();
   if (text.empty()) {
     status_->clear();
@@ -312,7 +300,7 @@ void ShelfWindow::FindAsYouType(const QString& typed) {
       heading->setData(0, kRecNoRole, -1);
     }
     auto* item = new QTreeWidgetItem(results_);
-    item->setText(0, FromCp437(hit.Name));
+    item->setText(0, ProgramText(hit.Name));
     // A name hit opens as File Find for that very name.
     item->setData(0, kDiscRole, -1 - lastDisc);
     item->setData(0, kRecNoRole, hit.RecNo);
@@ -343,7 +331,7 @@ void ShelfWindow::OpenResult(QTreeWidgetItem* item) {
   } else {
     // A name found while typing: File Find for that name on its disc.
     const ShelfDisc& d = namedDiscs_[static_cast<std::size_t>(-1 - disc)];
-    const std::string name = recNo >= 0 ? ToCp437(item->text(0)) : ToCp437(findField_->text().trimmed());
+    const std::string name = recNo >= 0 ? ProgramBytes(item->text(0)) : ProgramBytes(findField_->text().trimmed());
     hooks_.openResult(d, ShelfSearchKind::FileFind, name, recNo);
   }
 }

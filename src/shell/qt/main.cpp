@@ -24,9 +24,10 @@
 #include "shell/qt/main_window.hpp"
 #include "shell/qt/shelf_host.hpp"
 #include "shell/qt/option_commands.hpp"
-#include "shell/qt/qt_ui.hpp"
+#include "ui/qt/qt_ui.hpp"
 #include "shell/start_up.hpp"
-#include "shell/qt/help/help_window.hpp"
+#include "ui/qt/artwork.hpp"
+#include "ui/qt/help_window.hpp"
 #include "actions/qt/process_runner.hpp"
 #include "actions/file_actions.hpp"
 #include "actions/program_runner.hpp"
@@ -143,7 +144,7 @@ int main(int argc, char** argv) {
   ui.UseDos(run.Run().Dos);
   run.Run().FatalIo = [&ui](const IoError& error) { ReportFatalIo(ui, error); };
   PrepareRun(run.Context());
-  QApplication::setWindowIcon(qt::ProgramIcon(QStringLiteral("quarnex")));
+  QApplication::setWindowIcon(qt::ArtworkIcon(QStringLiteral("quarnex")));
 
   // Built when help is first asked for: most runs never need it, and its
   // browser is a good part of the start's cost.
@@ -157,7 +158,7 @@ int main(int argc, char** argv) {
   qt::ProcessRunner processes;  // outlives the windows, whose going ends its waits
   // The sound output outlives the player windows, which the main window
   // deletes with itself.
-  QtAudioOutput audio;
+  qt::QtAudioOutput audio;
   // The browse windows' Action and Info reach the file actions once the
   // main window, which owns their windows, is built.
   FileActions* fileActions = nullptr;
@@ -186,8 +187,8 @@ int main(int argc, char** argv) {
   // actions; their temporary files go into a folder of this run.
   RunTempFolder temp;
   ProgramRunner programRunner(run.Run().Dos, ui, processes, FindDosbox());
-  ViewerHost viewerHost{ui, run.Run(), temp, processes, &window, FindPictconv(), &audio, std::nullopt, {}, {}};
-  DesktopActions desktop(ui, run.Run().Dos, run.Run().Settings, store, viewerHost, &programRunner);
+  qt::ViewerHost viewerHost{ui, run.Run(), temp, processes, &window, FindPictconv(), &audio, std::nullopt, {}, {}};
+  qt::DesktopActions desktop(ui, run.Run().Dos, run.Run().Settings, store, viewerHost, &programRunner);
   fileActions = &desktop.actions;
   // The start-up report times the main window and the open catalog; the
   // browse window would wait there for its Pick Directory.

@@ -15,22 +15,15 @@
 #include <QTimer>
 
 #include "shell/main_menu.hpp"
-#include "shell/qt/artwork/artwork.hpp"
-#include "shell/qt/qt_text.hpp"
+#include "ui/qt/artwork.hpp"
+#include "ui/qt/command_menus.hpp"
+#include "ui/qt/ui_text.hpp"
 
 namespace quarnex::qt {
 
-QIcon ProgramIcon(const QString& name) {
-  if (QIcon icon = ArtworkIcon(name); !icon.isNull()) return icon;
-  return QApplication::style()->standardIcon(QStyle::SP_DriveCDIcon);
-}
-
-// Our HELPCURSOR with its hotspot on the arrow's tip.
-QCursor HelpCursor() { return HelpModeCursor(); }
-
-MainWindow::MainWindow(MainFrame& frame) : frame_(frame), helpCursor_(HelpCursor()) {
-  setWindowTitle(EscapeWindowTitle(QString::fromLatin1(kMainFrameCaption)));
-  setWindowIcon(ProgramIcon(QStringLiteral("0CDROM")));
+MainWindow::MainWindow(MainFrame& frame) : frame_(frame), helpCursor_(HelpModeCursor()) {
+  setWindowTitle(CaptionText(kMainFrameCaption));
+  setWindowIcon(ArtworkIcon(QStringLiteral("0CDROM")));
   // Quit closes the window as its close box does: the exit question first.
   frame_.SetCommandHandler(kCmdQuit, [this] { close(); });
   BuildMenu();
@@ -45,50 +38,24 @@ MainWindow::MainWindow(MainFrame& frame) : frame_(frame), helpCursor_(HelpCursor
 }
 
 void MainWindow::BuildMenu() {
-  for (const MenuPopup& popup : MainMenu()) {
-    QMenu* menu = menuBar()->addMenu(QString::fromLatin1(popup.title.data(), static_cast<qsizetype>(popup.title.size())));
-    menu->installEventFilter(this);
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-      RefreshRecentDiscs();
-      if (frame_.ShowsHelpCursor()) {
-        menu->setCursor(helpCursor_);
-      } else {
-        menu->unsetCursor();
-      }
-    });
-    menus_.append(menu);
-    for (const MenuItem& item : popup.items) {
-      if (item.command == 0) {
-        menu->addSeparator();
-        continue;
-      }
-      QAction* action =
-          menu->addAction(QString::fromLatin1(item.text.data(), static_cast<qsizetype>(item.text.size())));
-      action->setData(item.command);
-      if (!item.shortcut.empty()) {
-        action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut.data(), static_cast<qsizetype>(item.shortcut.size()))));
-        action->setShortcutContext(Qt::ApplicationShortcut);
-      }
-      const int command = item.command;
-      // The command runs once the menu has closed, as a posted command would.
-      connect(action, &QAction::triggered, this, [this, command] {
-        QTimer::singleShot(0, this, [this, command] { Command(command); });
-      });
-      actions_.insert(command, action);
-    }
-  }
+  CommandMenuHooks hooks;
+  hooks.run = [this](int command) { Command(command); };
+  hooks.helpMode = [this] { return frame_.ShowsHelpCursor(); };
+  hooks.helpKey = [this](bool shift) {
+    const bool choose = frame_.OnMenuHelpKey(shift);
+    FollowHelpMode();
+    return choose;
+  };
+  hooks.aboutToShow = [this] { RefreshRecentDiscs(); };
+  menus_ = new CommandMenus(menuBar(), MainMenu(), std::move(hooks));
 }
 
 void MainWindow::RefreshRecentDiscs() {
-  QAction* openDisc = actions_.value(kCmdOpenDisc);
+  QAction* openDisc = menus_->ActionOf(kCmdOpenDisc);
   if (openDisc == nullptr) return;
   auto* menu = qobject_cast<QMenu*>(openDisc->parent());
   if (menu == nullptr) return;
-  for (QAction* old : recentDiscs_) {
-    actions_.remove(old->data().toInt());
-    menu->removeAction(old);
-    old->deleteLater();
-  }
+  for (const int command : recentDiscs_) menus_->RemoveCommand(command);
   recentDiscs_.clear();
   const QList<QAction*> all = menu->actions();
   const qsizetype at = all.indexOf(openDisc) + 1;
@@ -98,16 +65,11 @@ void MainWindow::RefreshRecentDiscs() {
   for (std::size_t i = 0; i < discs.size(); ++i) {
     const QString path = QString::fromStdString(discs[i].string());
     const QString shown = metrics.elidedText(path, Qt::ElideMiddle, metrics.averageCharWidth() * 60);
-    auto* action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QString(shown).replace(QLatin1Char('&'), QStringLiteral("&&"))), menu);
-    action->setToolTip(path);
     const int command = kCmdRecentDiscFirst + static_cast<int>(i);
-    action->setData(command);
-    connect(action, &QAction::triggered, this, [this, command] {
-      QTimer::singleShot(0, this, [this, command] { Command(command); });
-    });
-    menu->insertAction(before, action);
-    actions_.insert(command, action);
-    recentDiscs_.append(action);
+    QAction* action = menus_->InsertCommand(
+        menu, before, command, QStringLiteral("&%1 %2").arg(i + 1).arg(QString(shown).replace(QLatin1Char('&'), QStringLiteral("&&"))));
+    action->setToolTip(path);
+    recentDiscs_.append(command);
   }
 }
 
@@ -165,22 +127,6 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
   const bool taken = key != FrameKey::Other && frame_.OnKeyDown(key, shift);
   FollowHelpMode();
   if (!taken) QMainWindow::keyPressEvent(event);
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  auto* menu = qobject_cast<QMenu*>(watched);
-  if (menu != nullptr && event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_F1 && menu->activeAction() != nullptr) {
-      const bool shift = (key->modifiers() & Qt::ShiftModifier) != 0;
-      const bool choose = frame_.OnMenuHelpKey(shift);
-      menu->setCursor(helpCursor_);
-      FollowHelpMode();
-      if (choose) QApplication::postEvent(menu, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
-      return true;
-    }
-  }
-  return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -9,9 +9,10 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include <QMap>
+#include <QList>
 
 #include "shell/main_frame.hpp"
+#include "ui/qt/command_menus.hpp"
 
 class QMenu;
 
@@ -28,7 +29,7 @@ class MainWindow : public QMainWindow {
   // Folders and disc images dropped on the window (their host paths).
   void SetDropHandler(std::function<void(const std::vector<std::string>&)> handler);
   // The menu action of a command, for tests.
-  QAction* ActionOf(int command) const { return actions_.value(command); }
+  QAction* ActionOf(int command) const { return menus_->ActionOf(command); }
   // The Quarnex menu lists the recent discs after "Open Disc..." ("&1 /home/me/discs/a.iso").
   void RefreshRecentDiscs();
 
@@ -37,7 +38,6 @@ class MainWindow : public QMainWindow {
   void keyPressEvent(QKeyEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildMenu();
@@ -46,17 +46,11 @@ class MainWindow : public QMainWindow {
 
   MainFrame& frame_;
   QCursor helpCursor_;
-  QMap<int, QAction*> actions_;
-  QList<QMenu*> menus_;
-  QList<QAction*> recentDiscs_;
+  CommandMenus* menus_ = nullptr;
+  QList<int> recentDiscs_;
   bool closeConfirmed_ = false;
   std::function<void(const std::vector<std::string>&)> dropHandler_;
   bool destroyed_ = false;
 };
-
-// Our artwork from the program's resources, or the style's nearest picture
-// when a build has none.
-QIcon ProgramIcon(const QString& name);
-QCursor HelpCursor();
 
 }  // namespace quarnex::qt

@@ -6,7 +6,7 @@
 
 #include "options/font_dialog.hpp"
 #include "shell/main_frame.hpp"
-#include "shell/qt/font_dialogs.hpp"
+#include "options/qt/font_dialogs.hpp"
 
 class QWidget;
 

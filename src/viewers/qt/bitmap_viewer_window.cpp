@@ -13,9 +13,9 @@
 #include <QScrollBar>
 #include <QWindow>
 
-#include "viewers/qt/qt_text.hpp"
+#include "ui/qt/ui_text.hpp"
 
-namespace quarnex {
+namespace quarnex::qt {
 namespace {
 
 // What windows may cover: the screen without its panels.
@@ -231,4 +231,4 @@ void BitmapViewerWindow::changeEvent(QEvent* event) {
 
 void BitmapViewerWindow::scrollContentsBy(int, int) { viewport()->update(); }
 
-}  // namespace quarnex
+}  // namespace quarnex::qt

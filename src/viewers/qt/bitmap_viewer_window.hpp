@@ -8,7 +8,7 @@
 
 #include "viewers/bitmap_viewer.hpp"
 
-namespace quarnex {
+namespace quarnex::qt {
 
 // The picture as the display shows it: 8-bit indices and the file's colours.
 QImage DibToImage(const DibPicture& picture);
@@ -55,4 +55,4 @@ class BitmapViewerWindow : public QAbstractScrollArea, public BitmapViewerView {
   int frameWaits_ = 0;
 };
 
-}  // namespace quarnex
+}  // namespace quarnex::qt

@@ -1,8 +1,8 @@
 #include "viewers/qt/please_wait_window.hpp"
 
-#include "viewers/qt/qt_text.hpp"
+#include "ui/qt/ui_text.hpp"
 
-namespace quarnex {
+namespace quarnex::qt {
 
 PleaseWaitWindow::~PleaseWaitWindow() { Close(); }
 
@@ -13,7 +13,7 @@ void PleaseWaitWindow::Show(const std::string& caption, const std::string& text)
   window_->setWindowTitle(CaptionText(caption));
   window_->move(100, 100);
   window_->resize(200, 100);
-  auto* label = new QLabel(CaptionText(text), window_);
+  auto* label = new QLabel(MessageText(text), window_);
   label->setGeometry(8, 12, 174, 50);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setWordWrap(true);
@@ -27,4 +27,4 @@ void PleaseWaitWindow::Close() {
   window_ = nullptr;
 }
 
-}  // namespace quarnex
+}  // namespace quarnex::qt

@@ -5,7 +5,7 @@
 
 #include "viewers/gif_view.hpp"
 
-namespace quarnex {
+namespace quarnex::qt {
 
 class PleaseWaitWindow : public WaitNotice {
  public:
@@ -20,4 +20,4 @@ class PleaseWaitWindow : public WaitNotice {
   QWidget* window_ = nullptr;
 };
 
-}  // namespace quarnex
+}  // namespace quarnex::qt

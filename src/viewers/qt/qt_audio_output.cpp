@@ -9,7 +9,7 @@
 #include <QUrl>
 #include <algorithm>
 
-namespace quarnex {
+namespace quarnex::qt {
 namespace {
 
 QAudioFormat FormatOf(const WavInfo& info) {
@@ -177,4 +177,4 @@ void QtAudioOutput::Stop() {
   playerOutput_.reset();
 }
 
-}  // namespace quarnex
+}  // namespace quarnex::qt

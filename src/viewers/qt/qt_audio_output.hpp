@@ -13,7 +13,7 @@
 
 class QAudioOutput;
 
-namespace quarnex {
+namespace quarnex::qt {
 
 // The sample bytes of a WAV file as a sequential device.
 class WavDataDevice : public QIODevice {
@@ -65,4 +65,4 @@ class QtAudioOutput : public QObject, public AudioOutput {
   std::uint64_t generation_ = 0;
 };
 
-}  // namespace quarnex
+}  // namespace quarnex::qt

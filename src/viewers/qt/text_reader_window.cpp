@@ -4,11 +4,11 @@
 #include <QPalette>
 #include <QTextCursor>
 
-#include "settings/qt/code_page_text.hpp"
-#include "settings/qt/logfont_qfont.hpp"
-#include "viewers/qt/qt_text.hpp"
+#include "ui/qt/ui_text.hpp"
+#include "ui/qt/logfont_qfont.hpp"
+#include "ui/qt/ui_text.hpp"
 
-namespace quarnex {
+namespace quarnex::qt {
 
 TextReaderWindow::TextReaderWindow(std::unique_ptr<TextReaderPresenter> presenter, const LogFont& font, QWidget* owner)
     : QMainWindow(owner, Qt::Window), presenter_(std::move(presenter)), editor_(new QPlainTextEdit(this)) {
@@ -21,8 +21,8 @@ TextReaderWindow::TextReaderWindow(std::unique_ptr<TextReaderPresenter> presente
   std::map<std::string_view, QMenu*> menus;
   for (const ReaderMenuItem& item : kReaderMenu) {
     QMenu*& menu = menus[item.menu];
-    if (menu == nullptr) menu = bar->addMenu(QString::fromLatin1(item.menu.data(), static_cast<qsizetype>(item.menu.size())));
-    QAction* action = menu->addAction(QString::fromLatin1(item.item.data(), static_cast<qsizetype>(item.item.size())));
+    if (menu == nullptr) menu = bar->addMenu(ProgramText(item.menu));
+    QAction* action = menu->addAction(ProgramText(item.item));
     action->setData(item.command);
     const int command = item.command;
     connect(action, &QAction::triggered, this, [this, command] { presenter_->OnCommand(command); });
@@ -31,13 +31,13 @@ TextReaderWindow::TextReaderWindow(std::unique_ptr<TextReaderPresenter> presente
   editor_->setProperty("controlId", kTextEditorId);
   editor_->setFrameShape(QFrame::NoFrame);  // the border is hidden
   editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  editor_->setFont(qt::LogFontToQFont(font));
+  editor_->setFont(LogFontToQFont(font));
   // The selection stays visible when the editor loses the focus.
   QPalette pal = editor_->palette();
   pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
   pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
   editor_->setPalette(pal);
-  editor_->setPlainText(qt::FromCharSet(presenter_->Text(), presenter_->CharSet()));
+  editor_->setPlainText(CatalogText(presenter_->Text(), presenter_->CharSet()));
   setCentralWidget(editor_);
   presenter_->Attach(*this);
 
@@ -67,4 +67,4 @@ void TextReaderWindow::focusInEvent(QFocusEvent* event) {
   QMainWindow::focusInEvent(event);
 }
 
-}  // namespace quarnex
+}  // namespace quarnex::qt

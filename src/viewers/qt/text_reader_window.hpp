@@ -9,7 +9,7 @@
 #include "settings/settings_font.hpp"
 #include "viewers/text_reader.hpp"
 
-namespace quarnex {
+namespace quarnex::qt {
 
 class TextReaderWindow : public QMainWindow, public TextEditorView {
   Q_OBJECT
@@ -33,4 +33,4 @@ class TextReaderWindow : public QMainWindow, public TextEditorView {
   QPlainTextEdit* editor_;
 };
 
-}  // namespace quarnex
+}  // namespace quarnex::qt

@@ -10,7 +10,7 @@
 #include "viewers/qt/text_reader_window.hpp"
 #include "viewers/qt/wave_player_window.hpp"
 
-namespace quarnex {
+namespace quarnex::qt {
 namespace {
 
 WindowId NewWindowId(ViewerHost& host) {
@@ -96,4 +96,4 @@ TextReaderWindow* OpenTextReader(ViewerHost& host, std::string_view dosPath) {
   return window;
 }
 
-}  // namespace quarnex
+}  // namespace quarnex::qt

@@ -17,8 +17,11 @@
 #include "viewers/wave_player.hpp"
 
 namespace quarnex {
-
 class DosSystem;
+}  // namespace quarnex
+
+namespace quarnex::qt {
+
 class BitmapViewerWindow;
 class TextReaderWindow;
 
@@ -52,4 +55,4 @@ PlayResult PlayVocFile(ViewerHost& host, std::string_view dosPath);
 // deleted as soon as this returns.
 TextReaderWindow* OpenTextReader(ViewerHost& host, std::string_view dosPath);
 
-}  // namespace quarnex
+}  // namespace quarnex::qt

@@ -6,9 +6,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "viewers/qt/qt_text.hpp"
+#include "ui/qt/ui_text.hpp"
 
-namespace quarnex {
+namespace quarnex::qt {
 
 WavPlayerWindow::WavPlayerWindow(WavPlayerPresenter& presenter, QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), presenter_(presenter),
@@ -76,4 +76,4 @@ void WavPlayerWindow::paintEvent(QPaintEvent*) {
                    QString::fromStdString(presenter_.EndText()));
 }
 
-}  // namespace quarnex
+}  // namespace quarnex::qt

@@ -7,7 +7,7 @@
 
 #include "viewers/wave_player.hpp"
 
-namespace quarnex {
+namespace quarnex::qt {
 
 class WavPlayerWindow : public QWidget, public WavPlayerView {
   Q_OBJECT
@@ -34,4 +34,4 @@ class WavPlayerWindow : public QWidget, public WavPlayerView {
   QTimer timer_;
 };
 
-}  // namespace quarnex
+}  // namespace quarnex::qt

@@ -21,12 +21,13 @@
 #include "actions/qt/desktop_actions.hpp"
 #include "hypersearch/query_evaluation.hpp"
 #include "pictconv/gif_builder.hpp"
-#include "shell/qt/qt_ui.hpp"
-#include "shell/qt/template_window.hpp"
+#include "ui/qt/qt_ui.hpp"
+#include "ui/qt/template_window.hpp"
 #include "viewers/qt/bitmap_viewer_window.hpp"
 #include "viewers/qt/text_reader_window.hpp"
 
 namespace quarnex::test {
+using namespace quarnex::qt;  // the Qt views under test
 namespace {
 
 namespace fs = std::filesystem;

@@ -13,6 +13,7 @@
 #include "support/temp_dir.hpp"
 
 namespace quarnex::test {
+using namespace quarnex::qt;  // the Qt views under test
 namespace {
 
 namespace fs = std::filesystem;

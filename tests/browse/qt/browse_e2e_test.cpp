@@ -26,7 +26,7 @@
 #include "shell/main_menu.hpp"
 #include "common/dos_datetime.hpp"
 #include "common/text.hpp"
-#include "shell/qt/template_window.hpp"
+#include "ui/qt/template_window.hpp"
 #include "support/status_assert.hpp"
 #include "support/temp_dir.hpp"
 #include "writer/catalog_writer.hpp"

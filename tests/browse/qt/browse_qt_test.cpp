@@ -13,7 +13,7 @@
 #include "browse/browse_window.hpp"
 #include "browse/qt/browse_window_view.hpp"
 #include "common/dos_datetime.hpp"
-#include "shell/qt/template_window.hpp"
+#include "ui/qt/template_window.hpp"
 #include "support/disc_fixture.hpp"
 
 namespace quarnex::test {

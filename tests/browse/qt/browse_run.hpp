@@ -21,7 +21,7 @@
 #include "platform/fatal_io.hpp"
 #include "shell/main_frame.hpp"
 #include "shell/qt/main_window.hpp"
-#include "shell/qt/qt_ui.hpp"
+#include "ui/qt/qt_ui.hpp"
 #include "settings/settings.hpp"
 #include "shell/start_up.hpp"
 

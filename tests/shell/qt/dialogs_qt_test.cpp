@@ -35,17 +35,19 @@
 #include "resources/dialog_templates.hpp"
 #include "shell/main_frame.hpp"
 #include "shell/main_menu.hpp"
-#include "shell/qt/font_dialogs.hpp"
-#include "shell/qt/logfont_qfont.hpp"
+#include "options/qt/font_dialogs.hpp"
+#include "ui/qt/logfont_qfont.hpp"
+#include "ui/qt/ui_text.hpp"
 #include "shell/qt/option_commands.hpp"
-#include "shell/qt/qt_ui.hpp"
-#include "shell/qt/template_window.hpp"
+#include "ui/qt/qt_ui.hpp"
+#include "ui/qt/template_window.hpp"
 #include "settings/settings.hpp"
 #include "shell/start_up.hpp"
 #include "support/qt_wait.hpp"
 #include "support/temp_dir.hpp"
 
 namespace quarnex::test {
+using namespace quarnex::qt;  // the Qt views under test
 namespace {
 
 namespace fs = std::filesystem;
@@ -446,8 +448,8 @@ TEST(LogFontMapping, CatalogTextIsDecodedByTheCharacterSet) {
   Settings s;
   s.BrowseFont = DefaultBrowseFont();
   s.TextReaderFont = DefaultTextReaderFont();
-  EXPECT_EQ(qt::DecodeForFont("\xB3\x81", s.BrowseFont), QString::fromUtf8("\u2502\u00fc"));
-  EXPECT_EQ(qt::DecodeForFont("\xB3\x80", s.TextReaderFont), QString::fromUtf8("\u00b3\u20ac"));
+  EXPECT_EQ(qt::CatalogText("\xB3\x81", s.BrowseFont.CharSet), QString::fromUtf8("\u2502\u00fc"));
+  EXPECT_EQ(qt::CatalogText("\xB3\x80", s.TextReaderFont.CharSet), QString::fromUtf8("\u00b3\u20ac"));
   EXPECT_EQ(qt::ListFontToQFont(s), qt::LogFontToQFont(s.BrowseFont));
   EXPECT_EQ(qt::TextReaderFontToQFont(s), qt::LogFontToQFont(s.TextReaderFont));
 }
@@ -553,7 +555,7 @@ TEST_F(DialogsQtTest, DialogsHaveDialogFramesAndMessageBoxesRoomForTheirCaption)
     expectDialogFrame(modal);
     Click(modal, kIdCancel);
   });
-  ui.RunDialog(DialogRequest{"32528", kMainWindow, {}});
+  ui.RunDialog(DialogRequest{ResourceId::TextSearch, kMainWindow, {}});
 }
 
 // The export appends to a listing that exists, so its Save As takes such a

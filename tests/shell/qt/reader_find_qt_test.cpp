@@ -18,13 +18,14 @@
 #include <functional>
 
 #include "context/run_context.hpp"
-#include "shell/qt/qt_ui.hpp"
-#include "shell/qt/template_window.hpp"
+#include "ui/qt/qt_ui.hpp"
+#include "ui/qt/template_window.hpp"
 #include "support/temp_dir.hpp"
 #include "viewers/qt/text_reader_window.hpp"
 #include "viewers/qt/viewer_entry_points.hpp"
 
 namespace quarnex::test {
+using namespace quarnex::qt;  // the Qt views under test
 namespace {
 
 namespace fs = std::filesystem;

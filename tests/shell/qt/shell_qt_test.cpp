@@ -28,9 +28,9 @@
 #include "shell/main_menu.hpp"
 #include "shell/program_status.hpp"
 #include "shell/qt/main_window.hpp"
-#include "shell/qt/qt_text.hpp"
-#include "shell/qt/qt_ui.hpp"
-#include "shell/qt/template_window.hpp"
+#include "ui/qt/ui_text.hpp"
+#include "ui/qt/qt_ui.hpp"
+#include "ui/qt/template_window.hpp"
 #include "settings/settings.hpp"
 #include "shell/start_up.hpp"
 #include "support/scripted_ui.hpp"
@@ -277,7 +277,7 @@ TEST_F(ShellQtTest, MessageBoxesShowTheirTextsAsPlainText) {
       // The caption is shown as it is, "[*]" included.
       box->show();
       ASSERT_NE(box->windowHandle(), nullptr);
-      EXPECT_EQ(box->windowHandle()->title(), qt::FromCp437(c.request.caption));
+      EXPECT_EQ(box->windowHandle()->title(), qt::ProgramText(c.request.caption));
       box->button(static_cast<QMessageBox::StandardButton>(c.press))->click();
     });
     EXPECT_EQ(ui.ShowMessage(c.request), c.result) << c.request.caption;
@@ -287,12 +287,23 @@ TEST_F(ShellQtTest, MessageBoxesShowTheirTextsAsPlainText) {
 }
 
 TEST(QtCodePageText, BytesToQStringAndBack) {
-  EXPECT_EQ(qt::FromCharSet("\xB3\x80", kOemCharSet), QString::fromUtf8("\u2502\u00c7"));
-  EXPECT_EQ(qt::FromCharSet("\xB3\x80", kAnsiCharSet), QString::fromUtf8("\u00b3\u20ac"));
-  EXPECT_EQ(qt::ToCp437(QString::fromUtf8("caf\u00e9 \u2502")), "caf\x82 \xB3");
+  EXPECT_EQ(qt::CatalogText("\xB3\x80", kOemCharSet), QString::fromUtf8("\u2502\u00c7"));
+  EXPECT_EQ(qt::CatalogText("\xB3\x80", kAnsiCharSet), QString::fromUtf8("\u00b3\u20ac"));
+  EXPECT_EQ(qt::ProgramBytes(QString::fromUtf8("caf\u00e9 \u2502")), "caf\x82 \xB3");
   // What CP437 lacks, and each half of a surrogate pair, becomes '?'.
-  EXPECT_EQ(qt::ToCp437(QString::fromUtf8("\u20ac\u00c0\U0001F600")), "????");
+  EXPECT_EQ(qt::ProgramBytes(QString::fromUtf8("\u20ac\u00c0\U0001F600")), "????");
   EXPECT_EQ(qt::ToCodePage(QString::fromUtf8("\u20ac\u00ff\u2502"), CodePage::Windows1252), "\x80\xFF?");
+}
+
+// Every program text reads its bytes the same way, whichever window shows
+// it: a caption, a label and a menu title of one byte string agree.
+TEST(QtCodePageText, ProgramTextsAreDecodedOnceTheSameWay) {
+  const std::string bytes = "Gr\x81\xE1" "e [*] caf\x82";
+  const QString expected = QString::fromUtf8("Gr\u00fc\u00dfe [*] caf\u00e9");
+  EXPECT_EQ(qt::ProgramText(bytes), expected);
+  EXPECT_EQ(qt::MessageText(bytes), expected);
+  EXPECT_EQ(qt::CaptionText(bytes), QString::fromUtf8("Gr\u00fc\u00dfe [*][*] caf\u00e9"));
+  EXPECT_EQ(qt::ProgramBytes(qt::ProgramText(bytes)), bytes);
 }
 
 TEST_F(ShellQtTest, InputLineTakesAtMost255Characters) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/qt/template_window.hpp"
+#include "ui/qt/template_window.hpp"
 
 namespace quarnex::test {
 namespace {

@@ -15,6 +15,7 @@
 #include "viewers/qt/bitmap_viewer_window.hpp"
 
 namespace quarnex::test {
+using namespace quarnex::qt;  // the Qt views under test
 namespace {
 namespace fs = std::filesystem;
 

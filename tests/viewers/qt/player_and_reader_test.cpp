@@ -12,11 +12,12 @@
 
 #include "options/qt/viewer_options_dialog.hpp"
 #include "qt_fixture.hpp"
-#include "settings/qt/logfont_qfont.hpp"
+#include "ui/qt/logfont_qfont.hpp"
 #include "viewers/qt/text_reader_window.hpp"
 #include "viewers/qt/wave_player_window.hpp"
 
 namespace quarnex::test {
+using namespace quarnex::qt;  // the Qt views under test
 namespace {
 namespace fs = std::filesystem;
 
@@ -150,8 +151,8 @@ TEST_F(QtViewerTest, TheTextReaderShowsTheFileInItsFontWithMenuFviewer) {
                        {"&Edit|C&opy", 24321}, {"&Search|&Find", 24326}, {"&Search|Find &Next", 24328}}));
 
   // Find through the menu: the selection in the editor is the match.
-  ui.dialogAnswers["32528"].push_back(DialogResponse{kIdOk, {{100, "NAÏVE"}, {101, "0"}}});
-  ui.dialogAnswers["32528"].back().fields[100] = "NA\xCFVE";
+  ui.dialogAnswers[ResourceId::TextSearch].push_back(DialogResponse{kIdOk, {{100, "NAÏVE"}, {101, "0"}}});
+  ui.dialogAnswers[ResourceId::TextSearch].back().fields[100] = "NA\xCFVE";
   w->menuBar()->actions()[1]->menu()->actions()[0]->trigger();
   EXPECT_EQ(w->Editor()->textCursor().selectedText(), QString::fromUtf8("naïve"));
   w->menuBar()->actions()[1]->menu()->actions()[1]->trigger();
@@ -214,7 +215,7 @@ TEST_F(QtViewerTest, TheOptionDialogsCarryTheirIdsAndStayOpenOnAFailedGroup) {
     ViewerOptionsDialogView view(presenter, nullptr);
     ASSERT_TRUE(view.Loaded());
     EXPECT_EQ(view.windowTitle(), r.caption);
-    EXPECT_EQ(view.objectName().toStdString(), d->resource);
+    EXPECT_EQ(view.objectName().toStdString(), ResourceName(d->resource));
     for (std::size_t i = 0; i < r.bases.size(); ++i) {
       const ViewerGroup& g = d->groups[i];
       for (int id = g.baseId; id <= g.EditId(); ++id) EXPECT_NE(view.Control(id), nullptr) << id;

@@ -19,6 +19,7 @@
 #include "viewers/qt/viewer_entry_points.hpp"
 
 namespace quarnex::test {
+using namespace quarnex::qt;  // the Qt views under test
 
 // How long a test lets a child (pictconv, a viewer) run.
 inline constexpr int kChildWaitMs = 20000;

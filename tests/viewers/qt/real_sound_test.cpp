@@ -9,6 +9,7 @@
 #include "viewers/qt/qt_audio_output.hpp"
 
 namespace quarnex::test {
+using namespace quarnex::qt;  // the Qt views under test
 extern std::string g_soundSkipReason;
 namespace {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <system_error>
 
-#include "settings/qt/logfont_qfont.hpp"
+#include "ui/qt/logfont_qfont.hpp"
 #include "settings/settings_font.hpp"
 
 namespace fs = std::filesystem;

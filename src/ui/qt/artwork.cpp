@@ -1,4 +1,4 @@
-#include "shell/qt/artwork/artwork.hpp"
+#include "ui/qt/artwork.hpp"
 
 #include <QFile>
 #include <QIconEngine>

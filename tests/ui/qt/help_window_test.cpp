@@ -1,6 +1,6 @@
 // The help window: contexts, the index note, links, Back and Index, the quit
 // call, and use while modal dialogs are open.
-#include "shell/qt/help/help_window.hpp"
+#include "ui/qt/help_window.hpp"
 
 #include <gtest/gtest.h>
 

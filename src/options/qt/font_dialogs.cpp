@@ -1,11 +1,11 @@
-#include "shell/qt/font_dialogs.hpp"
+#include "options/qt/font_dialogs.hpp"
 
 #include <QFontDatabase>
 #include <algorithm>
 #include <cmath>
 
-#include "shell/qt/logfont_qfont.hpp"
-#include "shell/qt/qt_text.hpp"
+#include "ui/qt/logfont_qfont.hpp"
+#include "ui/qt/ui_text.hpp"
 
 namespace quarnex::qt {
 namespace {
@@ -19,7 +19,7 @@ bool FitsFaceName(const QString& family) {
 }  // namespace
 
 void QtStandardFontDialog::Prepare(QFontDialog& dialog, const LogFont& start, bool fixedPitchOnly) {
-  dialog.setWindowTitle(QString::fromLatin1(kStandardFontCaption));
+  dialog.setWindowTitle(CaptionText(kStandardFontCaption));
   dialog.setOption(QFontDialog::DontUseNativeDialog, true);
   dialog.setOption(QFontDialog::ScalableFonts, true);
   dialog.setOption(QFontDialog::NonScalableFonts, true);
@@ -47,7 +47,7 @@ std::vector<std::string> QtFontSource::Faces() {
 }
 
 std::vector<ReportedFont> QtFontSource::FontsOf(const std::string& face) {
-  const QString family = QString::fromLatin1(face.data(), static_cast<qsizetype>(face.size()));
+  const QString family = FaceNameText(face);
   const int dpi = ScreenDpi();
   std::vector<ReportedFont> fonts;
   for (const QString& style : QFontDatabase::styles(family)) {

@@ -1,4 +1,4 @@
-#include "shell/qt/qt_ui.hpp"
+#include "ui/qt/qt_ui.hpp"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "platform/image_sectors.hpp"
-#include "shell/qt/dialog_frame.hpp"
-#include "shell/qt/qt_text.hpp"
-#include "shell/qt/template_window.hpp"
+#include "ui/qt/dialog_frame.hpp"
+#include "ui/qt/ui_text.hpp"
+#include "ui/qt/template_window.hpp"
 
 namespace quarnex::qt {
 namespace {
@@ -241,7 +241,7 @@ int QtUi::ShowMessage(const MessageRequest& request) {
   QWidget* owner = WidgetOf(request.owner);
   QMessageBox box(owner);
   box.setTextFormat(Qt::PlainText);
-  box.setWindowTitle(EscapeWindowTitle(FromCp437(request.caption)));
+  box.setWindowTitle(CaptionText(request.caption));
   box.setText(MessageText(request.text));
   box.setIcon(IconOf(request.icon));
   const ButtonSet set = ButtonsOf(request.buttons);
@@ -273,11 +273,11 @@ int QtUi::ShowMessage(const MessageRequest& request) {
 std::optional<std::string> QtUi::InputLine(const std::string& caption, const std::string& prompt,
                                            const std::string& initial, WindowId owner) {
   QDialog dialog(WidgetOf(owner), kDialogFrame);
-  dialog.setWindowTitle(EscapeWindowTitle(FromCp437(caption)));
+  dialog.setWindowTitle(CaptionText(caption));
   auto* layout = new QVBoxLayout(&dialog);
   auto* label = new QLabel(MessageText(prompt), &dialog);
   label->setTextFormat(Qt::PlainText);
-  auto* edit = new QLineEdit(FromCp437(initial), &dialog);
+  auto* edit = new QLineEdit(ProgramText(initial), &dialog);
   edit->setMaxLength(static_cast<int>(kInputLineLength));
   edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 30);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -288,7 +288,7 @@ std::optional<std::string> QtUi::InputLine(const std::string& caption, const std
   layout->addWidget(buttons);
   dialog.setWindowModality(Qt::WindowModal);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  return ToCp437(edit->text());
+  return ProgramBytes(edit->text());
 }
 
 DialogResponse QtUi::RunDialog(const DialogRequest& request) {
@@ -298,13 +298,13 @@ DialogResponse QtUi::RunDialog(const DialogRequest& request) {
   return presenter.response;
 }
 
-ProgressId QtUi::OpenProgress(const std::string& resource, const std::string& caption, const std::string& text,
+ProgressId QtUi::OpenProgress(ResourceId resource, const std::string& caption, const std::string& text,
                               WindowId owner) {
   ProgressWindow* window = nullptr;
   if (auto content = LoadTemplate(resource)) {
-    window = new ProgressWindow(WidgetOf(owner), FromCp437(caption), std::move(content));
+    window = new ProgressWindow(WidgetOf(owner), ProgramText(caption), std::move(content));
   } else {
-    window = new ProgressWindow(WidgetOf(owner), FromCp437(caption), MessageText(text));
+    window = new ProgressWindow(WidgetOf(owner), ProgramText(caption), MessageText(text));
   }
   const ProgressId id = nextProgress_++;
   progress_[id] = window;
@@ -317,7 +317,7 @@ ProgressId QtUi::OpenProgress(const std::string& resource, const std::string& ca
 void QtUi::SetProgressText(ProgressId id, int controlId, const std::string& text) {
   const auto it = progress_.find(id);
   if (it == progress_.end() || !it->second) return;
-  it->second->SetField(controlId, FromCp437(text));
+  it->second->SetField(controlId, ProgramText(text));
   // A screen shows no more than a frame each 16 ms; painting every one of
   // a scan's thousand counter steps would cost more than the scan.
   if (it->second->SincePaint().isValid() && it->second->SincePaint().elapsed() < kProgressFrameMs) return;
@@ -335,14 +335,14 @@ void QtUi::CloseProgress(ProgressId id) {
 
 std::optional<std::string> QtUi::SaveFileName(const std::string& caption, const std::string& initialName,
                                               WindowId owner) {
-  QString start = FromCp437(initialName);
+  QString start = ProgramText(initialName);
   const DosSystem& dos = *dos_;
   if (const auto folder = dos.ResolveExisting(dos.CurrentDirectory())) {
     start = QString::fromStdString((*folder / initialName).string());
   }
   for (;;) {
     // An export appends to a listing that exists: a question to replace it would promise otherwise.
-    const QString chosen = QFileDialog::getSaveFileName(WidgetOf(owner), EscapeWindowTitle(FromCp437(caption)), start,
+    const QString chosen = QFileDialog::getSaveFileName(WidgetOf(owner), CaptionText(caption), start,
                                                         QString(), nullptr, QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty()) return std::nullopt;
     const std::string dosPath = dos.ToDosPath(chosen.toStdString());
@@ -356,7 +356,7 @@ std::optional<std::string> QtUi::SaveFileName(const std::string& caption, const 
 
 std::optional<std::filesystem::path> QtUi::PickFolder(const std::string& caption, const std::filesystem::path& start,
                                                       WindowId owner) {
-  const QString chosen = QFileDialog::getExistingDirectory(WidgetOf(owner), EscapeWindowTitle(FromCp437(caption)),
+  const QString chosen = QFileDialog::getExistingDirectory(WidgetOf(owner), CaptionText(caption),
                                                            QString::fromStdString(start.string()));
   if (chosen.isEmpty()) return std::nullopt;
   return std::filesystem::path(chosen.toStdString());
@@ -413,7 +413,7 @@ class DiscPickDialog : public QFileDialog {
 std::optional<std::filesystem::path> QtUi::PickDisc(const std::string& caption, const std::filesystem::path& start,
                                                     WindowId owner) {
   DiscPickDialog dialog(WidgetOf(owner));
-  dialog.setWindowTitle(EscapeWindowTitle(FromCp437(caption)));
+  dialog.setWindowTitle(CaptionText(caption));
   dialog.setDirectory(QString::fromStdString(start.string()));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog.selectedFiles();
@@ -444,7 +444,7 @@ void QtUi::QuitHelp() {
 int QtUi::RunModal(const WindowRequest& request, WindowPresenter& presenter) {
   auto content = LoadTemplate(request.resource);
   if (!content) {
-    qWarning("quarnex: no dialog template %s", request.resource.c_str());
+    qWarning("quarnex: no dialog template %s", std::string(ResourceName(request.resource)).c_str());
     presenter.OnClosed(kIdCancel);
     return kIdCancel;
   }
@@ -468,7 +468,7 @@ WindowId QtUi::OpenWindow(const WindowRequest& request, WindowPresenter& present
   }
   auto content = LoadTemplate(request.resource);
   if (!content) {
-    qWarning("quarnex: no view for %s", request.resource.c_str());
+    qWarning("quarnex: no view for %s", std::string(ResourceName(request.resource)).c_str());
     presenter.OnClosed(kIdCancel);
     return kNoWindow;
   }

@@ -5,10 +5,15 @@
 // kept from the LOGFONT it started from, so a font taken to Qt and back
 // unchanged is the same 50 bytes.
 #include <QFont>
+#include <QString>
+#include <string_view>
 
 #include "settings/settings.hpp"
 
 namespace quarnex::qt {
+
+// A font's face name as the settings keep it (Latin-1 bytes) in Qt text.
+QString FaceNameText(std::string_view face);
 
 // The screen's logical dots per inch (96 without a screen).
 int ScreenDpi();

@@ -1,4 +1,4 @@
-#include "settings/qt/code_page_text.hpp"
+#include "ui/qt/ui_text.hpp"
 
 #include "settings/settings_font.hpp"
 
@@ -9,8 +9,6 @@ QString FromCodePage(std::string_view bytes, CodePage page) {
   return QString::fromUtf16(decoded.data(), static_cast<qsizetype>(decoded.size()));
 }
 
-QString FromCharSet(std::string_view bytes, std::uint8_t charSet) { return FromCodePage(bytes, CharSetCodePage(charSet)); }
-
 std::string ToCodePage(const QString& text, CodePage page) {
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(text.size()));
@@ -18,10 +16,25 @@ std::string ToCodePage(const QString& text, CodePage page) {
   return bytes;
 }
 
+QString CatalogText(std::string_view bytes, std::uint8_t charSet) { return FromCodePage(bytes, CharSetCodePage(charSet)); }
+
+QString ProgramText(std::string_view bytes) { return FromCodePage(bytes, CodePage::Cp437); }
+
+QString MessageText(std::string_view bytes) {
+  QString text = ProgramText(bytes);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QChar(u'\r'), QChar(u'\n'));
+  return text;
+}
+
 QString EscapeWindowTitle(const QString& title) {
   QString escaped = title;
   escaped.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
   return escaped;
 }
+
+QString CaptionText(std::string_view bytes) { return EscapeWindowTitle(ProgramText(bytes)); }
+
+std::string ProgramBytes(const QString& text) { return ToCodePage(text, CodePage::Cp437); }
 
 }  // namespace quarnex::qt

@@ -1,4 +1,4 @@
-#include "shell/qt/template_window.hpp"
+#include "ui/qt/template_window.hpp"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 
 #include "resources/dialog_templates.hpp"
-#include "shell/qt/dialog_frame.hpp"
-#include "shell/qt/qt_text.hpp"
+#include "ui/qt/dialog_frame.hpp"
+#include "ui/qt/ui_text.hpp"
 
 namespace quarnex::qt {
 namespace {
@@ -24,8 +24,8 @@ bool IsPushButton(const QWidget* w) { return qobject_cast<const QPushButton*>(w)
 
 }  // namespace
 
-std::unique_ptr<QWidget> LoadTemplate(const std::string& resource, QWidget* parent) {
-  const DialogTemplate* found = FindDialogTemplate(resource);
+std::unique_ptr<QWidget> LoadTemplate(std::string_view name, QWidget* parent) {
+  const DialogTemplate* found = FindDialogTemplate(name);
   return found != nullptr ? found->build(parent) : nullptr;
 }
 
@@ -119,14 +119,14 @@ void TemplateWindow::Open() {
 
 QWidget* TemplateWindow::Control(int id) const { return controls_.value(id).data(); }
 
-void TemplateWindow::SetCaption(const std::string& caption) { setWindowTitle(EscapeWindowTitle(FromCp437(caption))); }
+void TemplateWindow::SetCaption(const std::string& caption) { setWindowTitle(CaptionText(caption)); }
 
 std::string TemplateWindow::Text(int control) const {
   QWidget* w = Control(control);
-  if (auto* edit = qobject_cast<QLineEdit*>(w)) return ToCp437(edit->text());
-  if (auto* label = qobject_cast<QLabel*>(w)) return ToCp437(label->text());
-  if (auto* button = qobject_cast<QAbstractButton*>(w)) return ToCp437(button->text());
-  if (auto* combo = qobject_cast<QComboBox*>(w)) return ToCp437(combo->currentText());
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) return ProgramBytes(edit->text());
+  if (auto* label = qobject_cast<QLabel*>(w)) return ProgramBytes(label->text());
+  if (auto* button = qobject_cast<QAbstractButton*>(w)) return ProgramBytes(button->text());
+  if (auto* combo = qobject_cast<QComboBox*>(w)) return ProgramBytes(combo->currentText());
   return {};
 }
 
@@ -144,7 +144,7 @@ void TemplateWindow::SetWidgetText(int control, const QString& text) {
   }
 }
 
-void TemplateWindow::SetText(int control, const std::string& text) { SetWidgetText(control, FromCp437(text)); }
+void TemplateWindow::SetText(int control, const std::string& text) { SetWidgetText(control, ProgramText(text)); }
 
 void TemplateWindow::SetHostText(int control, const std::string& utf8) {
   SetWidgetText(control, QString::fromStdString(utf8));
@@ -181,7 +181,7 @@ void TemplateWindow::SetFocus(int control) {
 void TemplateWindow::SetItems(int control, const std::vector<std::string>& items) {
   QWidget* w = Control(control);
   QStringList lines;
-  for (const auto& item : items) lines.append(FromCp437(item));
+  for (const auto& item : items) lines.append(ProgramText(item));
   if (auto* list = qobject_cast<QListWidget*>(w)) {
     const QSignalBlocker block(list);
     list->clear();

@@ -1,4 +1,4 @@
-#include "settings/qt/logfont_qfont.hpp"
+#include "ui/qt/logfont_qfont.hpp"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -9,6 +9,9 @@
 
 
 namespace quarnex::qt {
+
+QString FaceNameText(std::string_view face) { return QString::fromLatin1(face.data(), static_cast<qsizetype>(face.size())); }
+
 namespace {
 
 constexpr int kFamilyMask = 0xF0;
@@ -18,10 +21,7 @@ constexpr int kFamilyModern = 0x30;
 
 bool IsFixed(const LogFont& f) { return (f.PitchAndFamily & kPitchMask) == kFixedPitch; }
 
-QString FaceOf(const LogFont& f) {
-  const std::string face = f.FaceNameText();
-  return QString::fromLatin1(face.data(), static_cast<qsizetype>(face.size()));
-}
+QString FaceOf(const LogFont& f) { return FaceNameText(f.FaceNameText()); }
 
 bool SameSize(const QFont& a, const QFont& b) { return a.pixelSize() == b.pixelSize() && a.pointSizeF() == b.pointSizeF(); }
 

@@ -1,4 +1,4 @@
-#include "shell/qt/help/help_window.hpp"
+#include "ui/qt/help_window.hpp"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 // The icons and the help cursor: each one loads, draws something at the
 // small sizes a desktop uses, and the cursor's hotspot sits on the arrow's tip.
-#include "shell/qt/artwork/artwork.hpp"
+#include "ui/qt/artwork.hpp"
 
 #include <gtest/gtest.h>
 

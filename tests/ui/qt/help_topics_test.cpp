@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <deque>
 
-#include "shell/qt/help/help_window.hpp"
+#include "ui/qt/help_window.hpp"
 
 namespace quarnex::test {
 namespace {
