@@ -6,6 +6,7 @@
 
 #include "common/text.hpp"
 #include "platform/dos_path.hpp"
+#include "platform/file_replacement.hpp"
 
 namespace quarnex {
 namespace fs = std::filesystem;
@@ -109,21 +110,15 @@ bool SaveDriveMap(const fs::path& file, const std::map<char, fs::path>& folders)
   }
   for (const auto& [letter, folder] : left) out += std::string(1, letter) + '=' + folder.string() + '\n';
 
-  fs::path temp = file;
-  temp += ".tmp";
+  auto replacement = FileReplacement::Begin(file);
+  if (!replacement) return false;
   {
-    std::ofstream stream(temp, std::ios::binary | std::ios::trunc);
-    if (!stream) return false;
+    std::ofstream stream(replacement->TempPath(), std::ios::binary | std::ios::trunc);
     stream << out;
     stream.flush();
-    if (!stream) {
-      fs::remove(temp, ec);
-      return false;
-    }
+    if (!stream) return false;  // the replacement removes its fresh file
   }
-  fs::rename(temp, file, ec);
-  if (ec) fs::remove(temp, ec);
-  return !ec;
+  return replacement->Commit();
 }
 
 std::string DriveMapReport(const DriveMapFile& map, const fs::path& file) {
