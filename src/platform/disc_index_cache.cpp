@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/host_environment.hpp"
 #include "platform/host_read.hpp"
 
 namespace quarnex {
@@ -46,14 +47,7 @@ std::uint64_t Nanoseconds(const struct timespec& t) {
 
 }  // namespace
 
-fs::path DiscCacheRoot() {
-  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && cache[0] == '/') {
-    return fs::path(cache) / "quarnex" / "discs";
-  }
-  const char* home = std::getenv("HOME");
-  return fs::path(home != nullptr && home[0] != '\0' ? home : fs::temp_directory_path().c_str()) / ".cache" /
-         "quarnex" / "discs";
-}
+fs::path DiscCacheRoot() { return XdgBaseFolder("XDG_CACHE_HOME", ".cache") / "quarnex" / "discs"; }
 
 DosResult<std::string> DiscCacheId(const fs::path& disc) {
   std::error_code ec;

@@ -39,6 +39,13 @@ std::optional<fs::path> FindOnHostPath(std::string_view name, std::string_view p
 
 std::optional<fs::path> FindOnHostPath(std::string_view name) { return FindOnHostPath(name, HostPathList()); }
 
+fs::path XdgBaseFolder(const char* variable, std::string_view underHome) {
+  if (const char* value = std::getenv(variable); value != nullptr && value[0] == '/') return fs::path(value);
+  const char* home = std::getenv("HOME");
+  const fs::path base = home != nullptr && home[0] != '\0' ? fs::path(home) : fs::temp_directory_path();
+  return base / std::string(underHome);
+}
+
 fs::path HostTempRoot() {
   const char* tmp = std::getenv("TMPDIR");
   return tmp != nullptr && *tmp == '/' ? fs::path(tmp) : fs::path("/tmp");

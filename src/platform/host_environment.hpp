@@ -23,6 +23,11 @@ std::vector<std::filesystem::path> HostPathFolders(std::string_view pathList);
 std::optional<std::filesystem::path> FindOnHostPath(std::string_view name, std::string_view pathList);
 std::optional<std::filesystem::path> FindOnHostPath(std::string_view name);
 
+// An XDG base folder (XDG_CONFIG_HOME, XDG_CACHE_HOME): the variable's
+// value when it is absolute (the XDG rules ignore a relative one), else
+// underHome (".config", ".cache") in $HOME, else in the temporary folder.
+std::filesystem::path XdgBaseFolder(const char* variable, std::string_view underHome);
+
 // Where temporary folders are made: $TMPDIR when it is an absolute path,
 // else /tmp.
 std::filesystem::path HostTempRoot();

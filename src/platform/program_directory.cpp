@@ -6,6 +6,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/host_environment.hpp"
+
 namespace quarnex {
 namespace fs = std::filesystem;
 namespace {
@@ -25,13 +27,7 @@ fs::path Absolute(const fs::path& p) {
 
 fs::path ProgramDirectory() {
   if (const std::string home = Env("QUARNEX_HOME"); !home.empty()) return Absolute(home);
-  // The XDG rules ignore a relative XDG_CONFIG_HOME.
-  if (const std::string config = Env("XDG_CONFIG_HOME"); !config.empty() && config.front() == '/') {
-    return Absolute(fs::path(config) / "quarnex");
-  }
-  std::string home = Env("HOME");
-  if (home.empty()) home = fs::temp_directory_path().string();
-  return Absolute(fs::path(home) / ".config" / "quarnex");
+  return Absolute(XdgBaseFolder("XDG_CONFIG_HOME", ".config") / "quarnex");
 }
 
 DosStatus EnsureProgramDirectory(const fs::path& folder) {

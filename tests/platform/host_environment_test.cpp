@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 
@@ -42,6 +45,27 @@ TEST(HostEnvironment, AProgramOnThePathIsAnExecutableFile) {
 
   ScopedEnv path("PATH", (tmp.path() / "b").string());
   EXPECT_EQ(FindOnHostPath("tool"), runs);
+}
+
+TEST(HostEnvironment, XdgBaseFoldersFallBackToHomeThenTheTemporaryFolder) {
+  struct Case {
+    std::optional<std::string> variable;
+    std::optional<std::string> home;
+    fs::path folder;
+  };
+  const fs::path temp = fs::temp_directory_path();
+  const Case cases[] = {
+      {"/xdg/cache", "/home/u", "/xdg/cache"},
+      {"relative/cache", "/home/u", "/home/u/.cache"},
+      {std::nullopt, "/home/u", "/home/u/.cache"},
+      {std::nullopt, std::nullopt, temp / ".cache"},
+      {"", "", temp / ".cache"},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv variable("XDG_CACHE_HOME", c.variable);
+    ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(XdgBaseFolder("XDG_CACHE_HOME", ".cache"), c.folder) << c.variable.value_or("(unset)");
+  }
 }
 
 TEST(HostEnvironment, TemporaryFoldersGoToAnAbsoluteTmpdirElseTmp) {
