@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos_unzip.hpp"
+#include "platform/host_resources.hpp"
 
 int main(int argc, char** argv) {
   if (argc < 5) {

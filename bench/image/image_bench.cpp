@@ -50,9 +50,8 @@ struct Discs {
   std::unique_ptr<CatalogStore> folder, plain, joliet, raw;
 
   std::unique_ptr<CatalogStore> Open(char letter, const fs::path& where) {
-    std::string problem;
-    if (!machine.Dos.MapDrive(letter, where, &problem)) {
-      std::cerr << "cannot map " << where << ": " << problem << '\n';
+    if (const DosStatus mapped = machine.Dos.MapDrive(letter, where); !mapped) {
+      std::cerr << "cannot map " << where << ": " << mapped.Message() << '\n';
       std::exit(1);
     }
     auto store = std::make_unique<CatalogStore>(ui, machine);

@@ -45,12 +45,6 @@ class UnzipRunner {
   virtual bool KeepsWindowsWorking() const { return false; }
 };
 
-// UNZIP in the calling thread.
-class InPlaceUnzip : public UnzipRunner {
- public:
-  UnzipResult Run(const UnzipRequest& request) override { return UnzipMembers(request); }
-};
-
 // The program runner behind the file actions.
 class RunnerPrograms : public ExternalPrograms {
  public:

@@ -13,6 +13,7 @@
 #include "common/text.hpp"
 #include "platform/drive_map.hpp"
 #include "platform/host_copy.hpp"
+#include "platform/host_resources.hpp"
 
 namespace quarnex {
 namespace {

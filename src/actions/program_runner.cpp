@@ -13,6 +13,7 @@
 #include "common/ui_seam.hpp"
 #include "platform/drive_map.hpp"
 #include "platform/host_copy.hpp"
+#include "platform/host_environment.hpp"
 
 namespace quarnex {
 namespace fs = std::filesystem;
@@ -20,10 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && UpperCase(text.substr(text.size() - suffix.size())) == suffix;
-}
 
 // The last component of a DOS path: what follows its last backslash, slash or colon.
 std::string_view LastComponent(std::string_view dosPath) {
@@ -231,28 +228,9 @@ PlanResult PlanLaunch(const DosSystem& dos, const DosCommand& command, const fs:
   return PlanFound(dos, command, *found, workingDirectory, dosbox);
 }
 
-std::optional<fs::path> FindDosbox(std::string_view hostPathList) {
-  std::size_t start = 0;
-  while (start <= hostPathList.size()) {
-    std::size_t end = hostPathList.find(':', start);
-    if (end == std::string_view::npos) end = hostPathList.size();
-    const std::string_view folder = hostPathList.substr(start, end - start);
-    if (!folder.empty() && folder.front() == '/') {
-      const fs::path candidate = fs::path(std::string(folder)) / "dosbox";
-      struct stat st {};
-      if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
-        return candidate;
-      }
-    }
-    start = end + 1;
-  }
-  return std::nullopt;
-}
+std::optional<fs::path> FindDosbox(std::string_view hostPathList) { return FindOnHostPath("dosbox", hostPathList); }
 
-std::optional<fs::path> FindDosbox() {
-  const char* path = std::getenv("PATH");
-  return FindDosbox(path != nullptr ? std::string_view(path) : std::string_view("/usr/bin:/bin"));
-}
+std::optional<fs::path> FindDosbox() { return FindOnHostPath("dosbox"); }
 
 ProgramRunner::ProgramRunner(DosSystem& dos, UiSeam& ui, ProcessLauncher& launcher, std::optional<fs::path> dosbox)
     : dos_(dos), ui_(ui), launcher_(launcher), dosbox_(std::move(dosbox)) {}
@@ -280,7 +258,7 @@ ProgramOutcome ProgramRunner::RunProgramOnFile(const DosCommand& command, std::s
   std::optional<HostCopy> programCopy;
   if (!found) {
     if (const auto onImage = ImageProgram(dos_, command.program)) {
-      programCopy = HostCopy::Make(dos_, *onImage);
+      programCopy = HostCopy::Make(dos_, *onImage).TakeValue();
       if (programCopy && programCopy->IsTemporary()) {
         if (IsDosExecutable(programCopy->Path())) {
           if (dosbox_) return RunImageProgram(command, std::move(*programCopy), filePath, wait);
@@ -306,7 +284,7 @@ ProgramOutcome ProgramRunner::RunProgramOnFile(const DosCommand& command, std::s
   std::optional<fs::path> hostFolder;
   std::string argument(filePath);
   if (dos_.ResolveOnImage(filePath)) {
-    copy = HostCopy::Make(dos_, filePath);
+    copy = HostCopy::Make(dos_, filePath).TakeValue();
     if (copy) {
       hostFolder = copy->Path().parent_path();
       argument = dos_.ToDosPath(copy->Path());
@@ -352,7 +330,7 @@ ProgramOutcome ProgramRunner::RunImageProgram(const DosCommand& command, HostCop
   std::optional<fs::path> source;
   std::optional<HostCopy> fileCopy;
   if (dos_.ResolveOnImage(filePath)) {
-    fileCopy = HostCopy::Make(dos_, filePath);
+    fileCopy = HostCopy::Make(dos_, filePath).TakeValue();
     if (fileCopy) source = fileCopy->Path();
   } else {
     source = ReadableFile(dos_, filePath);

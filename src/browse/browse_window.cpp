@@ -91,7 +91,12 @@ std::map<int, Rect> BrowseLayout(const ClientRect& client, int buttonCount) {
 }
 
 BrowseWindow::BrowseWindow(BrowseEnvironment& env, BrowseWindows* registry)
-    : env_(env), registry_(registry), list_(env.run, env.ui, proxy_, kMainWindow) {
+    : env_(env),
+      registry_(registry),
+      helpMode_([this](bool on) {
+        if (browseView_ != nullptr) browseView_->ShowHelpCursor(on);
+      }),
+      list_(env.run, env.ui, proxy_, kMainWindow) {
   state_.SortMethod = env_.run.Settings.DefaultSort;
   state_.CurrentDir = env_.run.Settings.StartDirectory;
   state_.SortAscending = env_.run.Settings.SortAscending != 0;
@@ -238,19 +243,14 @@ void BrowseWindow::ShowInfo() {
   if (env_.showArchiveInfo) env_.showArchiveInfo(*this, *recNo);
 }
 
-void BrowseWindow::SetHelpMode(bool on) {
-  helpMode_ = on;
-  if (browseView_ != nullptr) browseView_->ShowHelpCursor(on);
-}
-
 void BrowseWindow::OnCommand(WindowView& view, int id) {
   if (id == kIdCancel) {
     view.Close(kIdCancel);
     return;
   }
-  if (helpMode_) {
+  if (helpMode_.IsOn()) {
     // Unlike the main window, any command ends help mode.
-    SetHelpMode(false);
+    helpMode_.End();
     if (const auto topic = BrowseHelpTopic(id, actionCaption_)) {
       env_.ui.ShowHelp(*topic);
     } else {
@@ -303,31 +303,20 @@ void BrowseWindow::OnClosed(int) {
 }
 
 bool BrowseWindow::OnKey(Key key, bool shift) {
-  if (key == Key::F1) {
-    if (shift) {
-      SetHelpMode(true);
-    } else {
-      env_.ui.ShowHelp(kBrowseHelpTopic);
-    }
-    return true;
-  }
-  if (key == Key::Escape && helpMode_) {
-    SetHelpMode(false);
-    return true;
+  switch (helpMode_.OnKey(key, shift)) {
+    case HelpKeyOutcome::WindowHelp: env_.ui.ShowHelp(kBrowseHelpTopic); return true;
+    case HelpKeyOutcome::Started:
+    case HelpKeyOutcome::Ended: return true;
+    case HelpKeyOutcome::NotTaken: return false;
   }
   return false;
 }
 
-bool BrowseWindow::OnMenuHelpKey(bool shift) {
-  SetHelpMode(true);
-  return !shift;
-}
+bool BrowseWindow::OnMenuHelpKey(bool shift) { return helpMode_.OnMenuHelpKey(shift); }
 
 bool BrowseWindow::OnNonClientClick(NonClientArea area) {
-  if (!helpMode_) return false;
-  const auto topic = FrameHelpTopic(area);
+  const auto topic = helpMode_.OnNonClientClick(area);
   if (!topic) return false;
-  SetHelpMode(false);
   env_.ui.ShowHelp(*topic);
   return true;
 }

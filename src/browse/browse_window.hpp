@@ -21,6 +21,7 @@
 #include "browse/virus_info_presenter.hpp"
 #include "catalog/catalog_store.hpp"
 #include "common/frame_help.hpp"
+#include "common/help_mode.hpp"
 #include "common/menu_table.hpp"
 #include "common/ui_seam.hpp"
 #include "context/run_context.hpp"
@@ -161,7 +162,7 @@ class BrowseWindow : public WindowPresenter {
 
   // Context help. OnKey takes F1 and Escape of the window, its list and its
   // buttons; true when the key goes no further.
-  enum class Key { F1, Escape };
+  using Key = HelpKey;
   bool OnKey(Key key, bool shift);
   // F1 while a menu of the window is open: help mode on; true when the view
   // must then choose the highlighted item (post an Enter).
@@ -170,7 +171,7 @@ class BrowseWindow : public WindowPresenter {
   // (500 to 504) ends help mode; true when help took the press. Elsewhere,
   // or outside help mode, the window handles it as usual.
   bool OnNonClientClick(NonClientArea area);
-  bool HelpMode() const { return helpMode_; }
+  bool HelpMode() const { return helpMode_.IsOn(); }
 
   // The operations behind the buttons. The Date column is the program's
   // option: every open window of the registry shows its change at once.
@@ -202,7 +203,6 @@ class BrowseWindow : public WindowPresenter {
   std::optional<std::uint16_t> SelectedRecNo() const;
   void Apply(int control, const Rect& rect);
   void ShowTitle();
-  void SetHelpMode(bool on);
   std::int16_t UsableDirectory(std::int16_t dir) const;
 
   // Forwards to the view's list once there is one.
@@ -230,7 +230,7 @@ class BrowseWindow : public WindowPresenter {
   BrowseWindows* registry_;
   WindowView* view_ = nullptr;
   BrowseView* browseView_ = nullptr;
-  bool helpMode_ = false;
+  ContextHelpMode helpMode_;
   BrowseWindowState state_;
   std::string actionCaption_;
   std::string shownTitle_;

@@ -24,11 +24,10 @@ std::vector<std::uint16_t> ScanFileTable(CatalogStore& store, UiSeam& ui, Window
   // or changes its size while it is read, is the catalog changing under the
   // scan, a read error rather than a short answer.
   const std::string& path = store.Paths().FileTable;
-  int error = 0;
-  std::optional<DosFile> file = DosFile::Open(store.Machine().Dos, path, DosFile::Mode::Read, &error);
+  auto file = DosFile::Open(store.Machine().Dos, path, DosFile::Mode::Read);
   if (!file) {
-    const bool gone = error == 0 || error == kIoFileNotFound || error == kIoPathNotFound;
-    store.Machine().RaiseFatalIo(gone ? kIoDiskRead : error, path);
+    const bool gone = file.Code() == kIoFileNotFound || file.Code() == kIoPathNotFound;
+    store.Machine().RaiseFatalIo(gone ? kIoDiskRead : file.Code(), path);
   }
   const std::int64_t size = file->Size();
   if (size < 0) store.Machine().RaiseFatalIo(kIoDiskRead, path);

@@ -63,10 +63,9 @@ std::string NameOf(const std::string& dosPath) {
 IndexFile Load(const DosSystem& dos, const std::string& dosPath, bool withData) {
   IndexFile f;
   f.Name = NameOf(dosPath);
-  int error = 0;
-  std::optional<DosFile> file = DosFile::Open(dos, dosPath, DosFile::Mode::Read, &error);
+  auto file = DosFile::Open(dos, dosPath, DosFile::Mode::Read);
   if (!file) {
-    f.OpenError = error != 0 ? error : kIoFileNotFound;
+    f.OpenError = file.Code();
     return f;
   }
   const std::int64_t size = file->Size();

@@ -13,9 +13,8 @@ constexpr const char* kGroupFileMissing =
     "RAV1.ARO, VI1.REZ, etc) is missing.";
 
 DosFile OpenRequired(const DosMachine& machine, const std::string& path) {
-  int error = 0;
-  auto file = DosFile::Open(machine.Dos, path, DosFile::Mode::Read, &error);
-  if (!file) machine.RaiseFatalIo(error, path);
+  auto file = DosFile::Open(machine.Dos, path, DosFile::Mode::Read);
+  if (!file) machine.RaiseFatalIo(file.Code(), path);
   return std::move(*file);
 }
 
@@ -107,7 +106,7 @@ void CatalogStore::OpenCatalog(char driveLetter) {
 
   descriptions_.reset();
   if (features_.Descriptions) {
-    descriptions_ = DosFile::Open(machine_.Dos, paths_.Descriptions, DosFile::Mode::Read);
+    descriptions_ = DosFile::Open(machine_.Dos, paths_.Descriptions, DosFile::Mode::Read).TakeValue();
     if (!descriptions_) features_.Descriptions = false;
   }
   open_ = true;

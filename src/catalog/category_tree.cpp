@@ -50,9 +50,8 @@ GroupFileContents ParseGroupFile(std::string_view bytes) {
 }
 
 GroupFileContents ReadGroupFile(const DosMachine& machine, std::string_view dosPath) {
-  int error = 0;
-  auto file = DosFile::Open(machine.Dos, dosPath, DosFile::Mode::Read, &error);
-  if (!file) machine.RaiseFatalIo(error, std::string(dosPath));
+  auto file = DosFile::Open(machine.Dos, dosPath, DosFile::Mode::Read);
+  if (!file) machine.RaiseFatalIo(file.Code(), std::string(dosPath));
   const std::int64_t size = file->Size();
   if (size < 0) machine.RaiseFatalIo(kIoDiskRead, file->Path());
   std::string bytes(static_cast<std::size_t>(size), '\0');

@@ -94,15 +94,14 @@ void CliContext::PrepareDisc() {
   if (discFolder) {
     // The disc wants the host root's letter: the host root makes room.
     if (letter == run.Dos.HostRootLetter()) run.Dos.MoveHostRoot(letter == 'Z' ? 'Y' : 'Z');
-    std::string problem;
-    if (!run.Dos.MapDrive(letter, *discFolder, &problem)) {
-      Fail(kUnableToOpen, problem);  // an image file that cannot be read as one
+    if (const DosStatus mapped = run.Dos.MapDrive(letter, *discFolder); !mapped) {
+      Fail(kUnableToOpen, mapped.Message());  // an image file that cannot be read as one
       throw CliExit{kExitFailure};
     }
     // The index made apart from the disc is the disc's 00INDEX; the rest of
     // the disc is read as it is.
-    if (indexFolder && !UseIndexFolder(run.Dos, letter, *indexFolder, &problem)) {
-      Fail(kUnableToOpen, *indexFolder + ": " + problem);
+    if (const DosStatus used = indexFolder ? UseIndexFolder(run.Dos, letter, *indexFolder) : DosStatus(); !used) {
+      Fail(kUnableToOpen, *indexFolder + ": " + used.Message());
       throw CliExit{kExitFailure};
     }
     // A disc without an index of its own uses the one mkindex (or the

@@ -106,10 +106,13 @@ int RunShelfCommand(const std::vector<std::string>& args, std::ostream& out, std
       shelf.AddOrUpdate(disc);
     }
   }
-  std::error_code ec;
+  if (const DosStatus made = EnsureProgramDirectory(home); !made) {
+    err << "quarnex-cli: " << home.string() << ": " << made.Message() << '\n';
+    return kExitFailure;
+  }
   std::string problem;
-  if (!EnsureProgramDirectory(home, &ec) || !WriteShelf(file, shelf, &problem)) {
-    err << "quarnex-cli: " << (problem.empty() ? home.string() + ": " + ec.message() : problem) << '\n';
+  if (!WriteShelf(file, shelf, &problem)) {
+    err << "quarnex-cli: " << problem << '\n';
     return kExitFailure;
   }
   return code;

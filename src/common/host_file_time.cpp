@@ -7,7 +7,9 @@
 
 namespace quarnex {
 
-std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
+namespace {
+
+std::tm CalendarFields(int year, int month, int day, int hour, int minute, int second) {
   std::tm tm{};
   tm.tm_year = year - 1900;
   tm.tm_mon = month - 1;
@@ -15,8 +17,20 @@ std::time_t LocalTime(int year, int month, int day, int hour, int minute, int se
   tm.tm_hour = hour;
   tm.tm_min = minute;
   tm.tm_sec = second;
+  return tm;
+}
+
+}  // namespace
+
+std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm tm = CalendarFields(year, month, day, hour, minute, second);
   tm.tm_isdst = -1;
   return std::mktime(&tm);
+}
+
+std::time_t UtcTime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm tm = CalendarFields(year, month, day, hour, minute, second);
+  return ::timegm(&tm);
 }
 
 bool SetFileTime(const std::filesystem::path& path, std::time_t when) {

@@ -9,6 +9,8 @@ namespace quarnex {
 
 // A local date and time (daylight saving as the zone has it then).
 std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second = 0);
+// The same date and time in UTC.
+std::time_t UtcTime(int year, int month, int day, int hour, int minute, int second = 0);
 
 // Sets a file's (or a link's own) access and modification time.
 bool SetFileTime(const std::filesystem::path& path, std::time_t when);

@@ -31,6 +31,10 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+bool EndsWithNoCase(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && EqualsNoCase(text.substr(text.size() - tail.size()), tail);
+}
+
 std::string IntToStr(std::uint16_t n) { return std::to_string(n); }
 
 std::string LongToStr(std::int32_t n) { return std::to_string(n); }

@@ -20,6 +20,8 @@ std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
 // Equal when upper-cased.
 bool EqualsNoCase(std::string_view a, std::string_view b);
+// The text ends with the tail when both are upper-cased (".GZ" ends "disk.gz").
+bool EndsWithNoCase(std::string_view text, std::string_view tail);
 
 // The KEY=VALUE lines of a small settings-like file, key and value without
 // the blanks, tabs and carriage return around them; blank lines, "#"

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/drive_map.hpp"
+#include "platform/host_environment.hpp"
 #include "common/text.hpp"
 
 namespace quarnex::desklink {
@@ -114,20 +115,6 @@ bool IsHostProgram(const fs::path& path) {
   return fs::is_regular_file(path, ec) && ::access(path.c_str(), X_OK) == 0;
 }
 
-// A program found along the host's PATH as a shell finds it; empty entries
-// (the working directory) do not count for a menu entry.
-std::optional<fs::path> FindOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  if (path == nullptr || name.empty() || name.find('/') != std::string::npos) return std::nullopt;
-  const std::string dirs = path;
-  for (std::size_t at = 0; at <= dirs.size();) {
-    const std::size_t colon = std::min(dirs.find(':', at), dirs.size());
-    const std::string dir = dirs.substr(at, colon - at);
-    if (!dir.empty() && dir.front() == '/' && IsHostProgram(fs::path(dir) / name)) return fs::path(dir) / name;
-    at = colon + 1;
-  }
-  return std::nullopt;
-}
 
 }  // namespace
 
@@ -145,7 +132,7 @@ std::string HostProgramPath(const DosSystem& dos, const std::string& dosPath) {
   std::string name = cut == std::string::npos ? dosPath : dosPath.substr(cut + 1);
   if (exe) name.resize(name.size() - 4);
   for (const std::string& candidate : {LowerCase(name), name}) {
-    if (const auto found = FindOnPath(candidate)) return found->string();
+    if (const auto found = FindOnHostPath(candidate)) return found->string();
   }
   // Nowhere yet: the bare name, which the desktop looks up when it starts the entry.
   return LowerCase(name);

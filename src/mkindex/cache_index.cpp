@@ -21,10 +21,9 @@ struct IndexingCancelled {};
 CacheIndexResult IndexIntoCache(const fs::path& disc, const std::atomic<bool>& cancel, CacheIndexProgress& progress,
                                 TreeIndexOptions options) {
   CacheIndexResult result;
-  std::string problem;
-  const auto folder = DiscCacheFolder(disc, &problem);
+  const auto folder = DiscCacheFolder(disc);
   if (!folder) {
-    result.message = problem;
+    result.message = folder.Message();
     return result;
   }
   result.cacheFolder = *folder;
@@ -54,6 +53,7 @@ CacheIndexResult IndexIntoCache(const fs::path& disc, const std::atomic<bool>& c
     if (fs::is_directory(disc, dirEc)) {
       status = IndexTree(disc, options, description, result.report);
     } else {
+      std::string problem;
       const auto image = IsoImage::Open(disc, &problem);
       if (!image) {
         result.message = problem;

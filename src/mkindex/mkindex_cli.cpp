@@ -286,9 +286,8 @@ int RunMkindex(const std::vector<std::string>& args, std::ostream& out, std::ost
   // the user's cache of indexes, where quarnex and quarnex-cli find it.
   const bool image = std::filesystem::is_regular_file(o.Source, ec);
   if (o.Out.empty() && (image || ::access(o.Source.c_str(), W_OK) != 0) && std::filesystem::exists(o.Source, ec)) {
-    std::string problem;
-    const auto cache = DiscCacheFolder(o.Source, &problem);
-    if (!cache) return Failure(err, problem);
+    const auto cache = DiscCacheFolder(o.Source);
+    if (!cache) return Failure(err, cache.Message());
     std::filesystem::create_directories(*cache, ec);
     if (ec) return Failure(err, cache->string() + ": the cache folder cannot be made (" + ec.message() + ")");
     o.Out = cache->string();

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/host_read.hpp"
 #include "platform/iso_image.hpp"
 
 namespace quarnex {
@@ -17,19 +18,9 @@ std::int64_t ReadSourceAt(const SourceFile& file, std::uint64_t offset, std::spa
   if (file.OnImage()) return file.Image->Read(*file.Node, offset, out);
   const int fd = ::open(file.Path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return -1;
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t n = ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return -1;
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
+  const std::int64_t done = ReadHostBytes(fd, offset, out);
   ::close(fd);
-  return static_cast<std::int64_t>(done);
+  return done;
 }
 
 bool ReadSourceFile(const SourceFile& file, std::string& out, std::size_t limit) {

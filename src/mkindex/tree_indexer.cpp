@@ -24,6 +24,7 @@
 #include "mkindex/source_file.hpp"
 #include "mkindex/stop_cleanup.hpp"
 #include "platform/host_aliases.hpp"
+#include "platform/host_environment.hpp"
 #include "platform/iso_image.hpp"
 #include "writer/catalog_writer.hpp"
 
@@ -648,8 +649,7 @@ class Indexer {
 
   bool CopyForScanner(const HostFile& f, HostCopy& copy, std::string& problem, bool& full) {
     if (scratch_.empty()) {
-      const char* tmp = std::getenv("TMPDIR");
-      std::string pattern = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/mkindex-XXXXXX";
+      std::string pattern = (HostTempRoot() / "mkindex-XXXXXX").string();
       stopCleanup_.emplace();
       if (::mkdtemp(pattern.data()) == nullptr) {
         problem = "cannot create a folder in " + pattern.substr(0, pattern.rfind('/')) + ": " + std::strerror(errno);

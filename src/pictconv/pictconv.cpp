@@ -13,7 +13,6 @@
 #include "pictconv/bmp_output.hpp"
 #include "pictconv/gif_decoder.hpp"
 #include "common/text.hpp"
-#include "platform/dos_unzip.hpp"
 #include "platform/file_replacement.hpp"
 #include "platform/host_resources.hpp"
 

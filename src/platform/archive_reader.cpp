@@ -8,6 +8,8 @@
 #include <fstream>
 #include <vector>
 
+#include "common/text.hpp"
+
 namespace quarnex {
 namespace {
 
@@ -37,13 +39,7 @@ constexpr std::array<KindRow, 13> kKinds = {{
 const KindRow& RowOf(std::string_view name) {
   for (const KindRow& row : kKinds) {
     if (row.extension.empty() || name.size() <= row.extension.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < row.extension.size() && same; ++i) {
-      char c = name[name.size() - row.extension.size() + i];
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      same = c == row.extension[i];
-    }
-    if (same) return row;
+    if (EndsWithNoCase(name, row.extension)) return row;
   }
   return kKinds.back();
 }

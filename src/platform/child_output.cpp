@@ -13,6 +13,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/host_environment.hpp"
+
 extern char** environ;
 
 namespace quarnex {
@@ -30,16 +32,7 @@ void KillGroupAndReap(pid_t pid, int& status) {
 bool HostProgramExists(const std::string& name) {
   if (name.empty()) return false;
   if (name.find('/') != std::string::npos) return ::access(name.c_str(), X_OK) == 0;
-  const char* path = std::getenv("PATH");
-  std::string_view list = path == nullptr ? "/usr/bin:/bin" : path;
-  while (true) {
-    const std::size_t colon = list.find(':');
-    const std::string dir(list.substr(0, colon));
-    const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
-    if (::access(candidate.c_str(), X_OK) == 0) return true;
-    if (colon == std::string_view::npos) return false;
-    list.remove_prefix(colon + 1);
-  }
+  return FindOnHostPath(name).has_value();
 }
 
 ChildResult RunForOutput(const ChildRun& run) {

@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/host_environment.hpp"
+#include "platform/host_read.hpp"
+
 namespace quarnex {
 namespace fs = std::filesystem;
 namespace {
@@ -44,23 +47,13 @@ std::uint64_t Nanoseconds(const struct timespec& t) {
 
 }  // namespace
 
-fs::path DiscCacheRoot() {
-  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && cache[0] == '/') {
-    return fs::path(cache) / "quarnex" / "discs";
-  }
-  const char* home = std::getenv("HOME");
-  return fs::path(home != nullptr && home[0] != '\0' ? home : fs::temp_directory_path().c_str()) / ".cache" /
-         "quarnex" / "discs";
-}
+fs::path DiscCacheRoot() { return XdgBaseFolder("XDG_CACHE_HOME", ".cache") / "quarnex" / "discs"; }
 
-std::optional<std::string> DiscCacheId(const fs::path& disc, std::string* problem) {
+DosResult<std::string> DiscCacheId(const fs::path& disc) {
   std::error_code ec;
   const fs::path absolute = fs::absolute(disc, ec).lexically_normal();
   struct stat st {};
-  if (ec || ::stat(absolute.c_str(), &st) != 0) {
-    if (problem) *problem = disc.string() + ": cannot be read";
-    return std::nullopt;
-  }
+  if (ec || ::stat(absolute.c_str(), &st) != 0) return DosError{kIoFileNotFound, disc.string() + ": cannot be read"};
   Hash hash;
   if (S_ISDIR(st.st_mode)) {
     hash.Add(std::string("folder"));
@@ -71,10 +64,7 @@ std::optional<std::string> DiscCacheId(const fs::path& disc, std::string* proble
     for (fs::directory_iterator it(absolute, ec), end; !ec && it != end; it.increment(ec)) {
       names.push_back(it->path().filename().string());
     }
-    if (ec) {
-      if (problem) *problem = disc.string() + ": cannot be read (" + ec.message() + ")";
-      return std::nullopt;
-    }
+    if (ec) return DosError{kIoDiskRead, disc.string() + ": cannot be read (" + ec.message() + ")"};
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
       struct stat entry {};
@@ -87,17 +77,10 @@ std::optional<std::string> DiscCacheId(const fs::path& disc, std::string* proble
     return hash.Hex();
   }
   const int fd = ::open(absolute.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (problem) *problem = disc.string() + ": cannot be read";
-    return std::nullopt;
-  }
-  std::vector<unsigned char> prefix(kImagePrefix);
-  std::size_t got = 0;
-  while (got < prefix.size()) {
-    const ssize_t n = ::pread(fd, prefix.data() + got, prefix.size() - got, static_cast<off_t>(got));
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
+  if (fd < 0) return DosError{kIoAccessDenied, disc.string() + ": cannot be read"};
+  std::vector<std::uint8_t> prefix(kImagePrefix);
+  const std::int64_t read = ReadHostBytes(fd, 0, prefix);
+  const std::size_t got = read < 0 ? 0 : static_cast<std::size_t>(read);
   ::close(fd);
   hash.Add(std::string("image"));
   hash.Add(static_cast<std::uint64_t>(st.st_size));
@@ -105,9 +88,9 @@ std::optional<std::string> DiscCacheId(const fs::path& disc, std::string* proble
   return hash.Hex();
 }
 
-std::optional<fs::path> DiscCacheFolder(const fs::path& disc, std::string* problem) {
-  const auto id = DiscCacheId(disc, problem);
-  if (!id) return std::nullopt;
+DosResult<fs::path> DiscCacheFolder(const fs::path& disc) {
+  const auto id = DiscCacheId(disc);
+  if (!id) return id.Error();
   return DiscCacheRoot() / *id;
 }
 

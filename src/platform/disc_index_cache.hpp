@@ -11,17 +11,18 @@
 #include <optional>
 #include <string>
 
+#include "platform/dos_result.hpp"
+
 namespace quarnex {
 
 std::filesystem::path DiscCacheRoot();
 
-// 16 hex digits; nothing, with the reason in *problem, when the disc cannot
-// be read.
-std::optional<std::string> DiscCacheId(const std::filesystem::path& disc, std::string* problem = nullptr);
+// 16 hex digits; fails, with the reason as its message, when the disc
+// cannot be read.
+DosResult<std::string> DiscCacheId(const std::filesystem::path& disc);
 
 // The folder that holds the disc's cached 00INDEX (it may not exist).
-std::optional<std::filesystem::path> DiscCacheFolder(const std::filesystem::path& disc,
-                                                     std::string* problem = nullptr);
+DosResult<std::filesystem::path> DiscCacheFolder(const std::filesystem::path& disc);
 
 // The cached index folder of the disc when a complete one is there.
 std::optional<std::filesystem::path> CachedIndexOf(const std::filesystem::path& disc);

@@ -8,21 +8,11 @@
 #include <unordered_map>
 
 #include "common/dos_alias.hpp"
+#include "common/text.hpp"
 #include "platform/drive_map.hpp"
 #include "platform/host_aliases.hpp"
 
 namespace quarnex {
-
-namespace {
-
-std::string Key(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return s;
-}
-
-}  // namespace
 
 std::optional<std::vector<DosDirEntry>> ListDosDirectory(const DosSystem& dos, std::string_view dosPath) {
   std::vector<DosDirEntry> entries;
@@ -49,7 +39,7 @@ std::optional<std::vector<DosDirEntry>> ListDosDirectory(const DosSystem& dos, s
   }
   ::closedir(dir);
   std::sort(entries.begin(), entries.end(), [](const DosDirEntry& a, const DosDirEntry& b) {
-    const std::string ka = Key(a.name), kb = Key(b.name);
+    const std::string ka = UpperCase(a.name), kb = UpperCase(b.name);
     return ka != kb ? ka < kb : a.name < b.name;
   });
   // Aliases count every entry of the folder, as the drive map resolves them.

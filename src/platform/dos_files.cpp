@@ -9,6 +9,7 @@
 
 #include "platform/drive_map.hpp"
 #include "platform/fatal_io.hpp"
+#include "platform/host_read.hpp"
 
 namespace quarnex {
 namespace fs = std::filesystem;
@@ -73,7 +74,7 @@ bool DeleteFile(const DosSystem& dos, std::string_view dosPath) {
 
 namespace {
 
-int CodeForErrno(int err) {
+IoErrorCode CodeForErrno(int err) {
   switch (err) {
     case ENOENT: return kIoFileNotFound;
     case ENOTDIR: return kIoPathNotFound;
@@ -108,17 +109,12 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
 
 DosFile::~DosFile() { Close(); }
 
-std::optional<DosFile> DosFile::OpenOnImage(const DosSystem& dos, std::string_view dosPath, ImageEntry entry, Mode mode,
-                                            int* errorCode) {
+DosResult<DosFile> DosFile::OpenOnImage(const DosSystem& dos, std::string_view dosPath, ImageEntry entry, Mode mode) {
   if (entry.node == nullptr || mode != Mode::Read || entry.node->isDirectory) {
-    if (errorCode != nullptr) *errorCode = entry.node == nullptr && mode == Mode::Read ? kIoFileNotFound : kIoAccessDenied;
-    return std::nullopt;
+    return DosError{entry.node == nullptr && mode == Mode::Read ? kIoFileNotFound : kIoAccessDenied, {}};
   }
   const int fd = entry.image->DuplicateDescriptor();
-  if (fd < 0) {
-    if (errorCode != nullptr) *errorCode = kIoDiskRead;
-    return std::nullopt;
-  }
+  if (fd < 0) return DosError{kIoDiskRead, {}};
   DosFile file;
   file.fd_ = fd;
   file.node_ = entry.node;
@@ -127,28 +123,25 @@ std::optional<DosFile> DosFile::OpenOnImage(const DosSystem& dos, std::string_vi
   return file;
 }
 
-std::optional<DosFile> DosFile::Open(const DosSystem& dos, std::string_view dosPath, Mode mode, int* errorCode) {
+DosResult<DosFile> DosFile::Open(const DosSystem& dos, std::string_view dosPath, Mode mode) {
   const bool creating = mode == Mode::CreateTruncate || mode == Mode::Append;
-  if (auto onImage = dos.ResolveOnImage(dosPath)) return OpenOnImage(dos, dosPath, std::move(*onImage), mode, errorCode);
+  if (auto onImage = dos.ResolveOnImage(dosPath)) return OpenOnImage(dos, dosPath, std::move(*onImage), mode);
   const auto host = creating ? dos.ResolveForCreate(dosPath) : dos.ResolveExisting(dosPath);
-  if (!host) {
-    if (errorCode != nullptr) *errorCode = creating ? kIoPathNotFound : kIoFileNotFound;
-    return std::nullopt;
-  }
-  auto file = OpenAt(*host, mode, errorCode, 0);
+  if (!host) return DosError{creating ? kIoPathNotFound : kIoFileNotFound, {}};
+  auto file = OpenAt(*host, mode, 0);
   if (file) {
     if (auto absolute = dos.Absolute(dosPath)) file->dosPath_ = absolute->Text();
   }
   return file;
 }
 
-std::optional<DosFile> DosFile::OpenHost(const DosSystem& dos, const fs::path& hostPath, Mode mode, int* errorCode) {
-  auto file = OpenAt(hostPath, mode, errorCode, O_NOFOLLOW);
+DosResult<DosFile> DosFile::OpenHost(const DosSystem& dos, const fs::path& hostPath, Mode mode) {
+  auto file = OpenAt(hostPath, mode, O_NOFOLLOW);
   if (file) file->dosPath_ = dos.ToDosPath(hostPath);
   return file;
 }
 
-std::optional<DosFile> DosFile::OpenAt(const fs::path& host, Mode mode, int* errorCode, int moreFlags) {
+DosResult<DosFile> DosFile::OpenAt(const fs::path& host, Mode mode, int moreFlags) {
   int flags = O_CLOEXEC | moreFlags;
   switch (mode) {
     case Mode::Read: flags |= O_RDONLY; break;
@@ -157,15 +150,11 @@ std::optional<DosFile> DosFile::OpenAt(const fs::path& host, Mode mode, int* err
     case Mode::ReadWrite: flags |= O_RDWR; break;
   }
   const int fd = ::open(host.c_str(), flags, 0644);
-  if (fd < 0) {
-    if (errorCode != nullptr) *errorCode = CodeForErrno(errno);
-    return std::nullopt;
-  }
+  if (fd < 0) return DosError{CodeForErrno(errno), {}};
   struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);
-    if (errorCode != nullptr) *errorCode = kIoAccessDenied;
-    return std::nullopt;
+    return DosError{kIoAccessDenied, {}};
   }
   DosFile file;
   file.fd_ = fd;
@@ -197,17 +186,7 @@ bool DosFile::SetModified(std::time_t when) {
 std::int64_t DosFile::ReadSome(std::uint64_t offset, std::span<std::uint8_t> out) const {
   if (fd_ < 0) return -1;
   if (node_ != nullptr) return image_->Read(*node_, offset, out);
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return static_cast<std::int64_t>(done);
+  return ReadHostBytes(fd_, offset, out);
 }
 
 bool DosFile::ReadExactly(std::uint64_t offset, std::span<std::uint8_t> out) const {

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos_result.hpp"
+
 namespace quarnex {
 
 class DosSystem;
@@ -51,14 +53,12 @@ class DosFile {
   DosFile& operator=(const DosFile&) = delete;
   ~DosFile();
 
-  // Opens the file; on failure returns nothing and sets *errorCode to the
-  // run-time library's code for it (file or path not found, access denied).
-  static std::optional<DosFile> Open(const DosSystem& dos, std::string_view dosPath, Mode mode,
-                                     int* errorCode = nullptr);
+  // Opens the file; a failure carries the run-time library's code for it
+  // (file or path not found, access denied).
+  static DosResult<DosFile> Open(const DosSystem& dos, std::string_view dosPath, Mode mode);
   // The same for a host file that the caller has found already (a fresh file
   // of a FileReplacement); a link there is not followed. Path() is its DOS form.
-  static std::optional<DosFile> OpenHost(const DosSystem& dos, const std::filesystem::path& hostPath, Mode mode,
-                                         int* errorCode = nullptr);
+  static DosResult<DosFile> OpenHost(const DosSystem& dos, const std::filesystem::path& hostPath, Mode mode);
 
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return dosPath_; }
@@ -85,9 +85,8 @@ class DosFile {
   int HostDescriptor() const { return node_ != nullptr ? -1 : fd_; }
 
  private:
-  static std::optional<DosFile> OpenAt(const std::filesystem::path& host, Mode mode, int* errorCode, int moreFlags);
-  static std::optional<DosFile> OpenOnImage(const DosSystem& dos, std::string_view dosPath, ImageEntry entry, Mode mode,
-                                            int* errorCode);
+  static DosResult<DosFile> OpenAt(const std::filesystem::path& host, Mode mode, int moreFlags);
+  static DosResult<DosFile> OpenOnImage(const DosSystem& dos, std::string_view dosPath, ImageEntry entry, Mode mode);
 
   int fd_ = -1;
   std::string dosPath_;

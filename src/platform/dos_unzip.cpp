@@ -2,13 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <memory>
 #include <optional>
 
+#include "common/text.hpp"
 #include "platform/archive_reader.hpp"
 
 namespace quarnex {
@@ -19,22 +19,6 @@ namespace fs = std::filesystem;
 constexpr std::size_t kMaxNameLength = 12;
 // A member whose size only its data tells is taken up to this size.
 constexpr std::uint64_t kMaxUnknownSize = 0x7FFFFFFF;
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  }
-  return true;
-}
-
-std::string UpperText(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = Upper(c);
-  return out;
-}
 
 std::string_view LastPart(std::string_view member) {
   const std::size_t cut = member.find_last_of("/\\");
@@ -117,7 +101,7 @@ UnzipOutcome ExtractOne(const UnzipRequest& request, std::size_t member, const f
     const ArchiveStatus next = reader.Next(entry);
     if (next == ArchiveStatus::End) return UnzipOutcome::MemberMissing;
     if (next != ArchiveStatus::Ok) return first ? UnzipOutcome::NotAnArchive : UnzipOutcome::Damaged;
-    if (entry.plainFile && !entry.name.empty() && SameName(LastPart(entry.name), name)) break;
+    if (entry.plainFile && !entry.name.empty() && EqualsNoCase(LastPart(entry.name), name)) break;
   }
   if (entry.encrypted) return UnzipOutcome::Damaged;
   // The room is checked against the declared size first, and against what
@@ -171,12 +155,6 @@ bool IsPlainDosFileName(std::string_view name) {
   return true;
 }
 
-std::int64_t HostFolderFreeSpace(const fs::path& folder) {
-  struct statvfs st {};
-  if (::statvfs(folder.c_str(), &st) != 0) return -1;
-  return static_cast<std::int64_t>(st.f_bavail) * static_cast<std::int64_t>(st.f_frsize);
-}
-
 UnzipResult UnzipMembers(const UnzipRequest& request) {
   UnzipResult result;
   for (const std::string& name : request.names) {
@@ -186,7 +164,7 @@ UnzipResult UnzipMembers(const UnzipRequest& request) {
     }
   }
   for (std::size_t member = 0; member < request.names.size(); ++member) {
-    const fs::path target = request.destination / UpperText(request.names[member]);
+    const fs::path target = request.destination / UpperCase(request.names[member]);
     const UnzipOutcome one = ExtractOne(request, member, target);
     if (one != UnzipOutcome::Extracted) {
       result.outcome = one;

@@ -66,7 +66,4 @@ UnzipResult UnzipMembers(const UnzipRequest& request);
 // control character, not "." or "..", 1 to 12 characters.
 bool IsPlainDosFileName(std::string_view name);
 
-// The free bytes of the file system holding a host folder; -1 when unknown.
-std::int64_t HostFolderFreeSpace(const std::filesystem::path& folder);
-
 }  // namespace quarnex

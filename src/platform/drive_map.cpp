@@ -93,8 +93,8 @@ void DosSystem::Reset() {
   }
 }
 
-bool DosSystem::MapDrive(char letter, const fs::path& hostFolder, std::string* problem) {
-  if (!ValidLetter(letter)) return false;
+DosStatus DosSystem::MapDrive(char letter, const fs::path& hostFolder) {
+  if (!ValidLetter(letter)) return DosError{kIoPathNotFound, "no drive letter"};
   std::error_code ec;
   fs::path absolute = fs::absolute(hostFolder, ec);
   if (ec) absolute = hostFolder;
@@ -102,17 +102,18 @@ bool DosSystem::MapDrive(char letter, const fs::path& hostFolder, std::string* p
   images_[slot].reset();
   overlays_[slot].reset();
   if (fs::is_regular_file(absolute, ec)) {
-    images_[slot] = IsoImage::Open(absolute, problem);
+    std::string problem;
+    images_[slot] = IsoImage::Open(absolute, &problem);
     if (!images_[slot]) {
       UnmapDrive(letter);
-      return false;
+      return DosError{kIoDiskRead, std::move(problem)};
     }
   }
   folders_[slot] = absolute;
   fs::path canonical = fs::weakly_canonical(absolute, ec);
   canonicalFolders_[slot] = ec ? absolute : canonical;
   currentDirs_[slot].clear();
-  return true;
+  return {};
 }
 
 void DosSystem::MoveHostRoot(char letter) {

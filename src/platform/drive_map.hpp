@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/dos_path.hpp"
+#include "platform/dos_result.hpp"
 #include "platform/iso_image.hpp"
 
 namespace quarnex {
@@ -31,9 +32,10 @@ class DosSystem {
   void Reset();
 
   // Maps the letter to a host folder, or to an ISO 9660 image when the path
-  // is an image file (read in place, read-only). False when an image cannot
-  // be opened: the letter is then unmapped and *problem says why.
-  bool MapDrive(char letter, const std::filesystem::path& hostFolder, std::string* problem = nullptr);
+  // is an image file (read in place, read-only). Fails for no drive letter,
+  // and when an image cannot be opened: the letter is then unmapped and the
+  // error's message says why.
+  DosStatus MapDrive(char letter, const std::filesystem::path& hostFolder);
   void UnmapDrive(char letter);
   // The folder (or image file) the letter is mapped to.
   std::optional<std::filesystem::path> DriveFolder(char letter) const;

@@ -4,7 +4,9 @@
 #include <sstream>
 #include <system_error>
 
+#include "common/text.hpp"
 #include "platform/dos_path.hpp"
+#include "platform/file_replacement.hpp"
 
 namespace quarnex {
 namespace fs = std::filesystem;
@@ -15,8 +17,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
   return s;
 }
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 }  // namespace
 
@@ -35,7 +35,7 @@ DriveMapFile ParseDriveMap(std::string_view text) {
     const std::size_t equals = line.find('=');
     std::string_view drive = equals == std::string_view::npos ? line : Trim(line.substr(0, equals));
     if (drive.size() == 2 && drive[1] == ':') drive.remove_suffix(1);
-    const char letter = drive.size() == 1 ? Upper(drive[0]) : '\0';
+    const char letter = drive.size() == 1 ? UpperChar(drive[0]) : '\0';
     const std::string_view folder = equals == std::string_view::npos ? std::string_view() : Trim(line.substr(equals + 1));
     if (letter < 'C' || letter > 'Z' || folder.empty() || folder.front() != '/') {
       map.skippedLines.push_back(number);
@@ -110,21 +110,15 @@ bool SaveDriveMap(const fs::path& file, const std::map<char, fs::path>& folders)
   }
   for (const auto& [letter, folder] : left) out += std::string(1, letter) + '=' + folder.string() + '\n';
 
-  fs::path temp = file;
-  temp += ".tmp";
+  auto replacement = FileReplacement::Begin(file);
+  if (!replacement) return false;
   {
-    std::ofstream stream(temp, std::ios::binary | std::ios::trunc);
-    if (!stream) return false;
+    std::ofstream stream(replacement->TempPath(), std::ios::binary | std::ios::trunc);
     stream << out;
     stream.flush();
-    if (!stream) {
-      fs::remove(temp, ec);
-      return false;
-    }
+    if (!stream) return false;  // the replacement removes its fresh file
   }
-  fs::rename(temp, file, ec);
-  if (ec) fs::remove(temp, ec);
-  return !ec;
+  return replacement->Commit();
 }
 
 std::string DriveMapReport(const DriveMapFile& map, const fs::path& file) {
@@ -139,9 +133,8 @@ std::string DriveMapReport(const DriveMapFile& map, const fs::path& file) {
          (map.skippedLines.size() == 1 ? "line " : "lines ") + lines + "). Write them as D=/media/cdrom.";
 }
 
-bool MapDriveKeepingHostRoot(DosSystem& dos, char letter, const fs::path& folder, std::string_view keep,
-                             std::string* problem) {
-  letter = Upper(letter);
+DosStatus MapDriveKeepingHostRoot(DosSystem& dos, char letter, const fs::path& folder, std::string_view keep) {
+  letter = UpperChar(letter);
   if (letter == dos.HostRootLetter()) {
     for (char free = 'Z'; free > 'C'; --free) {
       if (free == letter || keep.find(free) != std::string_view::npos || dos.DriveFolder(free)) continue;
@@ -149,11 +142,11 @@ bool MapDriveKeepingHostRoot(DosSystem& dos, char letter, const fs::path& folder
       break;
     }
   }
-  return dos.MapDrive(letter, folder, problem);
+  return dos.MapDrive(letter, folder);
 }
 
 void UnmapDriveKeepingHostRoot(DosSystem& dos, char letter) {
-  letter = Upper(letter);
+  letter = UpperChar(letter);
   if (letter == dos.HostRootLetter()) return;
   dos.UnmapDrive(letter);
   // C: without a folder of its own is the host root again.
@@ -161,7 +154,7 @@ void UnmapDriveKeepingHostRoot(DosSystem& dos, char letter) {
 }
 
 std::string RefusedDiscText(char letter, const fs::path& folder, std::string_view problem) {
-  return std::string("The disc for ") + Upper(letter) + ": (" + folder.string() + ") was not used: " + std::string(problem);
+  return std::string("The disc for ") + UpperChar(letter) + ": (" + folder.string() + ") was not used: " + std::string(problem);
 }
 
 std::string ApplyDriveMap(DosSystem& dos, const DriveMapFile& map) {
@@ -169,10 +162,10 @@ std::string ApplyDriveMap(DosSystem& dos, const DriveMapFile& map) {
   for (const auto& entry : map.folders) letters += entry.first;
   std::string report;
   for (const auto& [letter, folder] : map.folders) {
-    std::string problem;
-    if (MapDriveKeepingHostRoot(dos, letter, folder, letters, &problem)) continue;
+    const DosStatus mapped = MapDriveKeepingHostRoot(dos, letter, folder, letters);
+    if (mapped) continue;
     if (!report.empty()) report += "\r";
-    report += RefusedDiscText(letter, folder, problem);
+    report += RefusedDiscText(letter, folder, mapped.Message());
   }
   return report;
 }

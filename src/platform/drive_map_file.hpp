@@ -36,10 +36,10 @@ std::string DriveMapReport(const DriveMapFile& map, const std::filesystem::path&
 
 // Maps a letter to a folder. A letter that holds the host root hands it on
 // to the last free letter first (Z: downwards), so every host path keeps a
-// DOS form; a letter of `keep` is never taken for it. False when the folder
-// or image was refused; *problem then says why.
-bool MapDriveKeepingHostRoot(DosSystem& dos, char letter, const std::filesystem::path& folder,
-                             std::string_view keep = {}, std::string* problem = nullptr);
+// DOS form; a letter of `keep` is never taken for it. Fails as
+// DosSystem::MapDrive does when the folder or image was refused.
+DosStatus MapDriveKeepingHostRoot(DosSystem& dos, char letter, const std::filesystem::path& folder,
+                                  std::string_view keep = {});
 // Takes a letter's folder away; the letter that holds the host root keeps
 // it, and C: gets the host root back.
 void UnmapDriveKeepingHostRoot(DosSystem& dos, char letter);

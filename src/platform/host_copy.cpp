@@ -13,24 +13,13 @@
 #include "platform/dos_files.hpp"
 #include "platform/drive_map.hpp"
 #include "platform/fatal_io.hpp"
+#include "platform/host_environment.hpp"
 
 namespace quarnex {
 namespace fs = std::filesystem;
 
-namespace {
-
-fs::path TempRoot() {
-  const char* tmp = std::getenv("TMPDIR");
-  return tmp != nullptr && *tmp == '/' ? fs::path(tmp) : fs::path("/tmp");
-}
-
-}  // namespace
-
-std::optional<HostCopy> HostCopy::Make(const DosSystem& dos, std::string_view dosPath, int* errorCode) {
-  auto fail = [errorCode](int code) -> std::optional<HostCopy> {
-    if (errorCode != nullptr) *errorCode = code;
-    return std::nullopt;
-  };
+DosResult<HostCopy> HostCopy::Make(const DosSystem& dos, std::string_view dosPath) {
+  auto fail = [](IoErrorCode code) -> DosResult<HostCopy> { return DosError{code, {}}; };
   const auto onImage = dos.ResolveOnImage(dosPath);
   if (!onImage) {
     auto host = dos.ResolveExisting(dosPath);
@@ -41,10 +30,10 @@ std::optional<HostCopy> HostCopy::Make(const DosSystem& dos, std::string_view do
     return same;
   }
   if (onImage->node == nullptr || onImage->node->isDirectory) return fail(kIoFileNotFound);
-  auto source = DosFile::Open(dos, dosPath, DosFile::Mode::Read, errorCode);
-  if (!source) return std::nullopt;
+  auto source = DosFile::Open(dos, dosPath, DosFile::Mode::Read);
+  if (!source) return source.Error();
 
-  std::string pattern = (TempRoot() / "quarnex-XXXXXX").string();
+  std::string pattern = (HostTempRoot() / "quarnex-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) return fail(kIoDiskWrite);
   HostCopy copy;
   copy.folder_ = pattern;
@@ -55,7 +44,7 @@ std::optional<HostCopy> HostCopy::Make(const DosSystem& dos, std::string_view do
   std::uint64_t at = 0;
   const auto size = static_cast<std::uint64_t>(source->Size());
   bool ok = true;
-  int code = kIoDiskWrite;
+  IoErrorCode code = kIoDiskWrite;
   while (ok && at < size) {
     const std::int64_t n = source->ReadSome(at, buf);
     if (n <= 0) {

@@ -4,8 +4,9 @@
 // on a drive mapped to a disc image a copy in a fresh private temporary
 // folder, under the file's own name, removed with the object.
 #include <filesystem>
-#include <optional>
 #include <string_view>
+
+#include "platform/dos_result.hpp"
 
 namespace quarnex {
 
@@ -13,10 +14,9 @@ class DosSystem;
 
 class HostCopy {
  public:
-  // Nothing when the file does not exist or cannot be copied; *errorCode
-  // then holds the run-time library's code (file not found, disk read or
-  // write error).
-  static std::optional<HostCopy> Make(const DosSystem& dos, std::string_view dosPath, int* errorCode = nullptr);
+  // Fails when the file does not exist or cannot be copied, with the
+  // run-time library's code (file not found, disk read or write error).
+  static DosResult<HostCopy> Make(const DosSystem& dos, std::string_view dosPath);
 
   HostCopy(HostCopy&& other) noexcept;
   HostCopy& operator=(HostCopy&& other) noexcept;

@@ -15,8 +15,12 @@ std::int64_t HostFreeSpace(const DosSystem& dos, std::string_view dosPath) {
   std::filesystem::path probe = *host;
   std::error_code ec;
   while (!probe.empty() && !std::filesystem::exists(probe, ec)) probe = probe.parent_path();
+  return probe.empty() ? -1 : HostFolderFreeSpace(probe);
+}
+
+std::int64_t HostFolderFreeSpace(const std::filesystem::path& folder) {
   struct statvfs st {};
-  if (probe.empty() || ::statvfs(probe.c_str(), &st) != 0) return -1;
+  if (::statvfs(folder.c_str(), &st) != 0) return -1;
   return static_cast<std::int64_t>(st.f_bavail) * static_cast<std::int64_t>(st.f_frsize);
 }
 

@@ -5,6 +5,7 @@
 // replace any of them there.
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <string_view>
 
@@ -21,6 +22,8 @@ struct MemoryBudget {
 using FreeSpaceQuery = std::function<std::int64_t(std::string_view dosPath)>;
 // The host's own answer: the free space of the host folder the path maps to.
 std::int64_t HostFreeSpace(const DosSystem& dos, std::string_view dosPath);
+// The free bytes of the file system holding a host folder; -1 when unknown.
+std::int64_t HostFolderFreeSpace(const std::filesystem::path& folder);
 
 using ClockQuery = std::function<std::time_t()>;
 

@@ -34,22 +34,18 @@ std::optional<fs::path> FindIndexFolder(const fs::path& folder) {
   return std::nullopt;
 }
 
-bool UseIndexFolder(DosSystem& dos, char letter, const fs::path& folder, std::string* problem) {
+DosStatus UseIndexFolder(DosSystem& dos, char letter, const fs::path& folder) {
   std::error_code ec;
   const auto found = FindIndexFolder(folder);
   if (!found) {
-    if (problem != nullptr) {
-      *problem = !fs::exists(folder, ec)      ? "no such folder"
-                 : !fs::is_directory(folder, ec) ? "is not a folder"
-                                                 : "holds no index (no 00INDEX folder and no index files)";
-    }
-    return false;
+    if (!fs::exists(folder, ec)) return DosError{kIoPathNotFound, "no such folder"};
+    if (!fs::is_directory(folder, ec)) return DosError{kIoPathNotFound, "is not a folder"};
+    return DosError{kIoFileNotFound, "holds no index (no 00INDEX folder and no index files)"};
   }
   if (!dos.OverlayFolder(letter, kIndexFolderName, *found)) {
-    if (problem != nullptr) *problem = std::string("drive ") + letter + ": is not mapped";
-    return false;
+    return DosError{kIoPathNotFound, std::string("drive ") + letter + ": is not mapped"};
   }
-  return true;
+  return {};
 }
 
 }  // namespace quarnex

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/dos_result.hpp"
+
 namespace quarnex {
 
 class DosSystem;
@@ -18,7 +20,8 @@ class DosSystem;
 std::optional<std::filesystem::path> FindIndexFolder(const std::filesystem::path& folder);
 
 // Makes the index folder found in `folder` the \00INDEX\ of the (mapped)
-// drive. False, with *problem saying why, when the folder holds no index.
-bool UseIndexFolder(DosSystem& dos, char letter, const std::filesystem::path& folder, std::string* problem = nullptr);
+// drive. Fails, with the message saying why, when the folder holds no index
+// or the drive is not mapped.
+DosStatus UseIndexFolder(DosSystem& dos, char letter, const std::filesystem::path& folder);
 
 }  // namespace quarnex

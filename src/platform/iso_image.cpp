@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "common/dos_alias.hpp"
+#include "common/text.hpp"
 #include "platform/iso_directory_record.hpp"
 
 namespace quarnex {
@@ -24,14 +25,6 @@ constexpr std::uint64_t kFirstVolumeDescriptor = 16 * kBlock;
 constexpr int kMaxVolumeDescriptors = 64;
 constexpr std::size_t kMaxDepth = 64;  // far beyond what a DOS path of 100 characters can name
 constexpr std::size_t kRootRecordAt = 156;  // in a volume descriptor
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return out;
-}
 
 bool ByKey(const IsoNode& a, const IsoNode& b) { return a.key < b.key; }
 
@@ -265,7 +258,7 @@ class IsoTreeLoader {
         }
       }
       IsoNode& node = children.emplace_back(std::move(folder));
-      node.key = Upper(name);
+      node.key = UpperCase(name);
       node.name = std::move(name);
       node.isDirectory = record.IsDirectory();
       node.offset = offset;
@@ -374,7 +367,7 @@ const std::vector<std::string>& IsoImage::Problems() const {
 const IsoNode* IsoImage::Find(const IsoNode& dir, std::string_view name) const {
   const std::span<const IsoNode> children = Children(dir);
   if (children.empty()) return nullptr;
-  const std::string key = Upper(name);
+  const std::string key = UpperCase(name);
   auto it = std::lower_bound(children.begin(), children.end(), key,
                              [](const IsoNode& a, const std::string& k) { return a.key < k; });
   const IsoNode* first = nullptr;

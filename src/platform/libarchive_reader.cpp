@@ -12,6 +12,7 @@
 #include <fstream>
 #include <vector>
 
+#include "common/text.hpp"
 #include "platform/archive_reader.hpp"
 
 namespace quarnex {
@@ -19,16 +20,6 @@ namespace {
 
 constexpr std::size_t kChunk = 256 * 1024;
 constexpr std::size_t kGzipHeaderLook = 4096;
-
-bool EndsWithNoCase(std::string_view s, std::string_view tail) {
-  if (s.size() < tail.size()) return false;
-  for (std::size_t i = 0; i < tail.size(); ++i) {
-    char c = s[s.size() - tail.size() + i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != tail[i]) return false;
-  }
-  return true;
-}
 
 // The original file name a gzip header may carry (FNAME), without its path.
 std::string GzipStoredName(std::string_view head) {

@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 
+#include "common/host_file_time.hpp"
+
 namespace quarnex {
 namespace {
 
@@ -300,14 +302,7 @@ std::optional<std::int64_t> ParseLsarDate(std::string_view t) {
       t[19] != ' ' || (t[20] != '+' && t[20] != '-') || !num(21, 2, zh) || !num(23, 2, zm))
     return std::nullopt;
   if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) return std::nullopt;
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  const std::time_t utc = ::timegm(&tm);
+  const std::time_t utc = UtcTime(year, month, day, hour, minute, second);
   const std::int64_t offset = (zh * 3600 + zm * 60) * (t[20] == '-' ? -1 : 1);
   return static_cast<std::int64_t>(utc) - offset;
 }

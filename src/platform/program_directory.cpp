@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 #include <string>
+#include <system_error>
+
+#include "platform/host_environment.hpp"
 
 namespace quarnex {
 namespace fs = std::filesystem;
@@ -24,21 +27,15 @@ fs::path Absolute(const fs::path& p) {
 
 fs::path ProgramDirectory() {
   if (const std::string home = Env("QUARNEX_HOME"); !home.empty()) return Absolute(home);
-  // The XDG rules ignore a relative XDG_CONFIG_HOME.
-  if (const std::string config = Env("XDG_CONFIG_HOME"); !config.empty() && config.front() == '/') {
-    return Absolute(fs::path(config) / "quarnex");
-  }
-  std::string home = Env("HOME");
-  if (home.empty()) home = fs::temp_directory_path().string();
-  return Absolute(fs::path(home) / ".config" / "quarnex");
+  return Absolute(XdgBaseFolder("XDG_CONFIG_HOME", ".config") / "quarnex");
 }
 
-bool EnsureProgramDirectory(const fs::path& folder, std::error_code* error) {
+DosStatus EnsureProgramDirectory(const fs::path& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (!ec && !fs::is_directory(folder, ec)) ec = std::make_error_code(std::errc::not_a_directory);
-  if (error != nullptr) *error = ec;
-  return !ec;
+  if (ec) return DosError{kIoPathNotFound, ec.message()};
+  return {};
 }
 
 }  // namespace quarnex

@@ -5,15 +5,16 @@
 // it its working directory: files there are opened by full path, and the DOS
 // layer keeps it as the current directory of its drive.
 #include <filesystem>
-#include <system_error>
+
+#include "platform/dos_result.hpp"
 
 namespace quarnex {
 
 // The folder's host path (absolute); nothing is created.
 std::filesystem::path ProgramDirectory();
 
-// Creates the folder and its parents when missing; false (with the reason in
-// *error) when it cannot be made.
-bool EnsureProgramDirectory(const std::filesystem::path& folder, std::error_code* error = nullptr);
+// Creates the folder and its parents when missing; fails, with the host's
+// reason as the message, when it cannot be made.
+DosStatus EnsureProgramDirectory(const std::filesystem::path& folder);
 
 }  // namespace quarnex

@@ -50,9 +50,8 @@ void ShelfNameIndex::AddDisc(std::size_t disc, CatalogStore& store) {
   DiscNames names;
   names.disc = disc;
   const std::string& path = store.Paths().FileTable;
-  int error = 0;
-  std::optional<DosFile> file = DosFile::Open(store.Machine().Dos, path, DosFile::Mode::Read, &error);
-  if (!file) store.Machine().RaiseFatalIo(error != 0 ? error : kIoFileNotFound, path);
+  auto file = DosFile::Open(store.Machine().Dos, path, DosFile::Mode::Read);
+  if (!file) store.Machine().RaiseFatalIo(file.Code(), path);
   std::vector<std::uint8_t> block(kBlockRecords * kFileRecordSize);
   std::uint64_t offset = 0;
   std::size_t recNo = 0;

@@ -58,8 +58,9 @@ std::unique_ptr<ShelfDiscSession> ShelfDiscSession::Open(const ShelfDisc& disc, 
   RunContext& run = session->run_;
   run.FatalIo = [](const IoError& e) { throw ShelfDiscError{FormatIoErrorReport(e)}; };
   if (run.Dos.HostRootLetter() == kLetter) run.Dos.MoveHostRoot('Z');
-  std::string why;
-  if (!run.Dos.MapDrive(kLetter, disc.Location, &why)) return set(ShelfDiscStatus::NotOpened, why);
+  if (const DosStatus mapped = run.Dos.MapDrive(kLetter, disc.Location); !mapped) {
+    return set(ShelfDiscStatus::NotOpened, mapped.Message());
+  }
   // A disc without an index of its own reads the one made for it in the cache.
   if (!DirExists(run.Dos, std::string(1, kLetter) + ":\\00INDEX")) {
     if (const auto cached = CachedIndexOf(disc.Location)) UseIndexFolder(run.Dos, kLetter, cached->parent_path());

@@ -83,10 +83,9 @@ void DriveLetterDialog::ApplyFolders() {
       // A refused image (not ISO 9660, damaged) is told and not kept in the map.
       // The letter keeps what it had.
       const auto previous = ctx_.run.Dos.DriveFolder(letter);
-      std::string problem;
-      if (!MapDriveKeepingHostRoot(ctx_.run.Dos, letter, *folder, keep, &problem)) {
+      if (const DosStatus mapped = MapDriveKeepingHostRoot(ctx_.run.Dos, letter, *folder, keep); !mapped) {
         if (previous) MapDriveKeepingHostRoot(ctx_.run.Dos, letter, *previous, keep);
-        ShowMessage(ctx_.ui, std::string("The disc for ") + letter + ": was not changed: " + problem,
+        ShowMessage(ctx_.ui, std::string("The disc for ") + letter + ": was not changed: " + mapped.Message(),
                     "Set CD-ROM Letter", MessageIcon::Exclamation);
         continue;
       }

@@ -69,12 +69,12 @@ void MainFrame::Start() {
 }
 
 void MainFrame::OnCommand(int command) {
-  if (!helpMode_) {
+  if (!helpMode_.IsOn()) {
     Carry(command);
     return;
   }
   if (const auto context = MainMenuHelpContext(command)) {
-    helpMode_ = false;
+    helpMode_.End();
     ShowHelpFor(*context);
     return;
   }
@@ -199,10 +199,9 @@ DiscOpening MainFrame::OpenDisc(const fs::path& disc, bool addBrowseWindow) {
   // Tried on a copy of the drive map first: the present disc stays until the
   // new one is known to open.
   const char letter = DriveLetterOf(ctx_.run.Settings.DriveIndex);
-  std::string problem;
   DosSystem trial = ctx_.run.Dos;
-  if (!MapDriveKeepingHostRoot(trial, letter, disc, ctx_.MappedLetters(), &problem)) {
-    ShowMessage(ctx_.ui, RefusedDiscText(letter, disc, problem), kOpenDiscCaption, MessageIcon::Exclamation);
+  if (const DosStatus mapped = MapDriveKeepingHostRoot(trial, letter, disc, ctx_.MappedLetters()); !mapped) {
+    ShowMessage(ctx_.ui, RefusedDiscText(letter, disc, mapped.Message()), kOpenDiscCaption, MessageIcon::Exclamation);
     return DiscOpening::Refused;
   }
   // A disc without an index of its own opens from the one made for it in
@@ -221,8 +220,8 @@ DiscOpening MainFrame::OpenDisc(const fs::path& disc, bool addBrowseWindow) {
 
   if (closeDiscWindows_) closeDiscWindows_();
   ctx_.run.Catalog.ForgetDisc();
-  if (!MapDriveKeepingHostRoot(ctx_.run.Dos, letter, disc, ctx_.MappedLetters(), &problem)) {
-    ShowMessage(ctx_.ui, RefusedDiscText(letter, disc, problem), kOpenDiscCaption, MessageIcon::Exclamation);
+  if (const DosStatus mapped = MapDriveKeepingHostRoot(ctx_.run.Dos, letter, disc, ctx_.MappedLetters()); !mapped) {
+    ShowMessage(ctx_.ui, RefusedDiscText(letter, disc, mapped.Message()), kOpenDiscCaption, MessageIcon::Exclamation);
     return DiscOpening::Refused;
   }
   ctx_.disc = disc;
@@ -244,31 +243,20 @@ void MainFrame::OpenStatusWindow() {
 void MainFrame::ShowHelpFor(int context) { ctx_.ui.ShowHelp(context); }
 
 bool MainFrame::OnKeyDown(FrameKey key, bool shift) {
-  if (key == FrameKey::F1) {
-    if (shift) {
-      helpMode_ = true;
-      return false;
-    }
-    ctx_.ui.ShowHelpIndex();
-    return true;
-  }
-  if (key == FrameKey::Escape && helpMode_) {
-    helpMode_ = false;
-    return true;
+  switch (helpMode_.OnKey(key, shift)) {
+    case HelpKeyOutcome::WindowHelp: ctx_.ui.ShowHelpIndex(); return true;
+    case HelpKeyOutcome::Started: return false;  // Shift+F1 goes on to the default handling
+    case HelpKeyOutcome::Ended: return true;
+    case HelpKeyOutcome::NotTaken: return false;
   }
   return false;
 }
 
-bool MainFrame::OnMenuHelpKey(bool shift) {
-  helpMode_ = true;
-  return !shift;
-}
+bool MainFrame::OnMenuHelpKey(bool shift) { return helpMode_.OnMenuHelpKey(shift); }
 
 bool MainFrame::OnNonClientClick(NonClientArea area) {
-  if (!helpMode_) return false;
-  const auto context = FrameHelpTopic(area);
+  const auto context = helpMode_.OnNonClientClick(area);
   if (!context) return false;
-  helpMode_ = false;
   ShowHelpFor(*context);
   return true;
 }

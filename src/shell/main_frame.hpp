@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/frame_help.hpp"
+#include "common/help_mode.hpp"
 #include "platform/fatal_io.hpp"
 #include "shell/disc_history.hpp"
 #include "shell/program_status.hpp"
@@ -27,7 +28,7 @@ inline constexpr const char* kInformationText =
     "Browses and searches the catalog of a shareware CD-ROM.\r\r"
     "Free software for Linux with Qt 6.";
 
-enum class FrameKey { F1, Escape, Other };
+using FrameKey = HelpKey;
 
 inline constexpr const char* kOpenDiscCaption = "Open Disc";
 inline constexpr const char* kDiscWindowsBusyText =
@@ -61,16 +62,14 @@ class MainFrame {
   // A key pressed while the main window has the focus; true when it goes no
   // further (Shift+F1 goes on to the default handling).
   bool OnKeyDown(FrameKey key, bool shift);
-  // A menu was opened (the cursor follows HelpMode).
-  void OnMenuOpened() {}
   // F1 while a menu is open and an item highlighted: help mode on; true when
   // the view must then choose the highlighted item (post an Enter key).
   bool OnMenuHelpKey(bool shift);
   // A left click outside the client area; true when help took it.
   bool OnNonClientClick(NonClientArea area);
 
-  bool HelpMode() const { return helpMode_; }
-  bool ShowsHelpCursor() const { return helpMode_; }
+  bool HelpMode() const { return helpMode_.IsOn(); }
+  bool ShowsHelpCursor() const { return helpMode_.IsOn(); }
 
   // The close check: ConfirmSettingsOnExit.
   bool CanClose();
@@ -134,7 +133,7 @@ class MainFrame {
   void SaveHistory();
 
   ShellContext& ctx_;
-  bool helpMode_ = false;
+  ContextHelpMode helpMode_;
   int lastSecond_ = -1;
   bool destroyed_ = false;
   std::vector<std::unique_ptr<StatusWindow>> statusWindows_;

@@ -24,10 +24,9 @@ ShellRun::ShellRun(UiSeam& frontEnd, StartOptions options)
 void PrepareRun(ShellContext& ctx) {
   ResetSettings(ctx.run.Settings);
 
-  std::error_code ec;
-  if (!EnsureProgramDirectory(ctx.programFolder, &ec)) {
-    AddReport(ctx, "The program directory " + ctx.programFolder.string() + " could not be created (" + ec.message() +
-                       "); settings cannot be saved.");
+  if (const DosStatus made = EnsureProgramDirectory(ctx.programFolder); !made) {
+    AddReport(ctx, "The program directory " + ctx.programFolder.string() + " could not be created (" +
+                       made.Message() + "); settings cannot be saved.");
   }
   ctx.driveMap = LoadDriveMap(ctx.DriveMapPath());
   AddReport(ctx, DriveMapReport(ctx.driveMap, ctx.DriveMapPath()));
@@ -56,13 +55,14 @@ void LoadRunSettings(ShellContext& ctx) {
     // without an index.
     const char letter = DriveLetterOf(ctx.run.Settings.DriveIndex);
     const auto previous = ctx.run.Dos.DriveFolder(letter);
-    std::string problem;
-    if (!MapDriveKeepingHostRoot(ctx.run.Dos, letter, *ctx.disc, ctx.MappedLetters(), &problem)) {
+    if (const DosStatus mapped = MapDriveKeepingHostRoot(ctx.run.Dos, letter, *ctx.disc, ctx.MappedLetters());
+        !mapped) {
       if (previous) MapDriveKeepingHostRoot(ctx.run.Dos, letter, *previous, ctx.MappedLetters());
-      AddReport(ctx, RefusedDiscText(letter, *ctx.disc, problem));
-    } else if (ctx.index && !UseIndexFolder(ctx.run.Dos, letter, *ctx.index, &problem)) {
+      AddReport(ctx, RefusedDiscText(letter, *ctx.disc, mapped.Message()));
+    } else if (const DosStatus used = ctx.index ? UseIndexFolder(ctx.run.Dos, letter, *ctx.index) : DosStatus();
+               !used) {
       // The disc stays; its own index, if it has one, is what opens.
-      AddReport(ctx, "The index " + ctx.index->string() + " was not used: " + problem);
+      AddReport(ctx, "The index " + ctx.index->string() + " was not used: " + used.Message());
     }
   }
 }

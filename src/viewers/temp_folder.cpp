@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/host_environment.hpp"
+
 namespace quarnex {
 namespace {
 namespace fs = std::filesystem;
@@ -51,10 +53,7 @@ std::string Stem(std::string_view baseName) {
 }  // namespace
 
 RunTempFolder::RunTempFolder(fs::path parent) : parent_(std::move(parent)) {
-  if (parent_.empty()) {
-    const char* tmp = std::getenv("TMPDIR");
-    parent_ = tmp != nullptr && *tmp != '\0' ? fs::path(tmp) : fs::path("/tmp");
-  }
+  if (parent_.empty()) parent_ = HostTempRoot();
 }
 
 RunTempFolder::~RunTempFolder() {

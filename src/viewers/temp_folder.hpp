@@ -13,7 +13,7 @@ namespace quarnex {
 
 class RunTempFolder {
  public:
-  // parent: where the folder goes; empty means $TMPDIR, else /tmp.
+  // parent: where the folder goes; empty means $TMPDIR when it is absolute, else /tmp.
   explicit RunTempFolder(std::filesystem::path parent = {});
   ~RunTempFolder();
   RunTempFolder(const RunTempFolder&) = delete;

@@ -26,6 +26,13 @@ TEST(SharedText, LowerCaseAndComparisonTouchOnlyTheLetters) {
   } cases[] = {{"Readme.TXT", "README.txt", true}, {"", "", true},        {"A", "AB", false},
                {"\x84", "\x8E", false},            {"[", "{", false},      {"z@", "Z@", true}};
   for (const auto& c : cases) EXPECT_EQ(EqualsNoCase(c.a, c.b), c.equal) << c.a << " " << c.b;
+  const struct {
+    const char* text;
+    const char* tail;
+    bool ends;
+  } tails[] = {{"disk.gz", ".GZ", true}, {"DISK.Gz", ".gz", true}, {".GZ", ".GZ", true},
+               {"GZ", ".GZ", false},     {"disk.tgz", ".GZ", false}, {"x", "", true}};
+  for (const auto& t : tails) EXPECT_EQ(EndsWithNoCase(t.text, t.tail), t.ends) << t.text << " " << t.tail;
   // Only a..z and A..Z move: the bytes 32 away from them stay.
   for (int c = 0; c < 256; ++c) {
     const char ch = static_cast<char>(c);

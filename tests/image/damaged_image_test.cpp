@@ -85,14 +85,13 @@ TEST_F(DamagedImage, CutShortAtSeveralPoints) {
   for (const Cut& cut : cuts) {
     SCOPED_TRACE("cut at " + std::to_string(cut.size));
     const fs::path image = Damaged(good.substr(0, cut.size));
-    std::string problem;
     dos.Reset();
-    const bool mapped = dos.MapDrive('D', image, &problem);
+    const DosStatus mapped = dos.MapDrive('D', image);
     if (cut.opens) {
-      EXPECT_TRUE(mapped) << problem;
+      EXPECT_TRUE(mapped) << mapped.Message();
     } else {
       EXPECT_FALSE(mapped);
-      EXPECT_NE(problem.find(image.string() + ": "), std::string::npos) << problem;
+      EXPECT_NE(mapped.Message().find(image.string() + ": "), std::string::npos) << mapped.Message();
     }
     std::string errors;
     ExpectOrderlyAnswers(image, &errors);

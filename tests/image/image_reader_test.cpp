@@ -124,9 +124,9 @@ TEST_P(SmallImage, AnImageIsReadOnly) {
       {"D:\\SUB.DIR", DosFile::Mode::Read, kIoAccessDenied},
   };
   for (const Case& c : cases) {
-    int code = 0;
-    EXPECT_FALSE(DosFile::Open(dos, c.path, c.mode, &code)) << c.path;
-    EXPECT_EQ(code, c.code) << c.path;
+    const auto refused = DosFile::Open(dos, c.path, c.mode);
+    EXPECT_FALSE(refused) << c.path;
+    EXPECT_EQ(refused.Code(), c.code) << c.path;
   }
   EXPECT_FALSE(DeleteFile(dos, "D:\\README"));
   EXPECT_TRUE(FileExists(dos, "D:\\README"));
@@ -142,9 +142,8 @@ TEST_P(SmallImage, HostCopyOfAnImageFileGoesAwayAfterwards) {
   fs::path copied;
   fs::path folder;
   {
-    int code = 0;
-    auto copy = HostCopy::Make(dos, "D:\\sub.dir\\mixed.txt", &code);
-    ASSERT_TRUE(copy) << code;
+    auto copy = HostCopy::Make(dos, "D:\\sub.dir\\mixed.txt");
+    ASSERT_TRUE(copy) << copy.Code();
     EXPECT_TRUE(copy->IsTemporary());
     copied = copy->Path();
     folder = copied.parent_path();
@@ -170,9 +169,9 @@ TEST_P(SmallImage, HostCopyOfAFolderFileIsTheFileItself) {
   EXPECT_FALSE(same->IsTemporary());
   EXPECT_EQ(same->Path(), tree.path() / "Sub.Dir" / "Mixed.Txt");
   for (const char* missing : {"D:\\NOSUCH.TXT", "E:\\NOSUCH.TXT", "D:\\SUB.DIR", "E:\\SUB.DIR", "Q:\\X"}) {
-    int code = 0;
-    EXPECT_FALSE(HostCopy::Make(dos, missing, &code)) << missing;
-    EXPECT_EQ(code, kIoFileNotFound) << missing;
+    const auto refused = HostCopy::Make(dos, missing);
+    EXPECT_FALSE(refused) << missing;
+    EXPECT_EQ(refused.Code(), kIoFileNotFound) << missing;
   }
   EXPECT_TRUE(fs::exists(tree.path() / "Sub.Dir" / "Mixed.Txt"));
 }
@@ -251,8 +250,9 @@ TEST(ImageMapping, FilesThatAreNoImagesAreRefusedWithTheirReason) {
   dos.Reset();
   for (const Case& c : cases) {
     const fs::path file = dir.Write("DISC.ISO", c.bytes);
-    std::string problem;
-    EXPECT_FALSE(dos.MapDrive('D', file, &problem));
+    const DosStatus mapped = dos.MapDrive('D', file);
+    EXPECT_FALSE(mapped);
+    const std::string& problem = mapped.Message();
     EXPECT_NE(problem.find(file.string() + ": " + c.reason), std::string::npos) << problem;
     EXPECT_FALSE(dos.DriveFolder('D'));
     EXPECT_FALSE(FileExists(dos, "D:\\00INDEX\\0CDINDEX.DAT"));
@@ -291,8 +291,9 @@ TEST(ImageMapping, CueSheetsWithoutAReadableDataTrackAreRefusedWithTheirReason) 
   DosSystem dos;
   for (const Case& c : cases) {
     const fs::path cue = dir.Write("DISC.CUE", c.cue);
-    std::string problem;
-    EXPECT_FALSE(dos.MapDrive('D', cue, &problem));
+    const DosStatus mapped = dos.MapDrive('D', cue);
+    EXPECT_FALSE(mapped);
+    const std::string& problem = mapped.Message();
     EXPECT_EQ(problem, cue.string() + ": " + c.reason);
     const CliRun r = RunCliOnDisc(cue, {"info"});
     EXPECT_EQ(r.code, 1);
@@ -311,8 +312,9 @@ TEST(ImageMapping, CueSheetsWithoutAReadableDataTrackAreRefusedWithTheirReason) 
   nrg += etn + "END!" + std::string(4, '\0') + "NERO";
   PutBe(nrg, chain, 4);
   const fs::path audio = dir.Write("AUDIO.NRG", nrg);
-  std::string problem;
-  EXPECT_FALSE(dos.MapDrive('D', audio, &problem));
+  const DosStatus mapped = dos.MapDrive('D', audio);
+  EXPECT_FALSE(mapped);
+  const std::string& problem = mapped.Message();
   EXPECT_EQ(problem, audio.string() + ": holds audio tracks only; there is no data track to read");
   dos.Reset();
 }

@@ -34,26 +34,28 @@ TEST(DiscIndexCache, AnIdTellsDiscsApartAndChangesWithTheDisc) {
   const fs::path iso = root.Write("disc.iso", image);
   const fs::path copy = root.Write("copy.iso", image);
 
-  const auto idA = DiscCacheId(a);
+  // The ids as optional values, so that one that fails compares as none.
+  const auto Id = [](const fs::path& disc) { return DiscCacheId(disc).TakeValue(); };
+  const auto idA = Id(a);
   ASSERT_TRUE(idA.has_value());
   EXPECT_EQ(idA->size(), 16U);
-  EXPECT_EQ(DiscCacheId(a.string() + "/"), idA) << "one folder, one id";
-  EXPECT_NE(DiscCacheId(b), idA) << "another folder";
-  EXPECT_EQ(DiscCacheId(copy), DiscCacheId(iso)) << "the same image under another name";
-  EXPECT_NE(DiscCacheId(iso), idA);
+  EXPECT_EQ(Id(a.string() + "/"), idA) << "one folder, one id";
+  EXPECT_NE(Id(b), idA) << "another folder";
+  EXPECT_EQ(Id(copy), Id(iso)) << "the same image under another name";
+  EXPECT_NE(Id(iso), idA);
 
   // A changed top entry, or a changed image, is a changed disc.
-  const auto before = DiscCacheId(a);
+  const auto before = Id(a);
   root.Write("A/README.TXT", "new");
-  EXPECT_NE(DiscCacheId(a), before);
-  const auto imageBefore = DiscCacheId(iso);
+  EXPECT_NE(Id(a), before);
+  const auto imageBefore = Id(iso);
   image[16 * 2048 + 813] = '7';  // the volume's modification time
   root.Write("disc.iso", image);
-  EXPECT_NE(DiscCacheId(iso), imageBefore);
+  EXPECT_NE(Id(iso), imageBefore);
 
-  std::string problem;
-  EXPECT_FALSE(DiscCacheId(root.path() / "missing", &problem).has_value());
-  EXPECT_NE(problem.find("missing: cannot be read"), std::string::npos);
+  const auto missing = DiscCacheId(root.path() / "missing");
+  EXPECT_FALSE(missing);
+  EXPECT_NE(missing.Message().find("missing: cannot be read"), std::string::npos);
 }
 
 TEST(DiscIndexCache, OnlyACompleteIndexFolderCounts) {
@@ -63,7 +65,7 @@ TEST(DiscIndexCache, OnlyACompleteIndexFolderCounts) {
   const fs::path disc = root.path() / "DISC";
   EXPECT_FALSE(CachedIndexOf(disc).has_value());
   const auto folder = DiscCacheFolder(disc);
-  ASSERT_TRUE(folder.has_value());
+  ASSERT_TRUE(folder);
   EXPECT_EQ(folder->parent_path(), cache.path() / "quarnex" / "discs");
   fs::create_directories(*folder / ".00INDEX.partial");
   EXPECT_FALSE(CachedIndexOf(disc).has_value());

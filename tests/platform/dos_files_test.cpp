@@ -99,8 +99,7 @@ TEST_F(DosFiles, DeleteFileErasesAndReportsFailure) {
 
 TEST_F(DosFiles, ReadsArePositionedAndShortReadsFail) {
   disc.Write("data.bin", "0123456789");
-  int error = 0;
-  auto file = DosFile::Open(dos, "D:\\DATA.BIN", DosFile::Mode::Read, &error);
+  auto file = DosFile::Open(dos, "D:\\DATA.BIN", DosFile::Mode::Read);
   ASSERT_TRUE(file);
   EXPECT_EQ(file->Size(), 10);
   std::array<std::uint8_t, 4> buf{};
@@ -110,8 +109,9 @@ TEST_F(DosFiles, ReadsArePositionedAndShortReadsFail) {
   EXPECT_EQ(file->ReadSome(7, buf), 3);
   EXPECT_FALSE(file->ReadExactly(UINT64_MAX - 2, buf));  // an absurd offset is a read error, not a wrap
 
-  EXPECT_FALSE(DosFile::Open(dos, "D:\\NOPE.BIN", DosFile::Mode::Read, &error));
-  EXPECT_EQ(error, 2);
+  const auto missing = DosFile::Open(dos, "D:\\NOPE.BIN", DosFile::Mode::Read);
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(missing.Code(), 2);
 }
 
 TEST_F(DosFiles, WritesCreateAndAppend) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
 
 #include "platform/drive_map.hpp"
 #include "platform/drive_map_file.hpp"
@@ -55,7 +56,7 @@ TEST(DriveMapFileTest, SavedMapReadsBackAndAnAbsentFileIsEmpty) {
   const DriveMapFile back = LoadDriveMap(file);
   EXPECT_EQ(back.folders, folders);
   EXPECT_TRUE(back.skippedLines.empty());
-  EXPECT_FALSE(fs::exists(tmp.path() / "QRNDRIVE.MAP.tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1) << "no file left beside it";
   EXPECT_FALSE(SaveDriveMap(tmp.path() / "missing" / "QRNDRIVE.MAP", folders));
 }
 
@@ -66,6 +67,16 @@ TEST(DriveMapFileTest, SavingKeepsCommentsAndSkippedLines) {
   ASSERT_TRUE(SaveDriveMap(file, {{'E', "/new"}, {'G', "/added"}}));
   EXPECT_EQ(ReadHostFile(file), "# my discs\nE=/new\nD=typo\nG=/added\n");
   EXPECT_EQ(LoadDriveMap(file).skippedLines, std::vector<int>{3});
+}
+
+TEST(DriveMapFileTest, AMapThatIsALinkStaysALink) {
+  TempDir tmp;
+  const fs::path real = tmp.Write("kept/QRNDRIVE.MAP", "# mine\nE=/old\n");
+  const fs::path link = tmp.path() / "QRNDRIVE.MAP";
+  fs::create_symlink(real, link);
+  ASSERT_TRUE(SaveDriveMap(link, {{'E', "/new"}}));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadHostFile(real), "# mine\nE=/new\n");
 }
 
 TEST(DriveMapFileTest, AnUnreadableFileIsNeverReplaced) {
@@ -135,9 +146,9 @@ TEST(ProgramDirectoryTest, HomeThenXdgThenDotConfig) {
   EXPECT_TRUE(EnsureProgramDirectory(tmp.path() / "a" / "b"));
   EXPECT_TRUE(fs::is_directory(tmp.path() / "a" / "b"));
   tmp.Write("file", "x");
-  std::error_code ec;
-  EXPECT_FALSE(EnsureProgramDirectory(tmp.path() / "file", &ec));
-  EXPECT_TRUE(ec);
+  const DosStatus made = EnsureProgramDirectory(tmp.path() / "file");
+  EXPECT_FALSE(made);
+  EXPECT_FALSE(made.Message().empty());
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ TEST_F(IndexOverlay, IndexPathsGoToTheIndexFolderTheRestToTheDisc) {
   disc.Write("GAMES/PLAY.ZIP", "on the disc");
   disc.Write("00INDEX/0CDDIR.DAT", "the disc's own, hidden by the overlay");
   const fs::path index = work.Write("apart/00index/0cddir.dat", "apart");
-  std::string problem;
-  ASSERT_TRUE(UseIndexFolder(dos, 'D', work.path() / "apart", &problem)) << problem;
+  const DosStatus used = UseIndexFolder(dos, 'D', work.path() / "apart");
+  ASSERT_TRUE(used) << used.Message();
   EXPECT_EQ(dos.OverlayHostFolder('D'), work.path() / "apart" / "00index");
 
   EXPECT_EQ(dos.ResolveExisting("D:\\00INDEX\\0CDDIR.DAT"), index);
@@ -71,9 +71,9 @@ TEST_F(IndexOverlay, WhichFolderHoldsTheIndex) {
     if (found) {
       EXPECT_EQ(*found, work.path() / *c.found);
     }
-    std::string problem;
-    EXPECT_EQ(UseIndexFolder(dos, 'D', work.path() / c.given, &problem), c.found.has_value());
-    EXPECT_EQ(problem, c.problem);
+    const DosStatus used = UseIndexFolder(dos, 'D', work.path() / c.given);
+    EXPECT_EQ(used.Ok(), c.found.has_value());
+    EXPECT_EQ(used.Message(), c.problem);
   }
   // An unmapped drive takes no overlay.
   EXPECT_FALSE(dos.OverlayFolder('Q', kIndexFolderName, work.path() / "out"));

@@ -32,8 +32,7 @@ class ImageDrive {
     if (!HaveXorriso()) return "xorriso is not installed";
     const std::filesystem::path iso = images_.path() / "disc.iso";
     if (std::string made = MakeIso(folder, iso, IsoKind::JolietRockRidge); !made.empty()) return made;
-    std::string problem;
-    if (!dos.MapDrive(letter, iso, &problem)) return "the image was refused: " + problem;
+    if (const DosStatus mapped = dos.MapDrive(letter, iso); !mapped) return "the image was refused: " + mapped.Message();
     return "";
   }
 

@@ -46,10 +46,7 @@ void MainWindow::BuildMenu() {
     FollowHelpMode();
     return choose;
   };
-  hooks.aboutToShow = [this] {
-    frame_.OnMenuOpened();
-    RefreshRecentDiscs();
-  };
+  hooks.aboutToShow = [this] { RefreshRecentDiscs(); };
   menus_ = new CommandMenus(menuBar(), MainMenu(), std::move(hooks));
 }
 

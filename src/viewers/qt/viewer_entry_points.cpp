@@ -1,22 +1,12 @@
 #include "viewers/qt/viewer_entry_points.hpp"
 
-#include <sys/statvfs.h>
-
 #include "platform/drive_map.hpp"
+#include "platform/host_resources.hpp"
 #include "viewers/qt/bitmap_viewer_window.hpp"
 #include "viewers/qt/text_reader_window.hpp"
 #include "viewers/qt/wave_player_window.hpp"
 
 namespace quarnex::qt {
-namespace {
-
-std::int64_t FreeSpaceOfHostFolder(const std::filesystem::path& folder) {
-  struct statvfs st {};
-  if (::statvfs(folder.c_str(), &st) != 0) return -1;
-  return static_cast<std::int64_t>(st.f_bavail) * static_cast<std::int64_t>(st.f_frsize);
-}
-
-}  // namespace
 
 void InstallViewerViews(QtUi& ui, const Settings& settings) {
   InstallBitmapViewerView(ui);
@@ -38,7 +28,7 @@ GifViewResult ViewGifInternally(ViewerHost& host, std::string_view dosPath) {
                            host.launcher,
                            host.pictconv,
                            host.budget.value_or(host.run.Memory),
-                           FreeSpaceOfHostFolder,
+                           HostFolderFreeSpace,
                            [&host](const std::string& title) { return host.windows.OpenBitmapViewer(title); }};
   return ViewGifInternally(services, dosPath);
 }
