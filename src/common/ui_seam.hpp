@@ -173,8 +173,9 @@ class UiSeam {
   virtual void SetProgressText(ProgressId id, int controlId, const std::string& text) = 0;
   virtual void CloseProgress(ProgressId id) = 0;
 
-  // Save As: a DOS path. It never asks to replace a file that exists: its
-  // caller (the export) appends to such a file.
+  // Save As: a DOS path, initialName (a name in the current directory, or a
+  // DOS path) offered. It never asks to replace a file that exists: its
+  // caller (the export) appends to such a file, and checks the length.
   virtual std::optional<std::string> SaveFileName(const std::string& caption, const std::string& initialName,
                                                   WindowId owner) = 0;
   // A host folder chosen by the person (for the drive letters' folders).
