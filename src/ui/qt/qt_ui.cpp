@@ -87,7 +87,7 @@ class FieldsPresenter : public WindowPresenter {
       QWidget* w = window.Control(id);
       auto* button = qobject_cast<QAbstractButton*>(w);
       if (button != nullptr && button->isCheckable()) {
-        view.SetChecked(id, value == "1");
+        view.SetChecked(id, FieldChecked(request_.fields, id));
       } else {
         view.SetText(id, value);
       }
@@ -109,8 +109,7 @@ class FieldsPresenter : public WindowPresenter {
       if (control < 0) continue;
       auto* button = qobject_cast<QAbstractButton*>(w);
       if (button != nullptr && button->isCheckable()) {
-        // One character assigned, not a literal: GCC 12 warns falsely on the latter.
-        response.fields[control].assign(1, button->isChecked() ? '1' : '0');
+        SetFieldChecked(response.fields, control, button->isChecked());
       } else if (button == nullptr) {
         response.fields[control] = view.Text(control);
       }
