@@ -7,7 +7,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QSpacerItem>
 #include <QTimer>
@@ -129,8 +128,7 @@ class FieldsPresenter : public WindowPresenter {
 // how far it got, while user input waits.
 class QtUi::ProgressWindow : public QDialog {
  public:
-  // From the resource's template when the program has one: its texts and
-  // value fields carry their ids.
+  // From the resource's template: its texts and value fields carry their ids.
   ProgressWindow(QWidget* owner, const QString& caption, std::unique_ptr<QWidget> content) : QDialog(owner) {
     setWindowTitle(EscapeWindowTitle(caption.isEmpty() ? content->windowTitle() : caption));
     setModal(false);
@@ -143,42 +141,16 @@ class QtUi::ProgressWindow : public QDialog {
       if (control >= 0) fields_.insert(control, label);
     }
     layout->addWidget(content.release());
-    form_ = nullptr;
     adjustSize();
   }
 
-  ProgressWindow(QWidget* owner, const QString& caption, const QString& text) : QDialog(owner) {
-    setWindowTitle(EscapeWindowTitle(caption));
-    setModal(false);
-    setWindowFlags(kProgressFrame);
-    auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(text, this);
-    label->setTextFormat(Qt::PlainText);
-    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(text) + 8);
-    layout->addWidget(label);
-    form_ = new QFormLayout();
-    layout->addLayout(form_);
-  }
-
   void SetField(int control, const QString& text) {
-    auto it = fields_.find(control);
-    if (it == fields_.end() && form_ == nullptr) return;
-    if (it == fields_.end()) {
-      auto* label = new QLabel(this);
-      label->setTextFormat(Qt::PlainText);
-      label->setProperty(kControlIdProperty, control);
-      label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("0000000000/0000000000")));
-      form_->addRow(label);
-      it = fields_.insert(control, label);
-      adjustSize();
-    }
-    (*it)->setText(text);
+    if (const auto it = fields_.find(control); it != fields_.end()) (*it)->setText(text);
   }
 
- QElapsedTimer& SincePaint() { return sincePaint_; }
+  QElapsedTimer& SincePaint() { return sincePaint_; }
 
  private:
-  QFormLayout* form_;
   QMap<int, QLabel*> fields_;
   QElapsedTimer sincePaint_;
 };
@@ -297,15 +269,17 @@ DialogResponse QtUi::RunDialog(const DialogRequest& request) {
   return presenter.response;
 }
 
-ProgressId QtUi::OpenProgress(ResourceId resource, const std::string& caption, const std::string& text,
+// The text is the template's own.
+ProgressId QtUi::OpenProgress(ResourceId resource, const std::string& caption, const std::string& /*text*/,
                               WindowId owner) {
-  ProgressWindow* window = nullptr;
-  if (auto content = LoadTemplate(resource)) {
-    window = new ProgressWindow(WidgetOf(owner), ProgramText(caption), std::move(content));
-  } else {
-    window = new ProgressWindow(WidgetOf(owner), ProgramText(caption), MessageText(text));
-  }
   const ProgressId id = nextProgress_++;
+  auto content = LoadTemplate(resource);
+  if (!content) {
+    // Every progress display has its template (the resource test sees to it).
+    qWarning("quarnex: no progress template %s", std::string(ResourceName(resource)).c_str());
+    return id;
+  }
+  auto* window = new ProgressWindow(WidgetOf(owner), ProgramText(caption), std::move(content));
   progress_[id] = window;
   window->show();
   window->raise();

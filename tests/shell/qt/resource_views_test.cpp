@@ -191,21 +191,31 @@ TEST(ResourceViews, TheControlsEachPresenterUsesAreInItsTemplate) {
   }
 }
 
-// The StandBy window of the catalog's opening shows what the others show,
-// with its own text.
-TEST(ResourceViews, TheStandByWindowsCarryTheirTexts) {
-  const std::pair<ResourceId, const char*> windows[] = {
-      {ResourceId::RwStandLoad, "Standby, Opening CD-ROM files..."},
-      {ResourceId::RwStandGeni, "Standby, Loading Index Data..."},
-      {ResourceId::RwStandSeti, "Standby, Loading Index Data..."}};
-  for (const auto& [resource, text] : windows) {
-    SCOPED_TRACE(std::string(ResourceName(resource)));
-    auto content = qt::LoadTemplate(resource);
+// A progress display shows its template, whose caption and text are the
+// ones its presenter gives (the catalog's opening has a StandBy of its own).
+TEST(ResourceViews, TheProgressWindowsShowTheirPresentersTexts) {
+  const struct {
+    ResourceId resource;
+    std::string caption;
+    std::string text;
+  } windows[] = {
+      {ResourceId::RwStandLoad, "StandBy", "Standby, Opening CD-ROM files..."},
+      {ResourceId::RwStandGeni, "StandBy", "Standby, Loading Index Data..."},
+      {ResourceId::RwStandSeti, "StandBy", "Standby, Loading Index Data..."},
+      {ResourceId::HypLoad, "Hyper Search", "Standby, Loading HyperSearch Data..."},
+      {ResourceId::HPrescan, "Prescan", "Stand By, Pre-Scanning HyperSearch Records..."},
+      {kCopyProgressResource, kCopyProgressCaption, kCopyProgressText},
+      {kFileFindDialog.resource, kFileFindDialog.caption, kFileFindDialog.text},
+      {kDescSearchDialog.resource, kDescSearchDialog.caption, kDescSearchDialog.text},
+  };
+  for (const auto& w : windows) {
+    SCOPED_TRACE(std::string(ResourceName(w.resource)));
+    auto content = qt::LoadTemplate(w.resource);
     ASSERT_NE(content, nullptr);
-    EXPECT_EQ(content->windowTitle(), "StandBy");
+    EXPECT_EQ(content->windowTitle().toStdString(), w.caption);
     QStringList texts;
     for (const QLabel* label : content->findChildren<QLabel*>()) texts << label->text();
-    EXPECT_EQ(texts, QStringList{text});
+    EXPECT_TRUE(texts.contains(QString::fromStdString(w.text))) << texts.join('|').toStdString();
   }
 }
 
