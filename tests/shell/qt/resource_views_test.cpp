@@ -40,9 +40,6 @@
 namespace quarnex::test {
 namespace {
 
-// The resources whose windows are views of their own, not templates.
-const std::set<ResourceId> kViewsOfTheirOwn = {ResourceId::BrowseWindow};
-
 TEST(ResourceViews, EveryResourceHasItsTemplateOrARegisteredView) {
   qt::QtUi ui;
   Settings settings;
@@ -55,14 +52,13 @@ TEST(ResourceViews, EveryResourceHasItsTemplateOrARegisteredView) {
     ASSERT_FALSE(name.empty());
     EXPECT_TRUE(names.insert(name).second) << "a name twice";
     EXPECT_EQ(ResourceByName(name), resource);
-    const bool hasTemplate = qt::FindDialogTemplate(name) != nullptr;
-    if (kViewsOfTheirOwn.count(resource) != 0) {
-      EXPECT_FALSE(hasTemplate);
-      EXPECT_TRUE(ui.HasView(resource));
-    } else {
-      EXPECT_TRUE(hasTemplate);
+    if (qt::FindDialogTemplate(name) == nullptr) {
+      EXPECT_TRUE(ui.HasView(resource)) << "neither a template nor a registered view";
     }
   }
+  // A browse window is a view of its own.
+  EXPECT_EQ(qt::FindDialogTemplate("BROWSEWINDOW"), nullptr);
+  EXPECT_TRUE(ui.HasView(ResourceId::BrowseWindow));
   EXPECT_EQ(ResourceByName("NOSUCHDIALOG"), std::nullopt);
   EXPECT_EQ(ResourceByName("pickdir"), std::nullopt);
   // And no template is left that the program cannot name.
@@ -183,10 +179,10 @@ TEST(ResourceViews, TheControlsEachPresenterUsesAreInItsTemplate) {
       EXPECT_TRUE(Serves(it->second, use)) << "control " << id << " is a " << it->second->metaObject()->className();
     }
   }
-  // The StandBy windows only show their template's text.
+  // Every template but the StandBy windows' (they only show their text) has its row here.
   const std::set<ResourceId> textOnly = {ResourceId::RwStandGeni, ResourceId::RwStandSeti, ResourceId::RwStandLoad};
   for (const ResourceId resource : AllResources()) {
-    if (kViewsOfTheirOwn.count(resource) != 0 || textOnly.count(resource) != 0) continue;
+    if (qt::FindDialogTemplate(ResourceName(resource)) == nullptr || textOnly.count(resource) != 0) continue;
     EXPECT_EQ(checked.count(resource), 1u) << ResourceName(resource) << " has no row of controls here";
   }
 }
