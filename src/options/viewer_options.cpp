@@ -26,6 +26,9 @@ const ViewerOptionsDialog kDialogs[] = {
     {ResourceId::Pbox3, "Sound Players (2 of 2)", 406, kPbox3},
 };
 
+// A radio button's state as the dialog's fields carry it.
+std::string Flag(bool on) { return on ? "1" : "0"; }
+
 void TrimBlanks(std::string& s) {
   const auto first = s.find_first_not_of(' ');
   if (first == std::string::npos) {
@@ -56,8 +59,8 @@ std::map<int, std::string> ViewerOptionsPresenter::InitialFields() const {
   std::map<int, std::string> fields;
   for (const ViewerGroup& g : dialog_.groups) {
     const ViewerEntry& entry = settings_.*g.entry;
-    SetFieldChecked(fields, g.OffId(), !entry.IsExternal());
-    SetFieldChecked(fields, g.ExternalId(), entry.IsExternal());
+    fields[g.OffId()] = Flag(!entry.IsExternal());
+    fields[g.ExternalId()] = Flag(entry.IsExternal());
     fields[g.EditId()] = entry.Command.Text();
   }
   return fields;
@@ -65,8 +68,10 @@ std::map<int, std::string> ViewerOptionsPresenter::InitialFields() const {
 
 bool ViewerOptionsPresenter::OnOk(const std::map<int, std::string>& fields) {
   for (const ViewerGroup& g : dialog_.groups) {
-    bool external = !FieldChecked(fields, g.OffId());
-    std::string text = FieldText(fields, g.EditId()).value_or("").substr(0, kOptionsEditLength);
+    const auto off = fields.find(g.OffId());
+    bool external = off == fields.end() || off->second != "1";
+    const auto edit = fields.find(g.EditId());
+    std::string text = edit == fields.end() ? std::string() : edit->second.substr(0, kOptionsEditLength);
     TrimBlanks(text);
     if (text.empty()) {
       external = false;
