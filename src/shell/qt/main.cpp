@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
   RunTempFolder temp;
   ProgramRunner programRunner(run.Run().Dos, ui, processes, FindDosbox());
   qt::ViewerHost viewerHost{ui, run.Run(), temp, processes, &window, FindPictconv(), &audio, std::nullopt, {}, {}};
-  qt::DesktopActions desktop(ui, run.Run().Dos, run.Run().Settings, store, viewerHost, &programRunner);
+  qt::DesktopActions desktop(ui, run.Run().Dos, run.Run().Settings, store, viewerHost, programRunner);
   fileActions = &desktop.actions;
   // The start-up report times the main window and the open catalog; the
   // browse window would wait there for its Pick Directory.

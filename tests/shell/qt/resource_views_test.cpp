@@ -52,11 +52,11 @@ TEST(ResourceViews, EveryResourceHasItsTemplateOrARegisteredView) {
     ASSERT_FALSE(name.empty());
     EXPECT_TRUE(names.insert(name).second) << "a name twice";
     EXPECT_EQ(ResourceByName(name), resource);
-    if (qt::FindDialogTemplate(name) == nullptr) {
+    if (qt::FindDialogTemplate(name) == nullptr && resource != ResourceId::PleaseWait) {
       EXPECT_TRUE(ui.HasView(resource)) << "neither a template nor a registered view";
     }
   }
-  // A browse window is a view of its own.
+  // "Please Wait" is the UI library's own small window; a browse window is a view of its own.
   EXPECT_EQ(qt::FindDialogTemplate("BROWSEWINDOW"), nullptr);
   EXPECT_TRUE(ui.HasView(ResourceId::BrowseWindow));
   EXPECT_EQ(ResourceByName("NOSUCHDIALOG"), std::nullopt);
