@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,7 @@
 #include "ui/qt/qt_ui.hpp"
 #include "shell/start_up.hpp"
 #include "ui/qt/artwork.hpp"
+#include "ui/qt/artwork_style.hpp"
 #include "ui/qt/help_window.hpp"
 #include "actions/qt/process_runner.hpp"
 #include "actions/file_actions.hpp"
@@ -131,6 +133,7 @@ int main(int argc, char** argv) {
   }
 
   QApplication app(argc, argv);
+  quarnex::qt::UseDeferredIconStyle();
   QApplication::setApplicationName(QStringLiteral("QuarnScout"));
   QApplication::setQuitOnLastWindowClosed(false);
   int code = 0;
@@ -157,8 +160,8 @@ int main(int argc, char** argv) {
 
   qt::ProcessRunner processes;  // outlives the windows, whose going ends its waits
   // The sound output outlives the player windows, which the main window
-  // deletes with itself.
-  qt::QtAudioOutput audio;
+  // deletes with itself. Qt Multimedia comes in when a sound first plays.
+  const std::unique_ptr<AudioOutput> audio = qt::NewAudioOutput();
   // The browse windows' Action and Info reach the file actions once the
   // main window, which owns their windows, is built.
   FileActions* fileActions = nullptr;
@@ -187,7 +190,7 @@ int main(int argc, char** argv) {
   // actions; their temporary files go into a folder of this run.
   RunTempFolder temp;
   ProgramRunner programRunner(run.Run().Dos, ui, processes, FindDosbox());
-  qt::ViewerHost viewerHost{ui, run.Run(), temp, processes, &window, FindPictconv(), &audio, std::nullopt, {}, {}};
+  qt::ViewerHost viewerHost{ui, run.Run(), temp, processes, &window, FindPictconv(), *audio, std::nullopt};
   qt::DesktopActions desktop(ui, run.Run().Dos, run.Run().Settings, store, viewerHost, programRunner);
   fileActions = &desktop.actions;
   // The start-up report times the main window and the open catalog; the
@@ -197,7 +200,7 @@ int main(int argc, char** argv) {
   // fonts, as the browse font's Part has it, only in windows opened later).
   frame.SetColumnsChanged([&browseWindows] { browseWindows.ShowColumnChange(); });
   // The option dialogs and the fonts of the Options menu.
-  qt::OptionCommands options(run.Context(), &window, [&ui](WindowId id) { return ui.WidgetOf(id); });
+  qt::OptionCommands options(run.Context(), [&ui](WindowId id) { return ui.WidgetOf(id); });
   options.Install(frame);
   // Programs started and waited for run in local event loops; when the main
   // window goes, their waits end first, so that their callers remove their
