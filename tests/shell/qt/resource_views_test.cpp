@@ -35,6 +35,7 @@
 #include "shell/program_status.hpp"
 #include "ui/qt/qt_ui.hpp"
 #include "ui/qt/template_window.hpp"
+#include "viewers/qt/viewer_entry_points.hpp"
 #include "viewers/text_reader.hpp"
 
 namespace quarnex::test {
@@ -45,6 +46,7 @@ TEST(ResourceViews, EveryResourceHasItsTemplateOrARegisteredView) {
   Settings settings;
   qt::InstallBrowseViews(ui);
   qt::RegisterArchiveViews(ui, settings);
+  qt::InstallViewerViews(ui, settings);
   std::set<std::string> names;
   for (const ResourceId resource : AllResources()) {
     const std::string name(ResourceName(resource));
