@@ -23,64 +23,75 @@ bool PostScriptName(std::string_view prepared) {
   return Contains(std::string(prepared) + " ", ".PS ") || Contains(prepared, ".EPS");
 }
 
-enum class Kind { Gif, Mod, Fli, Voc, Rol, Cmf, PostScript, Archive, Wav, Bmp, Dl, Gl, Readable };
+using enum ActionKind;
 
 struct KindEntry {
-  Kind kind;
+  ActionKind kind;
   std::string_view name;
   std::string_view code;
 };
 
-// In the order in which ActionName tests them.
+// The action table, in the order in which ActionName tests the rows; the
+// codes are the system's texts, read here once into ActionKind.
 constexpr std::array<KindEntry, 13> kKinds = {{
-    {Kind::Gif, "View", "1"},
-    {Kind::Mod, "PlayMod", "4"},
-    {Kind::Fli, "PlayFli", "3"},
-    {Kind::Voc, "PlayVoc", "2"},
-    {Kind::Rol, "PlayRol", "6"},
-    {Kind::Cmf, "PlayCmf", "7"},
-    {Kind::PostScript, "ViewEps", "8"},
-    {Kind::Archive, "ZipView", kArchiveActionCode},
-    {Kind::Wav, "PlayWav", "9"},
-    {Kind::Bmp, "View", "A"},
-    {Kind::Dl, "PlayDL", "B"},
-    {Kind::Gl, "PlayGL", "C"},
-    {Kind::Readable, "Read", "5"},
+    {ViewGif, "View", "1"},
+    {PlayMod, "PlayMod", "4"},
+    {PlayFli, "PlayFli", "3"},
+    {PlayVoc, "PlayVoc", "2"},
+    {PlayRol, "PlayRol", "6"},
+    {PlayCmf, "PlayCmf", "7"},
+    {ViewEps, "ViewEps", "8"},
+    {ZipView, "ZipView", "!!"},
+    {PlayWav, "PlayWav", "9"},
+    {ViewBmp, "View", "A"},
+    {PlayDL, "PlayDL", "B"},
+    {PlayGL, "PlayGL", "C"},
+    {Read, "Read", "5"},
 }};
 
 // ActionCode's order: the sound and animation kinds come the other way round.
-constexpr std::array<Kind, 13> kCodeOrder = {Kind::Gif, Kind::Voc,  Kind::Fli, Kind::Mod, Kind::Rol,
-                                             Kind::Cmf, Kind::PostScript, Kind::Archive, Kind::Wav,
-                                             Kind::Bmp, Kind::Dl,   Kind::Gl,  Kind::Readable};
+constexpr std::array<ActionKind, 13> kCodeOrder = {ViewGif, PlayVoc, PlayFli, PlayMod, PlayRol, PlayCmf, ViewEps,
+                                                   ZipView, PlayWav, ViewBmp, PlayDL,  PlayGL,  Read};
 
 // archiveRule decides the archive row, which differs between the two operations.
-bool Matches(Kind kind, std::string_view prepared, bool archiveRule) {
+bool Matches(ActionKind kind, std::string_view prepared, bool archiveRule) {
   switch (kind) {
-    case Kind::Gif: return Contains(prepared, ".GIF");
-    case Kind::Mod: return Contains(prepared, ".MOD");
-    case Kind::Fli: return Contains(prepared, ".FLI");
-    case Kind::Voc: return Contains(prepared, ".VOC");
-    case Kind::Rol: return Contains(prepared, ".ROL");
-    case Kind::Cmf: return Contains(prepared, ".CMF");
-    case Kind::PostScript: return PostScriptName(prepared);
-    case Kind::Archive: return archiveRule;
-    case Kind::Wav: return Contains(prepared, ".WAV");
-    case Kind::Bmp: return Contains(prepared, ".BMP");
-    case Kind::Dl: return Contains(prepared, ".DL ");
-    case Kind::Gl: return Contains(prepared, ".GL ");
-    case Kind::Readable: return ReadableName(prepared);
+    case ViewGif: return Contains(prepared, ".GIF");
+    case PlayMod: return Contains(prepared, ".MOD");
+    case PlayFli: return Contains(prepared, ".FLI");
+    case PlayVoc: return Contains(prepared, ".VOC");
+    case PlayRol: return Contains(prepared, ".ROL");
+    case PlayCmf: return Contains(prepared, ".CMF");
+    case ViewEps: return PostScriptName(prepared);
+    case ZipView: return archiveRule;
+    case PlayWav: return Contains(prepared, ".WAV");
+    case ViewBmp: return Contains(prepared, ".BMP");
+    case PlayDL: return Contains(prepared, ".DL ");
+    case PlayGL: return Contains(prepared, ".GL ");
+    case Read: return ReadableName(prepared);
+    case None: return false;
   }
   return false;
 }
 
-const KindEntry& EntryOf(Kind kind) {
+const KindEntry* EntryOf(ActionKind kind) {
   for (const KindEntry& e : kKinds) {
-    if (e.kind == kind) return e;
+    if (e.kind == kind) return &e;
   }
-  return kKinds.back();
+  return nullptr;
 }
 
 }  // namespace
+
+std::string_view ActionCodeText(ActionKind kind) {
+  const KindEntry* e = EntryOf(kind);
+  return e != nullptr ? e->code : std::string_view();
+}
+
+std::string_view ActionCaption(ActionKind kind) {
+  const KindEntry* e = EntryOf(kind);
+  return e != nullptr ? e->name : kNoActionName;
+}
 
 bool HasExtension(std::string_view fileName) {
   const std::size_t dot = fileName.find('.');
@@ -98,28 +109,32 @@ bool IsEraArchiveName(std::string_view fileName) {
   return family == ArchiveFamily::Libarchive || family == ArchiveFamily::Unar;
 }
 
-std::string ActionName(std::string_view fileName, bool allowSdn) {
-  if (!HasExtension(fileName)) return "Read";
+ActionKind ActionNameKind(std::string_view fileName, bool allowSdn) {
+  if (!HasExtension(fileName)) return Read;
   const std::string prepared = Prepared(fileName);
   const bool archive =
       Contains(prepared, ".ZIP") || (allowSdn && Contains(prepared, ".SDN")) || IsEraArchiveName(fileName);
   for (const KindEntry& e : kKinds) {
-    if (Matches(e.kind, prepared, archive)) return std::string(e.name);
+    if (Matches(e.kind, prepared, archive)) return e.kind;
   }
-  return std::string(kNoActionName);
+  return None;
 }
 
-std::string ActionCode(std::string_view fileName, bool allowArchive) {
-  if (!HasExtension(fileName)) return "5";
+std::string ActionName(std::string_view fileName, bool allowSdn) {
+  return std::string(ActionCaption(ActionNameKind(fileName, allowSdn)));
+}
+
+ActionKind ActionCode(std::string_view fileName, bool allowArchive) {
+  if (!HasExtension(fileName)) return Read;
   const std::string prepared = Prepared(fileName);
   const bool era = IsEraArchiveName(fileName);
   const bool archive = allowArchive && (Contains(prepared, ".ZIP") || Contains(prepared, ".SDN") || era);
-  for (Kind kind : kCodeOrder) {
+  for (ActionKind kind : kCodeOrder) {
     // Inside an archive listing an archive member is no text, as a ZIP is not.
-    if (kind == Kind::Archive && era && !allowArchive) return "";
-    if (Matches(kind, prepared, archive)) return std::string(EntryOf(kind).code);
+    if (kind == ZipView && era && !allowArchive) return None;
+    if (Matches(kind, prepared, archive)) return kind;
   }
-  return "";
+  return None;
 }
 
 }  // namespace quarnex

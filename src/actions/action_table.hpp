@@ -24,8 +24,30 @@ inline constexpr std::array<std::string_view, 41> UnreadableExtensions = {
 
 // The button caption when no rule fits; the trailing blank is part of it.
 inline constexpr std::string_view kNoActionName = "<None> ";
-// The code of an archive listing.
-inline constexpr std::string_view kArchiveActionCode = "!!";
+
+// The kinds of file the table tells apart, named by what their action does.
+// Each is one action code of the system (ActionCodeText) and one caption
+// (ActionCaption); None is the empty code and "<None> ".
+enum class ActionKind {
+  None,     // ""
+  ViewGif,  // "1"
+  PlayVoc,  // "2"
+  PlayFli,  // "3"
+  PlayMod,  // "4"
+  Read,     // "5": the text reader
+  PlayRol,  // "6"
+  PlayCmf,  // "7"
+  ViewEps,  // "8"
+  PlayWav,  // "9"
+  ViewBmp,  // "A"
+  PlayDL,   // "B"
+  PlayGL,   // "C"
+  ZipView,  // "!!": the archive listing
+};
+
+std::string_view ActionCodeText(ActionKind kind);
+// "View", "PlayMod", ..., "Read", or "<None> ".
+std::string_view ActionCaption(ActionKind kind);
 
 // The first dot at position 2 or later (1-based), not preceded by a blank.
 bool HasExtension(std::string_view fileName);
@@ -40,13 +62,14 @@ bool IsPostScriptName(std::string_view fileName);
 // archive listing no code at all (not "Read", as some of them would be).
 bool IsEraArchiveName(std::string_view fileName);
 
-// The action name: "View", "PlayMod", ..., "Read", or "<None> ". ".SDN"
-// names count as archives only when allowSdn is set.
+// The row that names the action button; ".SDN" names count as archives only
+// when allowSdn is set. ActionName is its caption.
+ActionKind ActionNameKind(std::string_view fileName, bool allowSdn);
 std::string ActionName(std::string_view fileName, bool allowSdn);
 
-// The action code: "" (none), "1".."9", "A", "B", "C", or "!!". Archives
-// (".ZIP", ".SDN", and the era's, IsEraArchiveName) get "!!" only when
-// allowArchive is set; otherwise they fall through to the later rules.
-std::string ActionCode(std::string_view fileName, bool allowArchive);
+// The action code that picks the handler. Archives (".ZIP", ".SDN", and the
+// era's, IsEraArchiveName) get ZipView only when allowArchive is set;
+// otherwise they fall through to the later rules.
+ActionKind ActionCode(std::string_view fileName, bool allowArchive);
 
 }  // namespace quarnex

@@ -66,22 +66,22 @@ void RemoveStale(const fs::path& folder, std::string_view name) {
 
 const std::vector<HandlerEntry>& HandlerTable() {
   static const std::vector<HandlerEntry> table = {
-      {"1", ActionHandler::ViewGif, &Settings::GifViewer, {}},
-      {"2", ActionHandler::PlayVoc, &Settings::VocPlayer, {}},
-      {"3", ActionHandler::PlayFli, &Settings::FliViewer, kDisabledFli},
-      {"4", ActionHandler::PlayMod, &Settings::ModPlayer, kDisabledMod},
-      {"6", ActionHandler::PlayRol, &Settings::RolPlayer, kDisabledRol},
-      {"7", ActionHandler::PlayCmf, &Settings::CmfPlayer, kDisabledCmf},
-      {"8", ActionHandler::ViewEps, &Settings::EpsViewer, kDisabledEps},
-      {"9", ActionHandler::PlayWav, &Settings::WavPlayer, {}},
-      {"A", ActionHandler::ViewBmp, &Settings::BmpViewer, {}},
-      {"B", ActionHandler::PlayDL, &Settings::DlViewer, kDisabledDl},
-      {"C", ActionHandler::PlayGL, nullptr, {}},
+      {ActionKind::ViewGif, &Settings::GifViewer, {}},
+      {ActionKind::PlayVoc, &Settings::VocPlayer, {}},
+      {ActionKind::PlayFli, &Settings::FliViewer, kDisabledFli},
+      {ActionKind::PlayMod, &Settings::ModPlayer, kDisabledMod},
+      {ActionKind::PlayRol, &Settings::RolPlayer, kDisabledRol},
+      {ActionKind::PlayCmf, &Settings::CmfPlayer, kDisabledCmf},
+      {ActionKind::ViewEps, &Settings::EpsViewer, kDisabledEps},
+      {ActionKind::PlayWav, &Settings::WavPlayer, {}},
+      {ActionKind::ViewBmp, &Settings::BmpViewer, {}},
+      {ActionKind::PlayDL, &Settings::DlViewer, kDisabledDl},
+      {ActionKind::PlayGL, nullptr, {}},
   };
   return table;
 }
 
-const HandlerEntry* HandlerOf(std::string_view code) {
+const HandlerEntry* HandlerOf(ActionKind code) {
   for (const HandlerEntry& e : HandlerTable()) {
     if (e.code == code) return &e;
   }
@@ -125,13 +125,13 @@ bool FileActions::CopyPathExists() const {
 }
 
 void FileActions::PerformBrowseAction(const BrowseOrigin& origin, std::uint16_t recNo, const FileRecord& rec) {
-  const std::string code = ActionCode(rec.Name, true);
-  if (code.empty()) {
+  const ActionKind code = ActionCode(rec.Name, true);
+  if (code == ActionKind::None) {
     Say(kNoActionMessage, kNoActionCaption, MessageIcon::None, origin.window);
     return;
   }
   const CatalogFeatures& features = s_.store.Features();
-  if (code == kArchiveActionCode) {
+  if (code == ActionKind::ZipView) {
     if (!features.Zipview) {
       Say(kNoZipviewMessage, kZipviewErrorCaption, MessageIcon::None, origin.window);
       return;
@@ -150,7 +150,7 @@ void FileActions::PerformBrowseAction(const BrowseOrigin& origin, std::uint16_t 
     ShowArchiveContents(rec.RefNo, origin.hits);
     return;
   }
-  if (code == "5") {
+  if (code == ActionKind::Read) {
     if (!features.Read) {
       Say(kNoReadMessage, kReadErrorCaption, MessageIcon::None, origin.window);
       return;
@@ -161,10 +161,10 @@ void FileActions::PerformBrowseAction(const BrowseOrigin& origin, std::uint16_t 
   DispatchActionCode(code, FullPath(rec), false);
 }
 
-void FileActions::DispatchActionCode(std::string_view code, std::string_view fullPath, bool wait) {
+void FileActions::DispatchActionCode(ActionKind code, std::string_view fullPath, bool wait) {
   const HandlerEntry* entry = HandlerOf(code);
   if (entry == nullptr) return;
-  if (entry->handler == ActionHandler::PlayGL) {
+  if (entry->code == ActionKind::PlayGL) {
     s_.programs.PlayGlFile(fullPath, wait);
     return;
   }
@@ -177,11 +177,11 @@ void FileActions::DispatchActionCode(std::string_view code, std::string_view ful
     Say(entry->disabledText, kDisabledCaption, MessageIcon::Exclamation, kMainWindow);
     return;
   }
-  switch (entry->handler) {
-    case ActionHandler::ViewGif: s_.viewers.ViewGif(fullPath); return;
-    case ActionHandler::PlayVoc: s_.viewers.PlayVoc(fullPath); return;
-    case ActionHandler::PlayWav: s_.viewers.PlayWav(fullPath); return;
-    case ActionHandler::ViewBmp: s_.viewers.ViewBmp(fullPath); return;
+  switch (entry->code) {
+    case ActionKind::ViewGif: s_.viewers.ViewGif(fullPath); return;
+    case ActionKind::PlayVoc: s_.viewers.PlayVoc(fullPath); return;
+    case ActionKind::PlayWav: s_.viewers.PlayWav(fullPath); return;
+    case ActionKind::ViewBmp: s_.viewers.ViewBmp(fullPath); return;
     default: return;
   }
 }
@@ -316,10 +316,10 @@ void FileActions::ActOnMember(WindowId dialog, std::int32_t memberRef) {
     Say(kUnableToUncompress, kReadErrorCaption);
   } else {
     // The code comes from the member's own name, not from the work path.
-    const std::string code = ActionCode(member.Name, false);
-    if (code.empty()) {
+    const ActionKind code = ActionCode(member.Name, false);
+    if (code == ActionKind::None) {
       Say(kNoActionMessage, kNoActionCaption);
-    } else if (code == "5") {
+    } else if (code == ActionKind::Read) {
       s_.viewers.OpenTextReader(tmp);
     } else {
       DispatchActionCode(code, tmp, true);

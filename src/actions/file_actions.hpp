@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "actions/action_ports.hpp"
+#include "actions/action_table.hpp"
 #include "catalog/catalog_store.hpp"
 #include "common/ui_seam.hpp"
 #include "settings/settings.hpp"
@@ -39,18 +40,16 @@ inline constexpr std::string_view kCannotOpenArchive = "Cannot open archive file
 inline constexpr std::string_view kDisabledCaption = "Error";
 
 // The handlers of the action codes, in the order of their codes.
-enum class ActionHandler { ViewGif, PlayVoc, PlayFli, PlayMod, PlayRol, PlayCmf, ViewEps, PlayWav, ViewBmp, PlayDL, PlayGL };
-
 struct HandlerEntry {
-  std::string_view code;
-  ActionHandler handler;
+  ActionKind code;
   ViewerEntry Settings::*entry;    // nullptr: PlayGL, always external
   std::string_view disabledText;   // empty: an internal viewer or player serves
 };
 
-// "1" ViewGif ... "C" PlayGL; "5" and "!!" belong to the callers.
+// "1" ViewGif ... "C" PlayGL; Read ("5"), ZipView ("!!") and None belong to
+// the callers.
 const std::vector<HandlerEntry>& HandlerTable();
-const HandlerEntry* HandlerOf(std::string_view code);
+const HandlerEntry* HandlerOf(ActionKind code);
 
 struct ActionServices {
   UiSeam& ui;
@@ -81,7 +80,7 @@ class FileActions {
   // The Action command of a browse window for the selected FileRecord.
   void PerformBrowseAction(const BrowseOrigin& origin, std::uint16_t recNo, const FileRecord& rec);
   // The handler of a code for a file on a readable DOS path.
-  void DispatchActionCode(std::string_view code, std::string_view fullPath, bool wait);
+  void DispatchActionCode(ActionKind code, std::string_view fullPath, bool wait);
   // The text reader on the FileRecord's own file.
   void ReadCatalogFile(const FileRecord& rec);
 

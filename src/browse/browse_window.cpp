@@ -37,7 +37,7 @@ const std::vector<MenuPopup>& BrowseMenu() {
   return menu;
 }
 
-std::optional<int> BrowseHelpTopic(int command, const std::string& actionCaption) {
+std::optional<int> BrowseHelpTopic(int command, ActionKind action) {
   switch (command) {
     case kCmdHyperSearch: return 8;
     case kCmdFileFind: return 9;
@@ -51,12 +51,16 @@ std::optional<int> BrowseHelpTopic(int command, const std::string& actionCaption
     case kCopyButton: return 17;
     case kDateButton: return 18;
     case kInfoButton: return 26;
-    case kActionButton: {
-      static const std::map<std::string, int> topics = {
-          {"ZipView", 19}, {"ViewGif", 20}, {"PlayFli", 21}, {"PlayVoc", 22}, {"PlayMod", 23}};
-      if (const auto it = topics.find(actionCaption); it != topics.end()) return it->second;
-      return std::nullopt;
-    }
+    case kActionButton:
+      // Topic 20 is the GIF viewer's, written for a caption "ViewGif"; the
+      // action table offers a GIF as "View", and "View" has no topic.
+      switch (action) {
+        case ActionKind::ZipView: return 19;
+        case ActionKind::PlayFli: return 21;
+        case ActionKind::PlayVoc: return 22;
+        case ActionKind::PlayMod: return 23;
+        default: return std::nullopt;
+      }
     default: return std::nullopt;
   }
 }
@@ -218,12 +222,14 @@ std::optional<std::uint16_t> BrowseWindow::SelectedRecNo() const {
 }
 
 void BrowseWindow::OnSelectionChanged(int index0) {
-  std::string name(kNoActionName);
+  ActionKind kind = ActionKind::None;
   if (index0 >= 0 && index0 < list_.LineCount()) {
     FileRecord rec;
     env_.run.Catalog.ReadFileRecord(list_.RecNo(index0 + 1), rec);
-    name = CutText(ActionName(rec.Name, true), kActionCaptionLength);
+    kind = ActionNameKind(rec.Name, true);
   }
+  actionKind_ = kind;
+  const std::string name = CutText(quarnex::ActionCaption(kind), kActionCaptionLength);
   if (name == actionCaption_) return;
   actionCaption_ = name;
   if (view_ != nullptr) view_->SetText(kActionButton, name);
@@ -251,7 +257,7 @@ void BrowseWindow::OnCommand(WindowView& view, int id) {
   if (helpMode_.IsOn()) {
     // Unlike the main window, any command ends help mode.
     helpMode_.End();
-    if (const auto topic = BrowseHelpTopic(id, actionCaption_)) {
+    if (const auto topic = BrowseHelpTopic(id, actionKind_)) {
       env_.ui.ShowHelp(*topic);
     } else {
       ShowMessage(env_.ui, kNoHelpMessage, kNoHelpCaption, MessageIcon::None, MessageButtons::Ok, state_.Window);

@@ -71,9 +71,13 @@ inline constexpr int kBrowseHelpTopic = 24;
 inline constexpr const char* kNoHelpMessage = "Help not available for Help Menu Item";
 inline constexpr const char* kNoHelpCaption = "Help Example";
 
+// The kind of the selected file, as the action table tells it (actions/action_table.hpp).
+enum class ActionKind;
+
 // The help topic of a command or button in help mode; the action button's
-// depends on its caption. Nothing for "Read" and every other caption.
-std::optional<int> BrowseHelpTopic(int command, const std::string& actionCaption);
+// depends on the kind of file its caption offers. Nothing for "Read" and
+// every other kind.
+std::optional<int> BrowseHelpTopic(int command, ActionKind action);
 
 // Pixels; the window's own rectangle is in screen coordinates, the
 // controls' in the window's client area.
@@ -233,6 +237,7 @@ class BrowseWindow : public WindowPresenter {
   ContextHelpMode helpMode_;
   BrowseWindowState state_;
   std::string actionCaption_;
+  ActionKind actionKind_{};  // None until a line is selected
   std::string shownTitle_;
   ListProxy proxy_;
   BrowseList list_;

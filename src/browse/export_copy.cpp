@@ -7,6 +7,22 @@
 
 namespace quarnex {
 
+std::string ExportNameTooLong(const std::string& path) {
+  return "The path " + path + " is longer than " + std::to_string(kExportNameLength) +
+         " characters. Please choose a shorter one.";
+}
+
+std::optional<std::string> ChooseExportName(UiSeam& ui, WindowId owner) {
+  std::string offered = kExportDefaultName;
+  for (;;) {
+    auto chosen = ui.SaveFileName(kSaveAsCaption, offered, owner);
+    if (!chosen || chosen->empty()) return std::nullopt;
+    if (chosen->size() <= kExportNameLength) return chosen;
+    ShowMessage(ui, ExportNameTooLong(*chosen), kSaveAsCaption, MessageIcon::Exclamation, MessageButtons::Ok, owner);
+    offered = std::move(*chosen);
+  }
+}
+
 void ExportMarked(BrowseList& list) {
   UiSeam& ui = list.Ui();
   const WindowId owner = list.Owner();
@@ -16,10 +32,9 @@ void ExportMarked(BrowseList& list) {
     ShowMessage(ui, kNothingMarkedMessage, kExportErrorCaption, MessageIcon::None, MessageButtons::Ok, owner);
     return;
   }
-  const auto chosen = ui.SaveFileName(kSaveAsCaption, kExportDefaultName, owner);
+  const auto chosen = ChooseExportName(ui, owner);
   if (!chosen) return;
-  const std::string name = CutText(*chosen, kExportNameLength);
-  if (name.empty()) return;
+  const std::string& name = *chosen;
 
   // An existing listing is appended to, a missing one created. Opening for
   // appending does both, and never empties a file that exists but cannot be

@@ -3,6 +3,8 @@
 // lines written to a text listing, and the marked (or else the selected)
 // files copied into the copy path after the person confirms the totals.
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "browse/browse_list.hpp"
@@ -25,8 +27,16 @@ inline constexpr int kConfirmByteCountField = 292;
 inline constexpr int kConfirmCopyOk = 293;
 inline constexpr int kConfirmCopyCancel = 294;
 
+// The listing's name from Save As, EXPORT.LST offered. A DOS path longer
+// than 128 characters is refused with kExportNameTooLong and asked for again
+// from that path: cut, it would name some other file. Nothing when the
+// person cancels or leaves the name empty.
+std::optional<std::string> ChooseExportName(UiSeam& ui, WindowId owner);
+// "The path P is longer than 128 characters. Please choose a shorter one."
+std::string ExportNameTooLong(const std::string& path);
+
 // Appends every marked line, as the list shows it, to a file the person
-// names (EXPORT.LST offered), each line ended by CR LF.
+// names (ChooseExportName), each line ended by CR LF.
 void ExportMarked(BrowseList& list);
 
 // The files a copy takes: the record numbers of the marked file lines and

@@ -124,14 +124,12 @@ HyperHandOver HyperSearchFlow(CatalogStore& store, UiSeam& ui, WindowId window) 
     if (response.result == kHypSrchHelp) {
       // Help leaves the dialog open with what was typed.
       ui.ShowHelp(kHyperSearchHelpContext);
-      const auto typed = response.fields.find(kHypSrchEdit);
-      request.fields[kHypSrchEdit] = typed == response.fields.end() ? "" : typed->second;
+      request.SetText(kHypSrchEdit, response.Text(kHypSrchEdit).value_or(""));
       continue;
     }
     // "OK" is button 394; the Enter key ends the dialog with IDOK.
     if (response.result != kHypSrchOk && response.result != kIdOk) return {};
-    const auto typed = response.fields.find(kHypSrchEdit);
-    return HyperSearchFromText(store, ui, window, typed == response.fields.end() ? "" : typed->second);
+    return HyperSearchFromText(store, ui, window, response.Text(kHypSrchEdit).value_or(""));
   }
 }
 

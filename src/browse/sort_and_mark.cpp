@@ -1,22 +1,11 @@
 #include "browse/sort_and_mark.hpp"
 
 namespace quarnex {
-namespace {
-
-bool IsOn(const DialogResponse& response, int control) {
-  const auto it = response.fields.find(control);
-  return it != response.fields.end() && it->second == "1";
-}
-
-// A radio button's state as the dialog's fields carry it.
-std::string Flag(bool on) { return on ? "1" : "0"; }
-
-}  // namespace
 
 int SortDialogCode(const DialogResponse& response) {
   if (response.result != kSortOk && response.result != kIdOk) return kSortCancelled;
-  int code = IsOn(response, kSortAlphabetical) ? 10 : IsOn(response, kSortFileSize) ? 20 : 30;
-  if (IsOn(response, kSortDescendingButton)) code += 1;
+  int code = response.IsChecked(kSortAlphabetical) ? 10 : response.IsChecked(kSortFileSize) ? 20 : 30;
+  if (response.IsChecked(kSortDescendingButton)) code += 1;
   return code;
 }
 
@@ -27,13 +16,12 @@ void SetSortOptions(BrowseList& list, BrowseWindowState& window) {
                 MessageButtons::Ok, window.Window);
     return;
   }
-  const DialogRequest request{ResourceId::RwSetSort,
-                              window.Window,
-                              {{kSortAlphabetical, Flag(window.SortMethod == 1)},
-                               {kSortFileSize, Flag(window.SortMethod == 2)},
-                               {kSortFileDate, Flag(window.SortMethod == 3)},
-                               {kSortAscendingButton, Flag(window.SortAscending)},
-                               {kSortDescendingButton, Flag(!window.SortAscending)}}};
+  DialogRequest request{ResourceId::RwSetSort, window.Window, {}};
+  request.SetChecked(kSortAlphabetical, window.SortMethod == 1);
+  request.SetChecked(kSortFileSize, window.SortMethod == 2);
+  request.SetChecked(kSortFileDate, window.SortMethod == 3);
+  request.SetChecked(kSortAscendingButton, window.SortAscending);
+  request.SetChecked(kSortDescendingButton, !window.SortAscending);
   const int code = SortDialogCode(ui.RunDialog(request));
   if (code == kSortCancelled) return;
 

@@ -38,17 +38,44 @@ struct MessageRequest {
   WindowId owner = kMainWindow;
 };
 
+// The values of a dialog's controls by control id: a text as it is, a check
+// box or radio button as "1" (checked) or "0". The accessors below are the
+// one place that knows the form.
+using DialogFields = std::map<int, std::string>;
+
+// What a dialog gave back for a control; nothing when it gave none.
+inline std::optional<std::string> FieldText(const DialogFields& fields, int control) {
+  const auto it = fields.find(control);
+  if (it == fields.end()) return std::nullopt;
+  return it->second;
+}
+// A check box or radio button that came back checked.
+inline bool FieldChecked(const DialogFields& fields, int control) {
+  const auto it = fields.find(control);
+  return it != fields.end() && it->second == "1";
+}
+inline void SetFieldChecked(DialogFields& fields, int control, bool on) {
+  // One character assigned, not a literal: GCC 12 warns falsely on the latter.
+  fields[control].assign(1, on ? '1' : '0');
+}
+
 // A modal dialog from its template: the controls' starting values go in by
 // control id, the values the person left come back the same way.
 struct DialogRequest {
   ResourceId resource;
   WindowId owner = kMainWindow;
-  std::map<int, std::string> fields;
+  DialogFields fields;
+
+  void SetText(int control, std::string text) { fields[control] = std::move(text); }
+  void SetChecked(int control, bool on) { SetFieldChecked(fields, control, on); }
 };
 
 struct DialogResponse {
   int result = kIdCancel;
-  std::map<int, std::string> fields;
+  DialogFields fields;
+
+  std::optional<std::string> Text(int control) const { return FieldText(fields, control); }
+  bool IsChecked(int control) const { return FieldChecked(fields, control); }
 };
 
 using ProgressId = int;
@@ -205,8 +232,9 @@ class UiSeam {
     return false;
   }
 
-  // Save As: a DOS path. It never asks to replace a file that exists: its
-  // caller (the export) appends to such a file.
+  // Save As: a DOS path, initialName (a name in the current directory, or a
+  // DOS path) offered. It never asks to replace a file that exists: its
+  // caller (the export) appends to such a file, and checks the length.
   virtual std::optional<std::string> SaveFileName(const std::string& caption, const std::string& initialName,
                                                   WindowId owner) = 0;
   // A host folder chosen by the person (for the drive letters' folders).

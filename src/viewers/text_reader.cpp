@@ -102,14 +102,12 @@ void TextReaderPresenter::OnClosed(int) {
 
 void TextReaderPresenter::Find() {
   DialogRequest request{kSearchDialog, self_, {}};
-  request.fields[kSearchTextField] = search_.SearchText;
-  request.fields[kCaseSensitiveField] = std::string(1, search_.CaseSensitive ? '1' : '0');
+  request.SetText(kSearchTextField, search_.SearchText);
+  request.SetChecked(kCaseSensitiveField, search_.CaseSensitive);
   const DialogResponse response = ui_.RunDialog(request);
   if (response.result != kIdOk) return;
-  if (const auto it = response.fields.find(kSearchTextField); it != response.fields.end())
-    search_.SearchText = it->second.substr(0, kSearchTextLength);
-  if (const auto it = response.fields.find(kCaseSensitiveField); it != response.fields.end())
-    search_.CaseSensitive = it->second == "1";
+  if (const auto text = response.Text(kSearchTextField)) search_.SearchText = text->substr(0, kSearchTextLength);
+  if (response.Text(kCaseSensitiveField)) search_.CaseSensitive = response.IsChecked(kCaseSensitiveField);
   if (editor_) editor_->SetSelection(0, 0);
   RunSearch();
 }

@@ -46,9 +46,35 @@ TEST(ActionTable, NameAndCodeOfEveryKind) {
   for (const ActionCase& c : kActionCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ActionName(c.name, true), c.browseName);
-    EXPECT_EQ(ActionCode(c.name, true), c.browseCode);
+    EXPECT_EQ(ActionCodeText(ActionCode(c.name, true)), c.browseCode);
     EXPECT_EQ(ActionName(c.name, false), c.archiveName);
-    EXPECT_EQ(ActionCode(c.name, false), c.archiveCode);
+    EXPECT_EQ(ActionCodeText(ActionCode(c.name, false)), c.archiveCode);
+  }
+}
+
+// Each kind is one code of the system and one caption; the kinds a name can
+// only show on its button (an archive inside a listing) still have their code.
+TEST(ActionTable, EveryKindHasItsCodeAndCaption) {
+  const struct {
+    ActionKind kind;
+    const char* code;
+    const char* caption;
+  } kinds[] = {{ActionKind::None, "", "<None> "},      {ActionKind::ViewGif, "1", "View"},
+               {ActionKind::PlayVoc, "2", "PlayVoc"},  {ActionKind::PlayFli, "3", "PlayFli"},
+               {ActionKind::PlayMod, "4", "PlayMod"},  {ActionKind::Read, "5", "Read"},
+               {ActionKind::PlayRol, "6", "PlayRol"},  {ActionKind::PlayCmf, "7", "PlayCmf"},
+               {ActionKind::ViewEps, "8", "ViewEps"},  {ActionKind::PlayWav, "9", "PlayWav"},
+               {ActionKind::ViewBmp, "A", "View"},     {ActionKind::PlayDL, "B", "PlayDL"},
+               {ActionKind::PlayGL, "C", "PlayGL"},    {ActionKind::ZipView, "!!", "ZipView"}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.code);
+    EXPECT_EQ(ActionCodeText(k.kind), k.code);
+    EXPECT_EQ(ActionCaption(k.kind), k.caption);
+  }
+  // The row that names the button and the code agree wherever archives count.
+  for (const ActionCase& c : kActionCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ActionNameKind(c.name, true), ActionCode(c.name, true));
   }
 }
 
@@ -56,12 +82,12 @@ TEST(ActionTable, NameAndCodeOfEveryKind) {
 // two extensions (a full path, a listing line) shows which.
 TEST(ActionTable, NameAndCodeTestInTheirOwnOrders) {
   EXPECT_EQ(ActionName("C:\\X.VOC\\Y.MOD", true), "PlayMod");
-  EXPECT_EQ(ActionCode("C:\\X.VOC\\Y.MOD", true), "2");
+  EXPECT_EQ(ActionCode("C:\\X.VOC\\Y.MOD", true), ActionKind::PlayVoc);
   EXPECT_EQ(ActionName("C:\\X.FLI\\Y.MOD", true), "PlayMod");
-  EXPECT_EQ(ActionCode("C:\\X.FLI\\Y.MOD", true), "3");
+  EXPECT_EQ(ActionCode("C:\\X.FLI\\Y.MOD", true), ActionKind::PlayFli);
   // The GIF test comes first in both.
   EXPECT_EQ(ActionName("A.ZIP.GIF", true), "View");
-  EXPECT_EQ(ActionCode("A.ZIP.GIF", true), "1");
+  EXPECT_EQ(ActionCode("A.ZIP.GIF", true), ActionKind::ViewGif);
 }
 
 TEST(ActionTable, ListingLinesOfTheArchiveDialog) {

@@ -139,8 +139,10 @@ TEST_F(DispatchTest, CodeTableCoversEveryCodeAndUnknownCodesDoNothing) {
   BuildKinds();
   const std::vector<std::string> codes = {"1", "2", "3", "4", "6", "7", "8", "9", "A", "B", "C"};
   ASSERT_EQ(HandlerTable().size(), codes.size());
-  for (std::size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(HandlerTable()[i].code, codes[i]);
-  for (const char* code : {"", "5", "!!", "D", "0", "a"}) {
+  for (std::size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(ActionCodeText(HandlerTable()[i].code), codes[i]);
+  // The codes the callers serve themselves have no handler here.
+  for (const ActionKind code : {ActionKind::None, ActionKind::Read, ActionKind::ZipView}) {
+    EXPECT_EQ(HandlerOf(code), nullptr) << ActionCodeText(code);
     Actions().DispatchActionCode(code, "D:\\PICS\\PUSS.GIF", true);
   }
   EXPECT_TRUE(recorder.calls.empty());
@@ -148,8 +150,8 @@ TEST_F(DispatchTest, CodeTableCoversEveryCodeAndUnknownCodesDoNothing) {
   // Wait goes on to the runner as given.
   settings.GifViewer.External = 1;
   settings.GifViewer.Command.Assign("C:\\V.EXE");
-  Actions().DispatchActionCode("1", "E:\\COPY\\0ZIPTEMP\\X.GIF", true);
-  Actions().DispatchActionCode("C", "E:\\COPY\\0ZIPTEMP\\X.GL", true);
+  Actions().DispatchActionCode(ActionKind::ViewGif, "E:\\COPY\\0ZIPTEMP\\X.GIF", true);
+  Actions().DispatchActionCode(ActionKind::PlayGL, "E:\\COPY\\0ZIPTEMP\\X.GL", true);
   ASSERT_EQ(recorder.calls.size(), 2u);
   EXPECT_TRUE(recorder.calls[0].wait);
   EXPECT_TRUE(recorder.calls[1].wait);

@@ -112,8 +112,8 @@ TEST(EraActionTable, TheEraArchivesTakeTheArchiveRow) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ActionName(c.name, true), c.browseName);
     EXPECT_EQ(ActionName(c.name, false), c.browseName);
-    EXPECT_EQ(ActionCode(c.name, true), c.browseCode);
-    EXPECT_EQ(ActionCode(c.name, false), c.memberCode);
+    EXPECT_EQ(ActionCodeText(ActionCode(c.name, true)), c.browseCode);
+    EXPECT_EQ(ActionCodeText(ActionCode(c.name, false)), c.memberCode);
   }
 }
 

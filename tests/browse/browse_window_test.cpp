@@ -3,6 +3,7 @@
 // help, and the cases of an empty listing.
 #include <gtest/gtest.h>
 
+#include "actions/action_table.hpp"
 #include "browse/browse_window.hpp"
 #include "browse/export_copy.hpp"
 #include "browse/sort_and_mark.hpp"
@@ -467,17 +468,23 @@ TEST_F(BrowseWindowTest, ActionAndDoubleClickHandOverTheSelectedFileAndInfoItsNu
   EXPECT_EQ(infos[0].recNo, 4);
 }
 
-TEST(BrowseWindowHelp, TopicsOfCommandsAndCaptions) {
+TEST(BrowseWindowHelp, TopicsOfCommandsAndActions) {
   const std::pair<int, int> commands[] = {{301, 8},  {302, 9},  {303, 10}, {312, 11}, {314, 12}, {311, 13},
                                           {313, 14}, {224, 15}, {222, 16}, {228, 17}, {227, 18}, {226, 26}};
   for (const auto& [command, topic] : commands) {
-    EXPECT_EQ(BrowseHelpTopic(command, "ZipView"), topic) << command;
+    EXPECT_EQ(BrowseHelpTopic(command, ActionKind::ZipView), topic) << command;
   }
-  const std::pair<std::string, std::optional<int>> captions[] = {
-      {"ZipView", 19}, {"ViewGif", 20}, {"PlayFli", 21}, {"PlayVoc", 22}, {"PlayMod", 23}, {"Read", std::nullopt},
-      {"View", std::nullopt}, {"<None> ", std::nullopt}, {"", std::nullopt}};
-  for (const auto& [caption, topic] : captions) EXPECT_EQ(BrowseHelpTopic(kActionButton, caption), topic) << caption;
-  EXPECT_EQ(BrowseHelpTopic(999, ""), std::nullopt);
+  // The action button's topic follows the kind its caption offers: a GIF
+  // and a BMP both read "View", which has none.
+  const std::pair<std::string, std::optional<int>> files[] = {
+      {"GAME.ZIP", 19}, {"ANIM.FLI", 21}, {"BARK.VOC", 22}, {"SONG.MOD", 23}, {"PLAY.SDN", 19}, {"GAME.LZH", 19},
+      {"README", std::nullopt}, {"NOTES.TXT", std::nullopt}, {"PUSS.GIF", std::nullopt}, {"LOGO.BMP", std::nullopt},
+      {"BEEP.WAV", std::nullopt}, {"GAME.EXE", std::nullopt}};
+  for (const auto& [file, topic] : files) {
+    EXPECT_EQ(BrowseHelpTopic(kActionButton, ActionNameKind(file, true)), topic) << file;
+  }
+  EXPECT_EQ(BrowseHelpTopic(kActionButton, ActionKind::None), std::nullopt);
+  EXPECT_EQ(BrowseHelpTopic(999, ActionKind::None), std::nullopt);
 }
 
 TEST_F(BrowseWindowTest, HelpModeShowsTheTopicInsteadOfTheCommandAndEnds) {

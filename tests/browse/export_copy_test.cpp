@@ -93,6 +93,39 @@ TEST_F(ExportCopyTest, ExportFailures) {
   EXPECT_FALSE(fs::exists(work.path() / "EXPORT.LST"));
 }
 
+// Save As gives a DOS path; one longer than the 128 characters a name may
+// have is refused (cut, it would name another file) and asked for again from
+// where the person was, until a name fits or the person cancels.
+TEST_F(ExportCopyTest, ExportAsksAgainForAPathLongerThan128Characters) {
+  Load();
+  MarkLines({1});
+  const std::string fits = "E:\\" + std::string(121, 'L') + ".LST";  // 128 characters
+  const std::string tooLong = "E:\\" + std::string(122, 'L') + ".LST";
+  ASSERT_EQ(fits.size(), 128u);
+  ui.saveAnswers = {tooLong, fits};
+  ExportMarked(list);
+  ASSERT_EQ(ui.dialogs.size(), 2u);
+  EXPECT_EQ(ui.dialogs[0].fields.at(0), "EXPORT.LST");
+  EXPECT_EQ(ui.dialogs[1].resource, "SAVEAS:Save As");
+  EXPECT_EQ(ui.dialogs[1].fields.at(0), tooLong);
+  EXPECT_EQ(ui.MessageTexts(), (std::vector<std::string>{
+                                   "The path " + tooLong + " is longer than 128 characters. Please choose a shorter one.",
+                                   "eXport file created"}));
+  EXPECT_EQ(ui.messages[0].caption, "Save As");
+  EXPECT_EQ(ui.messages[0].icon, MessageIcon::Exclamation);
+  EXPECT_EQ(ui.messages[0].owner, 4);
+  EXPECT_EQ(ReadHost(work.path() / fits.substr(3)), Formatted(1) + "\r\n");
+  EXPECT_FALSE(fs::exists(work.path() / tooLong.substr(3, 125)));  // the path cut to 128
+
+  // Cancelled after the refusal: nothing is written.
+  ui.dialogs.clear();
+  ui.messages.clear();
+  ui.saveAnswers = {tooLong, std::nullopt};
+  EXPECT_EQ(ChooseExportName(ui, 4), std::nullopt);
+  EXPECT_EQ(ui.dialogs.size(), 2u);
+  EXPECT_EQ(ui.messages.size(), 1u);
+}
+
 TEST_F(ExportCopyTest, CopyConfirmsTheTotalsOfTheMarkedFiles) {
   Load();
   MarkLines({1, 2});

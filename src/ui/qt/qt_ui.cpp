@@ -7,7 +7,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QSpacerItem>
 #include <QTimer>
@@ -88,7 +87,7 @@ class FieldsPresenter : public WindowPresenter {
       QWidget* w = window.Control(id);
       auto* button = qobject_cast<QAbstractButton*>(w);
       if (button != nullptr && button->isCheckable()) {
-        view.SetChecked(id, value == "1");
+        view.SetChecked(id, FieldChecked(request_.fields, id));
       } else {
         view.SetText(id, value);
       }
@@ -110,8 +109,7 @@ class FieldsPresenter : public WindowPresenter {
       if (control < 0) continue;
       auto* button = qobject_cast<QAbstractButton*>(w);
       if (button != nullptr && button->isCheckable()) {
-        // One character assigned, not a literal: GCC 12 warns falsely on the latter.
-        response.fields[control].assign(1, button->isChecked() ? '1' : '0');
+        SetFieldChecked(response.fields, control, button->isChecked());
       } else if (button == nullptr) {
         response.fields[control] = view.Text(control);
       }
@@ -315,23 +313,21 @@ void QtUi::CloseProgress(ProgressId id) {
 
 std::optional<std::string> QtUi::SaveFileName(const std::string& caption, const std::string& initialName,
                                               WindowId owner) {
-  QString start = ProgramText(initialName);
+  if (dos_ == nullptr) {
+    // The answer is a DOS path, and without the run's DOS view there is none to give.
+    qWarning("quarnex: Save As before the DOS view of the run is known");
+    return std::nullopt;
+  }
   const DosSystem& dos = *dos_;
-  if (const auto folder = dos.ResolveExisting(dos.CurrentDirectory())) {
-    start = QString::fromStdString((*folder / initialName).string());
-  }
-  for (;;) {
-    // An export appends to a listing that exists: a question to replace it would promise otherwise.
-    const QString chosen = QFileDialog::getSaveFileName(WidgetOf(owner), CaptionText(caption), start,
-                                                        QString(), nullptr, QFileDialog::DontConfirmOverwrite);
-    if (chosen.isEmpty()) return std::nullopt;
-    const std::string dosPath = dos.ToDosPath(chosen.toStdString());
-    if (dosPath.size() <= kSaveNameLength) return dosPath;
-    // A cut path would name some other file.
-    quarnex::ShowMessage(*this, "The path " + dosPath + " is longer than 128 characters. Please choose a shorter one.",
-                         caption, MessageIcon::Exclamation, MessageButtons::Ok, owner);
-    start = chosen;
-  }
+  // The name where the DOS view puts it: in the current directory, or
+  // where a path that was asked for again points.
+  QString start = ProgramText(initialName);
+  if (const auto host = dos.ResolveForCreate(initialName)) start = QString::fromStdString(host->string());
+  // An export appends to a listing that exists: a question to replace it would promise otherwise.
+  const QString chosen = QFileDialog::getSaveFileName(WidgetOf(owner), CaptionText(caption), start, QString(),
+                                                      nullptr, QFileDialog::DontConfirmOverwrite);
+  if (chosen.isEmpty()) return std::nullopt;
+  return dos.ToDosPath(chosen.toStdString());
 }
 
 std::optional<std::filesystem::path> QtUi::PickFolder(const std::string& caption, const std::filesystem::path& start,

@@ -19,7 +19,6 @@ class WaitWindow;
 class QtUi : public UiSeam {
  public:
   static constexpr std::size_t kInputLineLength = 255;
-  static constexpr std::size_t kSaveNameLength = 128;
 
   // Save As names files in the DOS view of the run: UseDos gives it, before
   // the first dialog.

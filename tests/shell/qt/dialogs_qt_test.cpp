@@ -589,6 +589,40 @@ TEST_F(DialogsQtTest, SaveAsTakesAnExistingFileWithoutAskingToReplaceIt) {
   EXPECT_EQ(*chosen, dos_.ToDosPath(existing));
 }
 
+// Save As answers with a DOS path: before the run's DOS view is given it
+// shows no dialog and answers nothing, rather than reach for a DOS view it
+// does not have.
+TEST_F(DialogsQtTest, SaveAsWithoutTheDosViewShowsNoDialog) {
+  qt::QtUi ui;
+  bool shown = false;
+  QTimer::singleShot(0, [&shown] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      shown = true;
+      modal->close();
+    }
+  });
+  EXPECT_EQ(ui.SaveFileName("Save As", "EXPORT.LST", kMainWindow), std::nullopt);
+  QApplication::processEvents();
+  EXPECT_FALSE(shown);
+}
+
+// A path asked for again (the export refused it as too long) is offered
+// where it points on the host, not as a name in the current directory.
+TEST_F(DialogsQtTest, SaveAsOffersAPathAskedForAgainWhereItPoints) {
+  qt::QtUi ui(dos_);
+  fs::create_directories(tmp_.path() / "deep");
+  const std::string dosPath = dos_.ToDosPath(tmp_.path() / "deep" / "LIST.LST");
+  QString offered;
+  OnModal([&](QWidget* modal) {
+    auto* fd = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(fd, nullptr) << modal->metaObject()->className();
+    offered = fd->directory().absolutePath();
+    fd->reject();
+  });
+  EXPECT_EQ(ui.SaveFileName("Save As", dosPath, kMainWindow), std::nullopt);
+  EXPECT_EQ(offered.toStdString(), (tmp_.path() / "deep").string());
+}
+
 TEST_F(DialogsQtTest, PickDiscListsAndAcceptsAnImageAndAFolder) {
   tmp_.Write("start/DISC.iso", "image bytes");
   tmp_.Write("start/notes.txt", "not a disc");
