@@ -113,8 +113,8 @@ void BrowseWindow::OnOpen(WindowView& view) {
   state_.Window = view.Id();
   list_.SetOwner(view.Id());
 
-  view.SetCaption(kBrowseCaption);
-  shownTitle_ = kBrowseCaption;
+  shownTitle_ = Caption();
+  view.SetCaption(shownTitle_);
   Apply(kWindowGeometry, kCreationWindow);
   Apply(kBrowseListId, kCreationList);
   for (int i = 0; i < kBrowseButtonCount; ++i) {
@@ -185,10 +185,22 @@ void BrowseWindow::ChangeDirectory(bool force) {
   ShowTitle();
 }
 
+std::string CaptionWithDisc(const std::string& label, const std::string& caption) {
+  if (label.empty()) return caption;
+  const std::string shown =
+      label.size() <= kCaptionLabelLength ? label : CutText(label, kCaptionLabelLength - 3) + "...";
+  return shown + " - " + caption;
+}
+
+std::string BrowseWindow::Caption() const {
+  return CaptionWithDisc(env_.discLabel ? env_.discLabel() : std::string(), state_.Title);
+}
+
 void BrowseWindow::ShowTitle() {
-  if (view_ == nullptr || state_.Title == shownTitle_) return;
-  view_->SetCaption(state_.Title);
-  shownTitle_ = state_.Title;
+  const std::string caption = Caption();
+  if (view_ == nullptr || caption == shownTitle_) return;
+  view_->SetCaption(caption);
+  shownTitle_ = caption;
 }
 
 void BrowseWindow::ToggleDateColumn() {

@@ -139,7 +139,16 @@ struct BrowseEnvironment {
   BrowseActionHandler performAction;
   ArchiveInfoHandler showArchiveInfo;
   std::function<ScreenSize()> screenSize;
+  // The name of the window's disc (CP437) that every caption begins with
+  // when several discs may be open ("SHAREWARE 95 - Browse: Games"); unset
+  // or empty: the caption alone.
+  std::function<std::string()> discLabel;
 };
+
+// A disc's label in front of a caption; a long label is cut so that the
+// caption still shows in a title bar.
+inline constexpr std::size_t kCaptionLabelLength = 32;
+std::string CaptionWithDisc(const std::string& label, const std::string& caption);
 
 class BrowseWindows;
 
@@ -202,6 +211,8 @@ class BrowseWindow : public WindowPresenter {
   std::optional<std::uint16_t> SelectedRecNo() const;
   void Apply(int control, const Rect& rect);
   void ShowTitle();
+  // What the title bar shows: the disc's label, then the title.
+  std::string Caption() const;
   void SetHelpMode(bool on);
   std::int16_t UsableDirectory(std::int16_t dir) const;
 
