@@ -206,7 +206,7 @@ void BrowseWindow::ShowTitle() {
 void BrowseWindow::ToggleDateColumn() {
   env_.run.Settings.BrowseColumns ^= kColumnDate;
   if (registry_ != nullptr && IsOpen()) {
-    registry_->ShowColumnChange();
+    registry_->ColumnsToggled();
   } else {
     ShowColumnChange();
   }
@@ -378,6 +378,11 @@ void BrowseWindows::OpenVirusInfo(VirusInfoWindow window) {
 
 void BrowseWindows::ShowColumnChange() {
   for (BrowseWindow* w : Open()) w->ShowColumnChange();
+}
+
+bool BrowseWindows::AnyOpen() const {
+  return !Open().empty() || std::any_of(virusWindows_.begin(), virusWindows_.end(),
+                                        [](const auto& w) { return w->IsOpen(); });
 }
 
 std::vector<BrowseWindow*> BrowseWindows::Open() const {

@@ -268,16 +268,23 @@ class BrowseWindows {
   void OpenVirusInfo(VirusInfoWindow window);
 
   std::vector<BrowseWindow*> Open() const;
+  // A browse window or a virus information window of theirs is open.
+  bool AnyOpen() const;
   BrowseEnvironment& Environment() { return env_; }
   // BrowseColumns changed (Preferences, a Date button): every open window
   // shows the new columns at once.
   void ShowColumnChange();
+  // A Date button changed them: what shows it in every browse window of the
+  // program (those of other discs too); unset: this registry's windows.
+  void SetColumnsChanged(std::function<void()> everyWindow) { columnsChanged_ = std::move(everyWindow); }
+  void ColumnsToggled() { columnsChanged_ ? columnsChanged_() : ShowColumnChange(); }
 
  private:
   void Prune();
   BrowseEnvironment env_;
   std::vector<std::unique_ptr<BrowseWindow>> windows_;
   std::vector<std::unique_ptr<VirusInfoPresenter>> virusWindows_;
+  std::function<void()> columnsChanged_;
 };
 
 }  // namespace quarnex

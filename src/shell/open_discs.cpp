@@ -9,11 +9,16 @@ namespace quarnex {
 
 namespace fs = std::filesystem;
 
+std::optional<fs::path> ContextDiscPath(const ShellContext& ctx) {
+  if (ctx.disc) return ctx.disc;
+  const char letter = DriveLetterOf(ctx.run.Settings.DriveIndex);
+  if (letter == ctx.run.Dos.HostRootLetter()) return std::nullopt;
+  return ctx.run.Dos.DriveFolder(letter);
+}
+
 std::string ContextDiscLabel(const ShellContext& ctx) {
-  if (ctx.disc) return DiscLabel(*ctx.disc);
-  // A disc the drive map or the settings put on the letter.
-  const auto folder = ctx.run.Dos.DriveFolder(DriveLetterOf(ctx.run.Settings.DriveIndex));
-  return folder ? DiscLabel(*folder) : std::string();
+  const auto disc = ContextDiscPath(ctx);
+  return disc ? DiscLabel(*disc) : std::string();
 }
 
 bool SameDisc(const fs::path& a, const fs::path& b) {

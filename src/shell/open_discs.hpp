@@ -28,11 +28,16 @@ class DiscWindows {
   // Whether a browse window of the disc, or a window opened from one, is open.
   virtual bool AnyOpen() const = 0;
   virtual void CloseAll() = 0;
+  // The browse columns changed (Preferences): its windows show them at once.
+  virtual void ShowColumnChange() {}
 };
 using DiscWindowsFactory = std::function<std::unique_ptr<DiscWindows>(ShellContext& disc)>;
 
-// The label a context's disc goes by in captions (UTF-8): its image's volume
-// name or its folder's name; empty when the CD-ROM letter shows no disc.
+// The host path of the disc a context shows: its DISC, else the folder the
+// drive map or the settings put on the CD-ROM letter; nothing without one.
+std::optional<std::filesystem::path> ContextDiscPath(const ShellContext& ctx);
+// The label that disc goes by in captions (UTF-8): its image's volume name
+// or its folder's name; empty when the CD-ROM letter shows no disc.
 std::string ContextDiscLabel(const ShellContext& ctx);
 
 // The same disc whatever way its path is written (a final slash, "..", a link).

@@ -42,7 +42,7 @@ class ScriptedDiscWindows : public DiscWindows {
       browse_.Add();
     }
   }
-  bool AnyOpen() const override { return !browse_.Open().empty(); }
+  bool AnyOpen() const override { return browse_.AnyOpen(); }
   void CloseAll() override {
     for (BrowseWindow* w : browse_.Open()) ui_.CloseWindow(w->Window());
   }
