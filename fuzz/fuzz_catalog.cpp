@@ -68,8 +68,8 @@ class FuzzUi : public SilentUi {
     return answer;
   }
   DialogResponse RunDialog(const DialogRequest& request) override {
-    if (request.resource == "HYPSRCH") return DialogResponse{kHypSrchOk, {{kHypSrchEdit, answer}}};
-    if (request.resource == "SRCHOVR") return DialogResponse{kOverflowFirst50, {}};
+    if (request.resource == ResourceId::HypSrch) return DialogResponse{kHypSrchOk, {{kHypSrchEdit, answer}}};
+    if (request.resource == ResourceId::SrchOvr) return DialogResponse{kOverflowFirst50, {}};
     return SilentUi::RunDialog(request);
   }
   [[noreturn]] void EndProgram(int) override { throw ProgramEnd{}; }

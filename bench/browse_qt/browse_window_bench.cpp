@@ -57,8 +57,8 @@ class AnsweringUi : public ForwardingUi {
     return pattern;
   }
   DialogResponse RunDialog(const DialogRequest& request) override {
-    if (request.resource == "HYPSRCH") return DialogResponse{kHypSrchOk, {{kHypSrchEdit, hyperWord}}};
-    if (request.resource == "SRCHOVR") return DialogResponse{kOverflowAll, {}};
+    if (request.resource == ResourceId::HypSrch) return DialogResponse{kHypSrchOk, {{kHypSrchEdit, hyperWord}}};
+    if (request.resource == ResourceId::SrchOvr) return DialogResponse{kOverflowAll, {}};
     return ForwardingUi::RunDialog(request);
   }
 };

@@ -18,7 +18,7 @@ namespace quarnex {
 
 class FileActions;
 
-inline constexpr const char* kArchiveContentsResource = "RWZIPVIEW";
+inline constexpr ResourceId kArchiveContentsResource = ResourceId::RwZipView;
 inline constexpr std::string_view kArchiveContentsCaption = "Archive Contents: ";
 inline constexpr int kArchiveList = 230;
 inline constexpr int kArchiveExit = 232;
@@ -74,7 +74,7 @@ class ArchiveContentsPresenter : public WindowPresenter {
   int busy_ = 0;
 };
 
-inline constexpr const char* kArchiveInfoResource = "ARCINFO";
+inline constexpr ResourceId kArchiveInfoResource = ResourceId::ArcInfo;
 inline constexpr int kInfoShortDesc = 281;
 inline constexpr int kInfoPath = 282;
 inline constexpr int kInfoMembers = 283;
@@ -110,7 +110,7 @@ class ArchiveInfoPresenter : public WindowPresenter {
   bool closed_ = false;
 };
 
-inline constexpr const char* kZipInfoResource = "ZIPINFO";
+inline constexpr ResourceId kZipInfoResource = ResourceId::ZipInfo;
 inline constexpr int kZipInfoText = 236;
 
 // Shows "UnZipping File" and nothing more; its text line stays empty.

@@ -59,7 +59,7 @@ std::size_t BrowseList::FitInMemory(std::size_t n, std::int64_t bytesPerRecord, 
 void BrowseList::LoadDirectory(int method, int dir, bool ascending) {
   FreeListing();
   const std::size_t n = FitInMemory(store_.SortListLength(dir, method), 5, "Browse Error");
-  const ProgressId standby = ui_.OpenProgress("RWSTANDGENI", kStandbyCaption, kStandbyText, owner_);
+  const ProgressId standby = ui_.OpenProgress(ResourceId::RwStandGeni, kStandbyCaption, kStandbyText, owner_);
   std::vector<std::uint16_t> stored;
   if (n > 0) store_.ReadSortList(dir, method, stored);
   stored.resize(std::min(n, stored.size()));
@@ -74,7 +74,7 @@ void BrowseList::LoadDirectory(int method, int dir, bool ascending) {
 void BrowseList::LoadRecordSet(std::span<const std::uint16_t> recNos) {
   FreeListing();
   const std::size_t n = FitInMemory(recNos.size(), 3, "Error");
-  const ProgressId standby = ui_.OpenProgress("RWSTANDSETI", kStandbyCaption, kStandbyText, owner_);
+  const ProgressId standby = ui_.OpenProgress(ResourceId::RwStandSeti, kStandbyCaption, kStandbyText, owner_);
   recNos_.assign(recNos.begin(), recNos.begin() + static_cast<std::ptrdiff_t>(n));
   marks_.assign(recNos_.size(), 0);
   RebuildLines();

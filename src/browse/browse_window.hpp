@@ -29,7 +29,7 @@
 namespace quarnex {
 
 // The view a front end registers for browse windows.
-inline constexpr const char* kBrowseWindowView = "BROWSEWINDOW";
+inline constexpr ResourceId kBrowseWindowView = ResourceId::BrowseWindow;
 inline constexpr const char* kBrowseCaption = "Browse Catalog";
 
 // BROWSEMENU.

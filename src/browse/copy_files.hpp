@@ -32,7 +32,7 @@ inline constexpr const char* kDiskSpaceMessage = "Insufficient disk space on har
 inline constexpr const char* kCopyFailedMessage = "Error While Copying";
 
 // The DOCOPY display and its fields.
-inline constexpr const char* kCopyProgressResource = "DOCOPY";
+inline constexpr ResourceId kCopyProgressResource = ResourceId::DoCopy;
 inline constexpr const char* kCopyProgressCaption = "Copying Files";
 inline constexpr const char* kCopyProgressText = "Standby, Copying Files...";
 inline constexpr int kCopyFileNameField = 296;

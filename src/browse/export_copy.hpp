@@ -19,7 +19,7 @@ inline constexpr const char* kSaveAsCaption = "Save As";
 inline constexpr std::size_t kExportNameLength = 128;
 
 // The COPYOK dialog: its two numbers and the results of its buttons.
-inline constexpr const char* kConfirmCopyResource = "COPYOK";
+inline constexpr ResourceId kConfirmCopyResource = ResourceId::CopyOk;
 inline constexpr int kConfirmFileCountField = 291;
 inline constexpr int kConfirmByteCountField = 292;
 inline constexpr int kConfirmCopyOk = 293;

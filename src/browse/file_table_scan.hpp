@@ -22,15 +22,15 @@ inline constexpr std::int64_t kScanMemoryNeeded = 26368;
 inline constexpr std::size_t kMaxPatternLength = 255;
 
 struct ScanDialog {
-  const char* resource;
+  ResourceId resource;
   const char* caption;
   const char* text;
   int searchedControl;  // "References Searched:"
   int foundControl;     // "References Found:"
 };
 
-inline constexpr ScanDialog kFileFindDialog{"FILEFIND", "File Find", "Searching File Names...", 273, 274};
-inline constexpr ScanDialog kDescSearchDialog{"DESCSRCH", "Description Search", "Searching File Descriptions...", 271,
+inline constexpr ScanDialog kFileFindDialog{ResourceId::FileFind, "File Find", "Searching File Names...", 273, 274};
+inline constexpr ScanDialog kDescSearchDialog{ResourceId::DescSrch, "Description Search", "Searching File Descriptions...", 271,
                                               272};
 
 // Scans the file table at its catalog path. isHit is asked only for

@@ -18,7 +18,7 @@ void SearchError(UiSeam& ui, WindowId window, const std::string& text) {
 
 // SRCHOVR: how many of the n references to take (0 = none).
 std::uint16_t AskOverflow(UiSeam& ui, WindowId window, std::uint16_t n) {
-  DialogRequest request{"SRCHOVR", window, {{kOverflowAll, "All-" + IntToStr(n)}}};
+  DialogRequest request{ResourceId::SrchOvr, window, {{kOverflowAll, "All-" + IntToStr(n)}}};
   const DialogResponse response = ui.RunDialog(request);
   if (response.result == kOverflowFirst50) return kHyperDisplayLimit;
   if (response.result == kOverflowAll) return n;
@@ -32,7 +32,7 @@ std::vector<HyperResultEntry> GroupByFile(CatalogStore& store, UiSeam& ui, Windo
                                           const HyperRefBuffer& refs, std::uint16_t n) {
   std::vector<HyperResultEntry> result;
   std::unordered_map<std::int32_t, std::size_t> entryOf;
-  const ProgressId load = ui.OpenProgress("HYPLOAD", "Hyper Search", "Standby, Loading HyperSearch Data...", window);
+  const ProgressId load = ui.OpenProgress(ResourceId::HypLoad, "Hyper Search", "Standby, Loading HyperSearch Data...", window);
   ui.SetProgressText(load, kLoadTotalRecords, IntToStr(n));
   RefRecord ref;
   for (std::uint16_t i = 1; i <= n; ++i) {
@@ -56,7 +56,7 @@ std::uint16_t Low16(std::int32_t fileNo) { return static_cast<std::uint16_t>(sta
 void Prescan(CatalogStore& store, UiSeam& ui, WindowId window, std::vector<HyperResultEntry>& result) {
   const std::int32_t fileCount = store.FileRecordCount();
   std::erase_if(result, [fileCount](const HyperResultEntry& e) { return e.FileNo < 0 || e.FileNo >= fileCount; });
-  const ProgressId prescan = ui.OpenProgress("HPRESCAN", "Prescan", "Stand By, Pre-Scanning HyperSearch Records...", window);
+  const ProgressId prescan = ui.OpenProgress(ResourceId::HPrescan, "Prescan", "Stand By, Pre-Scanning HyperSearch Records...", window);
   std::vector<std::uint16_t> files(result.size() + 1, 0);  // 1-based, as SortWords takes it
   for (std::size_t i = 0; i < result.size(); ++i) files[i + 1] = Low16(result[i].FileNo);
   const std::size_t count = result.size();
@@ -118,7 +118,7 @@ HyperHandOver HyperSearchFromText(CatalogStore& store, UiSeam& ui, WindowId wind
 }
 
 HyperHandOver HyperSearchFlow(CatalogStore& store, UiSeam& ui, WindowId window) {
-  DialogRequest request{"HYPSRCH", window, {{kHypSrchEdit, ""}}};
+  DialogRequest request{ResourceId::HypSrch, window, {{kHypSrchEdit, ""}}};
   for (;;) {
     const DialogResponse response = ui.RunDialog(request);
     if (response.result == kHypSrchHelp) {

@@ -10,7 +10,7 @@
 
 namespace quarnex {
 
-inline constexpr const char* kPickDirResource = "PICKDIR";
+inline constexpr ResourceId kPickDirResource = ResourceId::PickDir;
 inline constexpr int kPickMainList = 210;
 inline constexpr int kPickSubList = 211;
 inline constexpr int kPickMainLabel = 212;

@@ -27,7 +27,7 @@ void SetSortOptions(BrowseList& list, BrowseWindowState& window) {
                 MessageButtons::Ok, window.Window);
     return;
   }
-  const DialogRequest request{"RWSETSORT",
+  const DialogRequest request{ResourceId::RwSetSort,
                               window.Window,
                               {{kSortAlphabetical, Flag(window.SortMethod == 1)},
                                {kSortFileSize, Flag(window.SortMethod == 2)},

@@ -7,7 +7,7 @@
 
 namespace quarnex {
 
-inline constexpr const char* kVirusInfoResource = "VIRUSINFO";
+inline constexpr ResourceId kVirusInfoResource = ResourceId::VirusInfo;
 
 class VirusInfoPresenter : public WindowPresenter {
  public:

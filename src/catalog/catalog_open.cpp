@@ -76,7 +76,7 @@ void CatalogStore::OpenCatalog(char driveLetter) {
     ui_.EndProgram(0);
   }
 
-  const ProgressId standBy = ui_.OpenProgress("RWSTANDLOAD", "StandBy", "Standby, Opening CD-ROM files...", kMainWindow);
+  const ProgressId standBy = ui_.OpenProgress(ResourceId::RwStandLoad, "StandBy", "Standby, Opening CD-ROM files...", kMainWindow);
   hyperIndex_ = OpenRequired(machine_, paths_.HyperIndex);
   fileTable_ = OpenRequired(machine_, paths_.FileTable);
   fileRunFirst_ = -1;

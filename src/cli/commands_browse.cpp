@@ -80,8 +80,8 @@ class AnsweringUi : public ForwardingUi {
     return answer_;
   }
   DialogResponse RunDialog(const DialogRequest& request) override {
-    if (request.resource == "HYPSRCH") return DialogResponse{kHypSrchOk, {{kHypSrchEdit, answer_}}};
-    if (request.resource == "SRCHOVR") return DialogResponse{first50_ ? kOverflowFirst50 : kOverflowAll, {}};
+    if (request.resource == ResourceId::HypSrch) return DialogResponse{kHypSrchOk, {{kHypSrchEdit, answer_}}};
+    if (request.resource == ResourceId::SrchOvr) return DialogResponse{first50_ ? kOverflowFirst50 : kOverflowAll, {}};
     return Inner().RunDialog(request);
   }
 

@@ -17,7 +17,7 @@ class ForwardingUi : public UiSeam {
     return inner_.InputLine(caption, prompt, initial, owner);
   }
   DialogResponse RunDialog(const DialogRequest& request) override { return inner_.RunDialog(request); }
-  ProgressId OpenProgress(const std::string& resource, const std::string& caption, const std::string& text,
+  ProgressId OpenProgress(ResourceId resource, const std::string& caption, const std::string& text,
                           WindowId owner) override {
     return inner_.OpenProgress(resource, caption, text, owner);
   }

@@ -15,7 +15,7 @@ class SilentUi : public UiSeam {
     return std::nullopt;
   }
   DialogResponse RunDialog(const DialogRequest& request) override { return DialogResponse{kIdCancel, request.fields}; }
-  ProgressId OpenProgress(const std::string&, const std::string&, const std::string&, WindowId) override { return 0; }
+  ProgressId OpenProgress(ResourceId, const std::string&, const std::string&, WindowId) override { return 0; }
   void SetProgressText(ProgressId, int, const std::string&) override {}
   void CloseProgress(ProgressId) override {}
   std::optional<std::string> SaveFileName(const std::string&, const std::string&, WindowId) override {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/resource_id.hpp"
+
 namespace quarnex {
 
 enum class MessageIcon { None, Information, Exclamation, Question, Stop };
@@ -39,7 +41,7 @@ struct MessageRequest {
 // A modal dialog from its template: the controls' starting values go in by
 // control id, the values the person left come back the same way.
 struct DialogRequest {
-  std::string resource;
+  ResourceId resource;
   WindowId owner = kMainWindow;
   std::map<int, std::string> fields;
 };
@@ -150,7 +152,7 @@ class WindowPresenter {
 };
 
 struct WindowRequest {
-  std::string resource;  // "RWSETDRIVE", "PROGSTAT", "BMPWIN256", ...
+  ResourceId resource;
   WindowId owner = kMainWindow;
   std::string caption;   // empty: the template's own caption
 };
@@ -166,7 +168,7 @@ class UiSeam {
 
   // A modeless progress display (StandBy and its kin): shown, updated by
   // control id while long work runs, closed by the same code that opened it.
-  virtual ProgressId OpenProgress(const std::string& resource, const std::string& caption,
+  virtual ProgressId OpenProgress(ResourceId resource, const std::string& caption,
                                   const std::string& text, WindowId owner) = 0;
   virtual void SetProgressText(ProgressId id, int controlId, const std::string& text) = 0;
   virtual void CloseProgress(ProgressId id) = 0;

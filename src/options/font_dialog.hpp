@@ -14,7 +14,7 @@
 
 namespace quarnex {
 
-inline constexpr const char* kFontDialogResource = "FONTDLG";
+inline constexpr ResourceId kFontDialogResource = ResourceId::FontDlg;
 inline constexpr int kFontFaceList = 501;
 inline constexpr int kFontSizeList = 502;
 inline constexpr int kFontOk = 1;

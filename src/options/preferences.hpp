@@ -11,7 +11,7 @@
 
 namespace quarnex {
 
-inline constexpr const char* kPrefsResource = "PREFS";
+inline constexpr ResourceId kPrefsResource = ResourceId::Prefs;
 inline constexpr int kPrefsSortName = 351;
 inline constexpr int kPrefsSortSize = 352;
 inline constexpr int kPrefsSortDate = 353;

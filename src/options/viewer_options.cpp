@@ -21,9 +21,9 @@ constexpr std::array<ViewerGroup, 2> kPbox3 = {{
 }};
 
 const ViewerOptionsDialog kDialogs[] = {
-    {"PLAYERBOX", "Graphics Viewers", 404, kPlayerBox},
-    {"PBOX2", "Sound Players", 405, kPbox2},
-    {"PBOX3", "Sound Players (2 of 2)", 406, kPbox3},
+    {ResourceId::PlayerBox, "Graphics Viewers", 404, kPlayerBox},
+    {ResourceId::Pbox2, "Sound Players", 405, kPbox2},
+    {ResourceId::Pbox3, "Sound Players (2 of 2)", 406, kPbox3},
 };
 
 // A radio button's state as the dialog's fields carry it.

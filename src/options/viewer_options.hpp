@@ -35,7 +35,7 @@ struct ViewerGroup {
 };
 
 struct ViewerOptionsDialog {
-  std::string_view resource;
+  ResourceId resource;
   std::string_view caption;
   int menuCommand;
   std::span<const ViewerGroup> groups;  // in validation order

@@ -35,9 +35,9 @@ std::optional<std::string> ShelfSearchUi::InputLine(const std::string&, const st
 }
 
 DialogResponse ShelfSearchUi::RunDialog(const DialogRequest& request) {
-  if (request.resource == "HYPSRCH") return DialogResponse{kHypSrchOk, {{kHypSrchEdit, answer_}}};
+  if (request.resource == ResourceId::HypSrch) return DialogResponse{kHypSrchOk, {{kHypSrchEdit, answer_}}};
   // Every hit is listed, as the command line does; the listing's own limits hold.
-  if (request.resource == "SRCHOVR") return DialogResponse{kOverflowAll, {}};
+  if (request.resource == ResourceId::SrchOvr) return DialogResponse{kOverflowAll, {}};
   return SilentUi::RunDialog(request);
 }
 

@@ -13,7 +13,7 @@
 
 namespace quarnex {
 
-inline constexpr const char* kDriveDialogResource = "RWSETDRIVE";
+inline constexpr ResourceId kDriveDialogResource = ResourceId::RwSetDrive;
 inline constexpr int kDriveOk = 261;
 inline constexpr int kDriveCancel = 262;
 inline constexpr int kDriveFirstRadio = 263;  // 263 + index, C: to Z:

@@ -17,7 +17,7 @@
 
 namespace quarnex {
 
-inline constexpr const char* kIndexingResource = "INDEXING";
+inline constexpr ResourceId kIndexingResource = ResourceId::Indexing;
 inline constexpr int kIndexingDisc = 601;
 inline constexpr int kIndexingFiles = 602;
 inline constexpr int kIndexingArchives = 603;

@@ -18,7 +18,7 @@ inline constexpr int kStatusFileCacheHitsValue = 364;
 inline constexpr int kStatusRefCacheSizeValue = 365;
 inline constexpr int kStatusFileCacheSizeValue = 366;
 inline constexpr int kStatusDone = 367;
-inline constexpr const char* kStatusResource = "PROGSTAT";
+inline constexpr ResourceId kStatusResource = ResourceId::ProgStat;
 
 class StatusWindow : public WindowPresenter {
  public:

@@ -88,7 +88,7 @@ void TextReaderPresenter::OnCommand(int command) {
 }
 
 void TextReaderPresenter::Find() {
-  DialogRequest request{std::string(kSearchDialog), self_, {}};
+  DialogRequest request{kSearchDialog, self_, {}};
   request.fields[kSearchTextField] = search_.SearchText;
   request.fields[kCaseSensitiveField] = std::string(1, search_.CaseSensitive ? '1' : '0');
   const DialogResponse response = ui_.RunDialog(request);

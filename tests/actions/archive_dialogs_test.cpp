@@ -22,7 +22,7 @@ class ArchiveDialogsTest : public FileActionsDisc {
   }
   ScriptedWindow& OpenGames(std::vector<std::int32_t> hits = {}) {
     Actions().ShowArchiveContents(built.RefOf({"GAMES.ZIP"}), hits);
-    auto open = ui.OpenWindows("RWZIPVIEW");
+    auto open = ui.OpenWindows(ResourceId::RwZipView);
     EXPECT_FALSE(open.empty());
     return *open.back();
   }
@@ -97,10 +97,10 @@ TEST_F(ArchiveDialogsTest, SeveralContentsAndInfosOpenAtOnce) {
   OpenGames();
   OpenGames({0, built.RefOf({"GAMES.ZIP", "PUSS.GIF"})});
   EXPECT_EQ(Actions().OpenContents().size(), 2u);
-  EXPECT_EQ(ui.OpenWindows("RWZIPVIEW")[1]->items[kArchiveList][3], " * PUSS.GIF              40  01/15/93 12:05:30");
+  EXPECT_EQ(ui.OpenWindows(ResourceId::RwZipView)[1]->items[kArchiveList][3], " * PUSS.GIF              40  01/15/93 12:05:30");
   Actions().ShowArchiveInfo(5, 0);
   Actions().ShowArchiveInfo(6, 1);
-  const auto infos = ui.OpenWindows("ARCINFO");
+  const auto infos = ui.OpenWindows(ResourceId::ArcInfo);
   ASSERT_EQ(infos.size(), 2u);
   EXPECT_EQ(infos[0]->request.owner, 5);
   EXPECT_EQ(infos[0]->TextOf(kInfoName), "GAMES.ZIP");
@@ -122,7 +122,7 @@ TEST_F(ArchiveDialogsTest, InfoCountsALoopingChainOnce) {
   PatchRef(puss, [&](RefRecord& r) { r.NextRef = first; });
   Open();
   Actions().ShowArchiveInfo(5, 0);
-  EXPECT_EQ(ui.OpenWindows("ARCINFO")[0]->TextOf(kInfoMembers), "2/1274");
+  EXPECT_EQ(ui.OpenWindows(ResourceId::ArcInfo)[0]->TextOf(kInfoMembers), "2/1274");
 }
 
 TEST_F(ArchiveDialogsTest, InfoOfAFileWhoseRefRecordIsAnothersShowsNoMembers) {

@@ -231,7 +231,7 @@ TEST_F(DispatchTest, ZipOpensItsContentsWithTheBrowseListsHits) {
   const std::int32_t member = built.RefOf({"GAMES.ZIP", "A.TXT"});
   const std::vector<std::int32_t> hits = {0, member};
   Actions().PerformBrowseAction(BrowseOrigin{7, hits}, n, Rec(n));
-  const auto open = ui.OpenWindows("RWZIPVIEW");
+  const auto open = ui.OpenWindows(ResourceId::RwZipView);
   ASSERT_EQ(open.size(), 1u);
   EXPECT_EQ(open[0]->request.owner, kMainWindow);
   EXPECT_EQ(open[0]->caption, "Archive Contents: GAMES.ZIP");

@@ -85,7 +85,7 @@ TEST_F(ExtractionTest, TextMemberGoesToTheReaderAndIsDeleted) {
   EXPECT_EQ(wait.open, 0);
   // ZIPINFO showed as a window of the archive dialog and is closed.
   ASSERT_EQ(ui.windows.size(), 1u);
-  EXPECT_EQ(ui.windows[0]->request.resource, "ZIPINFO");
+  EXPECT_EQ(ui.windows[0]->request.resource, ResourceId::ZipInfo);
   EXPECT_EQ(ui.windows[0]->request.owner, 9);
   EXPECT_FALSE(ui.windows[0]->open);
   ExpectCleanWork();
@@ -276,7 +276,7 @@ TEST_F(ExtractionTest, HostileNameFromTheListingIsRefusedAtTheButton) {
   PatchRef(readme, [](RefRecord& r) { r.Name = "..\\EVIL.TXT"; });
   Open();
   Actions().ShowArchiveContents(Ref({"GAMES.ZIP"}), {});
-  ScriptedWindow& w = *ui.OpenWindows("RWZIPVIEW")[0];
+  ScriptedWindow& w = *ui.OpenWindows(ResourceId::RwZipView)[0];
   w.Select(kArchiveList, 2);
   w.Press(kArchiveAct);
   EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Please only select valid filenames!"});
@@ -299,7 +299,7 @@ TEST_F(ExtractionTest, SecondRequestDuringAnExtractionIsRefusedAndExitWaits) {
   BuildGames();
   Open();
   Actions().ShowArchiveContents(Ref({"GAMES.ZIP"}), {});
-  ScriptedWindow& w = *ui.OpenWindows("RWZIPVIEW")[0];
+  ScriptedWindow& w = *ui.OpenWindows(ResourceId::RwZipView)[0];
   unzip.during = [&] {
     unzip.during = nullptr;
     // The person asks for another member, then closes the dialog.

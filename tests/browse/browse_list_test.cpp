@@ -374,8 +374,8 @@ TEST_F(BrowseLoadTest, LoadsShowTheStandbyAndSelectTheFirstLine) {
   list.LoadRecordSet(set);
   EXPECT_EQ(ListedFiles(), set);
   ASSERT_EQ(ui.progress.size(), 2U);
-  EXPECT_EQ(ui.progress[0].resource, "RWSTANDGENI");
-  EXPECT_EQ(ui.progress[1].resource, "RWSTANDSETI");
+  EXPECT_EQ(ui.progress[0].resource, ResourceId::RwStandGeni);
+  EXPECT_EQ(ui.progress[1].resource, ResourceId::RwStandSeti);
   for (const ProgressRecord& p : ui.progress) {
     EXPECT_EQ(p.caption, "StandBy");
     EXPECT_EQ(p.text, "Standby, Loading Index Data...");

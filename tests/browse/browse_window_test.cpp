@@ -618,7 +618,7 @@ TEST_F(BrowseWindowTest, WindowsOfTheProgramKeepTheirOwnOrderAndMarks) {
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   ASSERT_EQ(ui.OpenWindows(kBrowseWindowView).size(), 2U);
-  ui.dialogAnswers["RWSETSORT"].push_back(
+  ui.dialogAnswers[ResourceId::RwSetSort].push_back(
       DialogResponse{kSortOk, {{kSortFileSize, "1"}, {kSortDescendingButton, "1"}}});
   first->OnCommand(*ui.OpenWindows(kBrowseWindowView)[0], kCmdSort);
   first->List().SetSelection(0);

@@ -61,7 +61,7 @@ TEST_F(CopyFilesTest, CopiesEachFileWithItsProgress) {
 
   ASSERT_EQ(CopyProgress().size(), 1u);
   const ProgressRecord p = CopyProgress()[0];
-  EXPECT_EQ(p.resource, "DOCOPY");
+  EXPECT_EQ(p.resource, ResourceId::DoCopy);
   EXPECT_EQ(p.caption, "Copying Files");
   EXPECT_EQ(p.text, "Standby, Copying Files...");
   EXPECT_FALSE(p.open);
@@ -94,7 +94,7 @@ TEST_F(CopyFilesTest, AMissingFileFailsAloneAndIsReportedOnce) {
 
 TEST_F(CopyFilesTest, ResultCodes) {
   Open(GamesDisc());
-  const ProgressId p = ui.OpenProgress("DOCOPY", "", "", kMainWindow);
+  const ProgressId p = ui.OpenProgress(ResourceId::DoCopy, "", "", kMainWindow);
   EXPECT_EQ(CopyOneFile(store, run.Settings, ui, p, 0, 0, 1000), CopyResult::Done);
   EXPECT_EQ(CopyOneFile(store, run.Settings, ui, p, 3, 0, 10), CopyResult::SourceOpenFailed);
   // A folder where the copy should go cannot be created as a file.
@@ -123,7 +123,7 @@ TEST_F(CopyFilesTest, CopiesFromADiscImageAndNeverWritesOntoIt) {
   EXPECT_EQ(image.CopiesLeft(), 0u);
 
   // A copy path on the image itself is refused; the image's file stays whole.
-  const ProgressId p = ui.OpenProgress("DOCOPY", "", "", kMainWindow);
+  const ProgressId p = ui.OpenProgress(ResourceId::DoCopy, "", "", kMainWindow);
   run.Settings.CopyPath.Assign("D:\\GAMES\\");
   EXPECT_EQ(CopyOneFile(store, run.Settings, ui, p, 0, 0, 1000), CopyResult::TargetCreateFailed);
   run.Settings.CopyPath.Assign("E:\\COPY\\");
@@ -262,7 +262,7 @@ TEST_F(CopyFilesTest, NamesThatLeaveTheCopyPathAreNotCopied) {
     ASSERT_EQ(check.Name, name);
     ui.messages.clear();
 
-    const ProgressId p = ui.OpenProgress("DOCOPY", "", "", kMainWindow);
+    const ProgressId p = ui.OpenProgress(ResourceId::DoCopy, "", "", kMainWindow);
     EXPECT_EQ(CopyOneFile(fresh, run.Settings, ui, p, 2, 0, 4), CopyResult::UnsafeName);
     CopyFiles(fresh, run.Settings, ui, std::vector<std::int32_t>{0, 2, 1});
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Error While Copying"});

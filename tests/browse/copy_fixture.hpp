@@ -48,7 +48,7 @@ class CopyFixture : public DiscFixture {
   std::vector<ProgressRecord> CopyProgress() const {
     std::vector<ProgressRecord> found;
     for (const ProgressRecord& p : ui.progress) {
-      if (p.resource == "DOCOPY") found.push_back(p);
+      if (p.resource == ResourceId::DoCopy) found.push_back(p);
     }
     return found;
   }

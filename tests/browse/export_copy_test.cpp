@@ -96,7 +96,7 @@ TEST_F(ExportCopyTest, ExportFailures) {
 TEST_F(ExportCopyTest, CopyConfirmsTheTotalsOfTheMarkedFiles) {
   Load();
   MarkLines({1, 2});
-  ui.dialogAnswers["COPYOK"] = {Answer(kConfirmCopyCancel), Answer(kConfirmCopyOk)};
+  ui.dialogAnswers[ResourceId::CopyOk] = {Answer(kConfirmCopyCancel), Answer(kConfirmCopyOk)};
   CopyMarked(list);
   ASSERT_EQ(ui.dialogs.size(), 1u);
   EXPECT_EQ(ui.dialogs[0].resource, "COPYOK");
@@ -121,7 +121,7 @@ TEST_F(ExportCopyTest, CopyConfirmsTheTotalsOfTheMarkedFiles) {
 TEST_F(ExportCopyTest, CopyOfTheSelectedFileLeavesNoMarksToClear) {
   Load();
   list.SetSelection(2);
-  ui.dialogAnswers["COPYOK"] = {Answer(kConfirmCopyOk)};
+  ui.dialogAnswers[ResourceId::CopyOk] = {Answer(kConfirmCopyOk)};
   CopyMarked(list);
   EXPECT_EQ(ui.dialogs[0].fields.at(291), "1");
   EXPECT_EQ(ui.dialogs[0].fields.at(292), "40000");
@@ -133,7 +133,7 @@ TEST_F(ExportCopyTest, MarksAreClearedWhenTheCopyStopsForLackOfSpace) {
   Load();
   MarkLines({1, 2, 3, 4});
   run.FreeSpace = [](std::string_view) { return std::int64_t{100}; };
-  ui.dialogAnswers["COPYOK"] = {Answer(kConfirmCopyOk)};
+  ui.dialogAnswers[ResourceId::CopyOk] = {Answer(kConfirmCopyOk)};
   CopyMarked(list);
   EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Insufficient disk space on hard drive to copy files"});
   EXPECT_TRUE(fs::is_empty(CopyFolder()));

@@ -79,7 +79,7 @@ TEST_F(FileSearchTest, FileFindKeepsTheFirst512HitsInIndexOrder) {
 
   ASSERT_GE(ui.progress.size(), 1U);
   const ProgressRecord& scan = ui.progress[0];
-  EXPECT_EQ(scan.resource, "FILEFIND");
+  EXPECT_EQ(scan.resource, ResourceId::FileFind);
   EXPECT_EQ(scan.caption, "File Find");
   EXPECT_EQ(scan.text, "Searching File Names...");
   // 606 records: three blocks, the whole table read although the cap was reached in the third.
@@ -156,7 +156,7 @@ TEST_F(FileSearchTest, DescriptionSearchKeepsTheFirst512Hits) {
   EXPECT_EQ(ui.dialogs[0].resource, "INPUT:Search File Descriptions");
   EXPECT_EQ(ui.dialogs[0].fields.at(0), "Search Specifier");
   const ProgressRecord& scan = ui.progress[0];
-  EXPECT_EQ(scan.resource, "DESCSRCH");
+  EXPECT_EQ(scan.resource, ResourceId::DescSrch);
   EXPECT_EQ(scan.caption, "Description Search");
   EXPECT_EQ(scan.text, "Searching File Descriptions...");
   EXPECT_EQ(Updates(scan, 271), (std::vector<std::string>{"0", "255", "511"}));

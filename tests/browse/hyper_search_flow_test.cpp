@@ -60,10 +60,10 @@ class HyperSearchFlowTest : public BrowseFixture {
   }
 
   void Type(const std::string& text, int result = kHypSrchOk) {
-    ui.dialogAnswers["HYPSRCH"].push_back(DialogResponse{result, {{kHypSrchEdit, text}}});
+    ui.dialogAnswers[ResourceId::HypSrch].push_back(DialogResponse{result, {{kHypSrchEdit, text}}});
   }
   HyperHandOver Run() { return HyperSearchFlow(store, ui, kBrowseWindow); }
-  const ProgressRecord* Progress(const std::string& resource) const {
+  const ProgressRecord* Progress(ResourceId resource) const {
     for (const ProgressRecord& p : ui.progress) {
       if (p.resource == resource) return &p;
     }
@@ -105,9 +105,9 @@ TEST_F(HyperSearchFlowTest, FailureTable) {
   for (const FailureCase& c : cases) {
     ui.messages.clear();
     Type(c.typed, c.dialogResult);
-    ui.dialogAnswers["SRCHOVR"].push_back(DialogResponse{c.overflowResult, {}});
+    ui.dialogAnswers[ResourceId::SrchOvr].push_back(DialogResponse{c.overflowResult, {}});
     const HyperHandOver handOver = Run();
-    ui.dialogAnswers["SRCHOVR"].clear();
+    ui.dialogAnswers[ResourceId::SrchOvr].clear();
     EXPECT_TRUE(handOver.Files.empty()) << c.typed;
     EXPECT_TRUE(handOver.Hits.empty()) << c.typed;
     if (*c.message == '\0') {
@@ -144,7 +144,7 @@ TEST_F(HyperSearchFlowTest, OverflowAsksAbove50) {
   EXPECT_EQ(ui.dialogs.size(), 1U);  // HYPSRCH only
 
   Type("many");
-  ui.dialogAnswers["SRCHOVR"].push_back(DialogResponse{kOverflowAll, {}});
+  ui.dialogAnswers[ResourceId::SrchOvr].push_back(DialogResponse{kOverflowAll, {}});
   const HyperHandOver all = Run();
   ASSERT_EQ(ui.dialogs.size(), 3U);
   EXPECT_EQ(ui.dialogs[2].resource, "SRCHOVR");
@@ -153,7 +153,7 @@ TEST_F(HyperSearchFlowTest, OverflowAsksAbove50) {
   EXPECT_EQ(all.Files.size(), 51U);
 
   Type("many");
-  ui.dialogAnswers["SRCHOVR"].push_back(DialogResponse{kOverflowFirst50, {}});
+  ui.dialogAnswers[ResourceId::SrchOvr].push_back(DialogResponse{kOverflowFirst50, {}});
   const HyperHandOver first = Run();
   std::vector<std::uint16_t> lowest;
   for (std::uint16_t f = 2; f <= 51; ++f) lowest.push_back(f);
@@ -166,7 +166,7 @@ TEST_F(HyperSearchFlowTest, PrescanDropsFilesThatAreNeverListed) {
   const HyperHandOver handOver = Run();
   EXPECT_EQ(handOver.Files, (std::vector<std::uint16_t>{2, 3}));
   EXPECT_TRUE(ui.messages.empty());
-  const ProgressRecord* prescan = Progress("HPRESCAN");
+  const ProgressRecord* prescan = Progress(ResourceId::HPrescan);
   ASSERT_NE(prescan, nullptr);
   EXPECT_EQ(prescan->caption, "Prescan");
   EXPECT_EQ(prescan->text, "Stand By, Pre-Scanning HyperSearch Records...");
@@ -177,7 +177,7 @@ TEST_F(HyperSearchFlowTest, PrescanDropsFilesThatAreNeverListed) {
 TEST_F(HyperSearchFlowTest, LoadCounterShowsOneAndEvenRecords) {
   Type("seven");
   EXPECT_EQ(Run().Files.size(), 7U);
-  const ProgressRecord* load = Progress("HYPLOAD");
+  const ProgressRecord* load = Progress(ResourceId::HypLoad);
   ASSERT_NE(load, nullptr);
   EXPECT_EQ(load->caption, "Hyper Search");
   EXPECT_EQ(load->text, "Standby, Loading HyperSearch Data...");
@@ -247,7 +247,7 @@ TEST_F(HyperSearchDamagedTest, ReferenceToAFileTheTableDoesNotHoldIsDropped) {
     ASSERT_TRUE(store.IsCatalogOpen());
     ui.messages.clear();
     for (const char* typed : {"good", "broken"}) {
-      ui.dialogAnswers["HYPSRCH"].push_back(DialogResponse{kHypSrchOk, {{kHypSrchEdit, typed}}});
+      ui.dialogAnswers[ResourceId::HypSrch].push_back(DialogResponse{kHypSrchOk, {{kHypSrchEdit, typed}}});
     }
     EXPECT_EQ(HyperSearchFlow(store, ui, kBrowseWindow).Files, (std::vector<std::uint16_t>{0})) << fileNo;
     EXPECT_TRUE(HyperSearchFlow(store, ui, kBrowseWindow).Files.empty()) << fileNo;
@@ -263,7 +263,7 @@ TEST_F(HyperSearchOffTest, StartHyperSearchIsRefusedWithoutTheSwitch) {
   d.Attrib = 21;  // every switch but HyperSearch
   Open(d);
   window.Window = kBrowseWindow;
-  ui.dialogAnswers["HYPSRCH"].push_back(DialogResponse{kHypSrchOk, {{kHypSrchEdit, "play"}}});
+  ui.dialogAnswers[ResourceId::HypSrch].push_back(DialogResponse{kHypSrchOk, {{kHypSrchEdit, "play"}}});
   EXPECT_FALSE(StartHyperSearch(list, window));
   EXPECT_TRUE(ui.dialogs.empty());
   ASSERT_EQ(ui.messages.size(), 1U);

@@ -61,7 +61,7 @@ TEST(PickDirectory, OpensOnTheNumbersPlaceAndTheLastMatchWins) {
         {"Arcade", "Puzzles", "Cards"}, {"Disk tools", "Shared"}, {}, {"Docs"}};
     EXPECT_EQ(seen.subs, subsOf[static_cast<std::size_t>(c.main)]);
     ASSERT_EQ(ui.windows.size(), 1U);
-    EXPECT_EQ(ui.windows[0]->request.resource, "PICKDIR");
+    EXPECT_EQ(ui.windows[0]->request.resource, ResourceId::PickDir);
     EXPECT_EQ(ui.windows[0]->request.owner, 7);
     EXPECT_EQ(ui.windows[0]->items[kPickMainList],
               (std::vector<std::string>{"GAMES", "UTILITIES", "EMPTY", "TEXTS"}));

@@ -69,7 +69,7 @@ TEST_F(SortAndMarkTest, SortDialogStartsWithTheWindowsOrder) {
   window.SortAscending = false;
   SetSortOptions(list, window);
   ASSERT_EQ(ui.dialogs.size(), 1U);
-  const DialogRequest& r = ui.dialogs[0];
+  const DialogRecord& r = ui.dialogs[0];
   EXPECT_EQ(r.resource, "RWSETSORT");
   const std::map<int, std::string> expected{{241, "0"}, {242, "1"}, {243, "0"}, {245, "0"}, {246, "1"}};
   EXPECT_EQ(r.fields, expected);
@@ -78,7 +78,7 @@ TEST_F(SortAndMarkTest, SortDialogStartsWithTheWindowsOrder) {
 TEST_F(SortAndMarkTest, FileSizeDescendingReloadsTheStoredSizeOrderReversed) {
   list.SetSelection(0);
   ToggleMark(list);
-  ui.dialogAnswers["RWSETSORT"].push_back(SortAnswer(kSortBySize, true));
+  ui.dialogAnswers[ResourceId::RwSetSort].push_back(SortAnswer(kSortBySize, true));
   SetSortOptions(list, window);
   EXPECT_EQ(window.SortMethod, kSortBySize);
   EXPECT_FALSE(window.SortAscending);
@@ -86,7 +86,7 @@ TEST_F(SortAndMarkTest, FileSizeDescendingReloadsTheStoredSizeOrderReversed) {
   EXPECT_EQ(ListedFiles(), (std::vector<std::uint16_t>{0, 1, 2, 3}));
   EXPECT_TRUE(MarkedFileLines().empty());  // reloading clears the marks
 
-  ui.dialogAnswers["RWSETSORT"].push_back(SortAnswer(kSortBySize, false));
+  ui.dialogAnswers[ResourceId::RwSetSort].push_back(SortAnswer(kSortBySize, false));
   SetSortOptions(list, window);
   EXPECT_EQ(ListedFiles(), (std::vector<std::uint16_t>{3, 2, 1, 0}));
 }
@@ -95,9 +95,9 @@ TEST_F(SortAndMarkTest, SameOrderOrCancelDoesNotReload) {
   list.SetSelection(0);
   ToggleMark(list);
   const std::size_t loads = ui.progress.size();
-  ui.dialogAnswers["RWSETSORT"].push_back(SortAnswer(kSortByName, false));
+  ui.dialogAnswers[ResourceId::RwSetSort].push_back(SortAnswer(kSortByName, false));
   SetSortOptions(list, window);
-  ui.dialogAnswers["RWSETSORT"].push_back(SortAnswer(kSortBySize, true, kSortCancel));
+  ui.dialogAnswers[ResourceId::RwSetSort].push_back(SortAnswer(kSortBySize, true, kSortCancel));
   SetSortOptions(list, window);
   EXPECT_EQ(ui.progress.size(), loads);
   EXPECT_EQ(MarkedFileLines(), (std::vector<int>{1}));
@@ -107,7 +107,7 @@ TEST_F(SortAndMarkTest, SameOrderOrCancelDoesNotReload) {
 
 TEST_F(SortAndMarkTest, SortIsRefusedForASearchResult) {
   window.CurrentDir = kSearchResultDir;
-  ui.dialogAnswers["RWSETSORT"].push_back(SortAnswer(kSortBySize, true));
+  ui.dialogAnswers[ResourceId::RwSetSort].push_back(SortAnswer(kSortBySize, true));
   SetSortOptions(list, window);
   EXPECT_TRUE(ui.dialogs.empty());
   ASSERT_EQ(ui.messages.size(), 1U);

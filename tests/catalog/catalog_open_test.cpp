@@ -49,7 +49,7 @@ TEST_F(OpenCatalog, OpensAllSevenFilesOnTheDriveLetter) {
   EXPECT_EQ(store.Header().WordCount, built.Header.WordCount);
   // The StandBy display was shown and closed again.
   ASSERT_EQ(ui.progress.size(), 1u);
-  EXPECT_EQ(ui.progress[0].resource, "RWSTANDLOAD");
+  EXPECT_EQ(ui.progress[0].resource, ResourceId::RwStandLoad);
   EXPECT_EQ(ui.progress[0].caption, "StandBy");
   EXPECT_EQ(ui.progress[0].text, "Standby, Opening CD-ROM files...");
   EXPECT_TRUE(ui.AllProgressClosed());

@@ -177,7 +177,7 @@ TEST_F(FontDialogTest, ListsEveryListedFaceWithItsStyleAndTheFirstSizes) {
   EXPECT_EQ(seen.sizeSelection, 0);
   EXPECT_TRUE(seen.okEnabled);
   ASSERT_EQ(ui_.windows.size(), 1U);
-  EXPECT_EQ(ui_.windows[0]->request.resource, "FONTDLG");
+  EXPECT_EQ(ui_.windows[0]->request.resource, ResourceId::FontDlg);
   EXPECT_EQ(ui_.windows[0]->request.owner, 3);
 }
 
@@ -366,7 +366,7 @@ TEST_F(FontCommandsTest, TextReaderFontOffersEveryFontThenFontDlg) {
   EXPECT_EQ(standard_.calls[0].owner, 5);
   // FONTDLG came with every font, and its Cancel keeps the standard dialog's choice.
   ASSERT_EQ(ui_.windows.size(), 1U);
-  EXPECT_EQ(ui_.windows[0]->request.resource, "FONTDLG");
+  EXPECT_EQ(ui_.windows[0]->request.resource, ResourceId::FontDlg);
   EXPECT_EQ(ui_.windows[0]->request.owner, 5);
   EXPECT_EQ(faces.size(), 6U);
   EXPECT_EQ(settings_.TextReaderFont, chosen);

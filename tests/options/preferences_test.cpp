@@ -79,7 +79,7 @@ TEST_F(PreferencesTest, OpensWithTheSettings) {
     for (const int id : c.on) EXPECT_TRUE(w.CheckedOf(id)) << id;
     for (const int id : c.off) EXPECT_FALSE(w.CheckedOf(id)) << id;
     EXPECT_EQ(w.TextOf(kPrefsCopyPath), "E:\\SUB\\");
-    EXPECT_EQ(w.request.resource, "PREFS");
+    EXPECT_EQ(w.request.resource, ResourceId::Prefs);
     EXPECT_EQ(w.request.owner, 4);
   }
 }

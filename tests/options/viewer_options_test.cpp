@@ -32,7 +32,7 @@ TEST(ViewerOptionsDialogs, GroupsIdsAndTexts) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.resource);
-    EXPECT_EQ(r.dialog.resource, r.resource);
+    EXPECT_EQ(ResourceName(r.dialog.resource), r.resource);
     EXPECT_EQ(r.dialog.caption, r.caption);
     EXPECT_EQ(ViewerOptionsForCommand(r.command), &r.dialog);
     ASSERT_EQ(r.dialog.groups.size(), r.bases.size());

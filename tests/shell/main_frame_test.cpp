@@ -20,7 +20,7 @@ std::size_t Count(const std::vector<std::string>& texts, const std::string& text
   return static_cast<std::size_t>(std::count(texts.begin(), texts.end(), text));
 }
 
-std::vector<ScriptedWindow*> DialogsOf(const ScriptedUi& ui, const std::string& resource) {
+std::vector<ScriptedWindow*> DialogsOf(const ScriptedUi& ui, ResourceId resource) {
   std::vector<ScriptedWindow*> found;
   for (const auto& w : ui.windows) {
     if (w->request.resource == resource) found.push_back(w.get());

@@ -49,7 +49,7 @@ class OpenDiscTest : public MainFrameTest {
   // The start folders the Open Disc chooser was given, in order.
   std::vector<std::string> ChooserStarts() const {
     std::vector<std::string> starts;
-    for (const DialogRequest& d : ui_.dialogs) {
+    for (const DialogRecord& d : ui_.dialogs) {
       if (d.resource == std::string("PICKFOLDER:") + kOpenDiscCaption) starts.push_back(d.fields.at(0));
     }
     return starts;

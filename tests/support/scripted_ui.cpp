@@ -19,7 +19,7 @@ int ScriptedUi::ShowMessage(const MessageRequest& request) {
 
 std::optional<std::string> ScriptedUi::InputLine(const std::string& caption, const std::string& prompt,
                                                  const std::string& initial, WindowId owner) {
-  dialogs.push_back(DialogRequest{"INPUT:" + caption, owner, {{0, prompt}, {1, initial}}});
+  dialogs.push_back(DialogRecord{"INPUT:" + caption, owner, {{0, prompt}, {1, initial}}});
   if (inputAnswers.empty()) return std::nullopt;
   auto answer = inputAnswers.front();
   inputAnswers.pop_front();
@@ -27,7 +27,7 @@ std::optional<std::string> ScriptedUi::InputLine(const std::string& caption, con
 }
 
 DialogResponse ScriptedUi::RunDialog(const DialogRequest& request) {
-  dialogs.push_back(request);
+  dialogs.push_back(DialogRecord{std::string(ResourceName(request.resource)), request.owner, request.fields});
   auto it = dialogAnswers.find(request.resource);
   if (it == dialogAnswers.end() || it->second.empty()) return DialogResponse{kIdCancel, request.fields};
   DialogResponse answer = it->second.front();
@@ -35,7 +35,7 @@ DialogResponse ScriptedUi::RunDialog(const DialogRequest& request) {
   return answer;
 }
 
-ProgressId ScriptedUi::OpenProgress(const std::string& resource, const std::string& caption,
+ProgressId ScriptedUi::OpenProgress(ResourceId resource, const std::string& caption,
                                     const std::string& text, WindowId) {
   progress.push_back(ProgressRecord{resource, caption, text, {}, true});
   return static_cast<ProgressId>(progress.size() - 1);
@@ -49,7 +49,7 @@ void ScriptedUi::CloseProgress(ProgressId id) { progress.at(static_cast<std::siz
 
 std::optional<std::string> ScriptedUi::SaveFileName(const std::string& caption, const std::string& initialName,
                                                     WindowId owner) {
-  dialogs.push_back(DialogRequest{"SAVEAS:" + caption, owner, {{0, initialName}}});
+  dialogs.push_back(DialogRecord{"SAVEAS:" + caption, owner, {{0, initialName}}});
   if (saveAnswers.empty()) return std::nullopt;
   auto answer = saveAnswers.front();
   saveAnswers.pop_front();
@@ -140,7 +140,7 @@ void ScriptedWindow::Close(int closeResult) {
 
 std::optional<std::filesystem::path> ScriptedUi::PickFolder(const std::string& caption,
                                                             const std::filesystem::path& start, WindowId owner) {
-  dialogs.push_back(DialogRequest{"PICKFOLDER:" + caption, owner, {{0, start.string()}}});
+  dialogs.push_back(DialogRecord{"PICKFOLDER:" + caption, owner, {{0, start.string()}}});
   if (folderAnswers.empty()) return std::nullopt;
   auto answer = folderAnswers.front();
   folderAnswers.pop_front();
@@ -185,7 +185,7 @@ ScriptedWindow* ScriptedUi::Window(WindowId id) const {
   return nullptr;
 }
 
-std::vector<ScriptedWindow*> ScriptedUi::OpenWindows(const std::string& resource) const {
+std::vector<ScriptedWindow*> ScriptedUi::OpenWindows(ResourceId resource) const {
   std::vector<ScriptedWindow*> found;
   for (const auto& w : windows) {
     if (!w->modal && w->open && w->request.resource == resource) found.push_back(w.get());

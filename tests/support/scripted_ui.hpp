@@ -6,12 +6,20 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "common/ui_seam.hpp"
 #include "platform/fatal_io.hpp"
+
+namespace quarnex {
+
+// gtest shows a resource by its name.
+inline void PrintTo(ResourceId resource, std::ostream* os) { *os << ResourceName(resource); }
+
+}  // namespace quarnex
 
 namespace quarnex::test {
 
@@ -29,11 +37,20 @@ struct FatalIoRaised : std::runtime_error {
 [[noreturn]] inline void ThrowFatalIoRaised(const IoError& e) { throw FatalIoRaised(e); }
 
 struct ProgressRecord {
-  std::string resource;
+  ResourceId resource;
   std::string caption;
   std::string text;
   std::vector<std::pair<int, std::string>> updates;
   bool open = true;
+};
+
+// A dialog as the seam saw it: a template's (by its resource name) or one of
+// the seam's own, named by kind and caption ("INPUT:File Find", "SAVEAS:...",
+// "PICKFOLDER:..."); fields by control id, or the prompt and start values.
+struct DialogRecord {
+  std::string resource;
+  WindowId owner = kMainWindow;
+  std::map<int, std::string> fields;
 };
 
 class ScriptedUi;
@@ -104,29 +121,29 @@ class ScriptedUi : public UiSeam {
   // Answers: message boxes take the next queued answer, or OK (Yes for
   // Yes/No boxes) when the queue is empty.
   std::deque<int> messageAnswers;
-  std::map<std::string, std::deque<DialogResponse>> dialogAnswers;
+  std::map<ResourceId, std::deque<DialogResponse>> dialogAnswers;
   std::deque<std::optional<std::string>> inputAnswers;
   std::deque<std::optional<std::string>> saveAnswers;
   std::deque<std::optional<std::filesystem::path>> folderAnswers;
   // What the person does in a presenter-driven modal dialog, by resource;
   // a dialog without a script is left with Esc. A script that leaves the
   // dialog open ends with the dialog closed as cancelled (see leftOpen).
-  std::map<std::string, std::deque<std::function<void(ScriptedWindow&)>>> modalScripts;
+  std::map<ResourceId, std::deque<std::function<void(ScriptedWindow&)>>> modalScripts;
 
   std::vector<MessageRequest> messages;
-  std::vector<DialogRequest> dialogs;
+  std::vector<DialogRecord> dialogs;
   std::vector<ProgressRecord> progress;
   std::vector<int> helpContexts;
   int helpIndexCalls = 0;
   int helpQuits = 0;
   std::vector<std::unique_ptr<ScriptedWindow>> windows;  // modal and modeless, in order of opening
-  std::vector<std::string> leftOpen;                     // modal dialogs a script did not end
+  std::vector<ResourceId> leftOpen;                      // modal dialogs a script did not end
 
   int ShowMessage(const MessageRequest& request) override;
   std::optional<std::string> InputLine(const std::string& caption, const std::string& prompt,
                                        const std::string& initial, WindowId owner) override;
   DialogResponse RunDialog(const DialogRequest& request) override;
-  ProgressId OpenProgress(const std::string& resource, const std::string& caption, const std::string& text,
+  ProgressId OpenProgress(ResourceId resource, const std::string& caption, const std::string& text,
                           WindowId owner) override;
   void SetProgressText(ProgressId id, int controlId, const std::string& text) override;
   void CloseProgress(ProgressId id) override;
@@ -148,7 +165,7 @@ class ScriptedUi : public UiSeam {
   // The window of that id (modal ones stay listed after closing), or nullptr.
   ScriptedWindow* Window(WindowId id) const;
   // Open modeless windows of a resource.
-  std::vector<ScriptedWindow*> OpenWindows(const std::string& resource) const;
+  std::vector<ScriptedWindow*> OpenWindows(ResourceId resource) const;
 };
 
 }  // namespace quarnex::test

@@ -87,7 +87,7 @@ class TextReaderFind : public ::testing::Test {
     reader->Attach(editor);
   }
   void Answer(const std::string& text, bool caseSensitive, int result = kIdOk) {
-    ui.dialogAnswers["32528"].push_back(DialogResponse{result, {{100, text}, {101, caseSensitive ? "1" : "0"}}});
+    ui.dialogAnswers[ResourceId::TextSearch].push_back(DialogResponse{result, {{100, text}, {101, caseSensitive ? "1" : "0"}}});
   }
   DosSystem dos;
   TempDir dir;

@@ -17,12 +17,12 @@ namespace quarnex::qt {
 ViewerOptionsDialogView::ViewerOptionsDialogView(ViewerOptionsPresenter& presenter, QWidget* owner)
     : QDialog(owner), presenter_(presenter) {
   // The template of the dialog's resource name sets up this dialog itself.
-  const std::string_view resource = presenter.Dialog().resource;
-  if (resource == "PLAYERBOX") {
+  const ResourceId resource = presenter.Dialog().resource;
+  if (resource == ResourceId::PlayerBox) {
     Ui::PLAYERBOX().setupUi(this);
-  } else if (resource == "PBOX2") {
+  } else if (resource == ResourceId::Pbox2) {
     Ui::PBOX2().setupUi(this);
-  } else if (resource == "PBOX3") {
+  } else if (resource == ResourceId::Pbox3) {
     Ui::PBOX3().setupUi(this);
   } else {
     return;

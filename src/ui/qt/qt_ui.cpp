@@ -298,7 +298,7 @@ DialogResponse QtUi::RunDialog(const DialogRequest& request) {
   return presenter.response;
 }
 
-ProgressId QtUi::OpenProgress(const std::string& resource, const std::string& caption, const std::string& text,
+ProgressId QtUi::OpenProgress(ResourceId resource, const std::string& caption, const std::string& text,
                               WindowId owner) {
   ProgressWindow* window = nullptr;
   if (auto content = LoadTemplate(resource)) {
@@ -444,7 +444,7 @@ void QtUi::QuitHelp() {
 int QtUi::RunModal(const WindowRequest& request, WindowPresenter& presenter) {
   auto content = LoadTemplate(request.resource);
   if (!content) {
-    qWarning("quarnex: no dialog template %s", request.resource.c_str());
+    qWarning("quarnex: no dialog template %s", std::string(ResourceName(request.resource)).c_str());
     presenter.OnClosed(kIdCancel);
     return kIdCancel;
   }
@@ -468,7 +468,7 @@ WindowId QtUi::OpenWindow(const WindowRequest& request, WindowPresenter& present
   }
   auto content = LoadTemplate(request.resource);
   if (!content) {
-    qWarning("quarnex: no view for %s", request.resource.c_str());
+    qWarning("quarnex: no view for %s", std::string(ResourceName(request.resource)).c_str());
     presenter.OnClosed(kIdCancel);
     return kNoWindow;
   }

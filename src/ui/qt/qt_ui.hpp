@@ -53,7 +53,8 @@ class QtUi : public UiSeam {
   // and OnClosed once when it goes.
   using ViewFactory = std::function<QWidget*(QWidget* owner, WindowId id, WindowPresenter& presenter,
                                              const WindowRequest& request)>;
-  void RegisterView(const std::string& resource, ViewFactory factory) { views_[resource] = std::move(factory); }
+  void RegisterView(ResourceId resource, ViewFactory factory) { views_[resource] = std::move(factory); }
+  bool HasView(ResourceId resource) const { return views_.count(resource) != 0; }
 
   // What runs before the program ends from inside the core.
   void SetBeforeEnd(std::function<void()> hook) { beforeEnd_ = std::move(hook); }
@@ -62,7 +63,7 @@ class QtUi : public UiSeam {
   std::optional<std::string> InputLine(const std::string& caption, const std::string& prompt,
                                        const std::string& initial, WindowId owner) override;
   DialogResponse RunDialog(const DialogRequest& request) override;
-  ProgressId OpenProgress(const std::string& resource, const std::string& caption, const std::string& text,
+  ProgressId OpenProgress(ResourceId resource, const std::string& caption, const std::string& text,
                           WindowId owner) override;
   void SetProgressText(ProgressId id, int controlId, const std::string& text) override;
   void CloseProgress(ProgressId id) override;
@@ -88,7 +89,7 @@ class QtUi : public UiSeam {
   WindowId nextWindow_ = 1;
   std::map<ProgressId, QPointer<ProgressWindow>> progress_;
   ProgressId nextProgress_ = 1;
-  std::map<std::string, ViewFactory> views_;
+  std::map<ResourceId, ViewFactory> views_;
   HelpHooks help_;
   std::function<void()> beforeEnd_;
 };

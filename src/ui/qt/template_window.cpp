@@ -24,8 +24,8 @@ bool IsPushButton(const QWidget* w) { return qobject_cast<const QPushButton*>(w)
 
 }  // namespace
 
-std::unique_ptr<QWidget> LoadTemplate(const std::string& resource, QWidget* parent) {
-  const DialogTemplate* found = FindDialogTemplate(resource);
+std::unique_ptr<QWidget> LoadTemplate(std::string_view name, QWidget* parent) {
+  const DialogTemplate* found = FindDialogTemplate(name);
   return found != nullptr ? found->build(parent) : nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "common/ui_seam.hpp"
 
@@ -21,8 +22,11 @@ inline constexpr const char* kControlIdProperty = "controlId";
 inline constexpr const char* kHelpContextProperty = "helpContext";
 
 // The template's widget tree, or nullptr when the program has no template
-// of that name.
-std::unique_ptr<QWidget> LoadTemplate(const std::string& resource, QWidget* parent = nullptr);
+// of that name (a resource that has a view of its own).
+std::unique_ptr<QWidget> LoadTemplate(std::string_view name, QWidget* parent = nullptr);
+inline std::unique_ptr<QWidget> LoadTemplate(ResourceId resource, QWidget* parent = nullptr) {
+  return LoadTemplate(ResourceName(resource), parent);
+}
 // The control's id, or -1.
 int ControlIdOf(const QWidget* widget);
 

@@ -555,7 +555,7 @@ TEST_F(DialogsQtTest, DialogsHaveDialogFramesAndMessageBoxesRoomForTheirCaption)
     expectDialogFrame(modal);
     Click(modal, kIdCancel);
   });
-  ui.RunDialog(DialogRequest{"32528", kMainWindow, {}});
+  ui.RunDialog(DialogRequest{ResourceId::TextSearch, kMainWindow, {}});
 }
 
 // The export appends to a listing that exists, so its Save As takes such a

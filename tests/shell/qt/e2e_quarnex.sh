@@ -25,58 +25,15 @@ mkdir -p "$screens"
 rm -f "$screens"/[0-9][0-9]-*.png
 rm -rf "$screens/logs/e2e_quarnex"
 
-# A display of our own: Xvfb picks a free number and tells it on fd 3. It
-# never resets: by default the server starts over each time its last client
-# leaves, and a program that connects just then is turned away ("could not
-# connect to display"), as the next program of a run did now and then.
-exec 3<> >(:)
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 3>"$work/display" &
-xvfb=$!; pids+=($xvfb)
-for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/display")"
-for _ in $(seq 300); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-export QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+# A display of our own with a window manager, and the helpers that drive it;
+# a failed run keeps every log under SCREENS_DIR/logs/e2e_quarnex.
+name=e2e_quarnex failure=failure
+# shellcheck source=e2e_display.sh
+source "$(dirname "$0")/e2e_display.sh"
+pids+=($xvfb)
 # The person's home (where copies go) is this run's own.
 mkdir -p "$work/user"
 export HOME=$work/user XDG_CONFIG_HOME=$work/user/.config
-
-# A failed run keeps what the program said: each run's log is printed and
-# kept under SCREENS_DIR/logs/e2e_quarnex, and a program that had ended says how.
-running() { [ -n "$1" ] && [ -e "/proc/$1" ] && [ "$(ps -o stat= -p "$1" 2>/dev/null | cut -c1)" != Z ]; }
-fail() {
-  echo "FAIL: $*"
-  import -window root "$screens/failure.png" 2>/dev/null || true
-  if [ -n "${app:-}" ] && ! running "$app"; then
-    code=0; wait "$app" 2>/dev/null || code=$?
-    echo "the program had ended with exit code $code"
-  fi
-  if running "$xvfb"; then
-    xdpyinfo >/dev/null 2>&1 && echo "the X server $DISPLAY answers" || echo "the X server $DISPLAY runs but does not answer"
-  else
-    echo "the X server $DISPLAY has ended"
-  fi
-  mkdir -p "$screens/logs/e2e_quarnex"
-  for log in "$work"/*.log "$work"/*.err; do
-    [ -s "$log" ] || continue
-    cp "$log" "$screens/logs/e2e_quarnex/"
-    echo "---- ${log##*/}"; tail -n 80 "$log"
-  done
-  exit 1
-}
-# Waits for a window of that exact title; prints its id. It stops early
-# when the program has ended.
-wait_window() {
-  for _ in $(seq 300); do  # 30 s: an ASan build on a busy machine starts slowly
-    [ -n "${app:-}" ] && ! running "$app" && return 1
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-no_window() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
-shot() { sleep 0.3; import -window "$1" "$screens/$2.png"; }
-keys() { xdotool windowfocus --sync "$1" 2>/dev/null || true; shift; xdotool key --delay 80 "$@"; }
 
 # 1. The demo disc: the main window and the catalog, without a message.
 QUARNEX_HOME="$work/home1" "$quarnex" "$disc" >"$work/run1.log" 2>&1 &
@@ -146,7 +103,7 @@ no_window "Select Font" || fail "Ok left Select Font open"
 kill "$app"; wait "$app" 2>/dev/null || true
 
 # The same start, timed by the program itself: the catalog is open.
-QUARNEX_HOME="$work/home1b" "$quarnex" --startup-report "$disc" >"$work/report.txt" 2>"$work/report.err" ||
+QUARNEX_HOME="$work/home1b" "$quarnex" --startup-report "$disc" >"$work/report.txt" 2>"$work/report-err.log" ||
   fail "startup report run failed"
 grep -q '^catalog-open-ms ' "$work/report.txt" || fail "catalog not open: $(cat "$work/report.txt")"
 

@@ -48,17 +48,12 @@ done
 touch -d '1994-02-03 04:05:06' "$disc"/*/*
 "$mkindex" "$disc" --no-progress --quiet >"$work/mkindex.log" 2>&1 || { cat "$work/mkindex.log"; exit 1; }
 
-# A display of our own: Xvfb picks a free number and tells it on fd 3. It
-# never resets: by default the server starts over each time its last client
-# leaves, and a program that connects just then is turned away ("could not
-# connect to display"), as the next program of a run did now and then.
-exec 3<> >(:)
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 3>"$work/display" &
-pids+=($!)
-for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/display")"
-for _ in $(seq 300); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-export QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+# A display of our own with a window manager, and the helpers that drive it;
+# a failed run keeps every log under SCREENS_DIR/logs/e2e_road.
+name=e2e_road failure=road-failure
+# shellcheck source=e2e_display.sh
+source "$(dirname "$0")/e2e_display.sh"
+pids+=($xvfb)
 # The run's temporary folder (where pictconv writes its BMP) goes here.
 export TMPDIR=$work/tmp
 # Copies go to the home folder of a fresh settings file: this run's own.
@@ -66,24 +61,6 @@ export HOME=$work/user XDG_CONFIG_HOME=$work/user/.config
 mkdir -m 700 "$work/xdg"
 export XDG_RUNTIME_DIR=$work/xdg
 
-fail() {
-  echo "FAIL: $*"
-  import -window root "$screens/road-failure.png" 2>/dev/null || true
-  sed -n 1,40p "$work/run.log" 2>/dev/null || true
-  exit 1
-}
-# Waits for a window whose title matches (anchored); prints its id.
-wait_window() {
-  for _ in $(seq 300); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-no_window() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
-shot() { sleep 0.4; import -window "$1" "$screens/$2.png"; }
-keys() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || true; shift; xdotool key --delay 80 "$@"; }
 # Every BMP file below a folder.
 bmps() { find "$1" -iname '*.bmp' 2>/dev/null; }
 
@@ -121,7 +98,7 @@ xdotool mousemove --window "$browse" 400 295 click 1
 viewer=$(wait_window "BMP Viewer.*") || fail "no bitmap viewer for PUSS.GIF"
 shot "$viewer" road-05-puss-gif-viewer
 [ -z "$(bmps "$work")" ] || fail "a BMP was left behind: $(bmps "$work")"
-# Without a window manager the viewer stays where it was put, over the list.
+# Out of the way of the list, wherever the window manager put it.
 xdotool windowmove "$viewer" 800 450
 
 # PETS.ZIP: its contents, the members that hold the words marked.

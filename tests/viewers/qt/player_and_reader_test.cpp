@@ -151,8 +151,8 @@ TEST_F(QtViewerTest, TheTextReaderShowsTheFileInItsFontWithMenuFviewer) {
                        {"&Edit|C&opy", 24321}, {"&Search|&Find", 24326}, {"&Search|Find &Next", 24328}}));
 
   // Find through the menu: the selection in the editor is the match.
-  ui.dialogAnswers["32528"].push_back(DialogResponse{kIdOk, {{100, "NAÏVE"}, {101, "0"}}});
-  ui.dialogAnswers["32528"].back().fields[100] = "NA\xCFVE";
+  ui.dialogAnswers[ResourceId::TextSearch].push_back(DialogResponse{kIdOk, {{100, "NAÏVE"}, {101, "0"}}});
+  ui.dialogAnswers[ResourceId::TextSearch].back().fields[100] = "NA\xCFVE";
   w->menuBar()->actions()[1]->menu()->actions()[0]->trigger();
   EXPECT_EQ(w->Editor()->textCursor().selectedText(), QString::fromUtf8("naïve"));
   w->menuBar()->actions()[1]->menu()->actions()[1]->trigger();
@@ -215,7 +215,7 @@ TEST_F(QtViewerTest, TheOptionDialogsCarryTheirIdsAndStayOpenOnAFailedGroup) {
     ViewerOptionsDialogView view(presenter, nullptr);
     ASSERT_TRUE(view.Loaded());
     EXPECT_EQ(view.windowTitle(), r.caption);
-    EXPECT_EQ(view.objectName().toStdString(), d->resource);
+    EXPECT_EQ(view.objectName().toStdString(), ResourceName(d->resource));
     for (std::size_t i = 0; i < r.bases.size(); ++i) {
       const ViewerGroup& g = d->groups[i];
       for (int id = g.baseId; id <= g.EditId(); ++id) EXPECT_NE(view.Control(id), nullptr) << id;
