@@ -106,7 +106,7 @@ sleep 0.5
 [ "$(xdotool search --onlyvisible --name '^.* - Browse: ' | wc -l)" = 2 ] || fail "the image's browse window did not stay open"
 xdotool windowmove "$folderBrowse" 420 430
 sleep 0.5
-shot root open-disc-09-two-discs-open-at-once
+shot root open-disc-12-two-discs-open-at-once
 grep -q "^disc=$work/discs/DEMO\$" "$work/home/QRNDISCS.LST" || fail "the folder is not in QRNDISCS.LST: $(cat "$work/home/QRNDISCS.LST")"
 grep -q "^folder=$work/discs\$" "$work/home/QRNDISCS.LST" || fail "the last folder is not in QRNDISCS.LST"
 
