@@ -198,6 +198,26 @@ TEST_F(OpenDiscsTest, ClosingADiscsLastWindowFreesItAndKeepsTheOther) {
   EXPECT_EQ(FindAll(primary, *BrowseOf(primary).Open()[1]).size(), 2U);
 }
 
+// A disc being opened has no window yet: it is not freed before it gets one.
+// A result of the shelf opens its disc without a window, then one at the file.
+TEST_F(OpenDiscsTest, ADiscIsNotFreedWhileItOpens) {
+  const fs::path first = tmp_.path() / "FIRST";
+  const fs::path second = tmp_.path() / "SECOND";
+  WriteDisc(first);
+  WriteDisc(second, SoundsDisc());
+  MainFrame& frame = Started(first);
+  {
+    OpenDiscs::Opening opening(*discs_);
+    ASSERT_EQ(frame.OpenDisc(second, false), DiscOpening::Opened);
+    EXPECT_EQ(discs_->ReleaseUnused(), 0U);
+    Tick();
+    ASSERT_NE(discs_->Find(second), nullptr);
+    EXPECT_TRUE(BrowseOf(*discs_->Find(second)).Open().empty());
+  }
+  EXPECT_EQ(discs_->ReleaseUnused(), 1U);
+  EXPECT_EQ(discs_->Find(second), nullptr);
+}
+
 TEST_F(OpenDiscsTest, LabelsAndTheSameDiscWrittenOtherwise) {
   const fs::path disc = tmp_.path() / "Games Disc";
   WriteDisc(disc);
