@@ -67,7 +67,7 @@ bool WriteSeeds(const fs::path& dir) {
 }
 
 void Walk(const quarnex::IsoImage& image, const quarnex::IsoNode& dir, std::vector<std::uint8_t>& buf) {
-  for (const quarnex::IsoNode& child : dir.children) {
+  for (const quarnex::IsoNode& child : image.Children(dir)) {
     if (child.isDirectory) {
       Walk(image, child, buf);
       continue;
@@ -138,6 +138,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::vector<std::uint8_t> buf(4096);
   Walk(*image, image->Root(), buf);
+  // Every folder is listed by now; the problems come folder by folder.
+  for (const std::string& line : image->Problems()) {
+    if (line.empty()) std::abort();
+  }
   // The same through the drive map, as the catalog reads it.
   quarnex::DosSystem dos;
   if (dos.MapDrive('D', path)) {

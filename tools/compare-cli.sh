@@ -7,7 +7,10 @@
 #
 # DEMO_DISC defaults to the demo disc beside NEW_CLI's build tree. The
 # generated disc is indexed by the mkindex of NEW_CLI's build (MKINDEX= to
-# choose another). Exit 0 when every run is byte-identical, 1 otherwise.
+# choose another). When xorriso is installed, both discs are also read from
+# ISO images of them (Joliet with Rock Ridge, and the generated one as a
+# plain level 1 image too). Exit 0 when every run is byte-identical, 1
+# otherwise.
 set -euo pipefail
 
 if [ $# -lt 2 ]; then
@@ -78,6 +81,16 @@ write('SOUND/FILES.BBS', b'TONE.VOC  A short tone\r\n')
 EOF
 "$MKINDEX" "$GEN" --quiet --no-progress --scan-command 'echo scanned {}' >/dev/null
 
+discs=("$DEMO" "$GEN")
+if command -v xorriso >/dev/null 2>&1; then
+  xorriso -as mkisofs -quiet -J -R -o "$WORK/demo-jr.iso" "$DEMO" 2>/dev/null
+  xorriso -as mkisofs -quiet -J -R -o "$WORK/gen-jr.iso" "$GEN" 2>/dev/null
+  xorriso -as mkisofs -quiet -iso-level 1 --norock -o "$WORK/gen-plain.iso" "$GEN" 2>/dev/null
+  discs+=("$WORK/demo-jr.iso" "$WORK/gen-jr.iso" "$WORK/gen-plain.iso")
+else
+  echo "$0: xorriso is not installed; the discs are not compared as images" >&2
+fi
+
 failures=0
 runs=0
 # compare NAME ARGS...: one run of each binary with the same arguments.
@@ -107,7 +120,7 @@ compare() {
   fi
 }
 
-for disc in "$DEMO" "$GEN"; do
+for disc in "${discs[@]}"; do
   tag=$(basename "$disc")
   d=(--disc "$disc")
   files=$("$NEW" "${d[@]}" info | sed -n 's/^files: //p')

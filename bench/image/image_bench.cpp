@@ -1,19 +1,24 @@
 // The disc of 65,535 files read from its ISO 9660 images (plain level 1,
-// and Joliet with Rock Ridge) and from its folder in the same run: `info`
+// Joliet with Rock Ridge, and that one as a BIN/CUE of raw 2,352-byte
+// sectors) and from its folder in the same run: `info`
 // as a whole process, File Find, Description Search and a 16-word
 // HyperSearch, and reading a file through. Each figure is the image's time
 // next to the folder's, as a ratio (goal: within 1.5). Opening an image of
-// 1,024 folders is set against one of 64 (goal: within 32, linear).
+// 1,024 folders and listing all of them is set against the same for one of
+// 64 (goal: within 32, linear).
 // bench/image/image_ratios.py runs it and prints medians with min and max.
 // Needs xorriso.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -42,7 +47,7 @@ struct Discs {
   fs::path root;
   SilentUi ui;
   DosMachine machine;
-  std::unique_ptr<CatalogStore> folder, plain, joliet;
+  std::unique_ptr<CatalogStore> folder, plain, joliet, raw;
 
   std::unique_ptr<CatalogStore> Open(char letter, const fs::path& where) {
     std::string problem;
@@ -70,6 +75,7 @@ struct Discs {
     std::string e = written.Message();
     if (e.empty()) e = test::MakeIso(root / "disc", root / "plain.iso", test::IsoKind::PlainLevel1);
     if (e.empty()) e = test::MakeIso(root / "disc", root / "joliet.iso", test::IsoKind::JolietRockRidge);
+    if (e.empty()) e = WriteRawBinCue(root / "joliet.iso", root / "joliet.bin", root / "joliet.cue");
     if (!e.empty()) {
       std::cerr << e << '\n';
       std::exit(1);
@@ -77,6 +83,7 @@ struct Discs {
     folder = Open('D', root / "disc");
     plain = Open('F', root / "plain.iso");
     joliet = Open('G', root / "joliet.iso");
+    raw = Open('H', root / "joliet.cue");
     for (const int folders : {64, 1024}) {
       const fs::path tree = root / ("folders" + std::to_string(folders));
       for (int i = 0; i < folders; ++i) {
@@ -93,14 +100,34 @@ struct Discs {
       }
     }
   }
+  // The image's sectors as MODE1/2352 ones (sync, header, data, no EDC/ECC) and a CUE sheet naming them.
+  static std::string WriteRawBinCue(const fs::path& iso, const fs::path& bin, const fs::path& cue) {
+    std::ifstream in(iso, std::ios::binary);
+    std::ofstream out(bin, std::ios::binary | std::ios::trunc);
+    std::vector<char> sector(2352);
+    for (std::uint32_t lba = 0;; ++lba) {
+      std::fill(sector.begin(), sector.end(), '\0');
+      if (!in.read(sector.data() + 16, 2048) && in.gcount() == 0) break;
+      std::fill(sector.begin() + 1, sector.begin() + 11, static_cast<char>(0xFF));
+      const std::uint32_t at = lba + 150;
+      const auto bcd = [](std::uint32_t v) { return static_cast<char>(((v / 10) << 4) | (v % 10)); };
+      sector[12] = bcd(at / (75 * 60));
+      sector[13] = bcd(at / 75 % 60);
+      sector[14] = bcd(at % 75);
+      sector[15] = 1;
+      out.write(sector.data(), static_cast<std::streamsize>(sector.size()));
+    }
+    std::ofstream(cue) << "FILE \"" << bin.filename().string() << "\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n";
+    return out.good() ? "" : "cannot write " + bin.string();
+  }
   fs::path Where(int which) const {
-    return which == 0 ? root / "disc" : which == 1 ? root / "plain.iso" : root / "joliet.iso";
+    return which == 0 ? root / "disc" : which == 1 ? root / "plain.iso" : which == 2 ? root / "joliet.iso" : root / "joliet.cue";
   }
   ~Discs() {
     std::error_code ec;
     fs::remove_all(root, ec);
   }
-  CatalogStore& Store(int which) { return which == 0 ? *folder : which == 1 ? *plain : *joliet; }
+  CatalogStore& Store(int which) { return which == 0 ? *folder : which == 1 ? *plain : which == 2 ? *joliet : *raw; }
 };
 
 Discs& TheDiscs() {
@@ -161,7 +188,7 @@ void InfoProcessOn(benchmark::State& state, int which) {
 // Reads the largest index file through in 4 KB reads, as the catalog does.
 void ReadThroughOn(benchmark::State& state, int which) {
   Discs& d = TheDiscs();
-  const char letter = which == 0 ? 'D' : which == 1 ? 'F' : 'G';
+  const char letter = "DFGH"[which];
   std::vector<std::uint8_t> buf(4096);
   for (auto _ : state) {
     auto f = DosFile::Open(d.machine.Dos, std::string(1, letter) + ":\\00INDEX\\0CDDESC.DAT", DosFile::Mode::Read);
@@ -175,15 +202,29 @@ void ReadThroughOn(benchmark::State& state, int which) {
   }
 }
 
-// Opening (the whole tree read) an image of 1,024 folders against one of 64.
+std::size_t CountEntries(const IsoImage& image, const IsoNode& dir) {
+  std::size_t count = 0;
+  for (const IsoNode& child : image.Children(dir)) count += 1 + (child.isDirectory ? CountEntries(image, child) : 0);
+  return count;
+}
+
+// Opening an image of 1,024 folders against one of 64, and listing every
+// folder (folders are listed when first asked for, so opening alone reads
+// only the root).
 void ImageOpen(benchmark::State& state, int folders) {
   Discs& d = TheDiscs();
   const fs::path image = d.root / ("folders" + std::to_string(folders) + ".iso");
+  std::size_t entries = 0;
   for (auto _ : state) {
     auto opened = IsoImage::Open(image);
-    if (!opened) state.SkipWithError("the image cannot be opened");
-    benchmark::DoNotOptimize(opened);
+    if (!opened) {
+      state.SkipWithError("the image cannot be opened");
+      break;
+    }
+    entries = CountEntries(*opened, opened->Root());
+    benchmark::DoNotOptimize(entries);
   }
+  state.counters["entries"] = static_cast<double>(entries);
 }
 
 // GROUP/KIND/quarnex is the image, GROUP/KIND/reference the folder (bench/ratios.py pairs them).
@@ -196,7 +237,7 @@ void Register() {
                           {"DescriptionSearch", DescriptionSearchOn}, {"HyperSearch16", HyperSearchOn},
                           {"ReadThrough", ReadThroughOn}};
   for (const Group& g : groups) {
-    for (const auto& [kind, which] : {std::pair{"plain", 1}, std::pair{"joliet-rr", 2}}) {
+    for (const auto& [kind, which] : {std::pair{"plain", 1}, std::pair{"joliet-rr", 2}, std::pair{"joliet-rr-bincue", 3}}) {
       benchmark::RegisterBenchmark((std::string(g.name) + "/" + kind + "/reference").c_str(), g.run, 0)
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark((std::string(g.name) + "/" + kind + "/quarnex").c_str(), g.run, which)

@@ -135,9 +135,11 @@ std::vector<std::uint16_t> SearchDescriptions(CatalogStore& store, UiSeam& ui, W
                                               std::string_view pattern, std::size_t* allHits) {
   const DescriptionPattern search(pattern);
   DescriptionBlock block;  // this scan's own: read anew for every search
+  block.MapFile = true;
   return ScanFileTable(
       store, ui, owner, kDescSearchDialog,
-      [&store, &search, &block](const FileRecordView& rec) { return search.Matches(store, rec, block); }, allHits);
+      [&store, &search, &block](const FileRecordView& rec) { return search.Matches(store, rec, block); }, allHits,
+      [&store, &block] { store.CheckDescriptionMapping(block); });
 }
 
 SearchOutcome DescriptionSearch(BrowseList& list, BrowseWindowState& window, std::size_t* allHits) {

@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "common/text.hpp"
 #include "platform/dos_files.hpp"
 #include "platform/fatal_io.hpp"
 #include "platform/host_resources.hpp"
+#include "platform/mapped_file.hpp"
 
 namespace quarnex {
 
 std::vector<std::uint16_t> ScanFileTable(CatalogStore& store, UiSeam& ui, WindowId owner, const ScanDialog& dialog,
-                                         const RecordTest& isHit, std::size_t* allHits) {
+                                         const RecordTest& isHit, std::size_t* allHits,
+                                         const std::function<void()>& beforeBlock) {
   const ProgressId progress = ui.OpenProgress(dialog.resource, dialog.caption, dialog.text, owner);
   std::vector<std::uint16_t> result;
   result.reserve(kMaxScanHits);
@@ -30,7 +33,12 @@ std::vector<std::uint16_t> ScanFileTable(CatalogStore& store, UiSeam& ui, Window
   const std::int64_t size = file->Size();
   if (size < 0) store.Machine().RaiseFatalIo(kIoDiskRead, path);
 
-  std::vector<std::uint8_t> block(kScanBlockRecords * kFileRecordSize);
+  // A host file's table is scanned where the system keeps it, without a
+  // copy into the scan buffer; a table on a disc image is read block by block.
+  std::unique_ptr<const MappedFile> mapped = MappedFile::Map(*file);
+  if (mapped != nullptr && static_cast<std::int64_t>(mapped->Size()) != size) mapped.reset();
+  constexpr std::size_t kBlockBytes = kScanBlockRecords * kFileRecordSize;
+  std::vector<std::uint8_t> buffer(mapped != nullptr ? 0 : kBlockBytes);
   std::int64_t base = -1;
   std::uint64_t offset = 0;
   std::size_t got = 0;
@@ -38,24 +46,35 @@ std::vector<std::uint16_t> ScanFileTable(CatalogStore& store, UiSeam& ui, Window
     // The counter shows 0, then 255, 511, ... before each block.
     ui.SetProgressText(progress, dialog.searchedControl, base == -1 ? "0" : std::to_string(base));
     ui.SetProgressText(progress, dialog.foundControl, std::to_string(result.size()));
-    const std::int64_t bytes = file->ReadSome(offset, block);
     const std::uint64_t left = offset < static_cast<std::uint64_t>(size) ? static_cast<std::uint64_t>(size) - offset : 0;
-    if (bytes < 0 || static_cast<std::uint64_t>(bytes) != std::min<std::uint64_t>(left, block.size())) {
-      store.Machine().RaiseFatalIo(kIoDiskRead, path);
+    const std::size_t expected = static_cast<std::size_t>(std::min<std::uint64_t>(left, kBlockBytes));
+    std::span<const std::uint8_t> block;
+    if (mapped != nullptr) {
+      // The mapping holds the table as it was: one cut short or grown since
+      // is the catalog changing under the scan (and a page that a cut took
+      // away must not be touched).
+      if (file->Size() != size) store.Machine().RaiseFatalIo(kIoDiskRead, path);
+      block = mapped->At(offset, expected);
+    } else {
+      const std::int64_t bytes = file->ReadSome(offset, buffer);
+      if (bytes < 0 || static_cast<std::uint64_t>(bytes) != expected) store.Machine().RaiseFatalIo(kIoDiskRead, path);
+      block = std::span<const std::uint8_t>(buffer).first(expected);
     }
+    if (beforeBlock) beforeBlock();
     // A partial record at the end of the table is no record.
-    got = static_cast<std::size_t>(bytes) / kFileRecordSize;
+    got = block.size() / kFileRecordSize;
     for (std::size_t k = 1; k <= got; ++k) {
       if (allHits == nullptr && result.size() >= kMaxScanHits) break;
-      const FileRecordView rec(
-          std::span<const std::uint8_t>(block).subspan((k - 1) * kFileRecordSize).first<kFileRecordSize>());
-      if (!IsListableName(rec.Name()) || !isHit(rec)) continue;
+      const FileRecordView rec(block.subspan((k - 1) * kFileRecordSize).first<kFileRecordSize>());
+      // The hit test first: it turns most records away, and only a hit needs
+      // the test for names that are never listed.
+      if (!isHit(rec) || !IsListableName(rec.Name())) continue;
       ++hits;
       // File numbers are 16-bit; the writer never stores more than 65,536 records.
       if (result.size() < kMaxScanHits) result.push_back(static_cast<std::uint16_t>(base + static_cast<std::int64_t>(k)));
     }
     base += static_cast<std::int64_t>(kScanBlockRecords);
-    offset += block.size();
+    offset += kBlockBytes;
   } while (got == kScanBlockRecords);
 
   file->Close();

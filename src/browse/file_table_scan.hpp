@@ -33,16 +33,19 @@ inline constexpr ScanDialog kFileFindDialog{ResourceId::FileFind, "File Find", "
 inline constexpr ScanDialog kDescSearchDialog{ResourceId::DescSrch, "Description Search", "Searching File Descriptions...", 271,
                                               272};
 
-// Scans the file table at its catalog path. isHit is asked only for
-// listable records while fewer than 512 hits are kept, unless allHits is
-// given: then it is asked for every listable record, and allHits receives
+// Scans the file table at its catalog path. A record is a hit when isHit
+// says so and its name is listable. isHit is asked while fewer than 512
+// hits are kept, unless allHits is given: then it is asked for every
+// record, and allHits receives
 // how many hits the whole table holds (what the 512-hit limit left out is
 // counted in the same pass). Returns the record numbers of the kept hits in
 // record order. A table that is cut short or grows while it is read, or
 // vanishes before, is a read error: the catalog changed under the scan.
+// beforeBlock, when given, runs before the records of each block are tested.
 using RecordTest = std::function<bool(const FileRecordView&)>;
 std::vector<std::uint16_t> ScanFileTable(CatalogStore& store, UiSeam& ui, WindowId owner, const ScanDialog& dialog,
-                                         const RecordTest& isHit, std::size_t* allHits = nullptr);
+                                         const RecordTest& isHit, std::size_t* allHits = nullptr,
+                                         const std::function<void()>& beforeBlock = {});
 
 // How a search command ended.
 enum class SearchOutcome { Cancelled, LowMemory, NoHits, Listed };

@@ -1,6 +1,7 @@
 #include "browse/wildcard_match.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace quarnex {
 namespace {
@@ -29,23 +30,10 @@ void Split(std::string_view text, std::string_view& base, std::string_view& ext)
 
 }  // namespace
 
-WildcardPattern::Part::Part(std::string pattern) : length(pattern.size()) {
+WildcardPattern::Part::Part(std::string expanded) : pattern(std::move(expanded)) {
   for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == '?') continue;
-    fixedAt.push_back(i);
-    fixed.push_back(pattern[i]);
+    if (pattern[i] != '?') reach = i + 1;
   }
-}
-
-// A name part is never longer than its pattern part; past the name's end
-// only "?" is left in the pattern.
-bool WildcardPattern::Part::Matches(std::string_view name) const {
-  if (name.size() > length) return false;
-  for (std::size_t k = 0; k < fixed.size(); ++k) {
-    const std::size_t at = fixedAt[k];
-    if (at >= name.size() || name[at] != fixed[k]) return false;
-  }
-  return true;
 }
 
 namespace {
@@ -65,14 +53,6 @@ std::string ExtensionPattern(std::string_view pattern) {
 
 WildcardPattern::WildcardPattern(std::string_view pattern)
     : base_(ExpandStar(PatternPart(pattern, false), 8)), ext_(ExtensionPattern(pattern)), empty_(pattern.empty()) {}
-
-bool WildcardPattern::Matches(std::string_view name) const {
-  if (name.empty() && empty_) return false;
-  std::string_view base, ext;
-  Split(name, base, ext);
-  if (ext.empty()) ext = kBlankExtension;
-  return base_.Matches(base) && ext_.Matches(ext);
-}
 
 bool WildcardMatch(std::string_view name, std::string_view pattern) { return WildcardPattern(pattern).Matches(name); }
 

@@ -77,6 +77,8 @@ void CatalogStore::OpenCatalog(char driveLetter) {
   }
 
   const ProgressId standBy = ui_.OpenProgress(ResourceId::RwStandLoad, "StandBy", "Standby, Opening CD-ROM files...", kMainWindow);
+  hyperMap_.reset();
+  hyperMapTried_ = false;
   hyperIndex_ = OpenRequired(machine_, paths_.HyperIndex);
   fileTable_ = OpenRequired(machine_, paths_.FileTable);
   fileRunFirst_ = -1;
@@ -141,6 +143,8 @@ void CatalogStore::ForgetDisc() {
 
 void CatalogStore::CloseCatalog() {
   if (!open_) return;
+  hyperMap_.reset();
+  hyperMapTried_ = false;
   hyperIndex_.reset();
   hyperCache_.clear();
   fileTable_.reset();

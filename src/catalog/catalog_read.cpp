@@ -28,6 +28,36 @@ void CatalogStore::ReadAt(const DosFile& file, std::uint64_t offset, std::span<s
   if (!file.ReadExactly(offset, out)) machine_.RaiseFatalIo(kIoDiskRead, file.Path());
 }
 
+bool CatalogStore::HyperIndexMapped() {
+  if (!hyperMapTried_ && hyperIndex_) {
+    hyperMapTried_ = true;
+    hyperMap_ = MappedFile::Map(*hyperIndex_);
+  }
+  return hyperMap_ != nullptr;
+}
+
+void CatalogStore::RecheckHyperIndexMapping() {
+  // A file cut short in place since it was mapped would fault where the cut
+  // took its pages away: it is read from then on, and a read past its new
+  // end is the read error it is.
+  if (hyperMap_ != nullptr && hyperIndex_->Size() != static_cast<std::int64_t>(hyperMap_->Size())) hyperMap_.reset();
+}
+
+std::span<const std::uint8_t> CatalogStore::HyperIndexAt(std::int64_t offset, std::size_t size,
+                                                         std::span<std::uint8_t> scratch, bool mapped) {
+  const DosFile& file = Require(machine_, hyperIndex_, paths_.HyperIndex);
+  const std::uint64_t at = CheckedOffset(machine_, offset, file);
+  if (size == 0) return {};
+  if (mapped) {
+    const std::span<const std::uint8_t> bytes = hyperMap_->At(at, size);
+    if (bytes.size() != size) machine_.RaiseFatalIo(kIoDiskRead, file.Path());
+    return bytes;
+  }
+  const std::span<std::uint8_t> into = scratch.first(size);
+  ReadAt(file, at, into);
+  return into;
+}
+
 const DirRecord& CatalogStore::Directory(int dirNo) const {
   // A directory number that the table does not hold (a damaged category or
   // FileRecord) reads as a directory with no path and no files.
@@ -83,10 +113,9 @@ void CatalogStore::ReadFileRecordRun(std::int32_t n, std::span<std::uint8_t> int
 void CatalogStore::ReadRefRecord(std::int32_t refNo, RefRecord& out) {
   std::array<std::uint8_t, kRefRecordSize> bytes{};
   refCache_.Fetch(refNo, bytes, [this](std::int32_t k, std::span<std::uint8_t> into) {
-    const DosFile& file = Require(machine_, hyperIndex_, paths_.HyperIndex);
     const std::int64_t offset = static_cast<std::int64_t>(header_.RefTableBase) +
                                 static_cast<std::int64_t>(kRefRecordSize) * static_cast<std::int64_t>(k);
-    ReadAt(file, CheckedOffset(machine_, offset, file), into);
+    HyperIndexAt(offset, into.size(), into, false);
   });
   out = DecodeRefRecord(bytes);
 }
@@ -98,34 +127,31 @@ std::int32_t CatalogStore::FileRecordCount() const {
 }
 
 void CatalogStore::ReadWordEntry(std::int32_t entryNo, WordEntry& out) {
-  const DosFile& file = Require(machine_, hyperIndex_, paths_.HyperIndex);
-  std::array<std::uint8_t, kWordEntrySize> bytes{};
+  std::array<std::uint8_t, kWordEntrySize> scratch{};
   const std::int64_t offset = static_cast<std::int64_t>(header_.WordTableBase) +
                               static_cast<std::int64_t>(kWordEntrySize) * static_cast<std::int64_t>(entryNo);
   ++wordEntryReads_;
-  ReadAt(file, CheckedOffset(machine_, offset, file), bytes);
-  out = DecodeWordEntry(bytes);
+  out = DecodeWordEntry(HyperIndexAt(offset, kWordEntrySize, scratch, HyperIndexMapped()).first<kWordEntrySize>());
 }
 
 std::span<const std::uint8_t> CatalogStore::ReadWordEntryRun(std::int32_t first, std::int32_t count) {
-  const DosFile& file = Require(machine_, hyperIndex_, paths_.HyperIndex);
   const std::size_t size = static_cast<std::size_t>(std::max(count, 1)) * kWordEntrySize;
-  if (wordRun_.size() < size) wordRun_.resize(size);
-  const std::span<std::uint8_t> bytes(wordRun_.data(), size);
+  // A mapped table is searched where it lies; only reads need the buffer.
+  const bool mapped = HyperIndexMapped();
+  if (!mapped && wordRun_.size() < size) wordRun_.resize(size);
   const std::int64_t offset = static_cast<std::int64_t>(header_.WordTableBase) +
                               static_cast<std::int64_t>(kWordEntrySize) * static_cast<std::int64_t>(first);
   ++wordEntryReads_;
-  ReadAt(file, CheckedOffset(machine_, offset, file), bytes);
-  return bytes;
+  return HyperIndexAt(offset, size, wordRun_, mapped);
 }
 
 std::size_t CatalogStore::ReadPostings(const WordEntry& entry, std::span<std::int32_t> buffer) {
   if (entry.PostingsCount <= 0) return 0;
   const std::size_t count =
       std::min({static_cast<std::size_t>(entry.PostingsCount), kMaxPostingsRead, buffer.size()});
-  const DosFile& file = Require(machine_, hyperIndex_, paths_.HyperIndex);
-  std::vector<std::uint8_t> bytes(count * 4);
-  ReadAt(file, CheckedOffset(machine_, entry.PostingsOfs, file), bytes);
+  const bool mapped = HyperIndexMapped();
+  std::vector<std::uint8_t> scratch(mapped ? 0 : count * 4);
+  const std::span<const std::uint8_t> bytes = HyperIndexAt(entry.PostingsOfs, count * 4, scratch, mapped);
   for (std::size_t i = 0; i < count; ++i) buffer[i] = GetI32(bytes, 4 * i);
   return count;
 }
@@ -133,10 +159,9 @@ std::size_t CatalogStore::ReadPostings(const WordEntry& entry, std::span<std::in
 void CatalogStore::ReadReport(const RefRecord& ref, std::string& buffer) {
   buffer.assign(ref.ReportLen, '\0');
   if (ref.ReportLen == 0) return;
-  const DosFile& file = Require(machine_, hyperIndex_, paths_.HyperIndex);
   const std::int64_t offset = static_cast<std::int64_t>(header_.ReportBase) + static_cast<std::int64_t>(ref.ReportOfs);
-  ReadAt(file, CheckedOffset(machine_, offset, file),
-         std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size()));
+  HyperIndexAt(offset, buffer.size(),
+               std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size()), false);
 }
 
 HyperCacheEntry CatalogStore::ReadHyperCacheEntry(int entryNo) const {
@@ -160,7 +185,20 @@ void CatalogStore::LoadDescription(const FileRecordView& fileRecord, Description
 // The size bytes at offset, from the block, which is read anew from offset
 // when it does not hold them; nullptr on any shortfall. Valid until the
 // block is read again.
+void CatalogStore::CheckDescriptionMapping(DescriptionBlock& block) const {
+  if (block.Mapped == nullptr) return;
+  if (!descriptions_ || descriptions_->Size() != static_cast<std::int64_t>(block.Mapped->Size())) block.Mapped.reset();
+}
+
 const std::uint8_t* CatalogStore::BlockBytes(std::uint64_t offset, std::size_t size, DescriptionBlock& block) const {
+  if (block.MapFile && !block.MapTried) {
+    block.MapTried = true;
+    block.Mapped = MappedFile::Map(*descriptions_);
+  }
+  if (block.Mapped != nullptr) {
+    const std::span<const std::uint8_t> bytes = block.Mapped->At(offset, size);
+    return bytes.size() == size && size > 0 ? bytes.data() : nullptr;
+  }
   const auto holds = [&] { return offset >= block.Start && offset - block.Start + size <= block.Size; };
   if (!holds()) {
     block.Bytes.resize(std::max(block.Capacity, kDescriptionHeaderSize + kDescriptionBufferSize));

@@ -5,6 +5,7 @@
 // the catalog through the two record caches.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +18,7 @@
 #include "common/ui_seam.hpp"
 #include "platform/dos_files.hpp"
 #include "platform/dos_machine.hpp"
+#include "platform/mapped_file.hpp"
 
 namespace quarnex {
 
@@ -84,6 +86,13 @@ struct DescriptionBlock {
   std::vector<std::uint8_t> Bytes;
   std::uint64_t Start = 0;  // file offset of Bytes[0]
   std::size_t Size = 0;     // bytes read into Bytes
+
+  // A scan that reads every description maps a host description file for
+  // as long as the block lives, and takes the texts where they lie (see
+  // CatalogStore::CheckDescriptionMapping).
+  bool MapFile = false;
+  std::unique_ptr<const MappedFile> Mapped;
+  bool MapTried = false;
 };
 
 class CatalogStore {
@@ -134,7 +143,12 @@ class CatalogStore {
   // Number of 83-byte records in the file table.
   std::int32_t FileRecordCount() const;
 
-  // HyperIndex tables.
+  // HyperIndex tables. The word table and the postings are read through a
+  // mapping of the file once they were first read; whoever reads them after
+  // the program waited for the user (a new query) calls this first, so that
+  // a file cut short in place since is read, and fails as a read, instead
+  // of faulting where its pages were taken away.
+  void RecheckHyperIndexMapping();
   void ReadWordEntry(std::int32_t entryNo, WordEntry& out);
   // Reads min(PostingsCount, 2048) values (none for a count of 0 or less)
   // into buffer, which must have room for 2048; returns how many were read.
@@ -153,12 +167,18 @@ class CatalogStore {
   // The HyperCache, when loaded: entries 1..1023.
   bool HasHyperCache() const { return !hyperCache_.empty(); }
   HyperCacheEntry ReadHyperCacheEntry(int entryNo) const;
+  // The loaded HyperCache's 1023 entries as stored (empty without one).
+  std::span<const std::uint8_t> HyperCacheBytes() const { return hyperCache_; }
 
   // Descriptions.
   void LoadDescription(const FileRecord& file);
   // The same text and read position, read through the scan's block.
   void LoadDescription(const FileRecord& file, DescriptionBlock& block);
   void LoadDescription(const FileRecordView& file, DescriptionBlock& block);
+  // A scan calls this before each block of its records: a description file
+  // cut short or grown since the block mapped it is read again from then on
+  // (and fails softly as any read), so no page a cut took away is touched.
+  void CheckDescriptionMapping(DescriptionBlock& block) const;
   std::string NextDescriptionLine(std::uint16_t width);
   // The same line as a view of the loaded text, valid until the next load.
   std::string_view NextDescriptionLineView(std::uint16_t width);
@@ -175,6 +195,14 @@ class CatalogStore {
 
  private:
   void ReadAt(const DosFile& file, std::uint64_t offset, std::span<std::uint8_t> out) const;
+  // size bytes of the HyperIndex at offset: with mapped, the mapped bytes
+  // themselves, else read into scratch (which has room for them). Bytes
+  // outside the file are the fatal read error.
+  std::span<const std::uint8_t> HyperIndexAt(std::int64_t offset, std::size_t size, std::span<std::uint8_t> scratch,
+                                             bool mapped);
+  // Maps the HyperIndex at the first read of its word table: lookups then
+  // read entries and postings in memory.
+  bool HyperIndexMapped();
   void LoadDescriptionThrough(std::int32_t descOfs, std::string_view shortDesc, DescriptionBlock* block);
   const std::uint8_t* BlockBytes(std::uint64_t offset, std::size_t size, DescriptionBlock& block) const;
   void LoadDirectoryTable();
@@ -188,6 +216,8 @@ class CatalogStore {
   std::vector<DirRecord> directories_;
   std::vector<std::uint8_t> hyperCache_;
   std::optional<DosFile> hyperIndex_;
+  std::unique_ptr<const MappedFile> hyperMap_;  // the open HyperIndex mapped, once it was read
+  bool hyperMapTried_ = false;
   std::optional<DosFile> fileTable_;
   std::optional<DosFile> sortIndex_;
   std::optional<DosFile> descriptions_;

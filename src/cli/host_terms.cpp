@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -72,6 +73,12 @@ std::string HostPathText(const DosSystem& dos, const std::string& dosPath) {
 
 std::string OwnLine(const std::string& text) { return "quarnex-cli: " + Printable(text, NonAsciiBytes::Keep); }
 
-std::string TerminalText(std::string_view cp437) { return Printable(Cp437ToUtf8(cp437), NonAsciiBytes::Keep); }
+std::string TerminalText(std::string_view cp437) {
+  // Most lines of a listing are plain ASCII, which code page 437 and UTF-8
+  // share and which needs no escape: such a line is printed as it is.
+  const bool plain = std::all_of(cp437.begin(), cp437.end(), [](char c) { return c >= 32 && c < 127; });
+  if (plain) return std::string(cp437);
+  return Printable(Cp437ToUtf8(cp437), NonAsciiBytes::Keep);
+}
 
 }  // namespace quarnex::cli

@@ -12,6 +12,13 @@ namespace {
 // a damaged or sparse HyperCache, is searched on the disc.
 constexpr std::int64_t kMaxRunEntries = 4096;
 
+// The word of a stored WordEntry or HyperCacheEntry (both begin with it),
+// compared where it lies: an entry is decoded only once it is the one.
+std::string_view StoredWord(std::span<const std::uint8_t> entry) {
+  const std::size_t length = std::min<std::size_t>(entry[0], kWordLength);
+  return {reinterpret_cast<const char*>(entry.data() + 1), length};
+}
+
 }  // namespace
 
 int CompareIndexWords(std::string_view a, std::string_view b) {
@@ -32,12 +39,12 @@ std::int32_t LookupWord(CatalogStore& store, std::string_view word, WordEntry& e
     int cacheHi = kLast;
     int mid = 0;
     int order = 0;
-    HyperCacheEntry sample;
     bool found = false;
+    const std::span<const std::uint8_t> samples = store.HyperCacheBytes();
     while (cacheLo <= cacheHi && !found) {
       mid = (cacheLo + cacheHi) / 2;
-      sample = store.ReadHyperCacheEntry(mid);
-      order = CompareIndexWords(w, sample.Word);
+      order = CompareIndexWords(w, StoredWord(samples.subspan(kHyperCacheEntrySize * static_cast<std::size_t>(mid - 1),
+                                                               kHyperCacheEntrySize)));
       if (order < 0) {
         cacheHi = mid - 1;
       } else if (order > 0) {
@@ -46,6 +53,7 @@ std::int32_t LookupWord(CatalogStore& store, std::string_view word, WordEntry& e
         found = true;
       }
     }
+    const HyperCacheEntry sample = store.ReadHyperCacheEntry(mid);
     if (found) {
       // The sample comes from the disc: its entry number is used only when
       // that WordEntry really holds the word, else the whole table is searched.
@@ -77,15 +85,14 @@ std::int32_t LookupWord(CatalogStore& store, std::string_view word, WordEntry& e
     const std::span<const std::uint8_t> run = store.ReadWordEntryRun(first, static_cast<std::int32_t>(hi - lo + 1));
     while (lo <= hi) {
       const auto mid = static_cast<std::int32_t>((lo + hi) / 2);
-      WordEntry candidate = DecodeWordEntry(
-          run.subspan(static_cast<std::size_t>(mid - first) * kWordEntrySize).first<kWordEntrySize>());
-      const int order = CompareIndexWords(w, candidate.Word);
+      const auto stored = run.subspan(static_cast<std::size_t>(mid - first) * kWordEntrySize).first<kWordEntrySize>();
+      const int order = CompareIndexWords(w, StoredWord(stored));
       if (order < 0) {
         hi = mid - 1;
       } else if (order > 0) {
         lo = mid + 1;
       } else {
-        entry = std::move(candidate);
+        entry = DecodeWordEntry(stored);
         return mid;
       }
     }

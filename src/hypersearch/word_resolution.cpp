@@ -45,6 +45,7 @@ std::string SearchNotAllowed(std::string_view word) { return Quoted("Search not 
 
 std::optional<std::string> ResolveWords(HyperQuery& query, CatalogStore& store) {
   std::optional<std::string> error;
+  store.RecheckHyperIndexMapping();  // the file may have changed while the user typed
   for (int i = 1; i <= query.WordCount && !error; ++i) {
     WordEntry& slot = query.WordSlots[static_cast<std::size_t>(i)];
     if (LookupWord(store, slot.Word, slot) < 0) error = WordNotInHyperIndex(slot.Word);

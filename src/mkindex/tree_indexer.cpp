@@ -332,7 +332,7 @@ class Indexer {
   void WalkImage(std::size_t dirIndex, const IsoNode& dir, const fs::path& host, const std::string& dosPath) {
     NameSpace names;
     std::vector<std::pair<std::string, const IsoNode*>> subfolders;
-    for (const IsoNode& child : dir.children) {
+    for (const IsoNode& child : image_->Children(dir)) {
       const fs::path path = host / child.name;
       std::string upper = UpperCase(child.name);
       std::string longName;

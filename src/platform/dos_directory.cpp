@@ -28,7 +28,7 @@ std::optional<std::vector<DosDirEntry>> ListDosDirectory(const DosSystem& dos, s
   std::vector<DosDirEntry> entries;
   if (const auto onImage = dos.ResolveOnImage(dosPath)) {
     if (onImage->node == nullptr || !onImage->node->isDirectory) return std::nullopt;
-    for (const IsoNode& child : onImage->node->children) {
+    for (const IsoNode& child : onImage->image->Children(*onImage->node)) {
       entries.push_back({child.name, child.alias, child.isDirectory, static_cast<std::int64_t>(child.size)});
     }
     return entries;  // already in key order

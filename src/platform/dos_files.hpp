@@ -80,6 +80,9 @@ class DosFile {
   // Forces what was written onto the disk (before a rename replaces a file).
   bool Sync();
   bool Close();
+  // The host's descriptor of a host file, for a read-only mapping of it;
+  // -1 for a file on a disc image (its bytes lie inside the image).
+  int HostDescriptor() const { return node_ != nullptr ? -1 : fd_; }
 
  private:
   static std::optional<DosFile> OpenAt(const std::filesystem::path& host, Mode mode, int* errorCode, int moreFlags);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 #include <system_error>
 
@@ -44,19 +45,11 @@ enum class Names { Iso, Joliet, RockRidge };
 }  // namespace
 
 class IsoTreeLoader {
-  // A folder's records, read and checked (not zero-filled first: every byte is read into).
-  struct Listing {
-    std::unique_ptr<std::uint8_t[]> bytes;
-    std::size_t capacity = 0;
-    std::size_t size = 0;
-    std::size_t records = 0;
-    std::span<const std::uint8_t> Span() const { return {bytes.get(), size}; }
-  };
-
  public:
   explicit IsoTreeLoader(IsoImage& image) : image_(image), sectors_(*image.sectors_) {}
 
-  bool Load(std::string* problem) {
+  // Finds the volume's root and reads its extent; the root is listed when first asked for.
+  bool Start(std::string* problem) {
     std::vector<std::uint8_t> primary, joliet;
     std::vector<std::uint8_t> vd(kBlock);
     for (int i = 0; i < kMaxVolumeDescriptors; ++i) {
@@ -69,10 +62,10 @@ class IsoTreeLoader {
       *problem = "not a readable ISO 9660 image (its volume descriptors are damaged)";
       return false;
     }
-    IsoRecord root;
-    Listing rootBytes;
+    IsoNode& root = image_.root_;
+    IsoRecord record;
     std::string why;
-    if (!RootOf(primary, &root, &rootBytes, &why)) {
+    if (!RootOf(primary, &record, &root, &why)) {
       *problem = "its root folder is damaged (" + why + ")";
       return false;
     }
@@ -80,40 +73,83 @@ class IsoTreeLoader {
     // names in full. Joliet's come next; the ISO names last.
     IsoRecord self;
     std::size_t length = 0;
-    if (DecodeRecord(rootBytes.Span(), 0, &self, &length) == RecordKind::Record && self.SelfOrParent() &&
+    if (DecodeRecord(ListingOf(root), 0, &self, &length) == RecordKind::Record && self.SelfOrParent() &&
         StartsSharingProtocol(self, &skip_)) {
       names_ = Names::RockRidge;
     } else if (!joliet.empty()) {
-      IsoRecord jroot;
-      Listing jbytes;
-      if (RootOf(joliet, &jroot, &jbytes, &why)) {
+      IsoRecord jrecord;
+      IsoNode jroot;
+      if (RootOf(joliet, &jrecord, &jroot, &why)) {
         names_ = Names::Joliet;
-        root = jroot;
-        rootBytes = std::move(jbytes);
+        record = jrecord;
+        root.listing_ = std::move(jroot.listing_);
+        root.listingSize_ = jroot.listingSize_;
+        root.listingRecords_ = jroot.listingRecords_;
       }
     }
-    image_.root_.isDirectory = true;
-    image_.root_.offset = std::uint64_t{root.extent} * kBlock;
-    image_.root_.size = root.size;
-    image_.root_.modified = root.recorded;
-    visited_.insert(image_.root_.offset);
-    LoadChildren(image_.root_, rootBytes, "", 0);
+    root.isDirectory = true;
+    root.offset = std::uint64_t{record.extent} * kBlock;
+    root.size = record.size;
+    root.modified = record.recorded;
+    visited_.insert(root.offset);
     return true;
   }
 
+  // Decodes the folder's records (read and checked when its parent was
+  // listed) into its children, reading and checking the extents of the
+  // folders among them. Called once per folder, under the image's lock.
+  void List(IsoNode& dir) {
+    std::vector<std::string> problems;
+    ListChildren(dir, ShownPath(dir), problems);
+    dir.listing_.reset();
+    dir.listingSize_ = 0;
+    dir.listingRecords_ = 0;
+    if (!problems.empty()) problemsOf_.emplace(&dir, std::move(problems));
+    dir.listed_.value.store(true, std::memory_order_release);
+  }
+
+  // Lists every folder under dir not yet listed, from dir down.
+  void ListAll(IsoNode& dir) {
+    if (!dir.listed_.value.load(std::memory_order_relaxed)) List(dir);
+    for (IsoNode& child : dir.children_) {
+      if (child.isDirectory) ListAll(child);
+    }
+  }
+
+  // The problems of every folder from dir down, in the order the tree is walked.
+  void CollectProblems(const IsoNode& dir, std::vector<std::string>& out) const {
+    if (const auto it = problemsOf_.find(&dir); it != problemsOf_.end()) {
+      out.insert(out.end(), it->second.begin(), it->second.end());
+    }
+    for (const IsoNode& child : dir.children_) {
+      if (child.isDirectory) CollectProblems(child, out);
+    }
+  }
+
  private:
-  bool RootOf(std::span<const std::uint8_t> vd, IsoRecord* root, Listing* bytes, std::string* why) {
+  static std::span<const std::uint8_t> ListingOf(const IsoNode& dir) { return {dir.listing_.get(), dir.listingSize_}; }
+
+  static std::string ShownPath(const IsoNode& dir) {
+    std::vector<const IsoNode*> chain;
+    for (const IsoNode* at = &dir; at->parent_ != nullptr; at = at->parent_) chain.push_back(at);
+    std::string shown;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) shown += "/" + (*it)->name;
+    return shown;
+  }
+
+  bool RootOf(std::span<const std::uint8_t> vd, IsoRecord* root, IsoNode* into, std::string* why) {
     std::size_t length = 0;
     if (DecodeRecord(vd, kRootRecordAt, root, &length) != RecordKind::Record || !root->IsDirectory()) {
       *why = "its record is damaged";
       return false;
     }
-    return ReadDirectory(*root, bytes, why);
+    return ReadDirectory(*root, into, why);
   }
 
-  // The sectors of a directory extent, after checking that they lie in the
-  // image and that every record in them fits its sector.
-  bool ReadDirectory(const IsoRecord& dir, Listing* out, std::string* why) {
+  // The sectors of a directory extent into the folder's listing, after
+  // checking that they lie in the image and that every record in them fits
+  // its sector.
+  bool ReadDirectory(const IsoRecord& dir, IsoNode* into, std::string* why) {
     if (dir.size == 0) {
       *why = "it has no records";
       return false;
@@ -125,24 +161,15 @@ class IsoTreeLoader {
       *why = "it lies past the end of the image";
       return false;
     }
-    out->size = static_cast<std::size_t>(sectors * kBlock);
-    // Buffers go round (their memory is already mapped); a bigger one is made when needed.
-    if (!spare_.empty() && out->capacity == 0) {
-      *out = std::move(spare_.back());
-      spare_.pop_back();
-      out->size = static_cast<std::size_t>(sectors * kBlock);
-    }
-    if (out->capacity < out->size) {
-      out->bytes.reset(new std::uint8_t[out->size]);
-      out->capacity = out->size;
-    }
-    out->records = 0;
-    const std::span<std::uint8_t> bytes(out->bytes.get(), out->size);
+    const std::size_t size = static_cast<std::size_t>(sectors * kBlock);
+    // Not zero-filled first: every byte is read into.
+    std::unique_ptr<std::uint8_t[]> listing(new std::uint8_t[size]);
+    const std::span<std::uint8_t> bytes(listing.get(), size);
     if (!sectors_.ReadExactly(offset, bytes)) {
       *why = "it cannot be read";
       return false;
     }
-    std::size_t pos = 0, length = 0;
+    std::size_t pos = 0, length = 0, records = 0;
     while (pos < bytes.size()) {
       switch (CheckRecord(bytes, pos, &length)) {
         case RecordKind::SectorPadding:
@@ -153,10 +180,13 @@ class IsoTreeLoader {
           return false;
         case RecordKind::Record:
           pos += length;
-          ++out->records;
+          ++records;
           break;
       }
     }
+    into->listing_ = std::move(listing);
+    into->listingSize_ = size;
+    into->listingRecords_ = records;
     return true;
   }
 
@@ -177,22 +207,18 @@ class IsoTreeLoader {
     return WithoutVersion(IsoName(record.id));
   }
 
-  void ReportLastExtentMissing(const std::string& shownPath, const IsoNode& file) {
-    image_.problems_.push_back(shownPath + "/" + file.name +
-                               ": the record of its last extent is missing; shown as far as it goes");
+  static void ReportLastExtentMissing(const std::string& shownPath, const IsoNode& file,
+                                      std::vector<std::string>& problems) {
+    problems.push_back(shownPath + "/" + file.name + ": the record of its last extent is missing; shown as far as it goes");
   }
 
   // The records of one directory (its extent's bytes, checked) into dir.
-  void LoadChildren(IsoNode& dir, const Listing& listed, const std::string& shownPath, std::size_t depth) {
-    const std::span<const std::uint8_t> bytes = listed.Span();
-    const std::size_t records = listed.records;
+  void ListChildren(IsoNode& dir, const std::string& shownPath, std::vector<std::string>& problems) {
+    const std::span<const std::uint8_t> bytes = ListingOf(dir);
     IsoRecord record;
     std::size_t length = 0;
-    std::vector<IsoNode>& children = dir.children;
-    children.reserve(records);
-    std::vector<Listing> listings;         // of the folders among the children
-    std::vector<std::int32_t> listingOf;  // per child: its listing, or -1
-    listingOf.reserve(records);
+    std::vector<IsoNode>& children = dir.children_;
+    children.reserve(dir.listingRecords_);
     std::size_t growing = SIZE_MAX;  // a file whose record said more extents follow
     std::span<const std::uint8_t> growingId;
     for (std::size_t pos = 0; pos < bytes.size();) {
@@ -212,68 +238,50 @@ class IsoTreeLoader {
           if (!record.MoreExtents()) growing = SIZE_MAX;
           continue;
         }
-        ReportLastExtentMissing(shownPath, children[growing]);
+        ReportLastExtentMissing(shownPath, children[growing], problems);
         growing = SIZE_MAX;
       }
       bool leaveOut = false, link = false;
       std::string name = NameOf(record, &leaveOut, &link);
       if (link && !name.empty()) {
-        image_.problems_.push_back(shownPath + "/" + name + ": symbolic link; links are not followed on an image");
+        problems.push_back(shownPath + "/" + name + ": symbolic link; links are not followed on an image");
       }
       if (leaveOut || name.empty() || name == "." || name == "..") continue;
-      Listing listing;
+      IsoNode folder;
       if (record.IsDirectory()) {
         const std::string shown = shownPath + "/" + name;
         std::string why;
-        if (depth + 1 >= kMaxDepth) {
-          image_.problems_.push_back(shown + ": folders nested too deep; left out");
+        if (dir.depth_ + 1 >= kMaxDepth) {
+          problems.push_back(shown + ": folders nested too deep; left out");
           continue;
         }
         if (!visited_.insert(offset).second) {
-          image_.problems_.push_back(shown + ": folder already listed elsewhere (a loop); left out");
+          problems.push_back(shown + ": folder already listed elsewhere (a loop); left out");
           continue;
         }
-        if (!ReadDirectory(record, &listing, &why)) {
-          image_.problems_.push_back(shown + ": folder is damaged (" + why + "); left out");
+        if (!ReadDirectory(record, &folder, &why)) {
+          problems.push_back(shown + ": folder is damaged (" + why + "); left out");
           continue;
         }
       }
-      IsoNode& node = children.emplace_back();
+      IsoNode& node = children.emplace_back(std::move(folder));
       node.key = Upper(name);
       node.name = std::move(name);
       node.isDirectory = record.IsDirectory();
       node.offset = offset;
       node.size = record.size;
       node.modified = record.recorded;
-      if (node.isDirectory) {
-        listingOf.push_back(static_cast<std::int32_t>(listings.size()));
-        listings.push_back(std::move(listing));
-      } else {
-        listingOf.push_back(-1);
-        if (record.MoreExtents()) {
-          node.extents.push_back({offset, record.size});
-          growing = children.size() - 1;
-          growingId = record.id;
-        }
+      if (!node.isDirectory && record.MoreExtents()) {
+        node.extents.push_back({offset, record.size});
+        growing = children.size() - 1;
+        growingId = record.id;
       }
     }
-    if (growing != SIZE_MAX) ReportLastExtentMissing(shownPath, children[growing]);
+    if (growing != SIZE_MAX) ReportLastExtentMissing(shownPath, children[growing], problems);
     // Records are in name order, so this is mostly a check; the sort is
     // stable, so the first of a name stays first.
     if (!std::is_sorted(children.begin(), children.end(), ByKey)) {
-      std::vector<std::size_t> order(children.size());
-      for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-      std::stable_sort(order.begin(), order.end(),
-                       [&](std::size_t a, std::size_t b) { return children[a].key < children[b].key; });
-      std::vector<IsoNode> sorted;
-      std::vector<std::int32_t> sortedListingOf;
-      sorted.reserve(children.size());
-      for (std::size_t i : order) {
-        sorted.push_back(std::move(children[i]));
-        sortedListingOf.push_back(listingOf[i]);
-      }
-      children = std::move(sorted);
-      listingOf = std::move(sortedListingOf);
+      std::stable_sort(children.begin(), children.end(), ByKey);
     }
     // One entry per name as DOS sees it.
     std::size_t kept = 0;
@@ -281,32 +289,26 @@ class IsoTreeLoader {
       if (kept > 0 && children[kept - 1].key == children[i].key) {
         const IsoNode& first = children[kept - 1];
         const IsoNode& twin = children[i];
-        image_.problems_.push_back(shownPath + "/" + twin.name +
-                                   (first.name == twin.name ? ": a second entry of the same name; left out"
-                                                            : ": the same name as " + first.name +
-                                                                  " in another letter case; left out"));
+        problems.push_back(shownPath + "/" + twin.name +
+                           (first.name == twin.name ? ": a second entry of the same name; left out"
+                                                    : ": the same name as " + first.name + " in another letter case; left out"));
         continue;
       }
-      if (kept != i) {
-        children[kept] = std::move(children[i]);
-        listingOf[kept] = listingOf[i];
-      }
+      if (kept != i) children[kept] = std::move(children[i]);
       ++kept;
     }
-    children.resize(kept);
+    children.erase(children.begin() + static_cast<std::ptrdiff_t>(kept), children.end());
     std::vector<std::string_view> names;
     names.reserve(children.size());
     for (const IsoNode& child : children) names.push_back(child.name);
     std::vector<std::string> aliases = FolderAliases(names);
-    for (std::size_t i = 0; i < children.size(); ++i) children[i].alias = std::move(aliases[i]);
+    // The children stay where they are from here on: their folders may point back to them.
     for (std::size_t i = 0; i < children.size(); ++i) {
-      if (listingOf[i] < 0) continue;
-      Listing& listing = listings[static_cast<std::size_t>(listingOf[i])];
-      LoadChildren(children[i], listing, shownPath + "/" + children[i].name, depth + 1);
-      spare_.push_back(std::move(listing));
-    }
-    for (Listing& unused : listings) {
-      if (unused.bytes) spare_.push_back(std::move(unused));
+      IsoNode& child = children[i];
+      child.alias = std::move(aliases[i]);
+      child.parent_ = &dir;
+      child.depth_ = dir.depth_ + 1;
+      if (!child.isDirectory) child.listed_.value.store(true, std::memory_order_relaxed);
     }
   }
 
@@ -315,8 +317,10 @@ class IsoTreeLoader {
   Names names_ = Names::Iso;
   std::size_t skip_ = 0;
   std::unordered_set<std::uint64_t> visited_;
-  std::vector<Listing> spare_;
+  std::unordered_map<const IsoNode*, std::vector<std::string>> problemsOf_;  // of the folders listed so far
 };
+
+IsoImage::~IsoImage() = default;
 
 bool IsoImage::LooksLikeImage(const fs::path& file) {
   std::string problem;
@@ -338,29 +342,49 @@ std::shared_ptr<const IsoImage> IsoImage::Open(const fs::path& file, std::string
     why = file.string() + ": is neither a folder nor an ISO 9660 image (no volume descriptor at sector 16)";
     return nullptr;
   }
-  IsoTreeLoader loader(*image);
+  image->loader_ = std::make_unique<IsoTreeLoader>(*image);
   std::string what;
-  if (!loader.Load(&what)) {
+  if (!image->loader_->Start(&what)) {
     why = file.string() + ": " + what;
     return nullptr;
   }
   return image;
 }
 
-const IsoNode* IsoImage::Find(const IsoNode& dir, std::string_view name) {
-  if (!dir.isDirectory) return nullptr;
-  IsoNode probe;
-  probe.key = Upper(name);
-  auto it = std::lower_bound(dir.children.begin(), dir.children.end(), probe,
-                             [](const IsoNode& a, const IsoNode& b) { return a.key < b.key; });
+std::span<const IsoNode> IsoImage::Children(const IsoNode& dir) const {
+  if (!dir.isDirectory) return {};
+  if (!dir.listed_.value.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> lock(listing_);
+    // The nodes belong to this image, which is not const itself.
+    if (!dir.listed_.value.load(std::memory_order_relaxed)) loader_->List(const_cast<IsoNode&>(dir));
+  }
+  return dir.children_;
+}
+
+const std::vector<std::string>& IsoImage::Problems() const {
+  std::lock_guard<std::mutex> lock(listing_);
+  if (!allListed_) {
+    loader_->ListAll(const_cast<IsoNode&>(root_));
+    loader_->CollectProblems(root_, problems_);
+    allListed_ = true;
+  }
+  return problems_;
+}
+
+const IsoNode* IsoImage::Find(const IsoNode& dir, std::string_view name) const {
+  const std::span<const IsoNode> children = Children(dir);
+  if (children.empty()) return nullptr;
+  const std::string key = Upper(name);
+  auto it = std::lower_bound(children.begin(), children.end(), key,
+                             [](const IsoNode& a, const std::string& k) { return a.key < k; });
   const IsoNode* first = nullptr;
-  for (; it != dir.children.end() && it->key == probe.key; ++it) {
+  for (; it != children.end() && it->key == key; ++it) {
     if (it->name == name) return &*it;
     if (first == nullptr) first = &*it;  // the children are in byte order within a key
   }
-  if (first != nullptr || probe.key.find('~') == std::string::npos) return first;
-  for (const IsoNode& child : dir.children) {
-    if (child.alias == probe.key) return &child;
+  if (first != nullptr || key.find('~') == std::string::npos) return first;
+  for (const IsoNode& child : children) {
+    if (child.alias == key) return &child;
   }
   return nullptr;
 }
@@ -417,7 +441,7 @@ Status ExtractInto(const IsoImage& image, const IsoNode& dir, const fs::path& fo
   fs::create_directories(folder, ec);
   if (ec) return Status::Failed(folder.string() + ": " + ec.message());
   std::vector<std::uint8_t> buf(1 << 16);
-  for (const IsoNode& child : dir.children) {
+  for (const IsoNode& child : image.Children(dir)) {
     if (child.name.find('/') != std::string::npos || child.name == "." || child.name == "..") continue;
     const fs::path target = folder / child.name;
     if (child.isDirectory) {

@@ -227,6 +227,33 @@ TEST_F(FileSearchTest, ATableThatChangesUnderTheScanIsAReadError) {
   }
 }
 
+// A description file cut short while Description Search reads it: what the
+// cut took away reads as empty descriptions, as any failed description read,
+// and the scan goes on to the end.
+TEST_F(BrowseFixture, DescriptionsCutShortUnderTheScanFailSoftly) {
+  DiscDescription d;
+  const auto dir = d.AddDirectory("\\TEXT\\");
+  for (int i = 0; i < 700; ++i) {
+    d.AddFile(dir, "T" + std::to_string(1000 + i) + ".TXT", 1, 0, "x").LongDesc =
+        Words(40 + i % 30) + (i % 100 == 7 ? " RARE CHESS" : "");
+  }
+  Open(d);
+  const auto descriptions = disc.path() / kIndexFolderName / kDescriptionsName;
+  for (const std::uintmax_t keep : {std::uintmax_t{0}, std::uintmax_t{4096}}) {
+    SCOPED_TRACE(keep);
+    const auto copy = disc.path() / "desc.copy";
+    std::filesystem::copy_file(descriptions, copy, std::filesystem::copy_options::overwrite_existing);
+    // At the second block's counter: the first block's descriptions were read whole.
+    MidScanUi cutting(ui, 3, [&] { std::filesystem::resize_file(descriptions, keep); });
+    std::size_t all = 0;
+    const std::vector<std::uint16_t> hits = SearchDescriptions(store, cutting, kMainWindow, "CHESS", &all);
+    EXPECT_EQ(hits, (std::vector<std::uint16_t>{7, 107, 207}));
+    EXPECT_EQ(all, 3U);
+    std::filesystem::copy_file(copy, descriptions, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(SearchDescriptions(store, ui, kMainWindow, "CHESS", &all).size(), 7U);
+  }
+}
+
 // The line test against the plain one it stands for: upper-case the line
 // (a to z only), then find the pattern.
 TEST(DescriptionPatternTest, AgreesWithUpperCasingAndFind) {

@@ -1,6 +1,9 @@
 // DOS wildcards against 8.3 names.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "browse/wildcard_match.hpp"
 
 namespace quarnex::test {
@@ -42,6 +45,15 @@ TEST(WildcardMatchTest, Cases) {
       {"", "*", true},
       {"PLAY.ZIP", "", false},
       {"play.zip", "PLAY.ZIP", false},  // names are compared as stored
+      {"ABCDEFGH.XYZ", "ABCDEFGH.XYZ", true},
+      {"ABCDEFGH.XYZ", "ABCDEFGH.XY?", true},
+      {"ABCDEFGH.XYZ", "ABCDEFGHI.XYZ", false},  // a fixed character past the name part fails
+      {"ABCDEFGHIJKL", "ABCDEFGHIJKL", true},    // twelve characters, no dot
+      {"ABCDEFGHIJKL", "ABCDEFGHIJK?", true},
+      {"ABCDEFGHIJKL", "ABCDEFGHIJKLMNOPQRS", false},
+      {"ABCDEFGHIJKL", "ABCDEFGHIJKL?????????", true},
+      {"A.B", "A.B????????????????", true},
+      {"X.", "X", true},                          // a trailing dot: no extension
   };
   for (const WildcardCase& c : cases) {
     EXPECT_EQ(WildcardMatch(c.name, c.pattern), c.match) << c.name << " against " << c.pattern;
@@ -54,6 +66,16 @@ TEST(WildcardMatchTest, Cases) {
           << other.name << " against prepared " << c.pattern;
     }
     EXPECT_EQ(prepared.Matches(c.name), c.match) << c.name << " against prepared " << c.pattern;
+    // A name inside a longer text, as in a FileRecord: what follows the
+    // name (dots, letters of the pattern) counts for nothing.
+    for (const char* behind : {"....", "ZIPTXT.ZIP.C"}) {
+      for (const WildcardCase& other : cases) {
+        const std::string stored = std::string(other.name) + behind;
+        const std::string_view name(stored.data(), std::strlen(other.name));
+        EXPECT_EQ(prepared.Matches(name), WildcardMatch(other.name, c.pattern))
+            << other.name << " stored, against " << c.pattern;
+      }
+    }
   }
 }
 

@@ -279,6 +279,8 @@ TEST_F(ReadCatalog, DescriptionsReadThroughABlockAreThoseLoadDescriptionReads) {
     return all;
   };
   DescriptionBlock block;
+  DescriptionBlock mapped;  // a scan's: the texts taken where the mapped file holds them
+  mapped.MapFile = true;
   std::size_t withText = 0;
   for (const FileRecord& f : order) {
     for (const std::uint16_t width : {std::uint16_t{224}, std::uint16_t{9}}) {
@@ -286,9 +288,12 @@ TEST_F(ReadCatalog, DescriptionsReadThroughABlockAreThoseLoadDescriptionReads) {
       const std::vector<std::string> expected = lines(width, false);
       store.LoadDescription(f, block);
       EXPECT_EQ(lines(width, true), expected) << f.Name << " at " << f.DescOfs << ", width " << width;
+      store.LoadDescription(f, mapped);
+      EXPECT_EQ(lines(width, true), expected) << f.Name << " at " << f.DescOfs << ", width " << width << ", mapped";
       if (!expected.empty()) ++withText;
     }
   }
+  EXPECT_NE(mapped.Mapped, nullptr);
   EXPECT_GT(withText, order.size());  // most of them hold text at both widths
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "catalog/catalog_test_disc.hpp"
+#include "cli/host_terms.hpp"
+#include "common/cp437.hpp"
 #include "common/text.hpp"
 #include "support/cli_run.hpp"
 #include "support/disc_fixture.hpp"
@@ -85,6 +87,25 @@ TEST(PrintableText, EscapesControlsAndWhatTheCallerCannotVouchFor) {
       {"\xC2", NonAsciiBytes::Keep, "\xC2"},
   };
   for (const auto& c : cases) EXPECT_EQ(Printable(c.in, c.nonAscii), c.out) << c.in;
+}
+
+// Every byte of the disc reaches the terminal as code page 437 has it, with
+// controls escaped, alone and inside a line of plain text.
+TEST(TerminalTextTest, EveryByteAsCodePage437Shows) {
+  EXPECT_EQ(cli::TerminalText("F00001.ZIP  1234 06-01-95 Plain ~text~"), "F00001.ZIP  1234 06-01-95 Plain ~text~");
+  const struct {
+    char byte;
+    std::string shown;
+  } cases[] = {{'\x1B', "\\x1B"}, {'\x7F', "\\x7F"}, {'\x01', "\\x01"},
+               {'\x81', "\xC3\xBC"},  {'\x9B', "\xC2\xA2"},         {'\xFF', "\xC2\xA0"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(cli::TerminalText(std::string(1, c.byte)), c.shown) << int(static_cast<unsigned char>(c.byte));
+    EXPECT_EQ(cli::TerminalText("AB " + std::string(1, c.byte) + " CD"), "AB " + c.shown + " CD");
+  }
+  for (int b = 0; b < 256; ++b) {
+    const std::string line = "NAME " + std::string(1, static_cast<char>(b));
+    EXPECT_EQ(cli::TerminalText(line), Printable(Cp437ToUtf8(line), NonAsciiBytes::Keep)) << b;
+  }
 }
 
 }  // namespace

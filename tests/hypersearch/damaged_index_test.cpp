@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 
 #include "hypersearch/hyper_disc.hpp"
@@ -167,6 +168,22 @@ TEST_F(DamagedIndexTest, AnUnsortedWordTableEndsInAnAnswerOrAMessage) {
   }
   // The middle entry stays where it was and is found.
   EXPECT_GE(answered, 1);
+}
+
+// The word index cut short in place while the catalog is open, after
+// searches have read it: the next search is the fatal read error, with and
+// without the HyperCache, whatever was read before.
+TEST_F(DamagedIndexTest, AnIndexCutShortUnderTheOpenCatalogIsAReadError) {
+  for (const bool withCache : {false, true}) {
+    SCOPED_TRACE(withCache);
+    store.CloseCatalog();
+    Open(SmallDisc(withCache));
+    ASSERT_EQ(Outcome("GAMES OR TOOLS"), "GAMES OR TOOLS");
+    ASSERT_EQ(Outcome("WORD000030"), "WORD000030");
+    std::filesystem::resize_file(disc.path() / kIndexFolderName / kHyperIndexName, 100);
+    EXPECT_EQ(Outcome("GAMES OR TOOLS"), "fatal");
+    EXPECT_EQ(Outcome("WORD000030"), "fatal");
+  }
 }
 
 }  // namespace

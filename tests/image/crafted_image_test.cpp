@@ -91,8 +91,8 @@ TEST_F(CaseTwins, OneNameToDosTheFirstSoundOneKept) {
                          std::to_string(damagedAt - dirStart) + " is damaged); left out");
     }
     EXPECT_EQ(opened->Problems(), expected);
-    ASSERT_EQ(opened->Root().children.size(), 1u);
-    EXPECT_EQ(opened->Root().children[0].name, Name(keptFirst));
+    ASSERT_EQ(opened->Children(opened->Root()).size(), 1u);
+    EXPECT_EQ(opened->Children(opened->Root())[0].name, Name(keptFirst));
 
     DosSystem dos;
     ASSERT_TRUE(dos.MapDrive('D', image));

@@ -4,7 +4,10 @@
 // sanitizers watch the last).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "catalog/catalog_test_disc.hpp"
 #include "image/image_compare.hpp"
@@ -184,6 +187,71 @@ TEST_F(DamagedImage, LoopInTheDirectoryTree) {
   EXPECT_TRUE(DirExists(dos, "D:\\UTILS"));
   EXPECT_FALSE(DirExists(dos, "D:\\UTILS\\DISK\\DISK"));
   ExpectOrderlyAnswers(image);
+}
+
+// Folders are listed when first asked for; what the image reports, and the
+// tree it gives, do not depend on which folders were asked for first, nor on
+// several threads asking at once.
+TEST_F(DamagedImage, ProblemsAndTreeWhateverIsListedFirst) {
+  // A file in \GAMES and one in \UTILS\DISK say more extents follow, and none does.
+  std::string bytes = good;
+  const std::size_t utils = FindRecord(good, kRootRecord, "UTILS");
+  const std::size_t disk = FindRecord(good, utils, "DISK");
+  for (const std::size_t file : {FindRecord(good, games, "BLOCKS.ZIP;1"), FindRecord(good, disk, "DEFRAG.EXE;1")}) {
+    bytes[file + 25] = static_cast<char>(bytes[file + 25] | 0x80);
+  }
+  const fs::path image = Damaged(bytes);
+  const std::vector<std::string> expected = {
+      "/GAMES/BLOCKS.ZIP: the record of its last extent is missing; shown as far as it goes",
+      "/UTILS/DISK/DEFRAG.EXE: the record of its last extent is missing; shown as far as it goes"};
+  // Every entry under a folder, as "path size" lines, depth first.
+  std::function<void(const IsoImage&, const IsoNode&, const std::string&, std::vector<std::string>&)> walk =
+      [&](const IsoImage& img, const IsoNode& dir, const std::string& at, std::vector<std::string>& out) {
+        for (const IsoNode& child : img.Children(dir)) {
+          out.push_back(at + "/" + child.name + " " + std::to_string(child.size));
+          if (child.isDirectory) walk(img, child, at + "/" + child.name, out);
+        }
+      };
+  const auto whole = IsoImage::Open(image);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->Problems(), expected);
+  std::vector<std::string> tree;
+  walk(*whole, whole->Root(), "", tree);
+  for (const char* entry : {"/GAMES/BLOCKS.ZIP ", "/GAMES/PLAY.ZIP ", "/UTILS/DISK/DEFRAG.EXE ", "/00INDEX/0CDINDEX.DAT "}) {
+    EXPECT_EQ(std::count_if(tree.begin(), tree.end(), [&](const std::string& e) { return e.starts_with(entry); }), 1)
+        << entry;
+  }
+
+  struct Order {
+    const char* what;
+    std::vector<std::vector<std::string>> first;  // folders looked up before the problems are asked for
+  };
+  const Order orders[] = {{"nothing listed", {}},
+                          {"the deepest folder first", {{"UTILS", "DISK"}}},
+                          {"the index, then UTILS", {{"00INDEX"}, {"UTILS"}}}};
+  for (const Order& o : orders) {
+    SCOPED_TRACE(o.what);
+    const auto opened = IsoImage::Open(image);
+    ASSERT_TRUE(opened);
+    for (const auto& path : o.first) {
+      const IsoNode* node = opened->Lookup(path);
+      ASSERT_NE(node, nullptr);
+      EXPECT_FALSE(opened->Children(*node).empty());
+    }
+    EXPECT_EQ(opened->Problems(), expected);
+    std::vector<std::string> listed;
+    walk(*opened, opened->Root(), "", listed);
+    EXPECT_EQ(listed, tree);
+  }
+
+  const auto shared = IsoImage::Open(image);
+  ASSERT_TRUE(shared);
+  std::vector<std::vector<std::string>> seen(6);
+  std::vector<std::thread> threads;
+  for (auto& out : seen) threads.emplace_back([&] { walk(*shared, shared->Root(), "", out); });
+  for (auto& t : threads) t.join();
+  for (const auto& one : seen) EXPECT_EQ(one, tree);
+  EXPECT_EQ(shared->Problems(), expected);
 }
 
 // A zero-length index file answers as the same file cut to nothing in a folder.
