@@ -441,8 +441,7 @@ void ArchiveDialogs(CatalogStore& store, FuzzUi& ui, const Findings& found) {
   FuzzActions viewers;
   FuzzUnzip unzip;
   unzip.work = copy / "0ZIPTEMP";
-  NoWaitWindow wait;
-  FileActions actions(ActionServices{ui, store.Machine().Dos, settings, store, viewers, viewers, unzip, wait,
+  FileActions actions(ActionServices{ui, store.Machine().Dos, settings, store, viewers, viewers, unzip,
                                      [](const fs::path&) -> std::int64_t { return 1 << 20; }});
   for (std::size_t i = 0; i < found.refs.size(); ++i) {
     const auto recNo = static_cast<std::uint16_t>(found.refFiles[i]);

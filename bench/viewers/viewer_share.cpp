@@ -3,40 +3,19 @@
 // run. Usage: bench_viewer_share PICTCONV GIF [RUNS]
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QProcess>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include "actions/qt/process_runner.hpp"
 #include "common/silent_ui.hpp"
 #include "platform/drive_map.hpp"
 #include "settings/settings.hpp"
 #include "viewers/qt/bitmap_viewer_window.hpp"
 #include "viewers/qt/viewer_entry_points.hpp"
 
-namespace {
 using namespace quarnex;
-
-class ChildRunner : public ProgramRunnerPort {
- public:
-  RunOutcome RunAndWait(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                        const std::filesystem::path& dir) override {
-    QProcess p;
-    QStringList args;
-    for (const auto& a : arguments) args << QString::fromStdString(a);
-    p.setWorkingDirectory(QString::fromStdString(dir.string()));
-    p.setStandardOutputFile(QProcess::nullDevice());
-    QEventLoop loop;
-    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
-    p.start(QString::fromStdString(program.string()), args);
-    if (!p.waitForStarted()) return RunOutcome::StartFailed;
-    if (p.state() != QProcess::NotRunning) loop.exec();
-    return RunOutcome::Ended;
-  }
-};
-
-}  // namespace
+using namespace quarnex::qt;  // the viewers' views and their host
 
 int main(int argc, char** argv) {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -50,14 +29,14 @@ int main(int argc, char** argv) {
   SilentUi ui;
   RunContext run(ui);
   RunTempFolder temp;
-  ChildRunner runner;
+  qt::ProcessRunner runner;  // the program's own wait for a child
   ViewerHost host{ui, run, temp, runner, nullptr, pictconv, nullptr, std::nullopt, {}, {}};
   double bestAlone = 1e9, bestView = 1e9;
   for (int i = 0; i < runs; ++i) {
     const auto out = *temp.NewFileName("BENCH", "BMP");
     QElapsedTimer t;
     t.start();
-    runner.RunAndWait(pictconv, {gif.string(), out.string()}, out.parent_path());
+    runner.Launch(LaunchPlan{pictconv, {gif.string(), out.string()}, out.parent_path()}, ShowMode::Minimized, true);
     bestAlone = std::min(bestAlone, static_cast<double>(t.nsecsElapsed()) / 1e6);
     std::filesystem::remove(out);
 

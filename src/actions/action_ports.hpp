@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "actions/program_runner.hpp"
 #include "platform/dos_unzip.hpp"
 
 namespace quarnex {
@@ -33,11 +34,15 @@ class ExternalPrograms {
 };
 
 // The UNZIP command. The desktop runs it off the event loop's thread and
-// keeps the windows working until it has ended; tests run it in place.
+// keeps the windows working until it has ended; tests run it in place. The
+// request's progress is called on the thread that called Run: between the
+// blocks when it runs in place, every so often while it runs on a thread.
 class UnzipRunner {
  public:
   virtual ~UnzipRunner() = default;
   virtual UnzipResult Run(const UnzipRequest& request) = 0;
+  // True when the event loop runs while the command does.
+  virtual bool KeepsWindowsWorking() const { return false; }
 };
 
 // UNZIP in the calling thread.
@@ -45,30 +50,6 @@ class InPlaceUnzip : public UnzipRunner {
  public:
   UnzipResult Run(const UnzipRequest& request) override { return UnzipMembers(request); }
 };
-
-}  // namespace quarnex
-
-namespace quarnex {
-
-// The "Please Wait" window of the main frame while UNZIP runs.
-class WaitWindow {
- public:
-  virtual ~WaitWindow() = default;
-  virtual void Show(const std::string& caption, const std::string& text) = 0;
-  virtual void Close() = 0;
-};
-
-class NoWaitWindow : public WaitWindow {
- public:
-  void Show(const std::string&, const std::string&) override {}
-  void Close() override {}
-};
-
-}  // namespace quarnex
-
-#include "actions/program_runner.hpp"
-
-namespace quarnex {
 
 // The program runner behind the file actions.
 class RunnerPrograms : public ExternalPrograms {

@@ -24,8 +24,10 @@ constexpr std::string_view kGlPlayer = "GRASPRT.EXE";
 constexpr std::string_view kUnableToUncompress = "Unable to uncompress or read file";
 constexpr std::string_view kSorryZipOnly = "Sorry, can only perform action on .ZIP files!";
 constexpr std::string_view kNoArchiveDescription = "Cannot read an archive description!";
-constexpr std::string_view kPleaseWait = "Please Wait";
 constexpr std::string_view kUnzipping = "Unzipping archive.";
+// The lines of the "Please Wait" window below its text.
+constexpr int kUnzipMemberField = 1;
+constexpr int kUnzipBytesField = 2;
 // Deeper nesting than this is taken for a damaged tree.
 constexpr std::size_t kMaxNesting = 14;
 
@@ -92,6 +94,7 @@ struct FileActions::Extraction {
   fs::path work;                  // host path of 0ZIPTEMP
   ExtractionList list;
   std::vector<fs::path> written;  // every file UNZIP wrote, in order
+  bool cancelled = false;         // the person stopped it (or the program is ending)
 };
 
 FileActions::FileActions(ActionServices services) : s_(std::move(services)) {
@@ -306,7 +309,9 @@ void FileActions::ActOnMember(WindowId dialog, std::int32_t memberRef) {
   const std::string tmp = WorkFolder() + "\\" + member.Name;
   std::error_code ec;
   const fs::path tmpHost = run.work / UpperCase(member.Name);
-  if (!extracted || run.work.empty() || !fs::is_regular_file(fs::symlink_status(tmpHost, ec))) {
+  if (run.cancelled) {
+    // Stopped on purpose: nothing to act on, and nothing went wrong.
+  } else if (!extracted || run.work.empty() || !fs::is_regular_file(fs::symlink_status(tmpHost, ec))) {
     Say(kUnableToUncompress, kReadErrorCaption);
   } else {
     // The code comes from the member's own name, not from the work path.
@@ -367,6 +372,7 @@ bool FileActions::ExtractMember(Extraction& run, const std::string& name) {
     // when it is started.
     run.list.Append(std::string(kGlPlayer));
     UnzipWithProgram(run, discHost);
+    if (run.cancelled) return false;
   }
   run.list.Append(first);
   if (!UnzipWithProgram(run, discHost)) return false;
@@ -391,11 +397,25 @@ bool FileActions::UnzipWithProgram(Extraction& run, const fs::path& archive) {
   request.names = run.list.Names();
   request.destination = run.work;
   request.freeSpace = s_.freeSpace;
-  s_.wait.Show(std::string(kPleaseWait), std::string(kUnzipping));
+  // The "Please Wait" window of the main frame, with the member and its
+  // bytes once the extraction takes long enough to show it, and a Cancel.
+  const bool inThisThread = !s_.unzip.KeepsWindowsWorking();
+  const ProgressId wait = s_.ui.OpenCancellableProgress(
+      {ResourceId::PleaseWait, kPleaseWaitCaption, std::string(kUnzipping), kMainWindow, inThisThread});
+  request.progress = [this, wait, &request](const UnzipProgress& p) {
+    if (p.member < request.names.size()) {
+      s_.ui.SetProgressText(wait, kUnzipMemberField, UpperCase(request.names[p.member]));
+    }
+    std::string bytes = std::to_string(p.done);
+    if (p.size > 0) bytes += " of " + std::to_string(p.size);
+    s_.ui.SetProgressText(wait, kUnzipBytesField, bytes + " bytes");
+    return !s_.ui.ProgressCancelled(wait);
+  };
   const UnzipResult result = s_.unzip.Run(request);
-  s_.wait.Close();
+  s_.ui.CloseProgress(wait);
   run.list.Clear();
   run.written.insert(run.written.end(), result.written.begin(), result.written.end());
+  if (result.outcome == UnzipOutcome::Cancelled) run.cancelled = true;
   return result.outcome == UnzipOutcome::Extracted;
 }
 

@@ -60,7 +60,6 @@ struct ActionServices {
   ActionViewers& viewers;
   ExternalPrograms& programs;
   UnzipRunner& unzip;
-  WaitWindow& wait;
   // Free bytes of a host folder's file system; unset: the host's answer.
   std::function<std::int64_t(const std::filesystem::path&)> freeSpace;
 };

@@ -138,7 +138,22 @@ PlanResult PlanDosbox(const DosSystem& dos, const DosCommand& command, const Fou
 }
 
 
-// A DOS program on a disc image: the image file itself, or NAME.COM,
+// The start of a program already found (on the host or as a host copy).
+PlanResult PlanFound(const DosSystem& dos, const DosCommand& command, const FoundProgram& found,
+                     const fs::path& workingDirectory, const std::optional<fs::path>& dosbox) {
+  if (found.kind == ProgramKind::DosExecutable) {
+    if (!dosbox) return {};
+    return PlanDosbox(dos, command, found, workingDirectory, *dosbox);
+  }
+  PlanResult result;
+  result.outcome = PlanOutcome::Ready;
+  result.plan.program = found.hostPath;
+  result.plan.workingDirectory = workingDirectory;
+  for (const std::string& argument : command.arguments) result.plan.arguments.push_back(HostArgument(dos, argument));
+  return result;
+}
+
+// A program on a disc image: the image file itself, or NAME.COM,
 // NAME.EXE or NAME.BAT for a name without extension.
 std::optional<std::string> ImageProgram(const DosSystem& dos, std::string_view dosProgram) {
   auto isFile = [&](std::string_view path) {
@@ -213,16 +228,7 @@ PlanResult PlanLaunch(const DosSystem& dos, const DosCommand& command, const fs:
                       const std::optional<fs::path>& dosbox) {
   const auto found = FindProgram(dos, command.program);
   if (!found) return {};
-  if (found->kind == ProgramKind::DosExecutable) {
-    if (!dosbox) return {};
-    return PlanDosbox(dos, command, *found, workingDirectory, *dosbox);
-  }
-  PlanResult result;
-  result.outcome = PlanOutcome::Ready;
-  result.plan.program = found->hostPath;
-  result.plan.workingDirectory = workingDirectory;
-  for (const std::string& argument : command.arguments) result.plan.arguments.push_back(HostArgument(dos, argument));
-  return result;
+  return PlanFound(dos, command, *found, workingDirectory, dosbox);
 }
 
 std::optional<fs::path> FindDosbox(std::string_view hostPathList) {
@@ -268,9 +274,23 @@ ProgramOutcome ProgramRunner::PlayGlFile(std::string_view filePath, bool wait) {
 }
 
 ProgramOutcome ProgramRunner::RunProgramOnFile(const DosCommand& command, std::string_view filePath, bool wait) {
-  const auto found = FindProgram(dos_, command.program);
-  if (!found && dosbox_) {
-    if (const auto onImage = ImageProgram(dos_, command.program)) return RunImageProgram(command, *onImage, filePath, wait);
+  auto found = FindProgram(dos_, command.program);
+  // A program on a disc image has no host path: it runs from a private
+  // copy, which lives as long as the program may run.
+  std::optional<HostCopy> programCopy;
+  if (!found) {
+    if (const auto onImage = ImageProgram(dos_, command.program)) {
+      programCopy = HostCopy::Make(dos_, *onImage);
+      if (programCopy && programCopy->IsTemporary()) {
+        if (IsDosExecutable(programCopy->Path())) {
+          if (dosbox_) return RunImageProgram(command, std::move(*programCopy), filePath, wait);
+        } else {
+          std::error_code ec;
+          fs::permissions(programCopy->Path(), fs::perms::owner_exec, fs::perm_options::add, ec);
+          if (!ec) found = FoundProgram{programCopy->Path(), ProgramKind::Host};
+        }
+      }
+    }
   }
   if (!found || (found->kind == ProgramKind::DosExecutable && !dosbox_)) {
     ReportNotFound(command.program);
@@ -302,7 +322,7 @@ ProgramOutcome ProgramRunner::RunProgramOnFile(const DosCommand& command, std::s
   }
   DosCommand withFile = command;
   withFile.arguments.push_back(std::move(argument));
-  const PlanResult planned = PlanLaunch(dos_, withFile, *hostFolder, dosbox_);
+  const PlanResult planned = PlanFound(dos_, withFile, *found, *hostFolder, dosbox_);
   if (planned.outcome != PlanOutcome::Ready) {
     ReportNotFound(command.program);
     return ProgramOutcome::ProgramNotFound;
@@ -312,30 +332,22 @@ ProgramOutcome ProgramRunner::RunProgramOnFile(const DosCommand& command, std::s
   if (const auto absolute = dos_.Absolute(folder); absolute && absolute->drive != dos_.CurrentDrive()) {
     dos_.ResetDriveDirectory(absolute->drive);
   }
-  const LaunchOutcome launched = launcher_.Launch(planned.plan, ShowMode::Maximized, wait);
-  // A program that goes on running keeps its copy until this runner ends
-  // (the program's end); one that was waited for is done with it now.
-  if (copy && copy->IsTemporary() && launched == LaunchOutcome::Started) liveCopies_.push_back(std::move(*copy));
-  switch (launched) {
-    case LaunchOutcome::Started: return ProgramOutcome::Started;
-    case LaunchOutcome::Ended: return ProgramOutcome::Ended;
-    case LaunchOutcome::StartFailed: return ProgramOutcome::StartFailed;
-    case LaunchOutcome::Aborted: return ProgramOutcome::Aborted;
+  const ProgramOutcome launched = launcher_.Launch(planned.plan, ShowMode::Maximized, wait);
+  // A program that goes on running keeps its copies until this runner ends
+  // (the program's end); one that was waited for is done with them now.
+  if (launched == ProgramOutcome::Started) {
+    if (copy && copy->IsTemporary()) liveCopies_.push_back(std::move(*copy));
+    if (programCopy && programCopy->IsTemporary()) liveCopies_.push_back(std::move(*programCopy));
   }
-  return ProgramOutcome::StartFailed;
+  return launched;
 }
 
 // A DOS program on a disc image has no host folder to mount: it runs from a
 // private copy, and the file it is given is copied beside it under an 8.3
 // name, so DOSBox reaches both on the program's drive letter.
-ProgramOutcome ProgramRunner::RunImageProgram(const DosCommand& command, const std::string& programPath,
-                                              std::string_view filePath, bool wait) {
-  auto copy = HostCopy::Make(dos_, programPath);
-  if (!copy || !copy->IsTemporary() || !IsDosExecutable(copy->Path())) {
-    ReportNotFound(command.program);
-    return ProgramOutcome::ProgramNotFound;
-  }
-  const fs::path folder = copy->Path().parent_path();
+ProgramOutcome ProgramRunner::RunImageProgram(const DosCommand& command, HostCopy copy, std::string_view filePath,
+                                              bool wait) {
+  const fs::path folder = copy.Path().parent_path();
   std::error_code ec;
   std::optional<fs::path> source;
   std::optional<HostCopy> fileCopy;
@@ -348,7 +360,7 @@ ProgramOutcome ProgramRunner::RunImageProgram(const DosCommand& command, const s
   std::string fileName;
   if (source) {
     fileName = ShortName(source->filename().string());
-    if (fileName == UpperCase(copy->Path().filename().string())) fileName = ShortName("FILE" + source->extension().string());
+    if (fileName == UpperCase(copy.Path().filename().string())) fileName = ShortName("FILE" + source->extension().string());
     if (!fs::copy_file(*source, folder / fileName, ec) || ec) source.reset();
   }
   if (!source) {
@@ -357,22 +369,16 @@ ProgramOutcome ProgramRunner::RunImageProgram(const DosCommand& command, const s
     return ProgramOutcome::DirectoryInaccessible;
   }
   fileCopy.reset();
-  const PlanResult planned = PlanDosbox(dos_, command, FoundProgram{copy->Path(), ProgramKind::DosExecutable}, folder,
+  const PlanResult planned = PlanDosbox(dos_, command, FoundProgram{copy.Path(), ProgramKind::DosExecutable}, folder,
                                         *dosbox_, {fileName});
   if (planned.outcome != PlanOutcome::Ready) {
     ReportNotFound(command.program);
     return ProgramOutcome::ProgramNotFound;
   }
-  const LaunchOutcome launched = launcher_.Launch(planned.plan, ShowMode::Maximized, wait);
+  const ProgramOutcome launched = launcher_.Launch(planned.plan, ShowMode::Maximized, wait);
   // The folder stays while a program nobody waits for may still use it.
-  if (launched == LaunchOutcome::Started) liveCopies_.push_back(std::move(*copy));
-  switch (launched) {
-    case LaunchOutcome::Started: return ProgramOutcome::Started;
-    case LaunchOutcome::Ended: return ProgramOutcome::Ended;
-    case LaunchOutcome::StartFailed: return ProgramOutcome::StartFailed;
-    case LaunchOutcome::Aborted: return ProgramOutcome::Aborted;
-  }
-  return ProgramOutcome::StartFailed;
+  if (launched == ProgramOutcome::Started) liveCopies_.push_back(std::move(copy));
+  return launched;
 }
 
 ProgramOutcome ProgramRunner::RunAndWait(const DosCommand& command, std::string_view dosWorkingDirectory) {
@@ -382,13 +388,8 @@ ProgramOutcome ProgramRunner::RunAndWait(const DosCommand& command, std::string_
   if (!hostFolder || !fs::is_directory(*hostFolder, ec)) return ProgramOutcome::StartFailed;
   const PlanResult planned = PlanLaunch(dos_, command, *hostFolder, dosbox_);
   if (planned.outcome != PlanOutcome::Ready) return ProgramOutcome::ProgramNotFound;
-  switch (launcher_.Launch(planned.plan, ShowMode::Minimized, true)) {
-    case LaunchOutcome::Started:
-    case LaunchOutcome::Ended: return ProgramOutcome::Ended;
-    case LaunchOutcome::StartFailed: return ProgramOutcome::StartFailed;
-    case LaunchOutcome::Aborted: return ProgramOutcome::Aborted;
-  }
-  return ProgramOutcome::StartFailed;
+  const ProgramOutcome launched = launcher_.Launch(planned.plan, ShowMode::Minimized, true);
+  return launched == ProgramOutcome::Started ? ProgramOutcome::Ended : launched;
 }
 
 ProgramOutcome ProgramRunner::RunAndWait(std::string_view commandLine, std::string_view dosWorkingDirectory) {

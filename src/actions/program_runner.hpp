@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/host_copy.hpp"
+#include "platform/process_launcher.hpp"
 
 namespace quarnex {
 
@@ -52,14 +53,6 @@ bool IsDosExecutable(const std::filesystem::path& hostFile);
 // finds NAME.COM, NAME.EXE and NAME.BAT, in the order DOS tries them.
 std::optional<FoundProgram> FindProgram(const DosSystem& dos, std::string_view dosProgram);
 
-// What the front end starts.
-struct LaunchPlan {
-  std::filesystem::path program;
-  std::vector<std::string> arguments;
-  std::filesystem::path workingDirectory;
-  bool viaDosbox = false;
-};
-
 enum class PlanOutcome {
   Ready,
   ProgramNotFound,  // no such program, a DOS program without DOSBox, or a
@@ -88,33 +81,6 @@ std::optional<std::filesystem::path> FindDosbox();
 // The same search over a PATH text of the host form ("/usr/bin:/bin").
 std::optional<std::filesystem::path> FindDosbox(std::string_view hostPathList);
 
-enum class ShowMode { Normal, Maximized, Minimized };
-
-enum class LaunchOutcome {
-  Started,      // running on its own; nobody waits for it
-  Ended,        // waited for until it ended
-  StartFailed,  // the host refused to start it
-  Aborted,      // the program is quitting: the wait was ended early
-};
-
-// Starts a planned command. The Qt front end runs a QProcess and, while it
-// waits, a local event loop so that every window keeps working; tests use a
-// fake that records the plans.
-class ProcessLauncher {
- public:
-  virtual ~ProcessLauncher() = default;
-  virtual LaunchOutcome Launch(const LaunchPlan& plan, ShowMode show, bool wait) = 0;
-};
-
-enum class ProgramOutcome {
-  Started,                // started, not waited for
-  Ended,                  // started and waited for until it ended
-  ProgramNotFound,        // reported with "Ext. program not found: " (RunExternal)
-  DirectoryInaccessible,  // the file's folder cannot be entered (RunExternal)
-  StartFailed,            // the host refused to start it; not reported
-  Aborted,                // the program is quitting; clean up and return
-};
-
 // The one place that starts another program.
 class ProgramRunner {
  public:
@@ -140,8 +106,7 @@ class ProgramRunner {
 
  private:
   ProgramOutcome RunProgramOnFile(const DosCommand& command, std::string_view filePath, bool wait);
-  ProgramOutcome RunImageProgram(const DosCommand& command, const std::string& programPath,
-                                 std::string_view filePath, bool wait);
+  ProgramOutcome RunImageProgram(const DosCommand& command, HostCopy program, std::string_view filePath, bool wait);
   void ReportNotFound(std::string_view program);
 
   DosSystem& dos_;

@@ -57,6 +57,10 @@ std::int64_t CopyBufferSize(std::int64_t largestBlock) {
   return std::min(rest, kCopyBufferMax);
 }
 
+std::string CopyCancelledMessage(std::size_t copied, std::size_t of) {
+  return "Copying cancelled: " + std::to_string(copied) + " of " + std::to_string(of) + " files copied.";
+}
+
 std::int64_t RecordedSize(const FileRecord& file) { return std::max<std::int64_t>(file.Size, 0); }
 
 CopyResult CopyOneFile(CatalogStore& store, const Settings& settings, UiSeam& ui, ProgressId progress,
@@ -97,6 +101,11 @@ CopyResult CopyOneFile(CatalogStore& store, const Settings& settings, UiSeam& ui
     }
     done += got;
     if (got < static_cast<std::int64_t>(buffer.size())) break;
+    if (ui.ProgressCancelled(progress)) {
+      CloseCopied(machine, *target);
+      (void)DeleteFile(machine.Dos, targetPath);
+      return CopyResult::Cancelled;
+    }
   }
   // The copy keeps the disc file's date, as a DOS copy does; a file system
   // that takes no dates still has the file.
@@ -130,15 +139,31 @@ void CopyFiles(CatalogStore& store, const Settings& settings, UiSeam& ui, std::s
     return;
   }
 
-  const ProgressId progress = ui.OpenProgress(kCopyProgressResource, kCopyProgressCaption, kCopyProgressText, kMainWindow);
+  const ProgressId progress = ui.OpenCancellableProgress(
+      {kCopyProgressResource, kCopyProgressCaption, kCopyProgressText, kMainWindow, true});
   std::int64_t copied = 0;
+  std::size_t complete = 0;
   bool failed = false;
+  bool cancelled = false;
   for (const std::int32_t recNo : list) {
-    if (CopyOneFile(store, settings, ui, progress, recNo, copied, total) != CopyResult::Done) failed = true;
+    // Between two files, and in CopyOneFile between two blocks of one.
+    const CopyResult result = ui.ProgressCancelled(progress)
+                                  ? CopyResult::Cancelled
+                                  : CopyOneFile(store, settings, ui, progress, recNo, copied, total);
+    if (result == CopyResult::Cancelled) {
+      cancelled = true;
+      break;
+    }
+    if (result == CopyResult::Done) {
+      ++complete;
+    } else {
+      failed = true;
+    }
     store.ReadFileRecord(recNo, file);
     copied += RecordedSize(file);
   }
   ui.CloseProgress(progress);
+  if (cancelled) ShowMessage(ui, CopyCancelledMessage(complete, list.size()), kCopyProgressCaption);
   if (failed) ShowMessage(ui, kCopyFailedMessage, kCopyErrorCaption);
 }
 

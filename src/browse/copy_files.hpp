@@ -24,12 +24,16 @@ enum class CopyResult {
   // The Name from the disc is no plain file name (a path separator, "..", a
   // colon, a control character): copying it could write outside the copy path.
   UnsafeName,
+  // The person pressed Cancel: the part copied is removed.
+  Cancelled,
 };
 
 inline constexpr const char* kCopyErrorCaption = "Copy Error";
 inline constexpr const char* kCopyPathMessage = "Cannot access copy path - Please see Options:Preferences";
 inline constexpr const char* kDiskSpaceMessage = "Insufficient disk space on hard drive to copy files";
 inline constexpr const char* kCopyFailedMessage = "Error While Copying";
+// After Cancel: how many files are complete in the copy path, of how many.
+std::string CopyCancelledMessage(std::size_t copied, std::size_t of);
 
 // The DOCOPY display and its fields.
 inline constexpr ResourceId kCopyProgressResource = ResourceId::DoCopy;
@@ -61,12 +65,15 @@ std::int64_t CopyBufferSize(std::int64_t largestBlock);
 std::int64_t RecordedSize(const FileRecord& file);
 
 // Copies FileRecord recNo from the CD-ROM drive of the settings into their
-// copy path, showing its progress in the DOCOPY display progress.
+// copy path, showing its progress in the DOCOPY display progress, whose
+// Cancel it heeds after each block.
 CopyResult CopyOneFile(CatalogStore& store, const Settings& settings, UiSeam& ui, ProgressId progress,
                        std::int32_t recNo, std::int64_t copiedBefore, std::int64_t totalBytes);
 
 // Copies every file of the list; messages are owned by the main window.
 // A failed file does not stop the others; one message then reports it.
+// Cancel stops the copy: the files complete stay, the one under way goes,
+// and a message says how many were copied.
 void CopyFiles(CatalogStore& store, const Settings& settings, UiSeam& ui, std::span<const std::int32_t> list);
 
 }  // namespace quarnex

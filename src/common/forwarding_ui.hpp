@@ -25,6 +25,10 @@ class ForwardingUi : public UiSeam {
     inner_.SetProgressText(id, controlId, text);
   }
   void CloseProgress(ProgressId id) override { inner_.CloseProgress(id); }
+  ProgressId OpenCancellableProgress(const CancellableProgress& request) override {
+    return inner_.OpenCancellableProgress(request);
+  }
+  bool ProgressCancelled(ProgressId id) override { return inner_.ProgressCancelled(id); }
   std::optional<std::string> SaveFileName(const std::string& caption, const std::string& initialName,
                                           WindowId owner) override {
     return inner_.SaveFileName(caption, initialName, owner);

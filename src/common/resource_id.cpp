@@ -9,7 +9,7 @@ namespace {
 using enum ResourceId;
 
 // In the order of the enumeration, so that a resource is its own index.
-constexpr std::array<std::pair<ResourceId, std::string_view>, 27> kResourceNames = {{
+constexpr std::array<std::pair<ResourceId, std::string_view>, 28> kResourceNames = {{
     {ArcInfo, "ARCINFO"},
     {BrowseWindow, "BROWSEWINDOW"},
     {CopyOk, "COPYOK"},
@@ -25,6 +25,7 @@ constexpr std::array<std::pair<ResourceId, std::string_view>, 27> kResourceNames
     {Pbox3, "PBOX3"},
     {PickDir, "PICKDIR"},
     {PlayerBox, "PLAYERBOX"},
+    {PleaseWait, "PLEASEWAIT"},
     {Prefs, "PREFS"},
     {ProgStat, "PROGSTAT"},
     {RwSetDrive, "RWSETDRIVE"},

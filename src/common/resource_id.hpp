@@ -25,6 +25,7 @@ enum class ResourceId {
   Pbox3,         // "PBOX3": Sound Players (2 of 2)
   PickDir,       // "PICKDIR": Pick Directory
   PlayerBox,     // "PLAYERBOX": Graphics Viewers
+  PleaseWait,    // "PLEASEWAIT": the small "Please Wait" window of the main frame (a view of its own)
   Prefs,         // "PREFS": Preferences
   ProgStat,      // "PROGSTAT": a status window
   RwSetDrive,    // "RWSETDRIVE": Set CD-ROM Letter

@@ -53,6 +53,22 @@ struct DialogResponse {
 
 using ProgressId = int;
 
+inline constexpr int kProgressShowDelayMs = 500;
+// The caption of the small wait window (ResourceId::PleaseWait).
+inline constexpr const char* kPleaseWaitCaption = "Please Wait";
+
+struct CancellableProgress {
+  ResourceId resource = ResourceId::PleaseWait;  // its template, or the small "Please Wait" window
+  std::string caption;
+  std::string text;
+  WindowId owner = kMainWindow;
+  // The work runs in the caller's thread between calls of ProgressCancelled:
+  // while the display shows, the person's input goes to it alone. False: the
+  // event loop runs meanwhile (the work has a thread of its own) and every
+  // window keeps working.
+  bool workInCallersThread = true;
+};
+
 // ---- Windows whose presenter lives in the core ----------------------------
 //
 // RunDialog serves dialogs that only take starting values and give back what
@@ -168,10 +184,25 @@ class UiSeam {
 
   // A modeless progress display (StandBy and its kin): shown, updated by
   // control id while long work runs, closed by the same code that opened it.
+  // A resource without a template shows the text and a line for each field;
+  // ResourceId::PleaseWait is the small "Please Wait" window of the main frame.
   virtual ProgressId OpenProgress(ResourceId resource, const std::string& caption,
                                   const std::string& text, WindowId owner) = 0;
   virtual void SetProgressText(ProgressId id, int controlId, const std::string& text) = 0;
   virtual void CloseProgress(ProgressId id) = 0;
+  // The same display for a step the person may stop (a large copy or
+  // extraction): it has a Cancel button and shows only once the step has
+  // run kProgressShowDelayMs, so a quick step flashes nothing. The work asks
+  // ProgressCancelled between its blocks and stops within one block.
+  virtual ProgressId OpenCancellableProgress(const CancellableProgress& request) {
+    return OpenProgress(request.resource, request.caption, request.text, request.owner);
+  }
+  // True once the person pressed that display's Cancel; always false for a
+  // display without one.
+  virtual bool ProgressCancelled(ProgressId id) {
+    (void)id;
+    return false;
+  }
 
   // Save As: a DOS path. It never asks to replace a file that exists: its
   // caller (the export) appends to such a file.

@@ -104,7 +104,8 @@ bool Cancelled(const UnzipRequest& request) { return request.cancel != nullptr &
 
 // Finds the named member (the first plain file whose last name part is it)
 // and writes it to target, complete and checked, or not at all.
-UnzipOutcome ExtractOne(const UnzipRequest& request, std::string_view name, const fs::path& target) {
+UnzipOutcome ExtractOne(const UnzipRequest& request, std::size_t member, const fs::path& target) {
+  const std::string_view name = request.names[member];
   ArchiveOpenOptions options;
   options.cancel = request.cancel;
   ArchiveOpening opening = OpenArchive(request.archive, request.archive.filename().string(), options);
@@ -128,6 +129,9 @@ UnzipOutcome ExtractOne(const UnzipRequest& request, std::string_view name, cons
   if (!out.IsOpen()) return UnzipOutcome::WriteFailed;
   std::uint64_t total = 0;
   UnzipOutcome failure = UnzipOutcome::Extracted;
+  const std::uint64_t declared = entry.size.value_or(0);
+  auto goOn = [&] { return !request.progress || request.progress(UnzipProgress{member, total, declared}); };
+  if (!goOn()) return UnzipOutcome::Cancelled;
   const ArchiveStatus read = reader.ReadData(
       [&](const char* data, std::size_t size) {
         if (Cancelled(request)) {
@@ -141,6 +145,11 @@ UnzipOutcome ExtractOne(const UnzipRequest& request, std::string_view name, cons
         }
         if (!out.Write(data, size)) {
           failure = UnzipOutcome::WriteFailed;
+          return false;
+        }
+        // The partial file goes with `out`.
+        if (!goOn()) {
+          failure = UnzipOutcome::Cancelled;
           return false;
         }
         return true;
@@ -176,9 +185,9 @@ UnzipResult UnzipMembers(const UnzipRequest& request) {
       return result;
     }
   }
-  for (const std::string& name : request.names) {
-    const fs::path target = request.destination / UpperText(name);
-    const UnzipOutcome one = ExtractOne(request, name, target);
+  for (std::size_t member = 0; member < request.names.size(); ++member) {
+    const fs::path target = request.destination / UpperText(request.names[member]);
+    const UnzipOutcome one = ExtractOne(request, member, target);
     if (one != UnzipOutcome::Extracted) {
       result.outcome = one;
       return result;

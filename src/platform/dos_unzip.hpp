@@ -25,7 +25,16 @@ enum class UnzipOutcome {
   NoRoom,         // a member does not fit into the folder's free space
   Damaged,        // a member's data is damaged (checksum, size, method)
   WriteFailed,    // the folder cannot take the file
-  Cancelled,      // the program is ending
+  Cancelled,      // stopped: the program is ending, or the person pressed Cancel
+};
+
+// How far an extraction got: the member being written (an index into the
+// request's names), its bytes written so far and its declared size (0 when
+// the archive declares none).
+struct UnzipProgress {
+  std::size_t member = 0;
+  std::uint64_t done = 0;
+  std::uint64_t size = 0;
 };
 
 struct UnzipRequest {
@@ -35,6 +44,9 @@ struct UnzipRequest {
   // Free bytes of the folder's file system (-1: unknown, no limit).
   std::function<std::int64_t(const std::filesystem::path&)> freeSpace;
   const std::atomic<bool>* cancel = nullptr;  // set by the program when it ends
+  // Called on the extracting thread as a member's data begins and after each
+  // block of it; false stops the extraction as cancel does, within one block.
+  std::function<bool(const UnzipProgress&)> progress = {};
 };
 
 struct UnzipResult {

@@ -54,13 +54,15 @@ GifViewResult ViewGifInternally(GifViewServices& s, std::string_view dosPath) {
     }
   }
 
-  s.wait.Show(std::string(kPleaseWaitCaption), std::string(kConvertingGif));
-  RunOutcome outcome = RunOutcome::StartFailed;
+  // The "Please Wait" window of the main frame.
+  const ProgressId wait = s.ui.OpenProgress(ResourceId::PleaseWait, kPleaseWaitCaption, std::string(kConvertingGif), kMainWindow);
+  ProgramOutcome outcome = ProgramOutcome::StartFailed;
   if (gifHost) {
-    outcome = s.runner.RunAndWait(s.pictconv, {gifHost->string(), bmpHost->string()}, bmpHost->parent_path());
+    const LaunchPlan plan{s.pictconv, {gifHost->string(), bmpHost->string()}, bmpHost->parent_path()};
+    outcome = s.launcher.Launch(plan, ShowMode::Minimized, true);
   }
-  s.wait.Close();
-  if (outcome == RunOutcome::QuitRequested) return GifViewResult::Quit;
+  s.ui.CloseProgress(wait);
+  if (outcome == ProgramOutcome::Aborted) return GifViewResult::Quit;
 
   BitmapViewerPresenter* viewer = s.createViewer ? s.createViewer(title) : nullptr;
   if (viewer == nullptr) return GifViewResult::NoViewer;

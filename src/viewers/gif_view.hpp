@@ -11,25 +11,15 @@
 
 #include "common/ui_seam.hpp"
 #include "platform/host_resources.hpp"
+#include "platform/process_launcher.hpp"
 #include "viewers/bitmap_viewer.hpp"
-#include "viewers/program_runner_port.hpp"
 #include "viewers/temp_folder.hpp"
 
 namespace quarnex {
 
 class DosSystem;
 
-inline constexpr std::string_view kPleaseWaitCaption = "Please Wait";
 inline constexpr std::string_view kConvertingGif = "Converting GIF file.";
-
-// The "Please Wait" window of the main frame: at (100, 100), 200 x 100, the
-// text at (8, 12) in a 174 x 50 field.
-class WaitNotice {
- public:
-  virtual ~WaitNotice() = default;
-  virtual void Show(const std::string& caption, const std::string& text) = 0;
-  virtual void Close() = 0;
-};
 
 // Makes a bitmap viewer window and hands back its presenter; nothing when
 // the window cannot be created. The window owns the presenter.
@@ -52,12 +42,11 @@ struct GifViewServices {
   UiSeam& ui;
   DosSystem& dos;
   RunTempFolder& temp;
-  ProgramRunnerPort& runner;
+  ProcessLauncher& launcher;  // starts pictconv and waits for it
   std::filesystem::path pictconv;  // the host path of our converter
   MemoryBudget budget;
   // Free bytes of the file system holding a host folder; -1 when unknown.
   std::function<std::int64_t(const std::filesystem::path&)> freeSpace;
-  WaitNotice& wait;
   BitmapViewerFactory createViewer;
 };
 

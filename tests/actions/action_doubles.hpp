@@ -59,17 +59,6 @@ class RecordingActions : public ActionViewers, public ExternalPrograms {
   DosSystem& dos_;
 };
 
-class RecordingWait : public WaitWindow {
- public:
-  std::vector<std::string> shown;
-  int open = 0;
-  void Show(const std::string& caption, const std::string& text) override {
-    shown.push_back(caption + "|" + text);
-    ++open;
-  }
-  void Close() override { --open; }
-};
-
 // An UNZIP that counts its runs and hands each to the real one.
 class CountingUnzip : public UnzipRunner {
  public:
@@ -92,7 +81,7 @@ class FileActionsDisc : public RefTreeDisc {
   }
 
   ActionServices Services() {
-    return ActionServices{ui, run.Dos, settings, store, recorder, recorder, unzip, wait, freeSpace};
+    return ActionServices{ui, run.Dos, settings, store, recorder, recorder, unzip, freeSpace};
   }
   FileActions& Actions() {
     if (!actions_) actions_ = std::make_unique<FileActions>(Services());
@@ -107,7 +96,6 @@ class FileActionsDisc : public RefTreeDisc {
   Settings settings;
   RecordingActions recorder{run.Dos};
   CountingUnzip unzip;
-  RecordingWait wait;
   std::function<std::int64_t(const std::filesystem::path&)> freeSpace;
 
  private:

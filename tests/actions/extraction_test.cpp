@@ -73,6 +73,7 @@ TEST_F(ExtractionTest, TextMemberGoesToTheReaderAndIsDeleted) {
   BuildGames();
   Open();
   const auto before = Outside();
+  ui.progress.clear();  // the catalog's own StandBy
   Actions().ActOnMember(9, Ref({"GAMES.ZIP", "README.TXT"}));
   EXPECT_TRUE(ui.messages.empty()) << ui.MessageTexts()[0];
   ASSERT_EQ(recorder.calls.size(), 1u);
@@ -81,8 +82,9 @@ TEST_F(ExtractionTest, TextMemberGoesToTheReaderAndIsDeleted) {
   EXPECT_EQ(recorder.calls[0].content, "hello from the archive\r\n");
   ASSERT_EQ(unzip.runs.size(), 1u);
   EXPECT_EQ(unzip.runs[0].names, std::vector<std::string>{"README.TXT"});
-  EXPECT_EQ(wait.shown, std::vector<std::string>{"Please Wait|Unzipping archive."});
-  EXPECT_EQ(wait.open, 0);
+  // The "Please Wait" window (no template) showed and is closed.
+  EXPECT_EQ(ui.ProgressShown(), std::vector<std::string>{"PLEASEWAIT|Please Wait|Unzipping archive."});
+  EXPECT_TRUE(ui.AllProgressClosed());
   // ZIPINFO showed as a window of the archive dialog and is closed.
   ASSERT_EQ(ui.windows.size(), 1u);
   EXPECT_EQ(ui.windows[0]->request.resource, ResourceId::ZipInfo);
@@ -164,6 +166,66 @@ TEST_F(ExtractionTest, GlMemberComesWithItsPlayerAndBothGo) {
   EXPECT_EQ(unzip.runs[0].names, std::vector<std::string>{"GRASPRT.EXE"});
   EXPECT_EQ(unzip.runs[1].names, std::vector<std::string>{"SHOW.GL"});
   ExpectCleanWork();
+}
+
+TEST_F(ExtractionTest, TheWaitShowsTheMemberAndItsBytesAndTakesACancel) {
+  BuildGames();
+  Open();
+  ui.progress.clear();  // the catalog's own StandBy
+  Actions().ActOnMember(9, Ref({"GAMES.ZIP", "README.TXT"}));
+  ASSERT_EQ(ui.progress.size(), 1u);
+  const ProgressRecord& wait = ui.progress[0];
+  EXPECT_TRUE(wait.cancellable);
+  EXPECT_TRUE(wait.workInCallersThread);  // this UNZIP runs in place
+  // Before the member's data, then after its one block.
+  using Update = std::pair<int, std::string>;
+  EXPECT_EQ(wait.updates, (std::vector<Update>{{1, "README.TXT"}, {2, "0 of 24 bytes"}, {1, "README.TXT"},
+                                               {2, "24 of 24 bytes"}}));
+  EXPECT_EQ(wait.cancelChecks, 2);
+}
+
+// Cancel at the n-th check: each UNZIP run checks before its member's data
+// and after each block; DEEP.TXT takes three runs (LEVEL1.ZIP, LEVEL2.ZIP,
+// DEEP.TXT). A cancelled extraction acts on nothing, says nothing (the
+// person asked for it) and leaves nothing behind.
+TEST_F(ExtractionTest, CancelStopsTheExtractionAndLeavesNothing) {
+  BuildGames();
+  Open();
+  const auto before = Outside();
+  const struct {
+    std::vector<std::string> member;
+    int cancelAt;
+    std::size_t runs;
+  } cases[] = {
+      {{"GAMES.ZIP", "README.TXT"}, 1, 1},
+      {{"GAMES.ZIP", "README.TXT"}, 2, 1},
+      {{"GAMES.ZIP", "LEVEL1.ZIP", "LEVEL2.ZIP", "DEEP.TXT"}, 1, 1},
+      {{"GAMES.ZIP", "LEVEL1.ZIP", "LEVEL2.ZIP", "DEEP.TXT"}, 3, 2},
+      {{"GAMES.ZIP", "LEVEL1.ZIP", "LEVEL2.ZIP", "DEEP.TXT"}, 6, 3},
+      {{"GAMES.ZIP", "SHOW.GL"}, 2, 1},  // while the GL player comes out
+      {{"GAMES.ZIP", "SHOW.GL"}, 4, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.member.back() + " at " + std::to_string(c.cancelAt));
+    ui.messages.clear();
+    ui.progress.clear();
+    ui.cancelChecks = 0;
+    ui.cancelAtCheck = c.cancelAt;
+    unzip.runs.clear();
+    Actions().ActOnMember(9, Ref(c.member));
+    EXPECT_TRUE(ui.messages.empty()) << ui.MessageTexts()[0];
+    EXPECT_TRUE(recorder.calls.empty());
+    EXPECT_EQ(unzip.runs.size(), c.runs);
+    EXPECT_TRUE(ui.AllProgressClosed());
+    EXPECT_FALSE(Actions().ExtractionRunning());
+    ExpectCleanWork();
+  }
+  EXPECT_EQ(Outside(), before);
+  // The next request runs as usual.
+  ui.cancelAtCheck = 0;
+  Actions().ActOnMember(9, Ref({"GAMES.ZIP", "README.TXT"}));
+  ASSERT_EQ(recorder.calls.size(), 1u);
+  EXPECT_EQ(recorder.calls[0].content, "hello from the archive\r\n");
 }
 
 TEST_F(ExtractionTest, FailuresSayUnableToUncompressAndLeaveNothing) {
@@ -342,6 +404,42 @@ TEST_F(UnzipCommandTest, NamesMatchWithoutCaseAndInFolders) {
   EXPECT_EQ(ReadHostFile(dir.path() / "out" / "INNER.TXT"), "in a folder");
   EXPECT_EQ(ReadHostFile(dir.path() / "out" / "TOP.TXT"), "top");
   EXPECT_EQ(FolderContents(dir.path() / "out").size(), 2u);
+}
+
+TEST_F(UnzipCommandTest, ProgressFollowsEachBlockAndAStopLeavesNoFile) {
+  TempDir scratch;
+  scratch.Write("SMALL.TXT", "small");
+  std::string big(700000, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 7919) >> 3);
+  scratch.Write("BIG.DAT", big);
+  ASSERT_EQ(RunTool({"zip", "-q", "-0", "a.zip", "SMALL.TXT", "BIG.DAT"}, scratch.path()), 0);
+  std::vector<std::string> seen;
+  int stopAt = 0;  // the call that says stop; 0: none
+  UnzipRequest r{scratch.path() / "a.zip", {"SMALL.TXT", "BIG.DAT"}, dir.path(), {}, nullptr};
+  r.progress = [&](const UnzipProgress& p) {
+    seen.push_back(std::to_string(p.member) + ":" + std::to_string(p.done) + "/" + std::to_string(p.size));
+    return static_cast<int>(seen.size()) != stopAt;
+  };
+  // The readers hand the data on in blocks of 256 KiB.
+  EXPECT_EQ(UnzipMembers(r).outcome, UnzipOutcome::Extracted);
+  EXPECT_EQ(seen, (std::vector<std::string>{"0:0/5", "0:5/5", "1:0/700000", "1:262144/700000", "1:524288/700000",
+                                            "1:700000/700000"}));
+  EXPECT_EQ(ReadHostFile(dir.path() / "BIG.DAT"), big);
+
+  for (const int stop : {1, 3, 4, 6}) {
+    SCOPED_TRACE(stop);
+    fs::remove_all(dir.path());
+    fs::create_directory(dir.path());
+    seen.clear();
+    stopAt = stop;
+    const UnzipResult result = UnzipMembers(r);
+    EXPECT_EQ(result.outcome, UnzipOutcome::Cancelled);
+    EXPECT_EQ(static_cast<int>(seen.size()), stop);  // nothing more is read
+    // What was complete stays; the member under way leaves no file at all.
+    const auto left = FolderContents(dir.path());
+    EXPECT_EQ(left.size(), stop > 2 ? 1u : 0u);
+    EXPECT_EQ(result.written.size(), stop > 2 ? 1u : 0u);
+  }
 }
 
 TEST_F(UnzipCommandTest, RefusalsLeaveNoFile) {

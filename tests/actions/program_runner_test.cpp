@@ -226,9 +226,9 @@ class RecordingLauncher : public ProcessLauncher {
     ShowMode show;
     bool wait;
   };
-  LaunchOutcome answer = LaunchOutcome::Started;
+  ProgramOutcome answer = ProgramOutcome::Started;
   std::vector<Call> calls;
-  LaunchOutcome Launch(const LaunchPlan& plan, ShowMode show, bool wait) override {
+  ProgramOutcome Launch(const LaunchPlan& plan, ShowMode show, bool wait) override {
     calls.push_back({plan, show, wait});
     return answer;
   }
@@ -267,8 +267,8 @@ TEST_F(Runner, AFileOnADiscImageReachesTheProgramAsAHostCopyThatGoesAfterwards) 
    public:
     std::function<void(const LaunchPlan&)> during;
     std::vector<LaunchPlan> plans;
-    LaunchOutcome answer = LaunchOutcome::Ended;
-    LaunchOutcome Launch(const LaunchPlan& plan, ShowMode, bool) override {
+    ProgramOutcome answer = ProgramOutcome::Ended;
+    ProgramOutcome Launch(const LaunchPlan& plan, ShowMode, bool) override {
       plans.push_back(plan);
       during(plan);
       return answer;
@@ -277,7 +277,7 @@ TEST_F(Runner, AFileOnADiscImageReachesTheProgramAsAHostCopyThatGoesAfterwards) 
   peek.during = [&](const LaunchPlan& plan) { seen = ReadHostFile(plan.arguments.back()); };
   {
     ProgramRunner waiting{dos, ui, peek, std::nullopt};
-    for (LaunchOutcome answer : {LaunchOutcome::Ended, LaunchOutcome::Aborted, LaunchOutcome::StartFailed}) {
+    for (ProgramOutcome answer : {ProgramOutcome::Ended, ProgramOutcome::Aborted, ProgramOutcome::StartFailed}) {
       peek.answer = answer;
       seen.clear();
       waiting.RunExternal("E:\\BIN\\VIEWER /FULL", "D:\\PICS\\CAT.GIF", true);
@@ -293,7 +293,7 @@ TEST_F(Runner, AFileOnADiscImageReachesTheProgramAsAHostCopyThatGoesAfterwards) 
 
     // Not waited for: the copy stays while the program may still read it,
     // and goes with the runner (the end of the run).
-    peek.answer = LaunchOutcome::Started;
+    peek.answer = ProgramOutcome::Started;
     EXPECT_EQ(waiting.RunExternal("E:\\BIN\\VIEWER", "D:\\PICS\\CAT.GIF", false), ProgramOutcome::Started);
     EXPECT_EQ(ReadHostFile(peek.plans.back().arguments.back()), "GIF89a-cat");
     EXPECT_EQ(image.CopiesLeft(), 2U);
@@ -305,15 +305,83 @@ TEST_F(Runner, AFileOnADiscImageReachesTheProgramAsAHostCopyThatGoesAfterwards) 
   EXPECT_EQ(image.CopiesLeft(), 0U);
 }
 
+// A configured viewer that is itself on the disc image: program and file
+// reach the launcher as host copies (the program's with its exec bit), and
+// both are gone once the program was waited for.
+TEST_F(Runner, AProgramAndAFileOnAnImageRunFromHostCopies) {
+  disc.Write("PICS/CAT.GIF", "GIF89a cat");
+  const fs::path show = disc.Write("VIEWERS/SHOW.EXE", "viewer");
+  fs::permissions(show, fs::perms::owner_exec, fs::perm_options::add);
+  ImageDrive image;
+  if (const std::string why = image.Map(dos, 'D', disc.path()); !why.empty()) GTEST_SKIP() << why;
+  struct Seen {
+    std::string programBytes, fileBytes;
+    bool programExecutable = false;
+  } seen;
+  class Peek : public ProcessLauncher {
+   public:
+    std::function<void(const LaunchPlan&)> during;
+    std::vector<LaunchPlan> plans;
+    ProgramOutcome Launch(const LaunchPlan& plan, ShowMode, bool) override {
+      plans.push_back(plan);
+      during(plan);
+      return ProgramOutcome::Ended;
+    }
+  } peek;
+  peek.during = [&](const LaunchPlan& plan) {
+    seen.programBytes = ReadHostFile(plan.program);
+    seen.fileBytes = ReadHostFile(plan.arguments.back());
+    std::error_code ec;
+    seen.programExecutable = (fs::status(plan.program, ec).permissions() & fs::perms::owner_exec) != fs::perms::none;
+  };
+  ProgramRunner waiting{dos, ui, peek, std::nullopt};
+  EXPECT_EQ(waiting.RunExternal("D:\\VIEWERS\\SHOW.EXE -q", "D:\\PICS\\CAT.GIF", true), ProgramOutcome::Ended);
+  EXPECT_TRUE(ui.messages.empty()) << ui.MessageTexts()[0];
+  ASSERT_EQ(peek.plans.size(), 1U);
+  const LaunchPlan& plan = peek.plans[0];
+  EXPECT_EQ(seen.programBytes, "viewer");
+  EXPECT_TRUE(seen.programExecutable);
+  ASSERT_EQ(plan.arguments.size(), 2U);
+  EXPECT_EQ(plan.arguments[0], "-q");
+  EXPECT_EQ(fs::path(plan.arguments[1]).filename(), "CAT.GIF");
+  EXPECT_EQ(seen.fileBytes, "GIF89a cat");
+  EXPECT_EQ(plan.workingDirectory, fs::path(plan.arguments[1]).parent_path());
+  EXPECT_NE(plan.workingDirectory, disc.path() / "PICS");
+  EXPECT_EQ(image.CopiesLeft(), 0U);
+
+  // What is missing on the image is reported, and nothing runs.
+  EXPECT_EQ(waiting.RunExternal("D:\\VIEWERS\\NONE.EXE", "D:\\PICS\\CAT.GIF", true), ProgramOutcome::ProgramNotFound);
+  EXPECT_EQ(waiting.RunExternal("D:\\VIEWERS\\SHOW.EXE", "D:\\PICS\\GONE.GIF", true),
+            ProgramOutcome::DirectoryInaccessible);
+  EXPECT_EQ(ui.MessageTexts(), (Strings{"Ext. program not found: D:\\VIEWERS\\NONE.EXE",
+                                        "There is a problem with accessing the file on your CD-ROM disc."}));
+  EXPECT_EQ(peek.plans.size(), 1U);
+  EXPECT_EQ(image.CopiesLeft(), 0U);
+}
+
+// On a folder drive the program and the file are used where they are.
+TEST_F(Runner, AProgramOnTheDiscFolderRunsInPlace) {
+  const fs::path picture = disc.Write("PICS/CAT.GIF", "GIF89a cat");
+  const fs::path show = WriteScript(disc, "VIEWERS/SHOW.EXE", "exit 0");
+  launcher.answer = ProgramOutcome::Ended;
+  EXPECT_EQ(runner.RunExternal("D:\\VIEWERS\\SHOW.EXE", "D:\\PICS\\CAT.GIF", true), ProgramOutcome::Ended);
+  EXPECT_TRUE(ui.messages.empty());
+  ASSERT_EQ(launcher.calls.size(), 1U);
+  EXPECT_EQ(launcher.calls[0].plan.program, show);
+  EXPECT_EQ(launcher.calls[0].plan.arguments, Strings{picture.string()});
+  EXPECT_EQ(launcher.calls[0].plan.workingDirectory, disc.path() / "PICS");
+  EXPECT_TRUE(launcher.calls[0].wait);
+}
+
 TEST_F(Runner, WaitAndItsOutcomeReachTheCaller) {
   WriteScript(work, "viewer", "exit 0");
   disc.Write("CAT.GIF", "GIF89a");
-  for (LaunchOutcome answer : {LaunchOutcome::Ended, LaunchOutcome::Aborted, LaunchOutcome::StartFailed}) {
+  for (ProgramOutcome answer : {ProgramOutcome::Ended, ProgramOutcome::Aborted, ProgramOutcome::StartFailed}) {
     launcher.answer = answer;
     const ProgramOutcome outcome = runner.RunExternal("E:\\VIEWER", "D:\\CAT.GIF", true);
     EXPECT_TRUE(launcher.calls.back().wait);
-    EXPECT_EQ(outcome, answer == LaunchOutcome::Ended     ? ProgramOutcome::Ended
-                       : answer == LaunchOutcome::Aborted ? ProgramOutcome::Aborted
+    EXPECT_EQ(outcome, answer == ProgramOutcome::Ended     ? ProgramOutcome::Ended
+                       : answer == ProgramOutcome::Aborted ? ProgramOutcome::Aborted
                                                           : ProgramOutcome::StartFailed);
   }
   EXPECT_TRUE(ui.messages.empty());  // a failed start is not reported
@@ -382,7 +450,7 @@ TEST_F(Runner, RunAndWaitAlwaysWaitsInTheDosCurrentDirectoryAndReportsNothing) {
   const fs::path tool = WriteScript(work, "prog/pictconv", "exit 0");
   const fs::path picture = disc.Write("CAT.GIF", "GIF89a");
   ASSERT_TRUE(dos.ChangeDirectory("E:\\PROG"));
-  launcher.answer = LaunchOutcome::Ended;
+  launcher.answer = ProgramOutcome::Ended;
   EXPECT_EQ(runner.RunAndWait("E:\\PROG\\PICTCONV D:\\CAT.GIF E:\\PROG\\CAT.BMP"), ProgramOutcome::Ended);
   ASSERT_EQ(launcher.calls.size(), 1U);
   EXPECT_EQ(launcher.calls[0].plan.program, tool);

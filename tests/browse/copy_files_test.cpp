@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
 #include <iterator>
 
@@ -90,6 +91,67 @@ TEST_F(CopyFilesTest, AMissingFileFailsAloneAndIsReportedOnce) {
   const auto u = CopyProgress()[0].updates;
   ASSERT_GE(u.size(), 3u);
   EXPECT_EQ(u[2], (std::pair<int, std::string>{298, "10/3520"}));
+}
+
+// Cancel in DOCOPY: checked before each file and after each full block of
+// one. A, B (one block each) and BIG (16384 + 16384 + 7232 bytes) give the
+// checks 1 before A, 2 before B, 3 before BIG, 4 and 5 inside BIG.
+TEST_F(CopyFilesTest, CancelKeepsTheFilesCompleteAndRemovesThePartOne) {
+  Open(GamesDisc());
+  const std::vector<std::int32_t> list = {0, 1, 2};
+  const struct {
+    int cancelAt;
+    std::vector<std::string> kept;
+    const char* message;  // nullptr: the copy ran to its end, nothing said
+  } cases[] = {
+      {1, {}, "Copying cancelled: 0 of 3 files copied."},
+      {2, {"A.TXT"}, "Copying cancelled: 1 of 3 files copied."},
+      {3, {"A.TXT", "B.TXT"}, "Copying cancelled: 2 of 3 files copied."},
+      {4, {"A.TXT", "B.TXT"}, "Copying cancelled: 2 of 3 files copied."},
+      {5, {"A.TXT", "B.TXT"}, "Copying cancelled: 2 of 3 files copied."},
+      {6, {"A.TXT", "B.TXT", "BIG.DAT"}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cancelAt);
+    fs::remove_all(CopyFolder());
+    fs::create_directory(CopyFolder());
+    ui.messages.clear();
+    ui.progress.clear();
+    ui.cancelChecks = 0;
+    ui.cancelAtCheck = c.cancelAt;
+    CopyFiles(store, run.Settings, ui, list);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(CopyFolder())) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.kept);
+    if (!names.empty()) {
+      EXPECT_EQ(ReadHost(CopyFolder() / "A.TXT"), Bytes(1000, 1));
+    }
+    if (c.message == nullptr) {
+      EXPECT_TRUE(ui.messages.empty()) << ui.MessageTexts()[0];
+      EXPECT_EQ(ReadHost(CopyFolder() / "BIG.DAT"), Bytes(40000, 3));
+    } else {
+      EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{c.message});
+      EXPECT_EQ(ui.messages[0].caption, "Copying Files");
+      EXPECT_EQ(ui.messages[0].owner, kMainWindow);
+    }
+    ASSERT_EQ(CopyProgress().size(), 1u);
+    EXPECT_TRUE(CopyProgress()[0].cancellable);
+    EXPECT_TRUE(CopyProgress()[0].workInCallersThread);
+    EXPECT_TRUE(ui.AllProgressClosed());
+  }
+}
+
+TEST_F(CopyFilesTest, AFailureBeforeTheCancelIsStillReported) {
+  Open(GamesDisc());
+  // GONE.TXT fails; the cancel comes inside BIG.DAT.
+  const std::vector<std::int32_t> list = {3, 0, 2};
+  ui.cancelAtCheck = 4;
+  CopyFiles(store, run.Settings, ui, list);
+  EXPECT_EQ(ui.MessageTexts(),
+            (std::vector<std::string>{"Copying cancelled: 1 of 3 files copied.", "Error While Copying"}));
+  EXPECT_TRUE(fs::exists(CopyFolder() / "A.TXT"));
+  EXPECT_FALSE(fs::exists(CopyFolder() / "BIG.DAT"));
 }
 
 TEST_F(CopyFilesTest, ResultCodes) {

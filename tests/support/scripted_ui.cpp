@@ -47,6 +47,27 @@ void ScriptedUi::SetProgressText(ProgressId id, int controlId, const std::string
 
 void ScriptedUi::CloseProgress(ProgressId id) { progress.at(static_cast<std::size_t>(id)).open = false; }
 
+ProgressId ScriptedUi::OpenCancellableProgress(const CancellableProgress& request) {
+  const ProgressId id = OpenProgress(request.resource, request.caption, request.text, request.owner);
+  ProgressRecord& record = progress.back();
+  record.cancellable = true;
+  record.workInCallersThread = request.workInCallersThread;
+  return id;
+}
+
+bool ScriptedUi::ProgressCancelled(ProgressId id) {
+  ProgressRecord& record = progress.at(static_cast<std::size_t>(id));
+  ++record.cancelChecks;
+  if (++cancelChecks == cancelAtCheck && record.cancellable) record.cancelled = true;
+  return record.cancelled;
+}
+
+std::vector<std::string> ScriptedUi::ProgressShown() const {
+  std::vector<std::string> out;
+  for (const ProgressRecord& p : progress) out.push_back(std::string(ResourceName(p.resource)) + "|" + p.caption + "|" + p.text);
+  return out;
+}
+
 std::optional<std::string> ScriptedUi::SaveFileName(const std::string& caption, const std::string& initialName,
                                                     WindowId owner) {
   dialogs.push_back(DialogRecord{"SAVEAS:" + caption, owner, {{0, initialName}}});

@@ -42,6 +42,10 @@ struct ProgressRecord {
   std::string text;
   std::vector<std::pair<int, std::string>> updates;
   bool open = true;
+  bool cancellable = false;         // opened with a Cancel button
+  bool workInCallersThread = true;
+  int cancelChecks = 0;             // ProgressCancelled calls
+  bool cancelled = false;           // its Cancel was pressed
 };
 
 // A dialog as the seam saw it: a template's (by its resource name) or one of
@@ -129,6 +133,11 @@ class ScriptedUi : public UiSeam {
   // a dialog without a script is left with Esc. A script that leaves the
   // dialog open ends with the dialog closed as cancelled (see leftOpen).
   std::map<ResourceId, std::deque<std::function<void(ScriptedWindow&)>>> modalScripts;
+  // The person presses Cancel at the n-th ProgressCancelled call (counted
+  // over every display, from 1): that display answers true from then on;
+  // 0: never.
+  int cancelAtCheck = 0;
+  int cancelChecks = 0;
 
   std::vector<MessageRequest> messages;
   std::vector<DialogRecord> dialogs;
@@ -147,6 +156,8 @@ class ScriptedUi : public UiSeam {
                           WindowId owner) override;
   void SetProgressText(ProgressId id, int controlId, const std::string& text) override;
   void CloseProgress(ProgressId id) override;
+  ProgressId OpenCancellableProgress(const CancellableProgress& request) override;
+  bool ProgressCancelled(ProgressId id) override;
   std::optional<std::string> SaveFileName(const std::string& caption, const std::string& initialName,
                                           WindowId owner) override;
   std::optional<std::filesystem::path> PickFolder(const std::string& caption, const std::filesystem::path& start,
@@ -162,6 +173,8 @@ class ScriptedUi : public UiSeam {
   // Every message text, in order, for compact assertions.
   std::vector<std::string> MessageTexts() const;
   bool AllProgressClosed() const;
+  // Each progress display opened, as "resource|caption|text".
+  std::vector<std::string> ProgressShown() const;
   // The window of that id (modal ones stay listed after closing), or nullptr.
   ScriptedWindow* Window(WindowId id) const;
   // Open modeless windows of a resource.

@@ -38,18 +38,21 @@ class QuietConsole : public pictconv::Console {
 };
 
 // Runs pictconv in this process, as the child would, and records its call.
-class InProcessRunner : public ProgramRunnerPort {
+class InProcessRunner : public ProcessLauncher {
  public:
-  RunOutcome outcome = RunOutcome::Ended;
+  ProgramOutcome outcome = ProgramOutcome::Ended;
   bool convert = true;
   std::vector<std::vector<std::string>> calls;
   std::vector<fs::path> programs, folders;
   std::function<void()> during;
 
-  RunOutcome RunAndWait(const fs::path& program, const std::vector<std::string>& args, const fs::path& dir) override {
-    programs.push_back(program);
-    folders.push_back(dir);
-    calls.push_back(args);
+  ProgramOutcome Launch(const LaunchPlan& plan, ShowMode show, bool wait) override {
+    EXPECT_EQ(show, ShowMode::Minimized);
+    EXPECT_TRUE(wait);
+    programs.push_back(plan.program);
+    folders.push_back(plan.workingDirectory);
+    calls.push_back(plan.arguments);
+    const std::vector<std::string>& args = plan.arguments;
     QuietConsole console;
     if (convert) pictconv::RunPictconv(args, console);
     if (during) during();
@@ -60,7 +63,7 @@ class InProcessRunner : public ProgramRunnerPort {
 class GifViewTest : public ::testing::Test {
  protected:
   GifViewTest()
-      : services{ui, dos, temp, runner, "/opt/quarnex/pictconv", MemoryBudget{}, nullptr, wait,
+      : services{ui, dos, temp, runner, "/opt/quarnex/pictconv", MemoryBudget{}, nullptr,
                  [this](const std::string& title) -> BitmapViewerPresenter* {
                    titles.push_back(title);
                    views.push_back(std::make_unique<FakeBitmapView>());
@@ -84,7 +87,6 @@ class GifViewTest : public ::testing::Test {
   RunTempFolder temp{tempParent.path()};
   ScriptedUi ui;
   InProcessRunner runner;
-  FakeWaitNotice wait;
   std::vector<std::string> titles;
   std::vector<std::unique_ptr<FakeBitmapView>> views;
   std::vector<std::unique_ptr<BitmapViewerPresenter>> viewers;
@@ -104,8 +106,9 @@ TEST_F(GifViewTest, PictconvGetsTheGifAndAFreshBmpAndTheViewerShowsIt) {
   EXPECT_EQ(bmp.parent_path(), *temp.Folder());
   EXPECT_EQ(runner.folders[0], *temp.Folder());
   EXPECT_EQ(bmp.extension(), ".BMP");
-  EXPECT_EQ(wait.shown, std::vector<std::string>{"Please Wait|Converting GIF file."});
-  EXPECT_FALSE(wait.open);
+  // The "Please Wait" window of the main frame (no template), closed again.
+  EXPECT_EQ(ui.ProgressShown(), std::vector<std::string>{"PLEASEWAIT|Please Wait|Converting GIF file."});
+  EXPECT_TRUE(ui.AllProgressClosed());
   ASSERT_EQ(viewers.size(), 1u);
   EXPECT_EQ(titles[0], "BMP Viewer");
   EXPECT_EQ(viewers[0]->ImageWidth(), 3);
@@ -142,24 +145,24 @@ TEST_F(GifViewTest, TwoGifsOfOneNameGetTwoFiles) {
 }
 
 TEST_F(GifViewTest, NothingIsLeftWhenTheProgramQuitsDuringTheConversion) {
-  runner.outcome = RunOutcome::QuitRequested;
+  runner.outcome = ProgramOutcome::Aborted;
   EXPECT_EQ(ViewGifInternally(services, WriteGif("CAT.GIF", SmallGif())), GifViewResult::Quit);
   EXPECT_TRUE(fs::exists(fs::path(runner.calls[0][1]).parent_path()));
   EXPECT_EQ(FilesInTemp(), 0u);
   EXPECT_TRUE(viewers.empty());
   EXPECT_TRUE(ui.messages.empty());
-  EXPECT_FALSE(wait.open);
+  EXPECT_TRUE(ui.AllProgressClosed());
 }
 
 TEST_F(GifViewTest, AConversionThatWroteNothingShowsCannotOpen) {
   struct Case {
     const char* name;
     bool convert;
-    RunOutcome outcome;
+    ProgramOutcome outcome;
     std::string message;
   } cases[] = {
-      {"pictconv could not start", false, RunOutcome::StartFailed, "Cannot open bitmap file"},
-      {"pictconv ended without output", false, RunOutcome::Ended, "Cannot open bitmap file"},
+      {"pictconv could not start", false, ProgramOutcome::StartFailed, "Cannot open bitmap file"},
+      {"pictconv ended without output", false, ProgramOutcome::Ended, "Cannot open bitmap file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,7 +186,7 @@ TEST_F(GifViewTest, AHugeDeclaredScreenIsRefusedBeforeConverting) {
   const std::string huge = WriteGif("HUGE.GIF", SmallGif(65535, 65535));
   EXPECT_EQ(ViewGifInternally(services, huge), GifViewResult::TooLarge);
   EXPECT_TRUE(runner.calls.empty());
-  EXPECT_TRUE(wait.shown.empty());
+  EXPECT_TRUE(ui.progress.empty());
   EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Unable to create Windows 3.0 bitmap from file"});
   EXPECT_EQ(ui.messages[0].caption, "BMP Viewer");
 
@@ -259,7 +262,7 @@ TEST_F(GifViewTest, AQuitDuringTheConversionStillRemovesTheImageCopy) {
   WriteHostFile(folder.path() / "CAT.GIF", SmallGif());
   ImageDrive image;
   if (const std::string why = image.Map(dos, 'D', folder.path()); !why.empty()) GTEST_SKIP() << why;
-  runner.outcome = RunOutcome::QuitRequested;
+  runner.outcome = ProgramOutcome::Aborted;
   EXPECT_EQ(ViewGifInternally(services, "D:\\CAT.GIF"), GifViewResult::Quit);
   ASSERT_EQ(runner.calls.size(), 1u);
   EXPECT_EQ(image.CopiesLeft(), 0u);

@@ -120,15 +120,4 @@ class FakePlayerView : public WavPlayerView {
   }
 };
 
-class FakeWaitNotice : public WaitNotice {
- public:
-  std::vector<std::string> shown;
-  bool open = false;
-  void Show(const std::string& caption, const std::string& text) override {
-    shown.push_back(caption + "|" + text);
-    open = true;
-  }
-  void Close() override { open = false; }
-};
-
 }  // namespace quarnex::test

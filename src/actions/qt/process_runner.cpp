@@ -28,24 +28,24 @@ ProcessRunner::ProcessRunner(QObject* parent) : QObject(parent) {}
 
 ProcessRunner::~ProcessRunner() = default;
 
-LaunchOutcome ProcessRunner::Launch(const LaunchPlan& plan, ShowMode /*show*/, bool wait) {
+ProgramOutcome ProcessRunner::Launch(const LaunchPlan& plan, ShowMode /*show*/, bool wait) {
   // A window manager places the windows of other programs itself: the show
   // mode has no meaning for a child here.
-  if (quitting_) return LaunchOutcome::Aborted;
+  if (quitting_) return ProgramOutcome::Aborted;
   return wait ? WaitFor(plan) : StartDetached(plan);
 }
 
-LaunchOutcome ProcessRunner::StartDetached(const LaunchPlan& plan) {
+ProgramOutcome ProcessRunner::StartDetached(const LaunchPlan& plan) {
   QProcess process;
   process.setProgram(HostText(plan.program.string()));
   process.setArguments(Arguments(plan));
   process.setWorkingDirectory(HostText(plan.workingDirectory.string()));
   process.setStandardInputFile(QProcess::nullDevice());
   // Runs on after this program ends, as a viewer the user opened should.
-  return process.startDetached() ? LaunchOutcome::Started : LaunchOutcome::StartFailed;
+  return process.startDetached() ? ProgramOutcome::Started : ProgramOutcome::StartFailed;
 }
 
-LaunchOutcome ProcessRunner::WaitFor(const LaunchPlan& plan) {
+ProgramOutcome ProcessRunner::WaitFor(const LaunchPlan& plan) {
   QProcess process;
   process.setProgram(HostText(plan.program.string()));
   process.setArguments(Arguments(plan));
@@ -70,36 +70,21 @@ LaunchOutcome ProcessRunner::WaitFor(const LaunchPlan& plan) {
   if (!failedToStart && process.state() != QProcess::NotRunning) loop.exec();
   waits_.erase(std::find(waits_.begin(), waits_.end(), &loop));
 
-  LaunchOutcome outcome = LaunchOutcome::Ended;
+  ProgramOutcome outcome = ProgramOutcome::Ended;
   if (failedToStart) {
-    outcome = LaunchOutcome::StartFailed;
+    outcome = ProgramOutcome::StartFailed;
   } else if (process.state() != QProcess::NotRunning) {
     process.terminate();
     if (!process.waitForFinished(kTerminateGraceMs)) {
       process.kill();
       process.waitForFinished(kTerminateGraceMs);
     }
-    outcome = LaunchOutcome::Aborted;
+    outcome = ProgramOutcome::Aborted;
   } else if (quitting_) {
-    outcome = LaunchOutcome::Aborted;
+    outcome = ProgramOutcome::Aborted;
   }
   FinishQuitWhenIdle();
   return outcome;
-}
-
-RunOutcome ProcessRunner::RunAndWait(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                                     const std::filesystem::path& workingDirectory) {
-  LaunchPlan plan;
-  plan.program = program;
-  plan.arguments = arguments;
-  plan.workingDirectory = workingDirectory;
-  switch (Launch(plan, ShowMode::Minimized, true)) {
-    case LaunchOutcome::Started:
-    case LaunchOutcome::Ended: return RunOutcome::Ended;
-    case LaunchOutcome::StartFailed: return RunOutcome::StartFailed;
-    case LaunchOutcome::Aborted: return RunOutcome::QuitRequested;
-  }
-  return RunOutcome::StartFailed;
 }
 
 void ProcessRunner::EndAllWaits(std::function<void()> whenDone) {

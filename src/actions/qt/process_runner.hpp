@@ -1,6 +1,6 @@
 #pragma once
 // Starts the programs that ProgramRunner plans, and the helpers the viewers
-// run (pictconv), on QProcess: an argument vector, never a shell, in the
+// run (pictconv), on QProcess; the one wait for another program: an argument vector, never a shell, in the
 // working directory given. A wait runs a local event loop, so every window
 // keeps working while a viewer or helper runs (and may start further waits
 // of its own).
@@ -18,23 +18,19 @@
 #include <vector>
 
 #include "actions/program_runner.hpp"
-#include "viewers/program_runner_port.hpp"
 
 class QEventLoop;
 
 namespace quarnex::qt {
 
-class ProcessRunner final : public QObject, public quarnex::ProcessLauncher, public quarnex::ProgramRunnerPort {
+class ProcessRunner final : public QObject, public quarnex::ProcessLauncher {
   Q_OBJECT
 
  public:
   explicit ProcessRunner(QObject* parent = nullptr);
   ~ProcessRunner() override;
 
-  LaunchOutcome Launch(const LaunchPlan& plan, ShowMode show, bool wait) override;
-  // The viewers' way in: a host program, waited for.
-  RunOutcome RunAndWait(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                        const std::filesystem::path& workingDirectory) override;
+  ProgramOutcome Launch(const LaunchPlan& plan, ShowMode show, bool wait) override;
 
   // How many waits are running (nested ones included).
   int RunningWaits() const { return static_cast<int>(waits_.size()); }
@@ -46,8 +42,8 @@ class ProcessRunner final : public QObject, public quarnex::ProcessLauncher, pub
   void EndAllWaits(std::function<void()> whenDone = {});
 
  private:
-  LaunchOutcome StartDetached(const LaunchPlan& plan);
-  LaunchOutcome WaitFor(const LaunchPlan& plan);
+  ProgramOutcome StartDetached(const LaunchPlan& plan);
+  ProgramOutcome WaitFor(const LaunchPlan& plan);
   void FinishQuitWhenIdle();
 
   std::vector<QEventLoop*> waits_;

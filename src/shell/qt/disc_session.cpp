@@ -34,7 +34,7 @@ DiscSession::DiscSession(DiscServices& services, ShellContext& disc)
                     std::erase_if(viewers_, [](const auto& v) { return v.second.isNull(); });
                     viewers_.emplace_back(id, window);
                   }},
-      desktop_(services.ui, disc.run.Dos, disc.run.Settings, disc.run.Catalog, viewerHost_, &programRunner_) {
+      desktop_(services.ui, disc.run.Dos, disc.run.Settings, disc.run.Catalog, viewerHost_, programRunner_) {
   fileActions_ = &desktop_.actions;
   browse_.SetColumnsChanged(services.columnsChanged);
 }

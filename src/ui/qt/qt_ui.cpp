@@ -24,6 +24,7 @@
 #include "ui/qt/dialog_frame.hpp"
 #include "ui/qt/ui_text.hpp"
 #include "ui/qt/template_window.hpp"
+#include "ui/qt/wait_window.hpp"
 
 namespace quarnex::qt {
 namespace {
@@ -125,64 +126,6 @@ class FieldsPresenter : public WindowPresenter {
 };
 
 }  // namespace
-
-// StandBy and its kin: shown at once and repainted whenever the core says
-// how far it got, while user input waits.
-class QtUi::ProgressWindow : public QDialog {
- public:
-  // From the resource's template when the program has one: its texts and
-  // value fields carry their ids.
-  ProgressWindow(QWidget* owner, const QString& caption, std::unique_ptr<QWidget> content) : QDialog(owner) {
-    setWindowTitle(EscapeWindowTitle(caption.isEmpty() ? content->windowTitle() : caption));
-    setModal(false);
-    setWindowFlags(kProgressFrame);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    content->setParent(this);
-    for (QLabel* label : content->findChildren<QLabel*>()) {
-      const int control = ControlIdOf(label);
-      if (control >= 0) fields_.insert(control, label);
-    }
-    layout->addWidget(content.release());
-    form_ = nullptr;
-    adjustSize();
-  }
-
-  ProgressWindow(QWidget* owner, const QString& caption, const QString& text) : QDialog(owner) {
-    setWindowTitle(EscapeWindowTitle(caption));
-    setModal(false);
-    setWindowFlags(kProgressFrame);
-    auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(text, this);
-    label->setTextFormat(Qt::PlainText);
-    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(text) + 8);
-    layout->addWidget(label);
-    form_ = new QFormLayout();
-    layout->addLayout(form_);
-  }
-
-  void SetField(int control, const QString& text) {
-    auto it = fields_.find(control);
-    if (it == fields_.end() && form_ == nullptr) return;
-    if (it == fields_.end()) {
-      auto* label = new QLabel(this);
-      label->setTextFormat(Qt::PlainText);
-      label->setProperty(kControlIdProperty, control);
-      label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("0000000000/0000000000")));
-      form_->addRow(label);
-      it = fields_.insert(control, label);
-      adjustSize();
-    }
-    (*it)->setText(text);
-  }
-
- QElapsedTimer& SincePaint() { return sincePaint_; }
-
- private:
-  QFormLayout* form_;
-  QMap<int, QLabel*> fields_;
-  QElapsedTimer sincePaint_;
-};
 
 namespace {
 
@@ -298,31 +241,78 @@ DialogResponse QtUi::RunDialog(const DialogRequest& request) {
   return presenter.response;
 }
 
-ProgressId QtUi::OpenProgress(ResourceId resource, const std::string& caption, const std::string& text,
-                              WindowId owner) {
-  ProgressWindow* window = nullptr;
-  if (auto content = LoadTemplate(resource)) {
-    window = new ProgressWindow(WidgetOf(owner), ProgramText(caption), std::move(content));
-  } else {
-    window = new ProgressWindow(WidgetOf(owner), ProgramText(caption), MessageText(text));
-  }
+ProgressId QtUi::AddProgress(WaitWindow* window) {
   const ProgressId id = nextProgress_++;
   progress_[id] = window;
-  window->show();
-  window->raise();
+  return id;
+}
+
+ProgressId QtUi::OpenProgress(ResourceId resource, const std::string& caption, const std::string& text,
+                              WindowId owner) {
+  WaitWindow* window = nullptr;
+  if (resource == ResourceId::PleaseWait) {
+    window = WaitWindow::PleaseWait(WidgetOf(owner), ProgramText(caption), MessageText(text), {});
+  } else if (auto content = LoadTemplate(resource)) {
+    window = new WaitWindow(WidgetOf(owner), ProgramText(caption), std::move(content), {});
+  } else {
+    window = new WaitWindow(WidgetOf(owner), ProgramText(caption), MessageText(text), {});
+  }
+  const ProgressId id = AddProgress(window);
+  window->ShowWhenDue();
   PaintNow(window);
   return id;
+}
+
+ProgressId QtUi::OpenCancellableProgress(const CancellableProgress& request) {
+  const WaitWindow::Behaviour behaviour{true, progressShowDelayMs_, request.workInCallersThread};
+  QWidget* owner = WidgetOf(request.owner);
+  WaitWindow* window = nullptr;
+  if (request.resource == ResourceId::PleaseWait) {
+    window = WaitWindow::PleaseWait(owner, ProgramText(request.caption), MessageText(request.text), behaviour);
+  } else if (auto content = LoadTemplate(request.resource)) {
+    window = new WaitWindow(owner, ProgramText(request.caption), std::move(content), behaviour);
+  } else {
+    window = new WaitWindow(owner, ProgramText(request.caption), MessageText(request.text), behaviour);
+  }
+  return AddProgress(window);
 }
 
 void QtUi::SetProgressText(ProgressId id, int controlId, const std::string& text) {
   const auto it = progress_.find(id);
   if (it == progress_.end() || !it->second) return;
-  it->second->SetField(controlId, ProgramText(text));
+  WaitWindow* window = it->second.data();
+  window->SetField(controlId, ProgramText(text));
+  window->ShowWhenDue();
   // A screen shows no more than a frame each 16 ms; painting every one of
   // a scan's thousand counter steps would cost more than the scan.
-  if (it->second->SincePaint().isValid() && it->second->SincePaint().elapsed() < kProgressFrameMs) return;
-  it->second->SincePaint().start();
-  PaintNow(it->second.data());
+  if (window->SincePaint().isValid() && window->SincePaint().elapsed() < kProgressFrameMs) return;
+  window->SincePaint().start();
+  if (window->isVisible()) PaintNow(window);
+}
+
+bool QtUi::ProgressCancelled(ProgressId id) {
+  const auto it = progress_.find(id);
+  if (it == progress_.end() || !it->second) return false;
+  QPointer<WaitWindow> window = it->second;
+  window->ShowWhenDue();
+  // Work in this thread lets the Cancel button be pressed between its
+  // blocks (once a frame is enough); the shown window is application-modal,
+  // so no other window takes input meanwhile. Work on a thread of its own
+  // has the event loop running already.
+  if (!window->HoldsInput()) return window->Cancelled();
+  if (window->SincePump().isValid() && window->SincePump().elapsed() < kProgressFrameMs) return window->Cancelled();
+  window->SincePump().start();
+  if (window->isVisible()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  } else {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+  return window && window->Cancelled();
+}
+
+QWidget* QtUi::ProgressWidget(ProgressId id) const {
+  const auto it = progress_.find(id);
+  return it == progress_.end() ? nullptr : it->second.data();
 }
 
 void QtUi::CloseProgress(ProgressId id) {

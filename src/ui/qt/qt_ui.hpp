@@ -14,6 +14,8 @@
 
 namespace quarnex::qt {
 
+class WaitWindow;
+
 class QtUi : public UiSeam {
  public:
   static constexpr std::size_t kInputLineLength = 255;
@@ -67,6 +69,13 @@ class QtUi : public UiSeam {
                           WindowId owner) override;
   void SetProgressText(ProgressId id, int controlId, const std::string& text) override;
   void CloseProgress(ProgressId id) override;
+  ProgressId OpenCancellableProgress(const CancellableProgress& request) override;
+  bool ProgressCancelled(ProgressId id) override;
+  // The display's window (nullptr once closed), for tests of the view.
+  QWidget* ProgressWidget(ProgressId id) const;
+  // How long a step that may be stopped runs before its display shows; an
+  // end-to-end run sets 0 to see the display of a short copy.
+  void SetProgressShowDelay(int milliseconds) { progressShowDelayMs_ = milliseconds; }
   std::optional<std::string> SaveFileName(const std::string& caption, const std::string& initialName,
                                           WindowId owner) override;
   std::optional<std::filesystem::path> PickFolder(const std::string& caption, const std::filesystem::path& start,
@@ -82,13 +91,13 @@ class QtUi : public UiSeam {
   [[noreturn]] void EndProgram(int exitCode) override;
 
  private:
-  class ProgressWindow;
-
   const DosSystem* dos_ = nullptr;
   std::map<WindowId, QPointer<QWidget>> windows_;
   WindowId nextWindow_ = 1;
-  std::map<ProgressId, QPointer<ProgressWindow>> progress_;
+  ProgressId AddProgress(WaitWindow* window);
+  std::map<ProgressId, QPointer<WaitWindow>> progress_;
   ProgressId nextProgress_ = 1;
+  int progressShowDelayMs_ = kProgressShowDelayMs;
   std::map<ResourceId, ViewFactory> views_;
   HelpHooks help_;
   std::function<void()> beforeEnd_;

@@ -6,7 +6,6 @@
 
 #include "platform/drive_map.hpp"
 #include "viewers/qt/bitmap_viewer_window.hpp"
-#include "viewers/qt/please_wait_window.hpp"
 #include "viewers/qt/qt_audio_output.hpp"
 #include "viewers/qt/text_reader_window.hpp"
 #include "viewers/qt/wave_player_window.hpp"
@@ -52,15 +51,13 @@ BitmapViewerWindow* ShowBitmapFile(ViewerHost& host, std::string_view dosPath) {
 }
 
 GifViewResult ViewGifInternally(ViewerHost& host, std::string_view dosPath) {
-  PleaseWaitWindow wait(host.mainWindow);
   GifViewServices services{host.ui,
                            host.run.Dos,
                            host.temp,
-                           host.runner,
+                           host.launcher,
                            host.pictconv,
                            host.budget.value_or(host.run.Memory),
                            FreeSpaceOfHostFolder,
-                           wait,
                            [&host](const std::string& title) -> BitmapViewerPresenter* {
                              return &NewViewerWindow(host, title)->Presenter();
                            }};

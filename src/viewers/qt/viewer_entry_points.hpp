@@ -12,7 +12,7 @@
 #include "platform/host_resources.hpp"
 #include "context/run_context.hpp"
 #include "viewers/gif_view.hpp"
-#include "viewers/program_runner_port.hpp"
+#include "platform/process_launcher.hpp"
 #include "viewers/temp_folder.hpp"
 #include "viewers/wave_player.hpp"
 
@@ -29,7 +29,7 @@ struct ViewerHost {
   UiSeam& ui;
   RunContext& run;                   // the DOS layer, settings and memory budget of the run
   RunTempFolder& temp;
-  ProgramRunnerPort& runner;
+  ProcessLauncher& launcher;         // the one runner of other programs (pictconv)
   QWidget* mainWindow = nullptr;     // owns every viewer window
   std::filesystem::path pictconv;    // our converter, beside the executable
   AudioOutput* audio = nullptr;      // nullptr: Qt Multimedia

@@ -19,6 +19,7 @@
 #include "actions/action_table.hpp"
 #include "actions/archive_dialogs.hpp"
 #include "actions/qt/desktop_actions.hpp"
+#include "actions/qt/process_runner.hpp"
 #include "hypersearch/query_evaluation.hpp"
 #include "pictconv/gif_builder.hpp"
 #include "ui/qt/qt_ui.hpp"
@@ -78,7 +79,7 @@ class ArchiveWindowsE2e : public RefTreeDisc {
     host_ = std::make_unique<ViewerHost>(ViewerHost{qtUi_, run, temp_, runner_, main_.get(), PICTCONV_EXE,
                                                     nullptr, std::nullopt, {}, {}});
     host_->newWindowId = [this] { return qtUi_.RegisterWindow(nullptr); };
-    desktop_ = std::make_unique<DesktopActions>(qtUi_, run.Dos, settings, store, *host_);
+    desktop_ = std::make_unique<DesktopActions>(qtUi_, run.Dos, settings, store, *host_, programs_);
   }
   void TearDown() override {
     for (QWidget* w : QApplication::topLevelWidgets()) w->close();
@@ -130,7 +131,8 @@ class ArchiveWindowsE2e : public RefTreeDisc {
   qt::QtUi qtUi_{run.Dos};
   TempDir tempParent_;
   RunTempFolder temp_{tempParent_.path()};
-  QProcessRunnerPort runner_;
+  ProcessRunner runner_;
+  ProgramRunner programs_{run.Dos, qtUi_, runner_, std::nullopt};
   std::unique_ptr<QWidget> main_;
   std::unique_ptr<ViewerHost> host_;
   std::unique_ptr<DesktopActions> desktop_;

@@ -182,11 +182,14 @@ TEST_F(ChildProcesses, AViewerNobodyWaitsForRunsOnItsOwn) {
 
 TEST_F(ChildProcesses, TheViewersWaitForTheirHelpersThroughTheSameRunner) {
   const fs::path tool = WriteScript(work, "bin/conv", "echo \"$1\" > \"$2\"");
-  ProgramRunnerPort& port = processes;
+  ProcessLauncher& port = processes;
+  auto helper = [&](const fs::path& program, std::vector<std::string> arguments) {
+    return port.Launch(LaunchPlan{program, std::move(arguments), work.path()}, ShowMode::Minimized, true);
+  };
   const fs::path out = work.path() / "out file";
-  EXPECT_EQ(port.RunAndWait(tool, {"in put.gif", out.string()}, work.path()), RunOutcome::Ended);
+  EXPECT_EQ(helper(tool, {"in put.gif", out.string()}), ProgramOutcome::Ended);
   EXPECT_EQ(ReadHostFile(out), "in put.gif\n");
-  EXPECT_EQ(port.RunAndWait(work.path() / "missing", {}, work.path()), RunOutcome::StartFailed);
+  EXPECT_EQ(helper(work.path() / "missing", {}), ProgramOutcome::StartFailed);
 
   const fs::path pidFile = work.path() / "pid";
   const fs::path slow = WriteScript(work, "bin/slow", "echo $$ > '" + pidFile.string() + "'\nexec sleep 60");
@@ -195,7 +198,7 @@ TEST_F(ChildProcesses, TheViewersWaitForTheirHelpersThroughTheSameRunner) {
     processes.EndAllWaits();
     return true;
   });
-  EXPECT_EQ(port.RunAndWait(slow, {}, work.path()), RunOutcome::QuitRequested);
+  EXPECT_EQ(helper(slow, {}), ProgramOutcome::Aborted);
   EXPECT_TRUE(ProcessIsGone(pidFile));
 }
 
@@ -301,8 +304,8 @@ TEST_F(ChildProcesses, ADotComProgramOnADiscImageRunsInDosboxFromAHostCopy) {
     explicit Peek(ProcessLauncher& real) : real_(real) {}
     std::string result;
     bool folderThere = false;
-    LaunchOutcome Launch(const LaunchPlan& plan, ShowMode show, bool wait) override {
-      const LaunchOutcome outcome = real_.Launch(plan, show, wait);
+    ProgramOutcome Launch(const LaunchPlan& plan, ShowMode show, bool wait) override {
+      const ProgramOutcome outcome = real_.Launch(plan, show, wait);
       folderThere = fs::is_directory(plan.workingDirectory);
       result = ReadHostFile(plan.workingDirectory / "RESULT.TXT");
       return outcome;

@@ -213,6 +213,8 @@ class BrowseEndToEnd : public ::testing::Test {
       Shot(d, "copyok");
       Later([d] { Click(d, kConfirmCopyOk); });
     });
+    // A copy this short shows its window only without the usual delay.
+    r.ui.SetProgressShowDelay(0);
     ShotProgress("Copying Files", "docopy");
     view->Button(kCopyButton)->click();
     EXPECT_TRUE(WaitFor([this] { return script->Done(); }));

@@ -31,11 +31,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // No program is run by the reader.
-class NoRunner : public ProgramRunnerPort {
+class NoRunner : public ProcessLauncher {
  public:
-  RunOutcome RunAndWait(const fs::path&, const std::vector<std::string>&, const fs::path&) override {
-    return RunOutcome::StartFailed;
-  }
+  ProgramOutcome Launch(const LaunchPlan&, ShowMode, bool) override { return ProgramOutcome::StartFailed; }
 };
 
 // Runs `act` on the next visible modal window from the event loop. A modal

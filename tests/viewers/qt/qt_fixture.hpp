@@ -24,12 +24,16 @@ using namespace quarnex::qt;  // the Qt views under test
 // How long a test lets a child (pictconv, a viewer) run.
 inline constexpr int kChildWaitMs = 20000;
 
-class QProcessRunner : public ProgramRunnerPort {
+// Starts the child and waits for it with a bound, so a hanging child fails
+// the test; the test may act on the child while it runs.
+class QProcessRunner : public ProcessLauncher {
  public:
   int runs = 0;
   std::function<void(QProcess&)> whileRunning;  // called once the child has started
-  RunOutcome RunAndWait(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                        const std::filesystem::path& dir) override {
+  ProgramOutcome Launch(const LaunchPlan& plan, ShowMode, bool) override {
+    const std::filesystem::path& program = plan.program;
+    const std::vector<std::string>& arguments = plan.arguments;
+    const std::filesystem::path& dir = plan.workingDirectory;
     ++runs;
     QProcess process;
     process.setProgram(QString::fromStdString(program.string()));
@@ -43,7 +47,7 @@ class QProcessRunner : public ProgramRunnerPort {
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
     process.start();
-    if (!process.waitForStarted()) return RunOutcome::StartFailed;
+    if (!process.waitForStarted()) return ProgramOutcome::StartFailed;
     if (whileRunning) whileRunning(process);
     // A child that does not end fails the test rather than hanging it.
     bool timedOut = false;
@@ -57,7 +61,7 @@ class QProcessRunner : public ProgramRunnerPort {
       process.kill();
       process.waitForFinished(5000);
     }
-    return quit ? RunOutcome::QuitRequested : RunOutcome::Ended;
+    return quit ? ProgramOutcome::Aborted : ProgramOutcome::Ended;
   }
   bool quit = false;
 };
