@@ -1,5 +1,6 @@
 # Installing into any prefix: programs in bin/, pictconv in libexec/quarnex/
-# (quarnex finds it there, see platform/program_files), the demo disc in
+# (quarnex finds it there, see platform/program_files), the sound module in
+# <libdir>/quarnex/, the demo disc in
 # share/quarnex/, the desktop file, icon, AppStream metainfo and a man page
 # for each program; CPack makes a Debian package of it.
 include(GNUInstallDirs)
@@ -11,6 +12,11 @@ foreach(program quarnex quarnex-cli mkindex desklink)
   endif()
 endforeach()
 install(TARGETS pictconv RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quarnex)
+# The sound output on Qt Multimedia, which quarnex loads when a sound first
+# plays (viewers/qt/qt_audio_output.hpp).
+if(TARGET quarnex_sound)
+  install(TARGETS quarnex_sound LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/quarnex)
+endif()
 install(DIRECTORY ${CMAKE_BINARY_DIR}/demo-disc DESTINATION ${CMAKE_INSTALL_DATADIR}/quarnex)
 
 install(FILES data/desktop/${QUARNEX_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -1,19 +1,30 @@
 #!/usr/bin/env bash
 # Start-up of the desktop program: from process start to the main window
-# shown and the catalog open (as quarnex --startup-report measures it, and
-# as the wall time of the whole run), on the demo disc and on a disc of
-# 65,535 files, beside `quarnex-cli info` on the same disc in the same run.
-# Usage: bench/shell/startup.sh [BUILD_DIR] [RUNS]   (a Release build gives the figures;
-# pin it, e.g. taskset -c 2-4 bench/shell/startup.sh)
+# shown and the catalog open, as the wall time of the whole run and as
+# quarnex --startup-report tells it, against a bare Qt Widgets program of the
+# same build (bench_bare_qt_widgets: a main window shown, then the end) in the
+# same run, with quarnex-cli info on the same disc beside them. On the demo
+# disc and on a disc of 65,535 files; offscreen, and under an Xvfb of its own
+# when Xvfb is installed (or on $DISPLAY when one is set).
+# The ratio is quarnex's median whole run over the bare program's; the bare
+# program with a menu bar like quarnex's (--menu-bar) shows what the first
+# text costs (the font set-up) beside it.
+# Usage: bench/shell/startup.sh [BUILD_DIR] [RUNS]   (a Release build with
+# -DQUARNEX_BENCH=ON gives the figures; pin it, e.g. taskset -c 2-4 bench/shell/startup.sh)
 set -euo pipefail
 BUILD=${1:-build/release}
 RUNS=${2:-20}
-ninja -C "$BUILD" quarnex quarnex-cli mkindex demo_disc >/dev/null
+ninja -C "$BUILD" quarnex quarnex-cli mkindex demo_disc bench_bare_qt_widgets >/dev/null
 quarnex=$BUILD/src/shell/qt/quarnex
+bare=$BUILD/bench/shell/bench_bare_qt_widgets
 cli=$BUILD/src/cli/quarnex-cli
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-[ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=offscreen
+xvfb_pid=
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 # 65,535 files in 255 directories, one category each.
 big=$work/big
@@ -34,40 +45,77 @@ with open(sys.argv[1], "w") as out:
 PY
 "$BUILD/src/mkindex/mkindex" --from-description "$work/big.txt" --out "$big" --quiet --no-progress
 
-# Times come from bash's own clock (EPOCHREALTIME, microseconds): no process
-# is started inside a timed part but the one measured.
-elapsed_ms() { # start end, both EPOCHREALTIME values
-  awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b - a) * 1000 }'
+# "median (min-max)" of each line of numbers, and the ratio of two medians.
+stats() {
+  python3 - "$@" <<'PY'
+import sys
+def med(v): v = sorted(v); return v[(len(v) - 1) // 2]
+def spread(v): return f"{med(v):.1f} ({min(v):.1f}-{max(v):.1f})"
+cmd, *rest = sys.argv[1:]
+if cmd == "spread":
+    print(spread([float(x) for x in rest]))
+elif cmd == "walls":  # start,end pairs of EPOCHREALTIME in seconds: milliseconds between
+    print(" ".join(f"{(float(b) - float(a)) * 1000:.3f}" for a, b in (p.split(",") for p in rest)))
+elif cmd == "ratio":
+    a, b = rest[0].split(), rest[1].split()
+    print(f"{med([float(x) for x in a]) / med([float(x) for x in b]):.2f}")
+PY
 }
-# "median (min-max)" of the numbers given.
-spread() {
-  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { printf "%.1f (%.1f-%.1f)", v[int((NR + 1) / 2)], v[1], v[NR] }'
-}
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-measure() {  # name disc
-  local name=$1 disc=$2 t0 t1 t2 t3 out
-  local reports=() walls=() clis=()
-  for _ in $(seq "$RUNS"); do
-    local home="$work/home-$name-$RANDOM"
+# Times come from bash's own clock (EPOCHREALTIME, microseconds): nothing but
+# the process measured runs inside a timed part; the arithmetic comes after.
+measure() {  # label disc
+  local label=$1 disc=$2 t0 t1 t2 t3 t4 i
+  local qt=() bt=() mt=() ct=() reports=() bare_reports=()
+  for ((i = 0; i < RUNS; i++)); do
+    local home="$work/home-$i-$RANDOM"
     t0=$EPOCHREALTIME
-    QUARNEX_HOME="$home" "$quarnex" --startup-report "$disc" >"$work/report" 2>/dev/null
+    QUARNEX_HOME="$home" "$quarnex" --startup-report "$disc" >"$work/report-$i" 2>/dev/null
     t1=$EPOCHREALTIME
-    "$cli" --disc "$disc" info >/dev/null
+    "$bare" >"$work/bare-$i" 2>/dev/null
     t2=$EPOCHREALTIME
-    out=$(<"$work/report")
-    grep -q '^catalog-open-ms' <<<"$out" || { echo "catalog did not open on $name: $out" >&2; exit 1; }
-    reports+=("$(awk '/^catalog-open-ms/ {print $2}' <<<"$out")")
-    walls+=("$(elapsed_ms "$t0" "$t1")")
-    clis+=("$(elapsed_ms "$t1" "$t2")")
+    "$bare" --menu-bar >/dev/null 2>&1
+    t3=$EPOCHREALTIME
+    "$cli" --disc "$disc" info >/dev/null
+    t4=$EPOCHREALTIME
+    qt+=("$t0,$t1") bt+=("$t1,$t2") mt+=("$t2,$t3") ct+=("$t3,$t4")
   done
-  local w c
-  w=$(median "${walls[@]}")
-  c=$(median "${clis[@]}")
-  echo "$name: quarnex window+catalog $(spread "${reports[@]}") ms, whole run $(spread "${walls[@]}") ms;" \
-    "reference quarnex-cli info $(spread "${clis[@]}") ms; ratio $(awk -v w="$w" -v c="$c" 'BEGIN { printf "%.2f", w / c }')"
+  for ((i = 0; i < RUNS; i++)); do
+    local line
+    line=$(grep '^catalog-open-ms' "$work/report-$i") || { echo "catalog did not open on $label: $(<"$work/report-$i")" >&2; exit 1; }
+    reports+=("${line#* }")
+    line=$(grep '^window-shown-ms' "$work/bare-$i")
+    bare_reports+=("${line#* }")
+  done
+  local qw bw mw cw
+  qw=$(stats walls "${qt[@]}")
+  bw=$(stats walls "${bt[@]}")
+  mw=$(stats walls "${mt[@]}")
+  cw=$(stats walls "${ct[@]}")
+  # shellcheck disable=SC2086
+  echo "$label: quarnex window+catalog $(stats spread "${reports[@]}") ms, whole run $(stats spread $qw) ms;" \
+    "bare Qt Widgets window $(stats spread "${bare_reports[@]}") ms, whole run $(stats spread $bw) ms;" \
+    "with a menu bar, whole run $(stats spread $mw) ms; quarnex-cli info $(stats spread $cw) ms;" \
+    "ratio to the bare program $(stats ratio "$qw" "$bw"), to the one with a menu bar $(stats ratio "$qw" "$mw")"
 }
 
-echo "medians of $RUNS runs (min-max)"
-measure demo "$BUILD/demo-disc"
-measure big65535 "$big"
+run_on() {  # platform description
+  echo "$1, medians of $RUNS runs (min-max):"
+  measure "  demo" "$BUILD/demo-disc"
+  measure "  big65535" "$big"
+}
+
+if [ -n "${DISPLAY:-}" ]; then
+  QT_QPA_PLATFORM=xcb run_on "X display $DISPLAY"
+else
+  QT_QPA_PLATFORM=offscreen run_on offscreen
+  if command -v Xvfb >/dev/null; then
+    exec 3>"$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    exec 3>&-
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+    [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+    DISPLAY=:$(<"$work/display") QT_QPA_PLATFORM=xcb run_on "Xvfb"
+  fi
+fi

@@ -8,10 +8,11 @@
 #include <filesystem>
 
 #include "actions/qt/process_runner.hpp"
-#include "common/silent_ui.hpp"
 #include "platform/drive_map.hpp"
 #include "settings/settings.hpp"
+#include "ui/qt/qt_ui.hpp"
 #include "viewers/qt/bitmap_viewer_window.hpp"
+#include "viewers/qt/qt_audio_output.hpp"
 #include "viewers/qt/viewer_entry_points.hpp"
 
 using namespace quarnex;
@@ -26,11 +27,15 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path pictconv = std::filesystem::absolute(argv[1]), gif = std::filesystem::absolute(argv[2]);
   const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
-  SilentUi ui;
+  // The viewer's window is the desktop's, through the seam on widgets.
+  qt::QtUi ui;
   RunContext run(ui);
+  ui.UseDos(run.Dos);
+  qt::InstallViewerViews(ui, run.Settings);
   RunTempFolder temp;
   qt::ProcessRunner runner;  // the program's own wait for a child
-  ViewerHost host{ui, run, temp, runner, nullptr, pictconv, nullptr, std::nullopt, {}, {}};
+  const std::unique_ptr<AudioOutput> audio = qt::NewAudioOutput();  // plays nothing here
+  qt::ViewerHost host{ui, run, temp, runner, nullptr, pictconv, *audio, std::nullopt};
   double bestAlone = 1e9, bestView = 1e9;
   for (int i = 0; i < runs; ++i) {
     const auto out = *temp.NewFileName("BENCH", "BMP");
@@ -43,7 +48,7 @@ int main(int argc, char** argv) {
     t.restart();
     ViewGifInternally(host, run.Dos.ToDosPath(gif));
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* v = qobject_cast<BitmapViewerWindow*>(w)) v->viewport()->repaint();  // painted now
+      if (auto* v = qobject_cast<qt::BitmapViewerWindow*>(w)) v->viewport()->repaint();  // painted now
     bestView = std::min(bestView, static_cast<double>(t.nsecsElapsed()) / 1e6);
     for (QWidget* w : QApplication::topLevelWidgets()) w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -9,8 +9,9 @@ namespace {
 using enum ResourceId;
 
 // In the order of the enumeration, so that a resource is its own index.
-constexpr std::array<std::pair<ResourceId, std::string_view>, 28> kResourceNames = {{
+constexpr std::array<std::pair<ResourceId, std::string_view>, 31> kResourceNames = {{
     {ArcInfo, "ARCINFO"},
+    {BmpWin256, "BMPWIN256"},
     {BrowseWindow, "BROWSEWINDOW"},
     {CopyOk, "COPYOK"},
     {DescSrch, "DESCSRCH"},
@@ -36,7 +37,9 @@ constexpr std::array<std::pair<ResourceId, std::string_view>, 28> kResourceNames
     {RwZipView, "RWZIPVIEW"},
     {SrchOvr, "SRCHOVR"},
     {TextSearch, "32528"},
+    {TextViewer, "TEXTVIEWER"},
     {VirusInfo, "VIRUSINFO"},
+    {WavPlay, "WAVPLAY"},
     {ZipInfo, "ZIPINFO"},
 }};
 

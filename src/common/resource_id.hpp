@@ -11,6 +11,7 @@ namespace quarnex {
 
 enum class ResourceId {
   ArcInfo,       // "ARCINFO": archive information
+  BmpWin256,     // "BMPWIN256": a bitmap viewer (a view of its own)
   BrowseWindow,  // "BROWSEWINDOW": a browse window (a view of its own)
   CopyOk,        // "COPYOK": Confirm Copy
   DescSrch,      // "DESCSRCH": the Description Search progress
@@ -36,7 +37,9 @@ enum class ResourceId {
   RwZipView,     // "RWZIPVIEW": archive contents
   SrchOvr,       // "SRCHOVR": Search Overflow
   TextSearch,    // "32528": the text reader's Search dialog
+  TextViewer,    // "TEXTVIEWER": a text reader (a view of its own)
   VirusInfo,     // "VIRUSINFO": virus information
+  WavPlay,       // "WAVPLAY": the sound player (a view of its own)
   ZipInfo,       // "ZIPINFO": UnZipping File
 };
 

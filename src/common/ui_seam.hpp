@@ -75,12 +75,13 @@ struct CancellableProgress {
 // the person left. Three kinds need more, and share one pair of interfaces:
 //   - modal dialogs whose controls drive logic while they are open (PICKDIR:
 //     a category choice refills the directory list; FONTDLG; RWSETDRIVE's
-//     folder button);
+//     folder button; the sound player, which its timers drive and which
+//     closes itself when the sound has ended);
 //   - modal dialogs whose OK validates and may keep them open (PREFS,
 //     PLAYERBOX, PBOX2, PBOX3): the presenter shows its message and simply
 //     does not close;
 //   - modeless windows (PROGSTAT, virus information, archive information and
-//     contents, the viewers, the player, the text reader).
+//     contents, the bitmap viewers, the text readers).
 // The core writes a WindowPresenter; the front end builds the view named by
 // WindowRequest::resource (the dialog template of that name, or a view that a
 // front end registered for it, such as a picture viewer), forwards every

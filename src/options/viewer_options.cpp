@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "options/locate_program.hpp"
+#include "platform/dos_environment.hpp"
+
 namespace quarnex {
 namespace {
 
@@ -52,8 +55,8 @@ const ViewerOptionsDialog* ViewerOptionsForCommand(int menuCommand) {
 }
 
 ViewerOptionsPresenter::ViewerOptionsPresenter(const ViewerOptionsDialog& dialog, Settings& settings, UiSeam& ui,
-                                               ProgramLocator locate, WindowId self)
-    : dialog_(dialog), settings_(settings), ui_(ui), locate_(std::move(locate)), self_(self) {}
+                                               ProgramLocator locate)
+    : dialog_(dialog), settings_(settings), ui_(ui), locate_(std::move(locate)) {}
 
 std::map<int, std::string> ViewerOptionsPresenter::InitialFields() const {
   std::map<int, std::string> fields;
@@ -66,7 +69,7 @@ std::map<int, std::string> ViewerOptionsPresenter::InitialFields() const {
   return fields;
 }
 
-bool ViewerOptionsPresenter::OnOk(const std::map<int, std::string>& fields) {
+bool ViewerOptionsPresenter::OnOk(const std::map<int, std::string>& fields, WindowId owner) {
   for (const ViewerGroup& g : dialog_.groups) {
     const auto off = fields.find(g.OffId());
     bool external = off == fields.end() || off->second != "1";
@@ -77,7 +80,7 @@ bool ViewerOptionsPresenter::OnOk(const std::map<int, std::string>& fields) {
       external = false;
     } else if (external && !(locate_ && locate_(text))) {
       ShowMessage(ui_, std::string(g.notFound), std::string(kOptionsErrorCaption), MessageIcon::None,
-                  MessageButtons::Ok, self_);
+                  MessageButtons::Ok, owner);
       return false;
     }
     ViewerEntry& entry = settings_.*g.entry;
@@ -85,6 +88,47 @@ bool ViewerOptionsPresenter::OnOk(const std::map<int, std::string>& fields) {
     entry.External = external ? 1 : 0;
   }
   return true;
+}
+
+void ViewerOptionsPresenter::OnOpen(WindowView& view) {
+  for (const ViewerGroup& g : dialog_.groups) {
+    const ViewerEntry& entry = settings_.*g.entry;
+    // Checking one radio button of the group unchecks the other.
+    view.SetChecked(entry.IsExternal() ? g.ExternalId() : g.OffId(), true);
+    view.SetText(g.EditId(), entry.Command.Text());
+  }
+}
+
+std::map<int, std::string> ViewerOptionsPresenter::FieldsOf(const WindowView& view) const {
+  std::map<int, std::string> fields;
+  for (const ViewerGroup& g : dialog_.groups) {
+    fields[g.OffId()] = Flag(view.IsChecked(g.OffId()));
+    fields[g.ExternalId()] = Flag(view.IsChecked(g.ExternalId()));
+    fields[g.EditId()] = view.Text(g.EditId());
+  }
+  return fields;
+}
+
+void ViewerOptionsPresenter::OnCommand(WindowView& view, int id) {
+  switch (id) {
+    case kOptionsOk:
+    case kIdOk:
+      if (OnOk(FieldsOf(view), view.Id())) view.Close(kOptionsOk);
+      return;
+    case kOptionsCancel:
+    case kIdCancel: view.Close(kOptionsCancel); return;
+    default: return;
+  }
+}
+
+int RunViewerOptions(int menuCommand, Settings& settings, DosSystem& dos, UiSeam& ui, WindowId owner) {
+  const ViewerOptionsDialog* dialog = ViewerOptionsForCommand(menuCommand);
+  if (dialog == nullptr) return kOptionsCancel;
+  ViewerOptionsPresenter presenter(*dialog, settings, ui, [&dos](std::string& text) {
+    return LocateProgram(dos, DosGetEnv(dos, "PATH"), text);
+  });
+  const int result = ui.RunModal(WindowRequest{dialog->resource, owner, {}}, presenter);
+  return result == kOptionsOk ? kOptionsOk : kOptionsCancel;
 }
 
 }  // namespace quarnex

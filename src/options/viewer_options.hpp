@@ -15,6 +15,8 @@
 
 namespace quarnex {
 
+class DosSystem;
+
 inline constexpr int kOptionsOk = 385;
 inline constexpr int kOptionsCancel = 386;
 inline constexpr std::string_view kOptionsErrorCaption = "Error";
@@ -51,27 +53,37 @@ const ViewerOptionsDialog* ViewerOptionsForCommand(int menuCommand);
 // layer and PATH); tests put a fake here.
 using ProgramLocator = std::function<bool(std::string& text)>;
 
-class ViewerOptionsPresenter {
+class ViewerOptionsPresenter : public WindowPresenter {
  public:
-  ViewerOptionsPresenter(const ViewerOptionsDialog& dialog, Settings& settings, UiSeam& ui, ProgramLocator locate,
-                         WindowId self);
+  ViewerOptionsPresenter(const ViewerOptionsDialog& dialog, Settings& settings, UiSeam& ui, ProgramLocator locate);
 
   // The controls' values as the dialog opens ("1"/"0" for radio buttons).
   std::map<int, std::string> InitialFields() const;
-  // OK: true when every group was stored and the dialog closes.
-  bool OnOk(const std::map<int, std::string>& fields);
-  // Cancel: closes; what an earlier OK stored stays.
-  void OnCancel() {}
+  // OK: true when every group was stored and the dialog closes; a group that
+  // fails shows its message, owned by `owner`.
+  bool OnOk(const std::map<int, std::string>& fields, WindowId owner);
+
+  // WindowPresenter: the controls from the entries; OK (385, or Enter)
+  // validates and closes only when every group was stored; Cancel (386, Esc,
+  // the close box) closes, and what an earlier OK stored stays.
+  void OnOpen(WindowView& view) override;
+  void OnCommand(WindowView& view, int id) override;
 
   const ViewerOptionsDialog& Dialog() const { return dialog_; }
-  WindowId Self() const { return self_; }
 
  private:
+  // What the person left in the controls, as OnOk takes it.
+  std::map<int, std::string> FieldsOf(const WindowView& view) const;
+
   const ViewerOptionsDialog& dialog_;
   Settings& settings_;
   UiSeam& ui_;
   ProgramLocator locate_;
-  WindowId self_;
 };
+
+// Menu commands 404 to 406: the dialog, modal on its owner; programs are
+// found along the run's PATH. Returns 385 (OK) or 386 (Cancel), which the
+// menu does not use.
+int RunViewerOptions(int menuCommand, Settings& settings, DosSystem& dos, UiSeam& ui, WindowId owner);
 
 }  // namespace quarnex

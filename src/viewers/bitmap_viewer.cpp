@@ -4,17 +4,33 @@
 
 namespace quarnex {
 
-BitmapViewerPresenter::BitmapViewerPresenter(UiSeam& ui, WindowId self, std::string title, PixelSize desktop,
-                                             std::int64_t displayColors)
-    : ui_(ui), self_(self), title_(std::move(title)), caption_(title_), desktop_(desktop),
-      maxWidth_(desktop.width), maxHeight_(desktop.height),
-      rasterOp_(displayColors < 3 ? RasterOp::InvertedCopy : RasterOp::Copy) {}
+BitmapViewerPresenter::BitmapViewerPresenter(UiSeam& ui, std::string title)
+    : ui_(ui), title_(std::move(title)), caption_(title_) {}
 
-void BitmapViewerPresenter::Attach(BitmapViewerView& view) {
-  view_ = &view;
-  view_->SetCaption(caption_);
+void BitmapViewerPresenter::OnOpen(WindowView& view) {
+  view_ = dynamic_cast<BitmapViewerView*>(&view);
+  if (view_ == nullptr) {
+    // A window that cannot show a picture is no viewer.
+    view.Close(kIdCancel);
+    return;
+  }
+  window_ = &view;
+  self_ = view.Id();
+  desktop_ = view_->DesktopSize();
+  maxWidth_ = desktop_.width;
+  maxHeight_ = desktop_.height;
+  rasterOp_ = view_->DisplayColors() < 3 ? RasterOp::InvertedCopy : RasterOp::Copy;
+  window_->SetCaption(caption_);
   view_->MoveAndResize(0, 0, kStartSize, kStartSize);
   view_->SetScrollRange(range_);
+}
+
+void BitmapViewerPresenter::OnClosed(int) {
+  closed_ = true;
+  window_ = nullptr;
+  view_ = nullptr;
+  // The picture's memory goes with the window.
+  picture_.reset();
 }
 
 ScrollRange BitmapViewerPresenter::RangeFor(PixelSize client) const {
@@ -25,6 +41,7 @@ ScrollRange BitmapViewerPresenter::RangeFor(PixelSize client) const {
 
 bool BitmapViewerPresenter::LoadBitmapFile(const DosSystem& dos, const MemoryBudget& budget, std::string_view dosPath,
                                            std::string_view shownName) {
+  if (view_ == nullptr) return false;
   maxWidth_ = desktop_.width;
   maxHeight_ = desktop_.height;
   fileName_ = std::string(dosPath);
@@ -36,7 +53,7 @@ bool BitmapViewerPresenter::LoadBitmapFile(const DosSystem& dos, const MemoryBud
   if (error == BmpLoadError::NotWindows30) {
     // The window goes before the message, so nobody owns the message.
     view_->SetBusyPointer(false);
-    view_->CloseWindow();
+    window_->Close(kIdCancel);
     closed_ = true;
     owner = kNoOwner;
   } else if (error == BmpLoadError::None) {
@@ -59,7 +76,7 @@ bool BitmapViewerPresenter::LoadBitmapFile(const DosSystem& dos, const MemoryBud
     return false;
   }
   caption_ = title_ + ": " + (shownName.empty() ? fileName_ : std::string(shownName));
-  view_->SetCaption(caption_);
+  window_->SetCaption(caption_);
   return true;
 }
 

@@ -14,7 +14,7 @@
 
 namespace quarnex {
 
-inline constexpr std::string_view kBitmapViewerClass = "BMPWIN256";
+inline constexpr ResourceId kBitmapViewerClass = ResourceId::BmpWin256;
 // A message box without an owner (the window that would own it is gone).
 inline constexpr WindowId kNoOwner = -1;
 
@@ -34,10 +34,15 @@ struct ScrollRange {
 
 enum class RasterOp { Copy, InvertedCopy };
 
+// What a viewer's window adds to a WindowView (whose SetCaption, Close and
+// Id it uses too): the display it shows on, its geometry and the picture.
 class BitmapViewerView {
  public:
   virtual ~BitmapViewerView() = default;
-  virtual void SetCaption(const std::string& caption) = 0;
+  // The desktop's size and the number of colours the display shows (2 on a
+  // monochrome one), as a new window finds them.
+  virtual PixelSize DesktopSize() const = 0;
+  virtual std::int64_t DisplayColors() const = 0;
   virtual void MoveAndResize(int x, int y, int width, int height) = 0;
   virtual PixelSize ClientSize() const = 0;
   // Sets the scroll bars, returns the view to the top-left corner and repaints.
@@ -48,10 +53,11 @@ class BitmapViewerView {
   // the minimized window's picture.
   virtual void MakeIconImage() = 0;
   virtual void SetBusyPointer(bool busy) = 0;
-  virtual void CloseWindow() = 0;
 };
 
-class BitmapViewerPresenter {
+// The viewer's window (resource BMPWIN256), opened through the seam with a
+// view that implements BitmapViewerView; the presenter outlives it.
+class BitmapViewerPresenter : public WindowPresenter {
  public:
   static constexpr int kStartSize = 128;
   static constexpr int kScrollStep = 4;
@@ -59,14 +65,14 @@ class BitmapViewerPresenter {
   static constexpr int kFrameHeight = 40;  // caption, frame and horizontal scroll bar
   static constexpr int kIconImageSize = 64;
 
-  // CreateBitmapViewer: the fields as a new window has them. displayColors
-  // is the number of colours the display shows (2 on a monochrome one).
-  BitmapViewerPresenter(UiSeam& ui, WindowId self, std::string title, PixelSize desktop, std::int64_t displayColors);
+  BitmapViewerPresenter(UiSeam& ui, std::string title);
 
-  // The view that draws this viewer; set once, before anything else.
-  void Attach(BitmapViewerView& view);
+  // CreateBitmapViewer: the fields as a new window has them, from the
+  // display its view shows on; the window at the corner, 128 square.
+  void OnOpen(WindowView& view) override;
+  void OnClosed(int result) override;
 
-  // LoadBitmapFile: reads the file into the viewer; on failure shows the
+  // LoadBitmapFile: reads the file into the open viewer; on failure shows the
   // message (caption Title) and returns false. The caption names shownName
   // when given (a GIF's own path rather than the temporary BMP made from it).
   bool LoadBitmapFile(const DosSystem& dos, const MemoryBudget& budget, std::string_view dosPath,
@@ -94,7 +100,8 @@ class BitmapViewerPresenter {
 
  private:
   UiSeam& ui_;
-  WindowId self_;
+  WindowId self_ = kNoWindow;
+  WindowView* window_ = nullptr;
   BitmapViewerView* view_ = nullptr;
   std::string title_;
   std::string fileName_;

@@ -21,8 +21,8 @@ class DosSystem;
 
 inline constexpr std::string_view kConvertingGif = "Converting GIF file.";
 
-// Makes a bitmap viewer window and hands back its presenter; nothing when
-// the window cannot be created. The window owns the presenter.
+// Opens a bitmap viewer window and hands back its presenter, which lives at
+// least as long as the window; nothing when the window could not be opened.
 using BitmapViewerFactory = std::function<BitmapViewerPresenter*(const std::string& title)>;
 
 // The screen size a GIF declares, from its first 10 bytes; nothing for a

@@ -63,8 +63,8 @@ std::string ReaderCaption(std::string_view path) {
   return std::string(path);
 }
 
-TextReaderPresenter::TextReaderPresenter(UiSeam& ui, WindowId self, std::string dosPath, std::uint8_t charSet)
-    : ui_(ui), self_(self), fileName_(std::move(dosPath)), caption_(ReaderCaption(fileName_)), charSet_(charSet) {}
+TextReaderPresenter::TextReaderPresenter(UiSeam& ui, std::string dosPath, std::uint8_t charSet)
+    : ui_(ui), fileName_(std::move(dosPath)), caption_(ReaderCaption(fileName_)), charSet_(charSet) {}
 
 void TextReaderPresenter::Load(DosSystem& dos, std::uint64_t limit) {
   const ReaderText loaded = LoadReaderText(dos, fileName_, limit);
@@ -76,15 +76,28 @@ void TextReaderPresenter::Load(DosSystem& dos, std::uint64_t limit) {
   }
 }
 
-void TextReaderPresenter::OnCommand(int command) {
-  switch (command) {
+void TextReaderPresenter::OnOpen(WindowView& view) {
+  self_ = view.Id();
+  editor_ = dynamic_cast<TextEditorView*>(&view);
+  view.SetCaption(caption_);
+}
+
+void TextReaderPresenter::OnCommand(WindowView& view, int id) {
+  switch (id) {
     case kCmdCopy:
       if (editor_) editor_->CopySelection();
       break;
     case kCmdFind: Find(); break;
     case kCmdFindNext: FindNext(); break;
+    case kIdOk:
+    case kIdCancel: view.Close(id); break;
     default: break;
   }
+}
+
+void TextReaderPresenter::OnClosed(int) {
+  closed_ = true;
+  editor_ = nullptr;
 }
 
 void TextReaderPresenter::Find() {

@@ -14,7 +14,7 @@ namespace quarnex {
 
 class DosSystem;
 
-inline constexpr std::string_view kTextReaderClass = "TEXTVIEWER";
+inline constexpr ResourceId kTextReaderClass = ResourceId::TextViewer;
 inline constexpr std::string_view kTextReaderMenu = "FVIEWER";
 inline constexpr std::string_view kTextReaderIcon = "TEXTVIEW";
 inline constexpr int kTextEditorId = 200;
@@ -67,8 +67,8 @@ struct SearchRecord {
   bool CaseSensitive = false;
 };
 
-// The editor as the presenter sees it: positions count characters of the
-// editor's form of the text.
+// What the reader's window adds to a WindowView: the editor, its positions
+// counting characters of the editor's form of the text.
 class TextEditorView {
  public:
   virtual ~TextEditorView() = default;
@@ -79,16 +79,21 @@ class TextEditorView {
   virtual void CopySelection() = 0;
 };
 
-class TextReaderPresenter {
+// The reader's window (resource TEXTVIEWER): its view shows Text() in the
+// reader font and implements TextEditorView; menu commands reach OnCommand.
+class TextReaderPresenter : public WindowPresenter {
  public:
   // charSet: the character set byte of TextReaderFont.
-  TextReaderPresenter(UiSeam& ui, WindowId self, std::string dosPath, std::uint8_t charSet);
+  TextReaderPresenter(UiSeam& ui, std::string dosPath, std::uint8_t charSet);
 
-  // Reads the file into Text(); before the window is shown.
+  // Reads the file into Text(); before the window is opened.
   void Load(DosSystem& dos, std::uint64_t limit = kReaderFileLimit);
-  void Attach(TextEditorView& editor) { editor_ = &editor; }
 
-  void OnCommand(int command);
+  // WindowPresenter: the caption; Copy, Find and Find Next; the close box.
+  void OnOpen(WindowView& view) override;
+  void OnCommand(WindowView& view, int id) override;
+  void OnClosed(int result) override;
+
   void Find();
   void FindNext();
 
@@ -97,13 +102,16 @@ class TextReaderPresenter {
   const std::string& Text() const { return text_; }  // the editor's form, bytes of charSet
   std::uint8_t CharSet() const { return charSet_; }
   const SearchRecord& Search() const { return search_; }
+  // The window's id while it is open.
   WindowId Self() const { return self_; }
+  bool WindowClosed() const { return closed_; }
 
  private:
   void RunSearch();
 
   UiSeam& ui_;
-  WindowId self_;
+  WindowId self_ = kNoWindow;
+  bool closed_ = false;
   std::string fileName_;
   std::string caption_;
   std::uint8_t charSet_;

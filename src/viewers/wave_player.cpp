@@ -13,8 +13,38 @@ std::int64_t ScaledSamples(std::int64_t samples, std::int64_t scale) {
 
 std::int64_t ProgressScale(std::int64_t lengthSamples) { return lengthSamples / 32000 + 1; }
 
-WavPlayerPresenter::WavPlayerPresenter(UiSeam& ui, AudioOutput& audio, WindowId self)
-    : ui_(ui), audio_(audio), self_(self) {}
+WavPlayerPresenter::WavPlayerPresenter(UiSeam& ui, AudioOutput& audio) : ui_(ui), audio_(audio) {}
+
+void WavPlayerPresenter::OnOpen(WindowView& view) {
+  window_ = &view;
+  view_ = dynamic_cast<WavPlayerView*>(&view);
+  self_ = view.Id();
+  view.StartTimer(kPlayerStartTimerId, 0);
+}
+
+void WavPlayerPresenter::OnCommand(WindowView&, int id) {
+  // The window takes no input but Esc and its close box: they stop the sound.
+  if (id == kIdCancel) OnStopRequested();
+}
+
+void WavPlayerPresenter::OnTimer(WindowView& view, int timerId) {
+  if (timerId == kPlayerTimerId) {
+    OnTimer();
+    return;
+  }
+  if (timerId != kPlayerStartTimerId) return;
+  view.StopTimer(kPlayerStartTimerId);
+  StartPlaying();
+  // A sound that did not start has shown its message: the window goes.
+  if (!playing_ && window_ != nullptr) window_->Close(kIdCancel);
+}
+
+void WavPlayerPresenter::OnClosed(int) {
+  // The window went first (its owner or the program ending): the sound stops with it.
+  if (playing_ || deviceOpen_) Stop();
+  window_ = nullptr;
+  view_ = nullptr;
+}
 
 void WavPlayerPresenter::SetFileName(std::string dosPath, std::filesystem::path hostPath, std::string shownName) {
   fileName_ = std::move(dosPath);
@@ -22,7 +52,7 @@ void WavPlayerPresenter::SetFileName(std::string dosPath, std::filesystem::path 
   hostPath_ = std::move(hostPath);
   lengthSamples_ = 0;
   scale_ = 0;
-  if (view_) view_->Repaint();
+  if (window_) window_->Repaint();
 }
 
 void WavPlayerPresenter::StartPlaying() {
@@ -43,7 +73,11 @@ void WavPlayerPresenter::StartPlaying() {
     return;
   }
   playing_ = true;
-  timerRunning_ = view_ != nullptr && view_->StartTimer(kPlayerTimerMs);
+  started_ = true;
+  if (window_ != nullptr) {
+    window_->StartTimer(kPlayerTimerId, kPlayerTimerMs);
+    timerRunning_ = true;
+  }
 }
 
 void WavPlayerPresenter::OnTimer() {
@@ -53,7 +87,7 @@ void WavPlayerPresenter::OnTimer() {
   lengthSamples_ = length;
   scale_ = ProgressScale(length);
   // The repaint shows length x Scale, so it comes once both are new.
-  if (lengthChanged && view_) view_->Repaint();
+  if (lengthChanged && window_) window_->Repaint();
   progressMax_ = static_cast<int>(ScaledSamples(length, scale_));
   const std::int64_t position = audio_.PositionSamples();
   progressPos_ = static_cast<int>(ScaledSamples(position, scale_));
@@ -71,12 +105,13 @@ void WavPlayerPresenter::OnTimer() {
 void WavPlayerPresenter::OnComplete() {
   if (!playing_ && !deviceOpen_) return;
   if (timerRunning_) {
-    if (view_) view_->KillTimer();
+    if (window_) window_->StopTimer(kPlayerTimerId);
     timerRunning_ = false;
     progressPos_ = progressMax_;
     if (view_) view_->SetProgressPosition(progressPos_);
   }
   Stop();
+  if (window_ != nullptr) window_->Close(kIdOk);
 }
 
 void WavPlayerPresenter::Stop() {
@@ -100,17 +135,14 @@ PlayResult PlayWavFile(WavPlayServices& s, std::string_view dosPath, std::string
     ShowMessage(s.ui, std::string(kNoWaveDevice), std::string(kPlayerCaption), MessageIcon::Stop);
     return PlayResult::NoDevice;
   }
-  WavPlayerPresenter presenter(s.ui, s.audio, s.windowId);
-  std::unique_ptr<WavPlayerView> view = s.createWindow ? s.createWindow(presenter) : nullptr;
-  if (view) presenter.Attach(*view);
+  WavPlayerPresenter presenter(s.ui, s.audio);
   // The audio output plays a host file: one on a disc image is copied out,
   // and the copy lives until the playing ends.
   const auto host = HostCopy::Make(s.dos, dosPath);
   presenter.SetFileName(std::string(dosPath), host ? host->Path() : std::filesystem::path{}, std::string(shownName));
-  presenter.StartPlaying();
-  const bool started = presenter.Playing();
-  if (view) view->WaitWhile([&] { return presenter.Playing(); });
-  return started ? PlayResult::Played : PlayResult::Failed;
+  // The player's window is modal on the whole program until the sound has ended.
+  s.ui.RunModal(WindowRequest{kWavPlayerClass, kMainWindow, {}}, presenter);
+  return presenter.Started() ? PlayResult::Played : PlayResult::Failed;
 }
 
 PlayResult PlayVocFile(WavPlayServices& s, std::string_view dosPath) {

@@ -17,7 +17,7 @@ namespace quarnex {
 
 class DosSystem;
 
-inline constexpr std::string_view kWavPlayerClass = "WAVPLAY";
+inline constexpr ResourceId kWavPlayerClass = ResourceId::WavPlay;
 inline constexpr std::string_view kWavPlayerTitle = "Wav Audio Output";
 inline constexpr std::string_view kPlayerCaption = "QuarnScout";
 inline constexpr std::string_view kNoWaveDevice = "No Wave Output device is available";
@@ -28,6 +28,8 @@ inline constexpr std::string_view kUnknownLength = "Unknown";
 inline constexpr int kProgressBarId = 150;
 inline constexpr int kPlayerTimerId = 264;
 inline constexpr int kPlayerTimerMs = 500;
+// The sound starts once the window shows: a timer of no delay, of our own.
+inline constexpr int kPlayerStartTimerId = 265;
 // Ticks without the position moving after which a sound counts as ended: a
 // stalled device must not keep the program behind a window without input.
 inline constexpr int kStalledTicks = 6;
@@ -51,18 +53,13 @@ class AudioOutput {
   virtual void Stop() = 0;
 };
 
+// What the player's window adds to a WindowView (whose Repaint, timers and
+// Close it uses too): the progress bar, control 150.
 class WavPlayerView {
  public:
   virtual ~WavPlayerView() = default;
-  virtual void Repaint() = 0;
   virtual void SetProgressRange(int maximum) = 0;  // from 0
   virtual void SetProgressPosition(int position) = 0;
-  // The 500 ms timer; false when it cannot be started.
-  virtual bool StartTimer(int milliseconds) = 0;
-  virtual void KillTimer() = 0;
-  // Takes this window's events (the timer and the device's) while playing()
-  // holds; the program's other windows get no input meanwhile.
-  virtual void WaitWhile(const std::function<bool()>& playing) = 0;
 };
 
 // L / scale rounded to the nearest integer, halves up.
@@ -70,18 +67,28 @@ std::int64_t ScaledSamples(std::int64_t samples, std::int64_t scale);
 // Samples per step of the progress bar: length div 32000 + 1.
 std::int64_t ProgressScale(std::int64_t lengthSamples);
 
-class WavPlayerPresenter {
+// The player's window (resource WAVPLAY) runs modally while the sound plays:
+// it shows (at (50, 100), 400 x 150, taking no input), the sound starts, and
+// the window closes when the sound has ended.
+class WavPlayerPresenter : public WindowPresenter {
  public:
-  WavPlayerPresenter(UiSeam& ui, AudioOutput& audio, WindowId self);
+  WavPlayerPresenter(UiSeam& ui, AudioOutput& audio);
 
-  void Attach(WavPlayerView& view) { view_ = &view; }
   // shownName: the name the window shows when it is not dosPath (a VOC file
   // whose converted WAV plays).
   void SetFileName(std::string dosPath, std::filesystem::path hostPath, std::string shownName = {});
 
+  // WindowPresenter: the window starts the sound once it shows and ticks
+  // the 500 ms timer; Esc and the close box stop the sound.
+  void OnOpen(WindowView& view) override;
+  void OnCommand(WindowView& view, int id) override;
+  void OnTimer(WindowView& view, int timerId) override;
+  void OnClosed(int result) override;
+
   // Start playing: opens the device and starts the sound and the timer.
   void StartPlaying();
   void OnTimer();
+  // The sound has ended (or the device gave up): the window closes.
   void OnComplete();
   // The person stops the sound (Esc, the window's close box): it ends as if
   // it had played to its end.
@@ -95,6 +102,8 @@ class WavPlayerPresenter {
   int ProgressPosition() const { return progressPos_; }
   const std::string& FileName() const { return fileName_; }
   WindowId Self() const { return self_; }
+  // The sound started playing (it may have ended since).
+  bool Started() const { return started_; }
 
   // The painted texts: at (5, 5), (50, 30) and (325, 30).
   std::string FileNameText() const;
@@ -106,8 +115,10 @@ class WavPlayerPresenter {
 
   UiSeam& ui_;
   AudioOutput& audio_;
-  WindowId self_;
+  WindowId self_ = kNoWindow;
+  WindowView* window_ = nullptr;
   WavPlayerView* view_ = nullptr;
+  bool started_ = false;
   std::string fileName_;
   std::string shownName_;
   std::filesystem::path hostPath_;
@@ -122,17 +133,11 @@ class WavPlayerPresenter {
   int stillTicks_ = 0;
 };
 
-// Makes the player's window for a presenter (shown at (50, 100), 400 x 150,
-// disabled); the returned view lives until the sound has ended.
-using WavPlayerWindowFactory = std::function<std::unique_ptr<WavPlayerView>(WavPlayerPresenter&)>;
-
 struct WavPlayServices {
-  UiSeam& ui;
+  UiSeam& ui;  // runs the player's window
   DosSystem& dos;
   AudioOutput& audio;
   RunTempFolder& temp;
-  WavPlayerWindowFactory createWindow;
-  WindowId windowId = 1;  // the id the front end gives the player window
 };
 
 enum class PlayResult { Played, NoDevice, Failed, BadVoc };

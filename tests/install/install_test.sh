@@ -22,10 +22,21 @@ layout)
   # a path into the build that made it.
   built=$(cd "$build" && pwd)
   for p in "$prefix"/bin/* "$prefix"/libexec/quarnex/*; do
-    for companion in src/pictconv/pictconv src/mkindex/mkindex; do
+    for companion in src/pictconv/pictconv src/mkindex/mkindex src/viewers/qt/quarnex-sound.so; do
       ! grep -qF "$built/$companion" "$p" || fail "$p holds the build-tree path $built/$companion"
     done
   done
+  # quarnex loads Qt Multimedia from its sound module when a sound first
+  # plays, never at start.
+  if [ -x "$prefix/bin/quarnex" ]; then
+    libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+    module=$prefix/${libdir:-lib}/quarnex/quarnex-sound.so
+    [ -f "$module" ] || fail "no sound module $module"
+    if command -v readelf >/dev/null; then
+      ! readelf -d "$prefix/bin/quarnex" | grep -q 'NEEDED.*Multimedia' || fail "bin/quarnex links Qt Multimedia"
+      readelf -d "$module" | grep -q 'NEEDED.*Multimedia' || fail "the sound module does not link Qt Multimedia"
+    fi
+  fi
   out=$("$prefix/bin/quarnex-cli" --disc "$prefix/share/quarnex/demo-disc" info) || fail "quarnex-cli info: $out"
   grep -q '^files: [1-9]' <<<"$out" || fail "quarnex-cli info: $out"
   cats=$("$prefix/bin/quarnex-cli" --disc "$prefix/share/quarnex/demo-disc" categories) || fail "categories"

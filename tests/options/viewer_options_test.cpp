@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "options/viewer_options.hpp"
+#include "platform/drive_map.hpp"
 #include "support/scripted_ui.hpp"
 
 namespace quarnex::test {
@@ -54,7 +55,7 @@ TEST(ViewerOptionsDialogs, TheDialogOpensWithTheEntries) {
   s.GifViewer.Command.Assign("C:\\XV.EXE ");
   s.FliViewer.Command.Assign("kept while off");
   ScriptedUi ui;
-  ViewerOptionsPresenter p(PlayerBoxDialog(), s, ui, FakeLocate, 3);
+  ViewerOptionsPresenter p(PlayerBoxDialog(), s, ui, FakeLocate);
   const auto f = p.InitialFields();
   EXPECT_EQ(f.at(371), "0");
   EXPECT_EQ(f.at(372), "1");
@@ -76,11 +77,11 @@ std::map<int, std::string> Group(std::map<int, std::string> f, int base, bool ex
 TEST(ViewerOptionsDialogs, OkStoresGroupsInOrderUntilTheFirstFailure) {
   Settings s;
   ScriptedUi ui;
-  ViewerOptionsPresenter p(PlayerBoxDialog(), s, ui, FakeLocate, 3);
+  ViewerOptionsPresenter p(PlayerBoxDialog(), s, ui, FakeLocate);
   auto f = Group({}, 370, true, "  good -v  ");
   f = Group(f, 375, true, "missing");
   f = Group(f, 515, true, "gooddl");
-  EXPECT_FALSE(p.OnOk(f));
+  EXPECT_FALSE(p.OnOk(f, 3));
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].text, "Cannot locate specified external FLI player!");
   EXPECT_EQ(ui.messages[0].caption, "Error");
@@ -92,11 +93,9 @@ TEST(ViewerOptionsDialogs, OkStoresGroupsInOrderUntilTheFirstFailure) {
   EXPECT_EQ(s.FliViewer.External, 0);
   EXPECT_EQ(s.FliViewer.Command.Text(), "");
   EXPECT_EQ(s.DlViewer.Command.Text(), "");
-  p.OnCancel();
-  EXPECT_EQ(s.GifViewer.External, 1);
 
   f = Group(f, 375, false, "missing");  // off: the text is kept unchecked
-  EXPECT_TRUE(p.OnOk(f));
+  EXPECT_TRUE(p.OnOk(f, 3));
   EXPECT_EQ(s.FliViewer.External, 0);
   EXPECT_EQ(s.FliViewer.Command.Text(), "missing");
   EXPECT_EQ(s.DlViewer.External, 1);
@@ -109,11 +108,11 @@ TEST(ViewerOptionsDialogs, BlanksAreTrimmedAndAnEmptyTextTurnsTheEntryOff) {
   s.ModPlayer.External = 1;
   s.ModPlayer.Command.Assign("C:\\OLD.EXE ");
   ScriptedUi ui;
-  ViewerOptionsPresenter p(Pbox2Dialog(), s, ui, FakeLocate, 3);
+  ViewerOptionsPresenter p(Pbox2Dialog(), s, ui, FakeLocate);
   auto f = Group({}, 390, true, "    ");
   f = Group(f, 396, true, "");
   f = Group(f, 510, false, "  notchecked  ");
-  EXPECT_TRUE(p.OnOk(f));
+  EXPECT_TRUE(p.OnOk(f, 3));
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(s.ModPlayer.External, 0);
   EXPECT_EQ(s.ModPlayer.Command.Text(), "");
@@ -125,12 +124,76 @@ TEST(ViewerOptionsDialogs, BlanksAreTrimmedAndAnEmptyTextTurnsTheEntryOff) {
 TEST(ViewerOptionsDialogs, CommandsAreCutTo128Characters) {
   Settings s;
   ScriptedUi ui;
-  ViewerOptionsPresenter p(Pbox3Dialog(), s, ui, FakeLocate, 3);
+  ViewerOptionsPresenter p(Pbox3Dialog(), s, ui, FakeLocate);
   auto f = Group({}, 500, true, "good " + std::string(300, 'a'));
   f = Group(f, 506, false, "");
-  EXPECT_TRUE(p.OnOk(f));
+  EXPECT_TRUE(p.OnOk(f, 3));
   EXPECT_EQ(s.RolPlayer.Command.Text().size(), 128u);
   EXPECT_EQ(s.RolPlayer.Command.Text().substr(0, 20), "C:\\BIN\\GOOD.EXE aaaa");
+}
+
+// The dialog through the seam: it opens with the entries in its controls,
+// a failed OK keeps it open with its message over the dialog, and Cancel
+// after it keeps the groups an earlier OK stored. Programs are looked for
+// along the run's PATH, which holds none of this name.
+TEST(ViewerOptionsDialogs, TheDialogRunsThroughTheSeamAndStaysOpenOnAFailedGroup) {
+  Settings s;
+  s.GifViewer.External = 1;
+  s.GifViewer.Command.Assign("C:\\XV.EXE ");
+  DosSystem dos;
+  ScriptedUi ui;
+  ui.modalScripts[ResourceId::PlayerBox].push_back([](ScriptedWindow& w) {
+    EXPECT_TRUE(w.CheckedOf(372));
+    EXPECT_FALSE(w.CheckedOf(371));
+    EXPECT_EQ(w.TextOf(374), "C:\\XV.EXE ");
+    EXPECT_TRUE(w.CheckedOf(376));
+    EXPECT_FALSE(w.CheckedOf(377));
+    w.Type(374, "   ");  // no text: the viewer is the internal one
+    w.ChooseRadio(377, 376, 377);
+    w.Type(379, "NOPLAYQX");
+    w.Press(kOptionsOk);
+    EXPECT_TRUE(w.open);
+    EXPECT_EQ(w.TextOf(379), "NOPLAYQX");
+    w.Press(kOptionsCancel);
+  });
+  EXPECT_EQ(RunViewerOptions(404, s, dos, ui, kMainWindow), kOptionsCancel);
+  EXPECT_TRUE(ui.leftOpen.empty());
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, "Cannot locate specified external FLI player!");
+  ASSERT_EQ(ui.windows.size(), 1u);
+  EXPECT_EQ(ui.windows[0]->request.resource, ResourceId::PlayerBox);
+  EXPECT_EQ(ui.windows[0]->request.owner, kMainWindow);
+  EXPECT_EQ(ui.messages[0].owner, ui.windows[0]->Id());
+  // The GIF group before the failed one was stored; the FLI group was not.
+  EXPECT_EQ(s.GifViewer.External, 0);
+  EXPECT_EQ(s.GifViewer.Command.Text(), "");
+  EXPECT_EQ(s.FliViewer.External, 0);
+  EXPECT_EQ(s.FliViewer.Command.Text(), "");
+}
+
+TEST(ViewerOptionsDialogs, OkAndEnterCloseTheDialogWhenEveryGroupIsStored) {
+  for (const int press : {kOptionsOk, kIdOk}) {
+    SCOPED_TRACE(press);
+    Settings s;
+    DosSystem dos;
+    ScriptedUi ui;
+    ui.modalScripts[ResourceId::Pbox3].push_back([press](ScriptedWindow& w) {
+      w.ChooseRadio(501, 501, 502);
+      w.Type(504, "  kept while off  ");
+      w.Press(press);
+      EXPECT_FALSE(w.open);
+    });
+    EXPECT_EQ(RunViewerOptions(406, s, dos, ui, kMainWindow), kOptionsOk);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(s.RolPlayer.External, 0);
+    EXPECT_EQ(s.RolPlayer.Command.Text(), "kept while off");
+  }
+  // A command of no option dialog opens nothing.
+  Settings s;
+  DosSystem dos;
+  ScriptedUi ui;
+  EXPECT_EQ(RunViewerOptions(403, s, dos, ui, kMainWindow), kOptionsCancel);
+  EXPECT_TRUE(ui.windows.empty());
 }
 
 }  // namespace

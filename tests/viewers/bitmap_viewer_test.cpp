@@ -14,13 +14,15 @@ namespace {
 
 constexpr WindowId kViewer = 7;
 
+// A viewer opened on a display of that size and colours, as the seam opens it.
 struct Viewer {
   ScriptedUi ui;
-  FakeBitmapView view;
-  BitmapViewerPresenter presenter;
-  explicit Viewer(PixelSize desktop = {800, 600}, std::int64_t colors = 1 << 24)
-      : presenter(ui, kViewer, "BMP Viewer", desktop, colors) {
-    presenter.Attach(view);
+  BitmapViewerPresenter presenter{ui, "BMP Viewer"};
+  FakeBitmapView view{kViewer, presenter};
+  explicit Viewer(PixelSize desktop = {800, 600}, std::int64_t colors = 1 << 24) {
+    view.desktop = desktop;
+    view.colors = colors;
+    presenter.OnOpen(view);
   }
 };
 
@@ -43,6 +45,30 @@ TEST_F(BitmapViewerTest, ANewViewerIs128SquareAtTheCornerWithTheTitleAsCaption) 
   EXPECT_EQ(v.view.ranges.back(), (ScrollRange{1, 200, 200}));
   EXPECT_EQ(v.presenter.Raster(), RasterOp::Copy);
   EXPECT_EQ(Viewer({800, 600}, 2).presenter.Raster(), RasterOp::InvertedCopy);
+  EXPECT_EQ(v.presenter.Self(), kViewer);
+  EXPECT_TRUE(v.view.open);
+}
+
+// A view that cannot show a picture closes as it opens; a viewer whose
+// window has gone loads nothing and lets its picture go.
+TEST_F(BitmapViewerTest, AWindowThatIsNoViewerClosesAndAClosedViewerLoadsNothing) {
+  ScriptedUi ui;
+  BitmapViewerPresenter plain(ui, "BMP Viewer");
+  EXPECT_NE(ui.OpenWindow(WindowRequest{kBitmapViewerClass, kMainWindow, {}}, plain), kNoWindow);
+  EXPECT_TRUE(plain.WindowClosed());
+  EXPECT_FALSE(plain.LoadBitmapFile(dos, MemoryBudget{}, Write("PIC.BMP", MakeBmp(8, 8))));
+  EXPECT_TRUE(ui.messages.empty());
+
+  Viewer v;
+  ASSERT_TRUE(Load(v, Write("PIC.BMP", MakeBmp(8, 8))));
+  ASSERT_NE(v.presenter.Picture(), nullptr);
+  v.view.CloseFromOutside();
+  EXPECT_TRUE(v.presenter.WindowClosed());
+  EXPECT_EQ(v.presenter.Picture(), nullptr);
+  v.presenter.OnSize(true, {64, 64});
+  EXPECT_EQ(v.view.iconImages, 0);
+  EXPECT_FALSE(Load(v, Write("PIC.BMP", MakeBmp(8, 8))));
+  EXPECT_EQ(v.view.converted, 1);
 }
 
 struct SizeCase {
@@ -107,7 +133,7 @@ TEST_F(BitmapViewerTest, EachRefusedFileHasItsMessageOwnerAndWindow) {
     EXPECT_EQ(v.ui.messages[0].caption, "BMP Viewer");
     EXPECT_EQ(v.ui.messages[0].buttons, MessageButtons::Ok);
     EXPECT_EQ(v.ui.messages[0].owner, c.owner);
-    EXPECT_EQ(v.view.closed, c.closed);
+    EXPECT_EQ(!v.view.open, c.closed);
     EXPECT_EQ(v.view.captions.back(), "BMP Viewer");  // the caption names no file
     EXPECT_EQ(v.presenter.Picture(), nullptr);
     EXPECT_FALSE(v.view.busy);

@@ -66,9 +66,9 @@ class GifViewTest : public ::testing::Test {
       : services{ui, dos, temp, runner, "/opt/quarnex/pictconv", MemoryBudget{}, nullptr,
                  [this](const std::string& title) -> BitmapViewerPresenter* {
                    titles.push_back(title);
-                   views.push_back(std::make_unique<FakeBitmapView>());
-                   viewers.push_back(std::make_unique<BitmapViewerPresenter>(ui, 9, title, PixelSize{800, 600}, 1 << 24));
-                   viewers.back()->Attach(*views.back());
+                   viewers.push_back(std::make_unique<BitmapViewerPresenter>(ui, title));
+                   views.push_back(std::make_unique<FakeBitmapView>(9, *viewers.back()));
+                   viewers.back()->OnOpen(*views.back());
                    return viewers.back().get();
                  }} {}
 
@@ -88,8 +88,9 @@ class GifViewTest : public ::testing::Test {
   ScriptedUi ui;
   InProcessRunner runner;
   std::vector<std::string> titles;
-  std::vector<std::unique_ptr<FakeBitmapView>> views;
+  // The presenters outlive their views.
   std::vector<std::unique_ptr<BitmapViewerPresenter>> viewers;
+  std::vector<std::unique_ptr<FakeBitmapView>> views;
   GifViewServices services;
 };
 

@@ -66,8 +66,11 @@ TEST(TextReaderCaption, TheBareFileName) {
   EXPECT_EQ(ReaderCaption("NAME"), "NAME");
 }
 
-class FakeEditor : public TextEditorView {
+// The reader's window: a scripted window with the editor's selection.
+class FakeEditor : public ScriptedWindow, public TextEditorView {
  public:
+  FakeEditor(WindowId id, WindowPresenter& presenter)
+      : ScriptedWindow(id, WindowRequest{kTextReaderClass, kMainWindow, {}}, presenter, false) {}
   std::size_t start = 0, end = 0;
   int copies = 0;
   std::size_t SelectionStart() const override { return start; }
@@ -77,76 +80,80 @@ class FakeEditor : public TextEditorView {
     end = e;
   }
   void CopySelection() override { ++copies; }
+  using ScriptedWindow::SetSelection;
 };
 
 class TextReaderFind : public ::testing::Test {
  protected:
   void Open(const std::string& bytes, std::uint8_t charSet = kAnsiCharSet) {
-    reader = std::make_unique<TextReaderPresenter>(ui, 12, dos.ToDosPath(dir.Write("READ.ME", bytes)), charSet);
+    reader = std::make_unique<TextReaderPresenter>(ui, dos.ToDosPath(dir.Write("READ.ME", bytes)), charSet);
     reader->Load(dos);
-    reader->Attach(editor);
+    window = std::make_unique<FakeEditor>(12, *reader);
+    reader->OnOpen(*window);
   }
+  // A command of the reader's menu.
+  void Command(int id) { window->Press(id); }
   void Answer(const std::string& text, bool caseSensitive, int result = kIdOk) {
     ui.dialogAnswers[ResourceId::TextSearch].push_back(DialogResponse{result, {{100, text}, {101, caseSensitive ? "1" : "0"}}});
   }
   DosSystem dos;
   TempDir dir;
   ScriptedUi ui;
-  FakeEditor editor;
   std::unique_ptr<TextReaderPresenter> reader;
+  std::unique_ptr<FakeEditor> window;
 };
 
 TEST_F(TextReaderFind, FindStartsAtTheTopAndFindNextGoesOnAcrossLines) {
   Open("Say Hello\r\nhello again\nand HELLO\rend");
   ASSERT_EQ(reader->Text(), "Say Hello\nhello again\nand HELLO\nend");
-  editor.SetSelection(20, 25);  // somewhere below: Find still starts at the top
+  window->SetSelection(std::size_t{20}, std::size_t{25});  // somewhere below: Find still starts at the top
   Answer("hello", false);
-  reader->OnCommand(kCmdFind);
+  Command(kCmdFind);
   ASSERT_EQ(ui.dialogs.size(), 1u);
   EXPECT_EQ(ui.dialogs[0].resource, "32528");
   EXPECT_EQ(ui.dialogs[0].owner, 12);
-  EXPECT_EQ(editor.start, 4u);
-  EXPECT_EQ(editor.end, 9u);
-  reader->OnCommand(kCmdFindNext);
-  EXPECT_EQ(editor.start, 10u);
-  reader->OnCommand(kCmdFindNext);
-  EXPECT_EQ(editor.start, 26u);
+  EXPECT_EQ(window->start, 4u);
+  EXPECT_EQ(window->end, 9u);
+  Command(kCmdFindNext);
+  EXPECT_EQ(window->start, 10u);
+  Command(kCmdFindNext);
+  EXPECT_EQ(window->start, 26u);
   EXPECT_TRUE(ui.messages.empty());
-  reader->OnCommand(kCmdFindNext);  // no wrap-around
+  Command(kCmdFindNext);  // no wrap-around
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].text, "\"hello\" not found.");
   EXPECT_EQ(ui.messages[0].caption, "Find error");
   EXPECT_EQ(ui.messages[0].icon, MessageIcon::Exclamation);
   EXPECT_EQ(ui.messages[0].owner, 12);
-  EXPECT_EQ(editor.start, 26u);  // the selection stays
+  EXPECT_EQ(window->start, 26u);  // the selection stays
 
   // The next Find offers what was searched for.
   Answer("hello", true);
-  reader->OnCommand(kCmdFind);
+  Command(kCmdFind);
   EXPECT_EQ(ui.dialogs[1].fields.at(100), "hello");
   EXPECT_EQ(ui.dialogs[1].fields.at(101), "0");
-  EXPECT_EQ(editor.start, 10u);  // only the lower-case one matches
-  reader->OnCommand(kCmdFindNext);
+  EXPECT_EQ(window->start, 10u);  // only the lower-case one matches
+  Command(kCmdFindNext);
   EXPECT_EQ(ui.messages.size(), 2u);
 }
 
 TEST_F(TextReaderFind, CancelSearchesNothingAndAnEmptyTextFindsNothing) {
   Open("abc");
   Answer("b", false, kIdCancel);
-  reader->OnCommand(kCmdFind);
+  Command(kCmdFind);
   EXPECT_EQ(reader->Search().SearchText, "");
   EXPECT_TRUE(ui.messages.empty());
-  reader->OnCommand(kCmdFindNext);
+  Command(kCmdFindNext);
   EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"\"\" not found."});
-  reader->OnCommand(kCmdCopy);
-  EXPECT_EQ(editor.copies, 1);
+  Command(kCmdCopy);
+  EXPECT_EQ(window->copies, 1);
 }
 
 TEST_F(TextReaderFind, TheMessageQuotesTheFirstSixtyCharactersAndTheTextKeepsEighty) {
   Open("short text");
   const std::string longText(100, 'z');
   Answer(longText, true);
-  reader->OnCommand(kCmdFind);
+  Command(kCmdFind);
   EXPECT_EQ(reader->Search().SearchText, std::string(80, 'z'));
   EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"\"" + std::string(60, 'z') + "\" not found."});
 }
@@ -154,13 +161,27 @@ TEST_F(TextReaderFind, TheMessageQuotesTheFirstSixtyCharactersAndTheTextKeepsEig
 TEST_F(TextReaderFind, CaseIsFoldedInTheReadersCharacterSet) {
   Open("x \xC4pfel", kAnsiCharSet);  // "Äpfel" in Windows-1252
   Answer("\xE4PFEL", false);
-  reader->OnCommand(kCmdFind);
-  EXPECT_EQ(editor.start, 2u);
+  Command(kCmdFind);
+  EXPECT_EQ(window->start, 2u);
   Open("x \x8E" "pfel", kOemCharSet);  // "Äpfel" in code page 437
   Answer("\x84PFEL", false);
-  reader->OnCommand(kCmdFind);
-  EXPECT_EQ(editor.start, 2u);
+  Command(kCmdFind);
+  EXPECT_EQ(window->start, 2u);
   EXPECT_TRUE(ui.messages.empty());
+}
+
+// The window's caption is the bare file name; its close box ends it, and a
+// command after that reaches no editor.
+TEST_F(TextReaderFind, TheWindowShowsTheNameAndItsCloseBoxEndsIt) {
+  Open("text");
+  EXPECT_EQ(window->caption, "READ.ME");
+  EXPECT_EQ(reader->Self(), 12);
+  EXPECT_FALSE(reader->WindowClosed());
+  Command(kIdCancel);
+  EXPECT_FALSE(window->open);
+  EXPECT_TRUE(reader->WindowClosed());
+  reader->OnCommand(*window, kCmdCopy);
+  EXPECT_EQ(window->copies, 0);
 }
 
 TEST(CharSet, DecodingKeepsOneUnitPerByte) {

@@ -2,17 +2,25 @@
 // Fakes of the viewers' windows and devices: they record what the presenters
 // ask of them and answer as the test sets.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "support/scripted_ui.hpp"
 #include "viewers/bitmap_viewer.hpp"
 #include "viewers/gif_view.hpp"
 #include "viewers/wave_player.hpp"
 
 namespace quarnex::test {
 
-class FakeBitmapView : public BitmapViewerView {
+// A viewer's window: a scripted window that also records what the viewer
+// asks of its picture and geometry.
+class FakeBitmapView : public ScriptedWindow, public BitmapViewerView {
  public:
+  FakeBitmapView(WindowId id, WindowPresenter& presenter)
+      : ScriptedWindow(id, WindowRequest{kBitmapViewerClass, kMainWindow, {}}, presenter, false) {}
+  PixelSize desktop{800, 600};
+  std::int64_t colors = std::int64_t{1} << 24;
   std::vector<std::string> captions;
   struct Geometry { int x, y, width, height; };
   std::vector<Geometry> moves;
@@ -21,11 +29,15 @@ class FakeBitmapView : public BitmapViewerView {
   bool refuseConversion = false;
   int converted = 0;
   int iconImages = 0;
-  bool closed = false;
   bool busy = false;
   int busyCalls = 0;
 
-  void SetCaption(const std::string& caption) override { captions.push_back(caption); }
+  void SetCaption(const std::string& text) override {
+    captions.push_back(text);
+    ScriptedWindow::SetCaption(text);
+  }
+  PixelSize DesktopSize() const override { return desktop; }
+  std::int64_t DisplayColors() const override { return colors; }
   void MoveAndResize(int x, int y, int width, int height) override { moves.push_back({x, y, width, height}); }
   PixelSize ClientSize() const override { return client; }
   void SetScrollRange(const ScrollRange& range) override { ranges.push_back(range); }
@@ -39,7 +51,6 @@ class FakeBitmapView : public BitmapViewerView {
     busy = b;
     ++busyCalls;
   }
-  void CloseWindow() override { closed = true; }
 };
 
 // A sound device that plays `length` samples, `step` samples per timer tick.
@@ -84,39 +95,57 @@ class FakeAudio : public AudioOutput {
   }
 };
 
-// The player window: its wait loop ticks the timer and moves the fake device
-// until the presenter stops playing.
-class FakePlayerView : public WavPlayerView {
+// The player's window: a scripted window with the progress bar.
+class FakePlayerView : public ScriptedWindow, public WavPlayerView {
  public:
-  FakePlayerView(WavPlayerPresenter& p, FakeAudio& a) : presenter(p), audio(a) {}
+  FakePlayerView(WindowId id, const WindowRequest& opened, WavPlayerPresenter& p)
+      : ScriptedWindow(id, opened, p, true), presenter(p) {}
   WavPlayerPresenter& presenter;
-  FakeAudio& audio;
-  bool timerFails = false;
-  bool timerOn = false;
-  int repaints = 0;
   std::vector<int> ranges;
   std::vector<int> positions;
   std::vector<std::string> endTexts;  // the right-hand label at each repaint
-  int ticks = 0;
+  std::string fileText;               // the left-hand label at the last repaint
 
   void Repaint() override {
-    ++repaints;
+    ScriptedWindow::Repaint();
     endTexts.push_back(presenter.EndText());
+    fileText = presenter.FileNameText();
   }
   void SetProgressRange(int maximum) override { ranges.push_back(maximum); }
   void SetProgressPosition(int position) override { positions.push_back(position); }
-  bool StartTimer(int ms) override {
-    timerOn = !timerFails && ms == kPlayerTimerMs;
-    return timerOn;
-  }
-  void KillTimer() override { timerOn = false; }
-  void WaitWhile(const std::function<bool()>& playing) override {
-    while (playing() && ticks < 1000) {
+};
+
+// The seam of the player's tests: WAVPLAY runs as the modal loop does,
+// starting once it shows, one 500 ms tick at a time moving the fake device,
+// until the presenter closes the window (at most 1000 ticks). Without its
+// timer (timerFails) only the device's completion ends the sound.
+class PlayerUi : public ScriptedUi {
+ public:
+  explicit PlayerUi(FakeAudio& device) : audio(device) {}
+  FakeAudio& audio;
+  bool timerFails = false;
+  std::unique_ptr<FakePlayerView> player;  // the last player window, kept after it closed
+  int ticks = 0;
+  std::function<void(FakePlayerView&)> onOpen;
+  std::function<void(FakePlayerView&)> onTick;  // after each tick
+
+  int RunModal(const WindowRequest& request, WindowPresenter& presenter) override {
+    auto* wav = dynamic_cast<WavPlayerPresenter*>(&presenter);
+    if (request.resource != kWavPlayerClass || wav == nullptr) return ScriptedUi::RunModal(request, presenter);
+    player = std::make_unique<FakePlayerView>(static_cast<WindowId>(100 + windows.size()), request, *wav);
+    ticks = 0;
+    presenter.OnOpen(*player);
+    if (onOpen) onOpen(*player);
+    if (player->open) player->Tick(kPlayerStartTimerId);
+    while (player->open && ticks < 1000) {
       audio.Advance();
       ++ticks;
-      if (timerOn) presenter.OnTimer();
-      if (audio.position >= audio.length && audio.complete && !audio.stalls) audio.complete();
+      if (!timerFails) player->Tick(kPlayerTimerId);
+      if (onTick) onTick(*player);
+      if (player->open && audio.position >= audio.length && audio.complete && !audio.stalls) audio.complete();
     }
+    if (player->open) player->CloseFromOutside();
+    return player->result;
   }
 };
 

@@ -3,6 +3,7 @@
 // path with its temporary WAV.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/drive_map.hpp"
@@ -39,65 +40,42 @@ std::string WavBytes(std::uint32_t samples, std::uint32_t rate = 11025) {
 
 class WavPlayerTest : public ::testing::Test {
  protected:
-  WavPlayerTest()
-      : services{ui, dos, audio, temp,
-                 [this](WavPlayerPresenter& p) -> std::unique_ptr<WavPlayerView> {
-                   auto v = std::make_unique<FakePlayerView>(p, audio);
-                   v->timerFails = timerFails;
-                   return v;
-                 },
-                 5} {}
+  WavPlayerTest() : services{ui, dos, audio, temp} {}
 
   std::string Write(const std::string& name, const std::string& bytes) { return dos.ToDosPath(dir.Write(name, bytes)); }
 
   DosSystem dos;  // the DOS view of the test's run
   TempDir dir, tempParent;
   RunTempFolder temp{tempParent.path()};
-  ScriptedUi ui;
   FakeAudio audio;
-  bool timerFails = false;
+  PlayerUi ui{audio};
   WavPlayServices services;
 };
 
 TEST_F(WavPlayerTest, ASoundPlaysToTheEndWithTheBarAndTheLabel) {
-  // The fake view lives only during the call: watch it through the recordings.
-  std::vector<int> positions, ranges;
-  std::vector<std::string> ends;
-  std::string fileText;
-  services.createWindow = [&](WavPlayerPresenter& p) -> std::unique_ptr<WavPlayerView> {
-    struct Recording : FakePlayerView {
-      using FakePlayerView::FakePlayerView;
-      std::vector<int>* pos;
-      std::vector<int>* rng;
-      std::vector<std::string>* ends;
-      std::string* file;
-      ~Recording() override {
-        *pos = positions;
-        *rng = ranges;
-        *ends = endTexts;
-        *file = presenter.FileNameText();
-      }
-    };
-    auto v = std::make_unique<Recording>(p, audio);
-    v->pos = &positions;
-    v->rng = &ranges;
-    v->ends = &ends;
-    v->file = &fileText;
-    EXPECT_EQ(p.EndText(), "Unknown");  // before the first tick
-    return v;
+  ui.onOpen = [](FakePlayerView& v) {
+    EXPECT_EQ(v.presenter.EndText(), "Unknown");  // before the first tick
+    EXPECT_TRUE(v.modal);
+    EXPECT_EQ(v.request.owner, kMainWindow);
   };
   const std::string path = Write("SOUND.WAV", WavBytes(100));
   EXPECT_EQ(PlayWavFile(services, path), PlayResult::Played);
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(audio.calls, (std::vector<std::string>{"open", "timeformat", "play", "stop"}));
   EXPECT_EQ(audio.opened, dir.path() / "SOUND.WAV");
-  EXPECT_EQ(fileText, path);
+  ASSERT_NE(ui.player, nullptr);
+  const FakePlayerView& v = *ui.player;
+  EXPECT_EQ(v.fileText, path);
   // 100000 samples: Scale 4, bar 0..25000, label 400000; 20000 samples a tick.
-  ASSERT_FALSE(ranges.empty());
-  EXPECT_EQ(ranges.back(), 25000);
-  EXPECT_EQ(positions, (std::vector<int>{5000, 10000, 15000, 20000, 25000, 25000}));
-  ASSERT_FALSE(ends.empty());
-  EXPECT_EQ(ends.back(), "400000");
+  ASSERT_FALSE(v.ranges.empty());
+  EXPECT_EQ(v.ranges.back(), 25000);
+  EXPECT_EQ(v.positions, (std::vector<int>{5000, 10000, 15000, 20000, 25000, 25000}));
+  ASSERT_FALSE(v.endTexts.empty());
+  EXPECT_EQ(v.endTexts.back(), "400000");
+  // The window closed itself once the sound had ended, with no timer left.
+  EXPECT_FALSE(v.open);
+  EXPECT_EQ(v.result, kIdOk);
+  EXPECT_TRUE(v.timers.empty());
 }
 
 TEST_F(WavPlayerTest, EveryFailureHasItsMessageAndNothingIsLeftPlaying) {
@@ -130,6 +108,10 @@ TEST_F(WavPlayerTest, EveryFailureHasItsMessageAndNothingIsLeftPlaying) {
     EXPECT_EQ(ui.messages[0].caption, "QuarnScout");
     EXPECT_EQ(ui.messages[0].icon, c.icon);
     EXPECT_EQ(audio.calls, c.calls);
+    // A sound that does not start leaves no window open behind its message.
+    if (ui.player) {
+      EXPECT_FALSE(ui.player->open);
+    }
   }
 }
 
@@ -145,23 +127,36 @@ TEST_F(WavPlayerTest, AStalledOrFailingDeviceEndsTheWait) {
   // Ticks of a stalled device: the first moves it, six more find it still.
   audio = FakeAudio{};
   audio.stalls = true;
-  int ticks = 0;
-  services.createWindow = [&](WavPlayerPresenter& p) -> std::unique_ptr<WavPlayerView> {
-    struct Counting : FakePlayerView {
-      using FakePlayerView::FakePlayerView;
-      int* out;
-      ~Counting() override { *out = ticks; }
-    };
-    auto v = std::make_unique<Counting>(p, audio);
-    v->out = &ticks;
-    return v;
-  };
   PlayWavFile(services, Write("SOUND.WAV", WavBytes(10)));
-  EXPECT_EQ(ticks, 1 + kStalledTicks);
+  EXPECT_EQ(ui.ticks, 1 + kStalledTicks);
+}
+
+// Esc or the close box stops the sound as if it had ended; the program
+// closing the window (its end, another disc) stops it too.
+TEST_F(WavPlayerTest, TheSoundStopsWithEscAndWithTheWindow) {
+  for (const bool fromOutside : {false, true}) {
+    SCOPED_TRACE(fromOutside ? "closed from outside" : "Esc");
+    audio = FakeAudio{};
+    audio.length = 10'000'000;  // far more ticks than the test takes
+    ui.onTick = [&](FakePlayerView& v) {
+      if (ui.ticks != 3) return;
+      if (fromOutside) {
+        v.CloseFromOutside();
+      } else {
+        v.Press(kIdCancel);
+      }
+    };
+    EXPECT_EQ(PlayWavFile(services, Write("SOUND.WAV", WavBytes(10))), PlayResult::Played);
+    EXPECT_EQ(ui.ticks, 3);
+    EXPECT_EQ(audio.calls.back(), "stop");
+    EXPECT_EQ(std::count(audio.calls.begin(), audio.calls.end(), "stop"), 1);
+    EXPECT_FALSE(ui.player->open);
+    EXPECT_EQ(ui.player->result, fromOutside ? kIdCancel : kIdOk);
+  }
 }
 
 TEST_F(WavPlayerTest, WithoutATimerTheSoundStillPlaysToItsCompletion) {
-  timerFails = true;
+  ui.timerFails = true;
   EXPECT_EQ(PlayWavFile(services, Write("SOUND.WAV", WavBytes(10))), PlayResult::Played);
   EXPECT_EQ(audio.calls.back(), "stop");
 }
@@ -186,20 +181,10 @@ TEST_F(WavPlayerTest, AVocPlaysFromATemporaryWavThatIsGoneAfterwards) {
   // A user's own SOUND.WAV beside the VOC (and in the copy path) stays as it was.
   const fs::path users = dir.Write("SOUND.WAV", "mine");
   // The window names the VOC file, not the temporary WAV that plays.
-  std::string shown;
-  services.createWindow = [&](WavPlayerPresenter& p) -> std::unique_ptr<WavPlayerView> {
-    struct Naming : FakePlayerView {
-      using FakePlayerView::FakePlayerView;
-      std::string* shown = nullptr;
-      ~Naming() override { *shown = presenter.FileNameText(); }
-    };
-    auto v = std::make_unique<Naming>(p, audio);
-    v->shown = &shown;
-    return v;
-  };
   const std::string voc = Write("SOUND.VOC", VocBytes());
   EXPECT_EQ(PlayVocFile(services, voc), PlayResult::Played);
-  EXPECT_EQ(shown, voc);
+  ASSERT_NE(ui.player, nullptr);
+  EXPECT_EQ(ui.player->fileText, voc);
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(audio.opened.parent_path(), *temp.Folder());
   EXPECT_EQ(audio.opened.extension(), ".WAV");

@@ -51,10 +51,9 @@ DesktopActions::DesktopActions(QtUi& ui, DosSystem& dos, Settings& settings, Cat
       programs(runner),
       actions(ActionServices{ui, dos, settings, store, viewers, programs, unzip, {}}) {
   RegisterArchiveViews(ui, settings);
-  // The viewers' windows are the seam's too: their message boxes find them
-  // as owners, and they close with the main window.
-  if (!host.newWindowId) host.newWindowId = [&ui] { return ui.NewWindowId(); };
-  if (!host.windowCreated) host.windowCreated = [&ui](WindowId id, QWidget* window) { ui.AdoptWindow(id, window); };
+  // The viewers' windows are the seam's: their message boxes find them as
+  // owners, and they close with the main window.
+  InstallViewerViews(ui, settings);
 }
 
 }  // namespace quarnex::qt

@@ -26,14 +26,9 @@ DiscSession::DiscSession(DiscServices& services, ShellContext& disc)
           },
           [] { return PrimaryScreenSize(); }, [this] { return CaptionLabel(); }}),
       programRunner_(disc.run.Dos, services.ui, services.processes, services.dosbox),
-      // The viewers' windows are the seam's, and this disc's while they are open.
+      // The viewers' windows are this disc's while they are open.
       viewerHost_{services.ui, disc.run, services.temp, services.processes, services.mainWindow, services.pictconv,
-                  services.audio, std::nullopt, {},
-                  [this](WindowId id, QWidget* window) {
-                    ui_.AdoptWindow(id, window);
-                    std::erase_if(viewers_, [](const auto& v) { return v.second.isNull(); });
-                    viewers_.emplace_back(id, window);
-                  }},
+                  services.audio, std::nullopt},
       desktop_(services.ui, disc.run.Dos, disc.run.Settings, disc.run.Catalog, viewerHost_, programRunner_) {
   fileActions_ = &desktop_.actions;
   browse_.SetColumnsChanged(services.columnsChanged);
@@ -68,17 +63,11 @@ bool DiscSession::AnyOpen() const {
   if (browse_.AnyOpen()) return true;
   // A window that is closed but not yet deleted still calls its presenter.
   const auto alive = [](const QPointer<QWidget>& w) { return !w.isNull(); };
-  return std::any_of(views_.begin(), views_.end(), alive) ||
-         std::any_of(viewers_.begin(), viewers_.end(), [&alive](const auto& v) { return alive(v.second); });
+  return std::any_of(views_.begin(), views_.end(), alive) || viewerHost_.windows.OpenCount() > 0;
 }
 
 void DiscSession::CloseAll() {
   for (BrowseWindow* w : browse_.Open()) ui_.CloseWindow(w->Window());
-  const auto viewers = std::move(viewers_);
-  viewers_.clear();
-  for (const auto& v : viewers) {
-    if (!v.second.isNull()) ui_.CloseWindow(v.first);
-  }
 }
 
 }  // namespace quarnex::qt

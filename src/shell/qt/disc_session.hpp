@@ -28,7 +28,7 @@ namespace quarnex::qt {
 struct DiscServices {
   QtUi& ui;
   ProcessRunner& processes;
-  AudioOutput* audio;
+  AudioOutput& audio;
   RunTempFolder& temp;
   QWidget* mainWindow;
   std::filesystem::path pictconv;
@@ -44,8 +44,8 @@ class DiscSession final : public DiscWindows {
   DiscSession& operator=(const DiscSession&) = delete;
 
   void AddBrowseWindow(std::optional<std::uint16_t> atFile) override;
-  // A browse window, or a viewer, player or text reader opened from one
-  // (archive windows belong to their browse window and go with it).
+  // A browse window, or a viewer or text reader opened from one (archive
+  // windows belong to their browse window and go with it).
   bool AnyOpen() const override;
   void CloseAll() override;
   void ShowColumnChange() override { browse_.ShowColumnChange(); }
@@ -61,7 +61,6 @@ class DiscSession final : public DiscWindows {
   std::vector<QPointer<QWidget>> views_;  // of the browse windows
   std::optional<std::filesystem::path> labelOf_;
   std::string label_;
-  std::vector<std::pair<WindowId, QPointer<QWidget>>> viewers_;
   FileActions* fileActions_ = nullptr;
   BrowseWindows browse_;
   ProgramRunner programRunner_;

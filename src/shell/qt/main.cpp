@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,7 @@
 #include "ui/qt/qt_ui.hpp"
 #include "shell/start_up.hpp"
 #include "ui/qt/artwork.hpp"
+#include "ui/qt/artwork_style.hpp"
 #include "ui/qt/help_window.hpp"
 #include "actions/qt/process_runner.hpp"
 #include "actions/file_actions.hpp"
@@ -161,6 +163,7 @@ int main(int argc, char** argv) {
   }
 
   QApplication app(argc, argv);
+  quarnex::qt::UseDeferredIconStyle();
   QApplication::setApplicationName(QStringLiteral("QuarnScout"));
   QApplication::setQuitOnLastWindowClosed(false);
   int code = 0;
@@ -187,8 +190,8 @@ int main(int argc, char** argv) {
 
   qt::ProcessRunner processes;  // outlives the windows, whose going ends its waits
   // The sound output outlives the player windows, which the main window
-  // deletes with itself.
-  qt::QtAudioOutput audio;
+  // deletes with itself. Qt Multimedia comes in when a sound first plays.
+  const std::unique_ptr<AudioOutput> audio = qt::NewAudioOutput();
   qt::InstallBrowseViews(ui);
   MainFrame frame(run.Context());
   qt::MainWindow window(frame);
@@ -197,10 +200,10 @@ int main(int argc, char** argv) {
   // actions; their temporary files go into a folder of this run.
   RunTempFolder temp;
   OpenDiscs discs(run.Context());
-  InstallDiscSessions(discs, frame, qt::DiscServices{ui, processes, &audio, temp, &window, FindPictconv(), FindDosbox(), {}},
+  InstallDiscSessions(discs, frame, qt::DiscServices{ui, processes, *audio, temp, &window, FindPictconv(), FindDosbox(), {}},
                       !args->startupReport);
   // The option dialogs and the fonts of the Options menu.
-  qt::OptionCommands options(run.Context(), &window, [&ui](WindowId id) { return ui.WidgetOf(id); });
+  qt::OptionCommands options(run.Context(), [&ui](WindowId id) { return ui.WidgetOf(id); });
   options.Install(frame);
   // Programs started and waited for run in local event loops; when the main
   // window goes, their waits end first, so that their callers remove their

@@ -21,7 +21,7 @@
 
 namespace quarnex::qt {
 
-MainWindow::MainWindow(MainFrame& frame) : frame_(frame), helpCursor_(HelpModeCursor()) {
+MainWindow::MainWindow(MainFrame& frame) : frame_(frame) {
   setWindowTitle(CaptionText(kMainFrameCaption));
   setWindowIcon(ArtworkIcon(QStringLiteral("0CDROM")));
   // Quit closes the window as its close box does: the exit question first.
@@ -84,7 +84,8 @@ void MainWindow::Command(int command) {
 
 void MainWindow::FollowHelpMode() {
   if (frame_.ShowsHelpCursor()) {
-    setCursor(helpCursor_);
+    if (!helpCursor_) helpCursor_ = HelpModeCursor();
+    setCursor(*helpCursor_);
   } else {
     unsetCursor();
   }

@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QMainWindow>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 #include <QList>
@@ -45,7 +46,7 @@ class MainWindow : public QMainWindow {
   void FollowHelpMode();
 
   MainFrame& frame_;
-  QCursor helpCursor_;
+  std::optional<QCursor> helpCursor_;  // drawn when help mode first starts
   CommandMenus* menus_ = nullptr;
   QList<int> recentDiscs_;
   bool closeConfirmed_ = false;

@@ -8,15 +8,13 @@
 #include "shell/main_frame.hpp"
 #include "options/qt/font_dialogs.hpp"
 
-class QWidget;
-
 namespace quarnex::qt {
 
 class OptionCommands {
  public:
-  // `mainWindow` owns the viewer option dialogs; widgetOf finds the owner of
-  // the standard font dialog.
-  OptionCommands(ShellContext& ctx, QWidget* mainWindow, WidgetLookup widgetOf);
+  // Every dialog runs through the seam, owned by the main window; widgetOf
+  // finds the owner of the standard font dialog.
+  OptionCommands(ShellContext& ctx, WidgetLookup widgetOf);
 
   // Sets the handlers of 401 and 404 to 408.
   void Install(MainFrame& frame);
@@ -25,7 +23,6 @@ class OptionCommands {
 
  private:
   ShellContext& ctx_;
-  QWidget* mainWindow_;
   QtStandardFontDialog standard_;
   QtFontSource source_;
   FontCommands fonts_;

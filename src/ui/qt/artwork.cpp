@@ -28,9 +28,10 @@ QPixmap Render(QSvgRenderer& svg, int size) {
 // usual size up front cost more than the rest of the program's start.
 // Drawn here rather than through the SVG icon plugin, which a stripped-down
 // install may lack.
+// The SVG is read at the first draw too: a window's icon is often never drawn.
 class ArtworkIconEngine : public QIconEngine {
  public:
-  explicit ArtworkIconEngine(std::shared_ptr<QSvgRenderer> svg) : svg_(std::move(svg)) {}
+  explicit ArtworkIconEngine(QString path) : svg_(std::make_shared<LazySvg>(std::move(path))) {}
 
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
@@ -40,7 +41,8 @@ class ArtworkIconEngine : public QIconEngine {
     const int side = std::max(1, std::min(size.width(), size.height()));
     const auto key = std::make_pair(side, mode == QIcon::Disabled);
     if (const auto it = cache_.find(key); it != cache_.end()) return it->second;
-    QImage image = Render(*svg_, side).toImage();
+    QImage image = svg_->Valid() ? Render(svg_->Renderer(), side).toImage() : QImage();
+    if (image.isNull()) return {};
     if (key.second) {
       // Disabled: grey, half as strong.
       for (int y = 0; y < image.height(); ++y) {
@@ -57,17 +59,39 @@ class ArtworkIconEngine : public QIconEngine {
     return pixmap;
   }
 
+  // The sizes a window icon is handed to the window manager in: X takes
+  // every size offered, drawn when the window is made. The desktop's larger
+  // pictures come from the installed scalable icon; any other size is drawn
+  // when asked for.
   QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
     QList<QSize> sizes;
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) sizes.append(QSize(size, size));
+    for (int size : kArtworkIconSizes) sizes.append(QSize(size, size));
     return sizes;
   }
 
+  bool isNull() override { return !svg_->Valid(); }
   QIconEngine* clone() const override { return new ArtworkIconEngine(svg_); }
   QString key() const override { return QStringLiteral("QuarnexArtwork"); }
 
  private:
-  std::shared_ptr<QSvgRenderer> svg_;
+  // One picture shared by the copies of the icon.
+  class LazySvg {
+   public:
+    explicit LazySvg(QString path) : path_(std::move(path)) {}
+    bool Valid() { return Renderer().isValid(); }
+    QSvgRenderer& Renderer() {
+      if (!svg_) svg_ = std::make_unique<QSvgRenderer>(path_);
+      return *svg_;
+    }
+
+   private:
+    QString path_;
+    std::unique_ptr<QSvgRenderer> svg_;
+  };
+
+  explicit ArtworkIconEngine(std::shared_ptr<LazySvg> svg) : svg_(std::move(svg)) {}
+
+  std::shared_ptr<LazySvg> svg_;
   std::map<std::pair<int, bool>, QPixmap> cache_;
 };
 
@@ -78,9 +102,7 @@ QString ArtworkPath(const QString& name) { return QStringLiteral(":/icons/") + n
 QIcon ArtworkIcon(const QString& name) {
   const QString path = ArtworkPath(name);
   if (!QFile::exists(path)) return {};
-  auto svg = std::make_shared<QSvgRenderer>(path);
-  if (!svg->isValid()) return {};
-  return QIcon(new ArtworkIconEngine(std::move(svg)));
+  return QIcon(new ArtworkIconEngine(path));
 }
 
 QCursor HelpModeCursor() {

@@ -13,8 +13,10 @@ namespace quarnex::qt {
 // ":/icons/<name>.svg".
 QString ArtworkPath(const QString& name);
 
-// The icon of that name, drawn at each size (16 to 256 pixels) when first shown;
-// a null icon when there is no such artwork.
+// The icon of that name, drawn at each size when first shown; a null icon
+// when there is no such artwork. It offers kArtworkIconSizes (what a window
+// hands the window manager) and draws any other size asked for.
+inline constexpr int kArtworkIconSizes[] = {16, 32, 48, 64};
 QIcon ArtworkIcon(const QString& name);
 
 // The pointer with a question mark that help mode shows. Its picture is

@@ -144,16 +144,6 @@ QtUi::~QtUi() {
 
 void QtUi::SetMainWindow(QWidget* window) { windows_[kMainWindow] = window; }
 
-WindowId QtUi::RegisterWindow(QWidget* window) {
-  const WindowId id = nextWindow_++;
-  windows_[id] = window;
-  return id;
-}
-
-void QtUi::AdoptWindow(WindowId id, QWidget* window) {
-  if (id != kMainWindow && id != kNoWindow) windows_[id] = window;
-}
-
 void QtUi::CloseAllWindows() {
   std::vector<WindowId> ids;
   for (const auto& [id, widget] : windows_)
@@ -432,6 +422,24 @@ void QtUi::QuitHelp() {
 }
 
 int QtUi::RunModal(const WindowRequest& request, WindowPresenter& presenter) {
+  if (const auto factory = views_.find(request.resource); factory != views_.end()) {
+    const WindowId id = nextWindow_++;
+    QPointer<QWidget> view = factory->second(WidgetOf(request.owner), id, presenter, request);
+    if (!view) return kIdCancel;
+    auto* dialog = qobject_cast<QDialog*>(view.data());
+    if (dialog == nullptr) {
+      qWarning("quarnex: the view of %s cannot run modally", std::string(ResourceName(request.resource)).c_str());
+      if (auto* window = dynamic_cast<WindowView*>(view.data())) window->Close(kIdCancel);
+      delete view.data();
+      return kIdCancel;
+    }
+    windows_[id] = view;
+    const int result = dialog->exec();
+    windows_.erase(id);
+    // Its destructor tells the presenter, if nothing closed it before.
+    delete view.data();
+    return result;
+  }
   auto content = LoadTemplate(request.resource);
   if (!content) {
     qWarning("quarnex: no dialog template %s", std::string(ResourceName(request.resource)).c_str());

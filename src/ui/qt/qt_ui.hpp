@@ -30,13 +30,6 @@ class QtUi : public UiSeam {
 
   // The main window is window 0, the owner of what names no other.
   void SetMainWindow(QWidget* window);
-  WindowId RegisterWindow(QWidget* window);
-  // Windows that are built outside OpenWindow (the viewers, the player, the
-  // text reader) take an id first, so their presenters can own message
-  // boxes, and are adopted under it once built: WidgetOf finds them,
-  // CloseWindow and CloseAllWindows close them.
-  WindowId NewWindowId() { return nextWindow_++; }
-  void AdoptWindow(WindowId id, QWidget* window);
   // Every window but the main window, as the main window goes.
   void CloseAllWindows();
   QWidget* WidgetOf(WindowId id) const;
@@ -50,9 +43,12 @@ class QtUi : public UiSeam {
   void SetHelp(HelpHooks hooks) { help_ = std::move(hooks); }
 
   // A view for a resource that has no dialog template (a picture viewer, the
-  // text reader): the factory builds a top-level widget owned by `owner` that
-  // implements WindowView for the presenter, calls OnOpen before it shows,
-  // and OnClosed once when it goes.
+  // text reader, the sound player) or needs more than one: the factory
+  // builds a top-level widget owned by `owner` that implements WindowView
+  // (and the presenter's own view interface) for the presenter, calls OnOpen
+  // before it shows, and OnClosed once when it goes; nullptr when the window
+  // closed at once. OpenWindow shows it; RunModal runs it, a QDialog, until
+  // it closes, and deletes it.
   using ViewFactory = std::function<QWidget*(QWidget* owner, WindowId id, WindowPresenter& presenter,
                                              const WindowRequest& request)>;
   void RegisterView(ResourceId resource, ViewFactory factory) { views_[resource] = std::move(factory); }

@@ -3,16 +3,19 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
 
+#include "ui/qt/qt_ui.hpp"
 #include "ui/qt/ui_text.hpp"
 
 namespace quarnex::qt {
@@ -25,11 +28,6 @@ QRect AvailableArea(const QWidget* w) {
   return screen->availableGeometry();
 }
 
-PixelSize DesktopSize(const QWidget* w) {
-  const QRect area = AvailableArea(w);
-  return {area.width(), area.height()};
-}
-
 // The window manager's frame around the widget, once it has drawn one.
 QMargins FrameMargins(const QWidget* w) {
   const QWindow* window = w->windowHandle();
@@ -39,12 +37,6 @@ QMargins FrameMargins(const QWidget* w) {
 // How long a new viewer waits for the window manager's frame.
 constexpr int kFrameWaitMs = 40;
 constexpr int kFrameWaits = 50;
-
-std::int64_t DisplayColors(const QWidget* w) {
-  const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-  const int depth = screen ? screen->depth() : 24;
-  return depth >= 31 ? (std::int64_t{1} << 31) : (std::int64_t{1} << depth);
-}
 
 }  // namespace
 
@@ -70,8 +62,8 @@ QImage DibToImage(const DibPicture& p) {
   return image;
 }
 
-BitmapViewerWindow::BitmapViewerWindow(UiSeam& ui, WindowId id, const std::string& title, QWidget* owner)
-    : QAbstractScrollArea(owner) {
+BitmapViewerWindow::BitmapViewerWindow(QWidget* owner, WindowId id, BitmapViewerPresenter& presenter)
+    : QAbstractScrollArea(owner), id_(id), presenter_(&presenter) {
   setWindowFlags(Qt::Window);
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("BMPWIN256"));
@@ -80,12 +72,49 @@ BitmapViewerWindow::BitmapViewerWindow(UiSeam& ui, WindowId id, const std::strin
   setFrameShape(QFrame::NoFrame);  // the picture starts at the window's corner
   frameTimer_.setSingleShot(false);
   connect(&frameTimer_, &QTimer::timeout, this, [this] { KeepFrameOnScreen(); });
-  presenter_ = std::make_unique<BitmapViewerPresenter>(ui, id, title, DesktopSize(this), DisplayColors(this));
-  presenter_->Attach(*this);
 }
 
 BitmapViewerWindow::~BitmapViewerWindow() {
+  Closed(kIdCancel);
   if (busy_) QApplication::restoreOverrideCursor();
+}
+
+void BitmapViewerWindow::Open() {
+  QPointer<BitmapViewerWindow> alive(this);
+  if (presenter_ != nullptr) presenter_->OnOpen(*this);
+  if (!alive || presenter_ == nullptr) return;
+  raster_ = presenter_->Raster();
+  show();
+}
+
+void BitmapViewerWindow::Close(int result) {
+  if (presenter_ == nullptr) return;
+  Closed(result);
+  close();
+}
+
+void BitmapViewerWindow::Closed(int result) {
+  // The presenter hears of the end once, whoever closed the window.
+  BitmapViewerPresenter* presenter = presenter_;
+  presenter_ = nullptr;
+  frameTimer_.stop();
+  if (presenter != nullptr) presenter->OnClosed(result);
+}
+
+void BitmapViewerWindow::closeEvent(QCloseEvent* event) {
+  Closed(kIdCancel);
+  QAbstractScrollArea::closeEvent(event);
+}
+
+PixelSize BitmapViewerWindow::DesktopSize() const {
+  const QRect area = AvailableArea(this);
+  return {area.width(), area.height()};
+}
+
+std::int64_t BitmapViewerWindow::DisplayColors() const {
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  const int depth = screen ? screen->depth() : 24;
+  return depth >= 31 ? (std::int64_t{1} << 31) : (std::int64_t{1} << depth);
 }
 
 QPoint BitmapViewerWindow::ScrollOffset() const {
@@ -167,7 +196,8 @@ void BitmapViewerWindow::SetScrollRange(const ScrollRange& range) {
 bool BitmapViewerWindow::ConvertPicture(const DibPicture& picture) {
   QImage image = DibToImage(picture);
   if (image.isNull()) return false;
-  if (presenter_->Raster() == RasterOp::InvertedCopy) image.invertPixels();
+  if (presenter_ != nullptr) raster_ = presenter_->Raster();
+  if (raster_ == RasterOp::InvertedCopy) image.invertPixels();
   image_ = std::move(image);
   viewport()->update();
   return true;
@@ -189,8 +219,6 @@ void BitmapViewerWindow::SetBusyPointer(bool busy) {
   }
 }
 
-void BitmapViewerWindow::CloseWindow() { close(); }
-
 void BitmapViewerWindow::keyPressEvent(QKeyEvent* event) {
   // The window has no menu: Esc and Ctrl+W close it, as its frame's close box does.
   if ((event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) || event->matches(QKeySequence::Close)) {
@@ -210,7 +238,7 @@ void BitmapViewerWindow::paintEvent(QPaintEvent*) {
 bool BitmapViewerWindow::viewportEvent(QEvent* event) {
   // The scroll bars come and go with the range, which changes the client
   // area again; the range follows until it settles.
-  if (event->type() == QEvent::Resize && depth_ < 3 && !isMinimized()) {
+  if (event->type() == QEvent::Resize && depth_ < 3 && !isMinimized() && presenter_ != nullptr) {
     ++depth_;
     presenter_->OnSize(false, ClientSize());
     --depth_;
@@ -219,7 +247,7 @@ bool BitmapViewerWindow::viewportEvent(QEvent* event) {
 }
 
 void BitmapViewerWindow::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::WindowStateChange) {
+  if (event->type() == QEvent::WindowStateChange && presenter_ != nullptr) {
     if (isMinimized()) {
       presenter_->OnSize(true, {BitmapViewerPresenter::kIconImageSize, BitmapViewerPresenter::kIconImageSize});
     } else {
@@ -230,5 +258,20 @@ void BitmapViewerWindow::changeEvent(QEvent* event) {
 }
 
 void BitmapViewerWindow::scrollContentsBy(int, int) { viewport()->update(); }
+
+void InstallBitmapViewerView(QtUi& ui) {
+  ui.RegisterView(kBitmapViewerClass, [](QWidget* owner, WindowId id, WindowPresenter& presenter,
+                                                      const WindowRequest&) -> QWidget* {
+    auto* viewer = dynamic_cast<BitmapViewerPresenter*>(&presenter);
+    if (viewer == nullptr) {
+      presenter.OnClosed(kIdCancel);
+      return nullptr;
+    }
+    auto* window = new BitmapViewerWindow(owner, id, *viewer);
+    QPointer<BitmapViewerWindow> alive(window);
+    window->Open();
+    return alive && window->Presenter() != nullptr ? window : nullptr;
+  });
+}
 
 }  // namespace quarnex::qt

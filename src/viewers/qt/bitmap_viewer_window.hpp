@@ -1,38 +1,62 @@
 #pragma once
 // The Qt view of the bitmap viewer: a scroll area owned by the main window,
-// the picture as an indexed QImage with the file's colour table.
+// the picture as an indexed QImage with the file's colour table. The
+// presenter outlives it.
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QTimer>
-#include <memory>
 
 #include "viewers/bitmap_viewer.hpp"
 
 namespace quarnex::qt {
 
+class QtUi;
+
 // The picture as the display shows it: 8-bit indices and the file's colours.
 QImage DibToImage(const DibPicture& picture);
 
-class BitmapViewerWindow : public QAbstractScrollArea, public BitmapViewerView {
+class BitmapViewerWindow : public QAbstractScrollArea, public WindowView, public BitmapViewerView {
   Q_OBJECT
  public:
-  BitmapViewerWindow(UiSeam& ui, WindowId id, const std::string& title, QWidget* owner);
+  BitmapViewerWindow(QWidget* owner, WindowId id, BitmapViewerPresenter& presenter);
   ~BitmapViewerWindow() override;
 
-  BitmapViewerPresenter& Presenter() { return *presenter_; }
+  // The presenter's set-up; the window shows at its end.
+  void Open();
+
+  // The presenter while the window is open; nullptr once it has closed.
+  BitmapViewerPresenter* Presenter() const { return presenter_; }
   const QImage& Image() const { return image_; }
   const QImage& IconImage() const { return iconImage_; }
   QPoint ScrollOffset() const;
 
-  // BitmapViewerView
+  // WindowView
+  WindowId Id() const override { return id_; }
   void SetCaption(const std::string& caption) override;
+  std::string Text(int) const override { return {}; }
+  void SetText(int, const std::string&) override {}
+  void SetHostText(int, const std::string&) override {}
+  bool IsChecked(int) const override { return false; }
+  void SetChecked(int, bool) override {}
+  void SetEnabled(int, bool) override {}
+  void SetFocus(int) override {}
+  void SetItems(int, const std::vector<std::string>&) override {}
+  int Selection(int) const override { return -1; }
+  void SetSelection(int, int) override {}
+  void Repaint() override { viewport()->update(); }
+  void StartTimer(int, int) override {}
+  void StopTimer(int) override {}
+  void Close(int result) override;
+
+  // BitmapViewerView
+  PixelSize DesktopSize() const override;
+  std::int64_t DisplayColors() const override;
   void MoveAndResize(int x, int y, int width, int height) override;
   PixelSize ClientSize() const override;
   void SetScrollRange(const ScrollRange& range) override;
   bool ConvertPicture(const DibPicture& picture) override;
   void MakeIconImage() override;
   void SetBusyPointer(bool busy) override;
-  void CloseWindow() override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -40,11 +64,15 @@ class BitmapViewerWindow : public QAbstractScrollArea, public BitmapViewerView {
   bool viewportEvent(QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void KeepFrameOnScreen();
+  void Closed(int result);
 
-  std::unique_ptr<BitmapViewerPresenter> presenter_;
+  WindowId id_;
+  BitmapViewerPresenter* presenter_;
+  RasterOp raster_ = RasterOp::Copy;
   QImage image_;
   QImage iconImage_;
   int step_ = 1;
@@ -54,5 +82,8 @@ class BitmapViewerWindow : public QAbstractScrollArea, public BitmapViewerView {
   QTimer frameTimer_;
   int frameWaits_ = 0;
 };
+
+// The view of BMPWIN256.
+void InstallBitmapViewerView(QtUi& ui);
 
 }  // namespace quarnex::qt

@@ -1,180 +1,99 @@
 #include "viewers/qt/qt_audio_output.hpp"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioOutput>
-#include <QEventLoop>
-#include <QMediaDevices>
-#include <QTimer>
-#include <QUrl>
-#include <algorithm>
+#include <QLibrary>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <utility>
 
 namespace quarnex::qt {
+namespace fs = std::filesystem;
+
 namespace {
 
-QAudioFormat FormatOf(const WavInfo& info) {
-  QAudioFormat f;
-  f.setSampleRate(static_cast<int>(info.sampleRate));
-  f.setChannelCount(info.channels);
-  if (info.formatTag == kWaveIeeeFloat) {
-    f.setSampleFormat(QAudioFormat::Float);
-  } else if (info.bitsPerSample == 8) {
-    f.setSampleFormat(QAudioFormat::UInt8);
-  } else if (info.bitsPerSample == 16) {
-    f.setSampleFormat(QAudioFormat::Int16);
-  } else {
-    f.setSampleFormat(QAudioFormat::Int32);
-  }
-  return f;
-}
+// Forwards to the module's output, loading the module at the first call that
+// needs a device; Stop before that has nothing to stop.
+class ModuleAudioOutput final : public AudioOutput {
+ public:
+  explicit ModuleAudioOutput(std::optional<fs::path> module) : module_(std::move(module)) {}
 
-// How long a media player may take to read a file before it counts as unplayable.
-constexpr int kLoadTimeoutMs = 5000;
+  bool HasOutputDevice() override {
+    AudioOutput* out = Output();
+    return out != nullptr && out->HasOutputDevice();
+  }
+  bool Open(const fs::path& hostPath) override {
+    AudioOutput* out = Output();
+    return out != nullptr && out->Open(hostPath);
+  }
+  bool SetTimeFormatSamples() override {
+    AudioOutput* out = Output();
+    return out != nullptr && out->SetTimeFormatSamples();
+  }
+  std::optional<std::string> Play(std::function<void()> onComplete) override {
+    AudioOutput* out = Output();
+    if (out == nullptr) return std::string(kNoWaveDevice);
+    return out->Play(std::move(onComplete));
+  }
+  std::int64_t LengthSamples() override { return output_ ? output_->LengthSamples() : 0; }
+  std::int64_t PositionSamples() override { return output_ ? output_->PositionSamples() : 0; }
+  bool Failed() override { return output_ && output_->Failed(); }
+  void Stop() override {
+    if (output_) output_->Stop();
+  }
+
+ private:
+  AudioOutput* Output() {
+    if (!tried_) {
+      tried_ = true;
+      output_ = Load();
+    }
+    return output_.get();
+  }
+
+  std::unique_ptr<AudioOutput> Load() {
+    if (!module_) module_ = FindSoundModule();
+    if (!module_) {
+      std::cerr << "quarnex: no sound: the sound module " << kSoundModuleFile << " is not installed\n";
+      return nullptr;
+    }
+    // The module stays loaded to the end of the run: its output may be
+    // deleted late, and Qt Multimedia does not expect to be unloaded.
+    QLibrary library(QString::fromStdString(module_->string()));
+    auto make = reinterpret_cast<NewSoundModuleOutput>(library.resolve(kSoundModuleEntry));
+    if (make == nullptr) {
+      std::cerr << "quarnex: no sound: " << library.errorString().toStdString() << "\n";
+      return nullptr;
+    }
+    return std::unique_ptr<AudioOutput>(make());
+  }
+
+  std::optional<fs::path> module_;
+  bool tried_ = false;
+  std::unique_ptr<AudioOutput> output_;
+};
+
+bool IsFile(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(p, ec);
+}
 
 }  // namespace
 
-WavDataDevice::WavDataDevice(const QString& path, const WavInfo& info) : file_(path), info_(info) {}
-
-bool WavDataDevice::open(OpenMode mode) {
-  if (!file_.open(QIODevice::ReadOnly) || !file_.seek(static_cast<qint64>(info_.dataOffset))) return false;
-  return QIODevice::open(mode);
+std::optional<fs::path> FindSoundModule(const fs::path& exeFolder) {
+  const fs::path installed = fs::path(QUARNEX_INSTALL_LIBDIR) / "quarnex" / kSoundModuleFile;
+  const fs::path candidates[] = {
+      exeFolder.empty() ? fs::path() : exeFolder / kSoundModuleFile,
+      exeFolder.empty() ? fs::path() : exeFolder / ".." / installed,
+      fs::path(QUARNEX_INSTALL_PREFIX) / installed,
+  };
+  for (const fs::path& c : candidates) {
+    if (!c.empty() && IsFile(c)) return c.lexically_normal();
+  }
+  return std::nullopt;
 }
 
-qint64 WavDataDevice::bytesAvailable() const {
-  return static_cast<qint64>(info_.dataBytes - done_) + QIODevice::bytesAvailable();
-}
-
-qint64 WavDataDevice::readData(char* data, qint64 maxSize) {
-  const std::uint64_t left = info_.dataBytes - done_;
-  const qint64 want = static_cast<qint64>(std::min<std::uint64_t>(left, static_cast<std::uint64_t>(maxSize)));
-  if (want <= 0) return 0;
-  const qint64 got = file_.read(data, want);
-  if (got <= 0) {
-    done_ = info_.dataBytes;  // a file cut short ends the sound where it ends
-    return 0;
-  }
-  done_ += static_cast<std::uint64_t>(got);
-  return got;
-}
-
-QtAudioOutput::QtAudioOutput() = default;
-QtAudioOutput::~QtAudioOutput() { Stop(); }
-
-bool QtAudioOutput::HasOutputDevice() { return !QMediaDevices::audioOutputs().isEmpty(); }
-
-bool QtAudioOutput::Open(const std::filesystem::path& hostPath) {
-  Stop();
-  failed_ = false;
-  finished_ = false;
-  const auto info = ReadWavHeader(hostPath);
-  if (!info) return false;
-  info_ = *info;
-  const QString path = QString::fromStdString(hostPath.string());
-  const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-  if (info_.IsPlainPcm() && !device.isNull() && device.isFormatSupported(FormatOf(info_))) {
-    data_ = std::make_unique<WavDataDevice>(path, info_);
-    if (!data_->open(QIODevice::ReadOnly)) {
-      data_.reset();
-      return false;
-    }
-    sink_ = std::make_unique<QAudioSink>(device, FormatOf(info_));
-    return true;
-  }
-  // Other encodings: the media player, when it can read the file.
-  player_ = std::make_unique<QMediaPlayer>();
-  playerOutput_ = std::make_unique<QAudioOutput>();
-  player_->setAudioOutput(playerOutput_.get());
-  QEventLoop loop;
-  QTimer timeout;
-  timeout.setSingleShot(true);
-  connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-  connect(player_.get(), &QMediaPlayer::mediaStatusChanged, &loop, [&](QMediaPlayer::MediaStatus) { loop.quit(); });
-  connect(player_.get(), &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
-  player_->setSource(QUrl::fromLocalFile(path));
-  timeout.start(kLoadTimeoutMs);
-  while (player_->mediaStatus() == QMediaPlayer::LoadingMedia && player_->error() == QMediaPlayer::NoError &&
-         timeout.isActive())
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-  const auto status = player_->mediaStatus();
-  if (player_->error() != QMediaPlayer::NoError ||
-      (status != QMediaPlayer::LoadedMedia && status != QMediaPlayer::BufferedMedia)) {
-    Stop();
-    return false;
-  }
-  return true;
-}
-
-std::optional<std::string> QtAudioOutput::Play(std::function<void()> onComplete) {
-  onComplete_ = std::move(onComplete);
-  if (sink_) {
-    connect(sink_.get(), &QAudioSink::stateChanged, this, [this](QAudio::State state) {
-      if (!sink_) return;
-      if (state == QAudio::IdleState && data_->atEnd()) {
-        Finish();
-      } else if (state == QAudio::StoppedState && sink_->error() != QAudio::NoError) {
-        failed_ = true;
-      }
-    });
-    sink_->start(data_.get());
-    if (sink_->error() == QAudio::OpenError || sink_->error() == QAudio::FatalError)
-      return std::string("The sound device could not be opened.");
-    return std::nullopt;
-  }
-  if (player_) {
-    connect(player_.get(), &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-      if (status == QMediaPlayer::EndOfMedia) Finish();
-    });
-    connect(player_.get(), &QMediaPlayer::errorOccurred, this, [this] { failed_ = true; });
-    player_->play();
-    if (player_->error() != QMediaPlayer::NoError) return player_->errorString().toStdString();
-    return std::nullopt;
-  }
-  return std::string("No sound is open.");
-}
-
-void QtAudioOutput::Finish() {
-  if (finished_) return;
-  finished_ = true;
-  // The presenter stops the device from the callback: let the signal return first.
-  // A completion queued before a Stop belongs to a sound that is gone.
-  const std::uint64_t generation = generation_;
-  QTimer::singleShot(0, this, [this, generation] {
-    if (generation != generation_ || !onComplete_) return;
-    const auto done = onComplete_;  // the callback stops the device, which drops onComplete_
-    done();
-  });
-}
-
-std::int64_t QtAudioOutput::LengthSamples() {
-  if (sink_) return static_cast<std::int64_t>(info_.LengthSamples());
-  if (player_) return player_->duration() * std::max<std::int64_t>(info_.sampleRate, 1) / 1000;
-  return 0;
-}
-
-std::int64_t QtAudioOutput::PositionSamples() {
-  if (sink_) {
-    const auto samples = static_cast<std::int64_t>(sink_->processedUSecs() * static_cast<qint64>(info_.sampleRate) / 1000000);
-    return std::min<std::int64_t>(samples, LengthSamples());
-  }
-  if (player_) return player_->position() * std::max<std::int64_t>(info_.sampleRate, 1) / 1000;
-  return 0;
-}
-
-void QtAudioOutput::Stop() {
-  ++generation_;
-  onComplete_ = nullptr;
-  if (sink_) {
-    sink_->disconnect(this);
-    sink_->stop();
-  }
-  sink_.reset();
-  data_.reset();
-  if (player_) {
-    player_->disconnect(this);
-    player_->stop();
-  }
-  player_.reset();
-  playerOutput_.reset();
+std::unique_ptr<AudioOutput> NewAudioOutput(std::optional<fs::path> module) {
+  return std::make_unique<ModuleAudioOutput>(std::move(module));
 }
 
 }  // namespace quarnex::qt

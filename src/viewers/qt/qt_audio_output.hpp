@@ -1,68 +1,30 @@
 #pragma once
-// Sound through Qt Multimedia: plain PCM WAV data through QAudioSink, fed by
-// our own WAV reader so that length and position are exact in samples;
-// other WAV encodings through QMediaPlayer when it can play them.
-#include <QAudioSink>
-#include <QFile>
-#include <QIODevice>
-#include <QMediaPlayer>
+// The program's sound output. Qt Multimedia, and the twenty-odd libraries it
+// brings, live in a module of their own (quarnex-sound.so) that is loaded
+// when a sound first plays, so that a run which plays none never pays for
+// them. The build tree has the module beside the program; an install keeps it
+// in <libdir>/quarnex.
+#include <filesystem>
 #include <memory>
+#include <optional>
 
-#include "viewers/wav_file.hpp"
+#include "platform/program_files.hpp"
 #include "viewers/wave_player.hpp"
-
-class QAudioOutput;
 
 namespace quarnex::qt {
 
-// The sample bytes of a WAV file as a sequential device.
-class WavDataDevice : public QIODevice {
- public:
-  WavDataDevice(const QString& path, const WavInfo& info);
-  bool open(OpenMode mode) override;
-  bool isSequential() const override { return true; }
-  qint64 bytesAvailable() const override;
-  bool atEnd() const override { return done_ >= info_.dataBytes; }
+inline constexpr const char* kSoundModuleFile = "quarnex-sound.so";
+// What the module exports: a new output, which the caller owns.
+inline constexpr const char* kSoundModuleEntry = "quarnex_new_audio_output";
+using NewSoundModuleOutput = AudioOutput* (*)();
 
- protected:
-  qint64 readData(char* data, qint64 maxSize) override;
-  qint64 writeData(const char*, qint64) override { return -1; }
+// The sound module: beside `exeFolder`, then in exeFolder/../<libdir>/quarnex
+// (an install tree that was moved), then in the configured prefix's.
+std::optional<std::filesystem::path> FindSoundModule(const std::filesystem::path& exeFolder = ExecutableFolder());
 
- private:
-  QFile file_;
-  WavInfo info_;
-  std::uint64_t done_ = 0;
-};
-
-class QtAudioOutput : public QObject, public AudioOutput {
-  Q_OBJECT
- public:
-  QtAudioOutput();
-  ~QtAudioOutput() override;
-
-  bool HasOutputDevice() override;
-  bool Open(const std::filesystem::path& hostPath) override;
-  bool SetTimeFormatSamples() override { return true; }
-  std::optional<std::string> Play(std::function<void()> onComplete) override;
-  std::int64_t LengthSamples() override;
-  std::int64_t PositionSamples() override;
-  bool Failed() override { return failed_; }
-  void Stop() override;
-
-  bool UsesMediaPlayer() const { return player_ != nullptr; }
-
- private:
-  void Finish();
-
-  WavInfo info_;
-  std::unique_ptr<WavDataDevice> data_;
-  std::unique_ptr<QAudioSink> sink_;
-  std::unique_ptr<QMediaPlayer> player_;
-  std::unique_ptr<QAudioOutput> playerOutput_;
-  std::function<void()> onComplete_;
-  bool failed_ = false;
-  bool finished_ = false;
-  std::uint64_t generation_ = 0;
-};
+// The sound output. The module (`module`, else the one FindSoundModule finds)
+// is loaded on the output's first use; without it there is no output device
+// (the player says so) and why goes to stderr.
+std::unique_ptr<AudioOutput> NewAudioOutput(std::optional<std::filesystem::path> module = std::nullopt);
 
 }  // namespace quarnex::qt

@@ -1,25 +1,54 @@
 #pragma once
 // The Qt view of the text reader: menu FVIEWER over a plain-text editor
-// (control 200) in the reader font.
+// (control 200) in the reader font. The presenter, which outlives it, has
+// loaded its text before the view is built.
 #include <QFont>
 #include <QMainWindow>
 #include <QPlainTextEdit>
-#include <memory>
 
 #include "settings/settings_font.hpp"
 #include "viewers/text_reader.hpp"
 
+namespace quarnex {
+struct Settings;
+}  // namespace quarnex
+
 namespace quarnex::qt {
 
-class TextReaderWindow : public QMainWindow, public TextEditorView {
+class QtUi;
+
+class TextReaderWindow : public QMainWindow, public WindowView, public TextEditorView {
   Q_OBJECT
  public:
-  // The presenter has loaded its text already.
-  TextReaderWindow(std::unique_ptr<TextReaderPresenter> presenter, const LogFont& font, QWidget* owner);
+  TextReaderWindow(QWidget* owner, WindowId id, TextReaderPresenter& presenter, const LogFont& font);
+  ~TextReaderWindow() override;
 
-  TextReaderPresenter& Presenter() { return *presenter_; }
+  // The presenter's set-up; the window shows at its end.
+  void Open();
+
+  // The presenter while the window is open; nullptr once it has closed.
+  TextReaderPresenter* Presenter() const { return presenter_; }
   QPlainTextEdit* Editor() const { return editor_; }
 
+  // WindowView
+  WindowId Id() const override { return id_; }
+  void SetCaption(const std::string& caption) override;
+  std::string Text(int) const override { return {}; }
+  void SetText(int, const std::string&) override {}
+  void SetHostText(int, const std::string&) override {}
+  bool IsChecked(int) const override { return false; }
+  void SetChecked(int, bool) override {}
+  void SetEnabled(int, bool) override {}
+  void SetFocus(int) override { editor_->setFocus(); }
+  void SetItems(int, const std::vector<std::string>&) override {}
+  int Selection(int) const override { return -1; }
+  void SetSelection(int, int) override {}
+  void Repaint() override { update(); }
+  void StartTimer(int, int) override {}
+  void StopTimer(int) override {}
+  void Close(int result) override;
+
+  // TextEditorView
   std::size_t SelectionStart() const override;
   std::size_t SelectionEnd() const override;
   void SetSelection(std::size_t start, std::size_t end) override;
@@ -27,10 +56,18 @@ class TextReaderWindow : public QMainWindow, public TextEditorView {
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
-  std::unique_ptr<TextReaderPresenter> presenter_;
+  void Closed(int result);
+
+  WindowId id_;
+  TextReaderPresenter* presenter_;
   QPlainTextEdit* editor_;
 };
+
+// The view of TEXTVIEWER, in the settings' TextReaderFont as it is when a
+// reader opens.
+void InstallTextReaderView(QtUi& ui, const Settings& settings);
 
 }  // namespace quarnex::qt

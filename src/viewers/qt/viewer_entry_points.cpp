@@ -2,25 +2,13 @@
 
 #include <sys/statvfs.h>
 
-#include <QPointer>
-
 #include "platform/drive_map.hpp"
 #include "viewers/qt/bitmap_viewer_window.hpp"
-#include "viewers/qt/qt_audio_output.hpp"
 #include "viewers/qt/text_reader_window.hpp"
 #include "viewers/qt/wave_player_window.hpp"
 
 namespace quarnex::qt {
 namespace {
-
-WindowId NewWindowId(ViewerHost& host) {
-  static WindowId next = 1000;
-  return host.newWindowId ? host.newWindowId() : next++;
-}
-
-void Created(ViewerHost& host, WindowId id, QWidget* window) {
-  if (host.windowCreated) host.windowCreated(id, window);
-}
 
 std::int64_t FreeSpaceOfHostFolder(const std::filesystem::path& folder) {
   struct statvfs st {};
@@ -28,26 +16,19 @@ std::int64_t FreeSpaceOfHostFolder(const std::filesystem::path& folder) {
   return static_cast<std::int64_t>(st.f_bavail) * static_cast<std::int64_t>(st.f_frsize);
 }
 
-BitmapViewerWindow* NewViewerWindow(ViewerHost& host, const std::string& title) {
-  const WindowId id = NewWindowId(host);
-  auto* window = new BitmapViewerWindow(host.ui, id, title, host.mainWindow);
-  Created(host, id, window);
-  window->show();
-  return window;
-}
-
-AudioOutput& Audio(ViewerHost& host) {
-  if (host.audio) return *host.audio;
-  static QtAudioOutput output;
-  return output;
-}
-
 }  // namespace
 
-BitmapViewerWindow* ShowBitmapFile(ViewerHost& host, std::string_view dosPath) {
-  QPointer<BitmapViewerWindow> window = NewViewerWindow(host, std::string(kBmpViewerTitle));
-  window->Presenter().LoadBitmapFile(host.run.Dos, host.budget.value_or(host.run.Memory), dosPath);
-  return window && !window->Presenter().WindowClosed() ? window.data() : nullptr;
+void InstallViewerViews(QtUi& ui, const Settings& settings) {
+  InstallBitmapViewerView(ui);
+  InstallTextReaderView(ui, settings);
+  InstallWavPlayerView(ui);
+}
+
+BitmapViewerPresenter* ShowBitmapFile(ViewerHost& host, std::string_view dosPath) {
+  BitmapViewerPresenter* viewer = host.windows.OpenBitmapViewer(std::string(kBmpViewerTitle));
+  if (viewer == nullptr) return nullptr;
+  viewer->LoadBitmapFile(host.run.Dos, host.budget.value_or(host.run.Memory), dosPath);
+  return viewer->WindowClosed() ? nullptr : viewer;
 }
 
 GifViewResult ViewGifInternally(ViewerHost& host, std::string_view dosPath) {
@@ -58,46 +39,25 @@ GifViewResult ViewGifInternally(ViewerHost& host, std::string_view dosPath) {
                            host.pictconv,
                            host.budget.value_or(host.run.Memory),
                            FreeSpaceOfHostFolder,
-                           [&host](const std::string& title) -> BitmapViewerPresenter* {
-                             return &NewViewerWindow(host, title)->Presenter();
-                           }};
+                           [&host](const std::string& title) { return host.windows.OpenBitmapViewer(title); }};
   return ViewGifInternally(services, dosPath);
 }
 
-namespace {
-
-WavPlayServices PlayServices(ViewerHost& host) {
-  const WindowId id = NewWindowId(host);
-  return WavPlayServices{host.ui, host.run.Dos, Audio(host), host.temp,
-                         [&host, id](WavPlayerPresenter& presenter) -> std::unique_ptr<WavPlayerView> {
-                           auto window = std::make_unique<WavPlayerWindow>(presenter, host.mainWindow);
-                           Created(host, id, window.get());
-                           return window;
-                         },
-                         id};
-}
-
-}  // namespace
-
 PlayResult PlayWaveFile(ViewerHost& host, std::string_view dosPath) {
-  WavPlayServices services = PlayServices(host);
+  WavPlayServices services{host.ui, host.run.Dos, host.audio, host.temp};
   return PlayWavFile(services, dosPath);
 }
 
 PlayResult PlayVocFile(ViewerHost& host, std::string_view dosPath) {
-  WavPlayServices services = PlayServices(host);
+  WavPlayServices services{host.ui, host.run.Dos, host.audio, host.temp};
   return PlayVocFile(services, dosPath);
 }
 
-TextReaderWindow* OpenTextReader(ViewerHost& host, std::string_view dosPath) {
-  const WindowId id = NewWindowId(host);
-  auto presenter = std::make_unique<TextReaderPresenter>(host.ui, id, std::string(dosPath),
-                                                         host.run.Settings.TextReaderFont.CharSet);
-  presenter->Load(host.run.Dos);
-  auto* window = new TextReaderWindow(std::move(presenter), host.run.Settings.TextReaderFont, host.mainWindow);
-  Created(host, id, window);
-  window->show();
-  return window;
+TextReaderPresenter* OpenTextReader(ViewerHost& host, std::string_view dosPath) {
+  auto reader = std::make_unique<TextReaderPresenter>(host.ui, std::string(dosPath),
+                                                      host.run.Settings.TextReaderFont.CharSet);
+  reader->Load(host.run.Dos);
+  return host.windows.OpenTextReader(std::move(reader));
 }
 
 }  // namespace quarnex::qt

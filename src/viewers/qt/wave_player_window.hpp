@@ -1,37 +1,70 @@
 #pragma once
 // The Qt view of the sound player: a small window without input, the
-// progress bar (control 150) and the painted texts.
+// progress bar (control 150) and the painted texts. The seam runs it
+// modally; the presenter closes it when the sound has ended.
+#include <QDialog>
+#include <QMap>
 #include <QScrollBar>
-#include <QTimer>
-#include <QWidget>
 
 #include "viewers/wave_player.hpp"
 
 namespace quarnex::qt {
 
-class WavPlayerWindow : public QWidget, public WavPlayerView {
+class QtUi;
+
+class WavPlayerWindow : public QDialog, public WindowView, public WavPlayerView {
   Q_OBJECT
  public:
-  WavPlayerWindow(WavPlayerPresenter& presenter, QWidget* owner);
+  WavPlayerWindow(QWidget* owner, WindowId id, WavPlayerPresenter& presenter);
+  ~WavPlayerWindow() override;
+
+  // The presenter's set-up; the window shows at its end.
+  void Open();
 
   QScrollBar* ProgressBar() const { return bar_; }
 
+  // WindowView
+  WindowId Id() const override { return id_; }
+  void SetCaption(const std::string& caption) override;
+  std::string Text(int) const override { return {}; }
+  void SetText(int, const std::string&) override {}
+  void SetHostText(int, const std::string&) override {}
+  bool IsChecked(int) const override { return false; }
+  void SetChecked(int, bool) override {}
+  void SetEnabled(int, bool) override {}
+  void SetFocus(int) override {}
+  void SetItems(int, const std::vector<std::string>&) override {}
+  int Selection(int) const override { return -1; }
+  void SetSelection(int, int) override {}
   void Repaint() override;
+  void StartTimer(int timerId, int milliseconds) override;
+  void StopTimer(int timerId) override;
+  void Close(int result) override;
+
+  // WavPlayerView
   void SetProgressRange(int maximum) override;
   void SetProgressPosition(int position) override;
-  bool StartTimer(int milliseconds) override;
-  void KillTimer() override;
-  void WaitWhile(const std::function<bool()>& playing) override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void reject() override;
 
  private:
-  WavPlayerPresenter& presenter_;
+  void Closed(int result);
+
+  WindowId id_;
+  WavPlayerPresenter* presenter_;
+  // What the painted texts show, kept for the paint after the presenter is gone.
+  QString fileText_;
+  QString endText_;
   QScrollBar* bar_;
-  QTimer timer_;
+  QMap<int, int> timers_;  // the presenter's timer id -> Qt's
 };
+
+// The view of WAVPLAY, run modally by the seam.
+void InstallWavPlayerView(QtUi& ui);
 
 }  // namespace quarnex::qt

@@ -20,6 +20,7 @@
 #include "actions/archive_dialogs.hpp"
 #include "actions/qt/desktop_actions.hpp"
 #include "actions/qt/process_runner.hpp"
+#include "support/no_sound.hpp"
 #include "hypersearch/query_evaluation.hpp"
 #include "pictconv/gif_builder.hpp"
 #include "ui/qt/qt_ui.hpp"
@@ -76,9 +77,7 @@ class ArchiveWindowsE2e : public RefTreeDisc {
     main_->resize(300, 70);
     main_->show();
     qtUi_.SetMainWindow(main_.get());
-    host_ = std::make_unique<ViewerHost>(ViewerHost{qtUi_, run, temp_, runner_, main_.get(), PICTCONV_EXE,
-                                                    nullptr, std::nullopt, {}, {}});
-    host_->newWindowId = [this] { return qtUi_.RegisterWindow(nullptr); };
+    host_.reset(new ViewerHost{qtUi_, run, temp_, runner_, main_.get(), PICTCONV_EXE, sound_, std::nullopt});
     desktop_ = std::make_unique<DesktopActions>(qtUi_, run.Dos, settings, store, *host_, programs_);
   }
   void TearDown() override {
@@ -134,6 +133,7 @@ class ArchiveWindowsE2e : public RefTreeDisc {
   ProcessRunner runner_;
   ProgramRunner programs_{run.Dos, qtUi_, runner_, std::nullopt};
   std::unique_ptr<QWidget> main_;
+  NoSound sound_;
   std::unique_ptr<ViewerHost> host_;
   std::unique_ptr<DesktopActions> desktop_;
 };
@@ -241,12 +241,14 @@ TEST_F(ArchiveWindowsE2e, ViewerWindowsAreKnownToTheSeamAndCloseWithTheMainWindo
   desktop_->viewers.ViewBmp("E:\\TINY.BMP");
   QPointer<BitmapViewerWindow> viewer = NewestWindow<BitmapViewerWindow>();
   ASSERT_NE(viewer, nullptr);
-  ASSERT_NE(viewer->Presenter().Picture(), nullptr);
+  ASSERT_NE(viewer->Presenter()->Picture(), nullptr);
   desktop_->viewers.OpenTextReader("E:\\NOTE.TXT");
   QPointer<TextReaderWindow> reader = NewestWindow<TextReaderWindow>();
   ASSERT_NE(reader, nullptr);
-  const WindowId viewerId = viewer->Presenter().Self();
-  const WindowId readerId = reader->Presenter().Self();
+  const WindowId viewerId = viewer->Id();
+  EXPECT_EQ(viewer->Presenter()->Self(), viewerId);
+  const WindowId readerId = reader->Id();
+  EXPECT_EQ(reader->Presenter()->Self(), readerId);
   EXPECT_NE(viewerId, readerId);
   EXPECT_EQ(qtUi_.WidgetOf(viewerId), viewer.data());
   EXPECT_EQ(qtUi_.WidgetOf(readerId), reader.data());

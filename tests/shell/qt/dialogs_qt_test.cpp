@@ -463,7 +463,7 @@ TEST_F(DialogsQtTest, TheOptionsMenuOpensEachDialog) {
   MainFrame frame(run.Context());
   QWidget mainWindow;
   ui.SetMainWindow(&mainWindow);
-  qt::OptionCommands options(run.Context(), &mainWindow, [&ui](WindowId id) { return ui.WidgetOf(id); });
+  qt::OptionCommands options(run.Context(), [&ui](WindowId id) { return ui.WidgetOf(id); });
   options.Install(frame);
 
   const struct {

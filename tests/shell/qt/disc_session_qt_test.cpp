@@ -16,6 +16,7 @@
 #include "actions/qt/process_runner.hpp"
 #include "browse/qt/browse_window_view.hpp"
 #include "shell/main_frame.hpp"
+#include "viewers/qt/qt_audio_output.hpp"
 #include "shell/open_discs.hpp"
 #include "shell/qt/disc_session.hpp"
 #include "shell/qt/main_window.hpp"
@@ -69,7 +70,8 @@ TEST(DiscSessionQt, EachDiscsWindowsAreItsOwnAndALastClosedWindowFreesItsDisc) {
   ui.SetMainWindow(&window);
   RunTempFolder temp;
   OpenDiscs discs(run.Context());
-  qt::DiscServices services{ui, processes, nullptr, temp, &window, "pictconv", std::nullopt, {}};
+  const std::unique_ptr<AudioOutput> audio = qt::NewAudioOutput();
+  qt::DiscServices services{ui, processes, *audio, temp, &window, "pictconv", std::nullopt, {}};
   discs.SetWindowsFactory([&services](ShellContext& disc) { return std::make_unique<qt::DiscSession>(services, disc); });
   frame.UseOpenDiscs(&discs);
   DiscWindows& first = *discs.WindowsOf(discs.Primary());

@@ -20,6 +20,7 @@
 #include "context/run_context.hpp"
 #include "ui/qt/qt_ui.hpp"
 #include "ui/qt/template_window.hpp"
+#include "support/no_sound.hpp"
 #include "support/temp_dir.hpp"
 #include "viewers/qt/text_reader_window.hpp"
 #include "viewers/qt/viewer_entry_points.hpp"
@@ -67,10 +68,7 @@ void WhenModalShows(std::function<void(QWidget*)> act) {
 
 class ReaderFindQtTest : public ::testing::Test {
  protected:
-  ReaderFindQtTest() {
-    host.newWindowId = [this] { return ui.NewWindowId(); };
-    host.windowCreated = [this](WindowId id, QWidget* w) { ui.AdoptWindow(id, w); };
-  }
+  ReaderFindQtTest() { InstallViewerViews(ui, run.Settings); }
   ~ReaderFindQtTest() override {
     for (QWidget* w : QApplication::topLevelWidgets()) w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -78,7 +76,8 @@ class ReaderFindQtTest : public ::testing::Test {
 
   TextReaderWindow* Open(const std::string& text) {
     const std::string path = run.Dos.ToDosPath(dir.Write("NOTES.TXT", text));
-    TextReaderWindow* w = OpenTextReader(host, path);
+    TextReaderPresenter* reader = OpenTextReader(host, path);
+    auto* w = reader != nullptr ? qobject_cast<TextReaderWindow*>(ui.WidgetOf(reader->Self())) : nullptr;
     if (w != nullptr) {
       EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
     }
@@ -121,7 +120,8 @@ class ReaderFindQtTest : public ::testing::Test {
   qt::QtUi ui;
   RunContext run{ui};
   NoRunner runner;
-  ViewerHost host{ui, run, temp, runner, nullptr, {}, nullptr, std::nullopt, {}, {}};
+  NoSound sound;
+  ViewerHost host{ui, run, temp, runner, nullptr, {}, sound, std::nullopt};
 };
 
 TEST_F(ReaderFindQtTest, FindShowsTheSearchDialogAndSelectsTheMatch) {
@@ -171,7 +171,7 @@ TEST_F(ReaderFindQtTest, FindShowsTheSearchDialogAndSelectsTheMatch) {
     action->trigger();
     EXPECT_EQ(dialogSeen, s.command == kCmdFind);
     if (s.selectedAt >= 0) {
-      EXPECT_EQ(w->Presenter().Search().CaseSensitive, s.caseSensitive);
+      EXPECT_EQ(w->Presenter()->Search().CaseSensitive, s.caseSensitive);
       EXPECT_EQ(w->Editor()->textCursor().selectionStart(), s.selectedAt);
       EXPECT_EQ(w->Editor()->textCursor().selectedText().toLower(), "hello");
       EXPECT_TRUE(message.isEmpty()) << message.toStdString();
@@ -198,7 +198,7 @@ TEST_F(ReaderFindQtTest, EscCancelsTheDialogAndTheReaderClosesCleanlyAfterwards)
   EXPECT_TRUE(seen);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_FALSE(w->Editor()->textCursor().hasSelection());
-  EXPECT_EQ(w->Presenter().Search().SearchText, "");
+  EXPECT_EQ(w->Presenter()->Search().SearchText, "");
   // No window of the dialog is left behind, shown or hidden.
   for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_NE(top->windowTitle(), "Search");
   w->close();

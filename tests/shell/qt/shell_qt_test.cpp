@@ -28,6 +28,7 @@
 #include "shell/main_menu.hpp"
 #include "shell/program_status.hpp"
 #include "shell/qt/main_window.hpp"
+#include "ui/qt/artwork.hpp"
 #include "ui/qt/ui_text.hpp"
 #include "ui/qt/qt_ui.hpp"
 #include "ui/qt/template_window.hpp"
@@ -123,6 +124,28 @@ TEST_F(ShellQtTest, MainMenuCarriesEveryItemWithItsTextAndCommand) {
   QApplication::processEvents();
   ASSERT_EQ(ui.messages.size(), 1U);
   EXPECT_EQ(ui.messages[0].caption, "Information");
+}
+
+// Shift+F1 turns help mode on and the pointer into the question mark (drawn
+// when help mode first starts); Esc ends it and gives the pointer back.
+TEST_F(ShellQtTest, HelpModeShowsTheQuestionMarkPointerUntilEsc) {
+  ScriptedUi ui;
+  ShellRun run(ui, StartOptions{tmp_.path(), std::nullopt});
+  PrepareRun(run.Context());
+  MainFrame frame(run.Context());
+  qt::MainWindow window(frame);
+  EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    QTest::keyClick(&window, Qt::Key_F1, Qt::ShiftModifier);
+    ASSERT_TRUE(frame.ShowsHelpCursor());
+    EXPECT_EQ(window.cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(window.cursor().hotSpot(), qt::kHelpCursorHotspot);
+    EXPECT_EQ(window.cursor().pixmap().toImage(), qt::HelpModeCursor().pixmap().toImage());
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(frame.ShowsHelpCursor());
+    EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+  }
 }
 
 // The Quarnex menu lists the discs opened lately after "Open Disc...", and

@@ -65,7 +65,10 @@ TEST(Artwork, IconsDrawEachSizeOnceAndGreyWhenDisabled) {
   const QIcon icon = ArtworkIcon(QStringLiteral("0CDROM"));
   ASSERT_FALSE(icon.isNull());
   EXPECT_EQ(icon.pixmap(24, 24).cacheKey(), icon.pixmap(24, 24).cacheKey());
-  EXPECT_TRUE(icon.availableSizes().contains(QSize(256, 256)));
+  // It offers a few small sizes (a window made under X draws every size
+  // offered) and draws a larger one when asked.
+  EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}}));
+  EXPECT_EQ(icon.pixmap(256, 256).size(), QSize(256, 256));
   const QImage normal = icon.pixmap(32, 32).toImage();
   const QImage disabled = icon.pixmap(QSize(32, 32), QIcon::Disabled).toImage();
   ASSERT_EQ(disabled.size(), normal.size());

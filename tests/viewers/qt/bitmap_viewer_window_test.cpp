@@ -73,7 +73,7 @@ TEST_F(QtViewerTest, TheBmpSuiteShowsOrIsRefusedWithTheRightMessage) {
       if (const auto it = fixed.find(key); it != fixed.end()) {
         EXPECT_EQ(std::string(BmpErrorText(expected.error)), it->second);
       }
-      QPointer<BitmapViewerWindow> w = ShowBitmapFile(host, dos);
+      QPointer<BitmapViewerWindow> w = ViewOf<BitmapViewerWindow>(ShowBitmapFile(host, dos));
       QCoreApplication::processEvents();
       if (expected.error == BmpLoadError::None) {
         ++shown;
@@ -174,7 +174,7 @@ std::string BandsBmp(int w, int h) {
 TEST_F(QtViewerTest, ALargePictureScrollsInStepsOfFourAndASmallOneDoesNot) {
   TempDir dir;
   const std::string big = run.Dos.ToDosPath(dir.Write("BIG.BMP", BandsBmp(1500, 1100)));
-  BitmapViewerWindow* w = ShowBitmapFile(host, big);
+  BitmapViewerWindow* w = ViewOf<BitmapViewerWindow>(ShowBitmapFile(host, big));
   ASSERT_NE(w, nullptr);
   QCoreApplication::processEvents();
   EXPECT_EQ(w->size(), Desktop() - QSize(24, 40));
@@ -186,18 +186,18 @@ TEST_F(QtViewerTest, ALargePictureScrollsInStepsOfFourAndASmallOneDoesNot) {
   w->verticalScrollBar()->setValue(25);
   QCoreApplication::processEvents();
   EXPECT_EQ(w->ScrollOffset(), QPoint(160, 100));
-  ExpectPixelsMatch(*w, *w->Presenter().Picture(), QPoint(160, 100));
+  ExpectPixelsMatch(*w, *w->Presenter()->Picture(), QPoint(160, 100));
   SaveScreen(w, "bmp-viewer-large-scrolled");
 
   // The minimized picture: the whole picture stretched into 64 x 64, made once.
   w->showMinimized();
   QCoreApplication::processEvents();
-  EXPECT_TRUE(w->Presenter().IconImageValid());
+  EXPECT_TRUE(w->Presenter()->IconImageValid());
   EXPECT_EQ(w->IconImage().size(), QSize(64, 64));
   EXPECT_FALSE(w->windowIcon().isNull());
 
   const std::string small = run.Dos.ToDosPath(dir.Write("SMALL.BMP", BandsBmp(100, 50)));
-  BitmapViewerWindow* s = ShowBitmapFile(host, small);
+  BitmapViewerWindow* s = ViewOf<BitmapViewerWindow>(ShowBitmapFile(host, small));
   ASSERT_NE(s, nullptr);
   QCoreApplication::processEvents();
   EXPECT_EQ(s->size(), QSize(100, 50));  // no margin around a picture that fits
@@ -205,7 +205,7 @@ TEST_F(QtViewerTest, ALargePictureScrollsInStepsOfFourAndASmallOneDoesNot) {
   EXPECT_EQ(s->pos(), QPoint(0, 0));
   EXPECT_EQ(s->horizontalScrollBar()->maximum(), 0);
   EXPECT_EQ(s->verticalScrollBar()->maximum(), 0);
-  ExpectPixelsMatch(*s, *s->Presenter().Picture());
+  ExpectPixelsMatch(*s, *s->Presenter()->Picture());
 }
 
 // The viewer has no menu: Esc and Ctrl+W close it as its close box does.
@@ -216,7 +216,7 @@ TEST_F(QtViewerTest, EscAndCtrlWCloseTheViewer) {
                                                            {Qt::Key_W, Qt::ControlModifier}};
   for (const auto& [key, modifiers] : keys) {
     SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
-    QPointer<BitmapViewerWindow> w = ShowBitmapFile(host, path);
+    QPointer<BitmapViewerWindow> w = ViewOf<BitmapViewerWindow>(ShowBitmapFile(host, path));
     ASSERT_NE(w, nullptr);
     // The frame's corner is the corner of the screen's free area.
     EXPECT_EQ(w->frameGeometry().topLeft(), QGuiApplication::primaryScreen()->availableGeometry().topLeft());
@@ -231,7 +231,7 @@ TEST_F(QtViewerTest, EscAndCtrlWCloseTheViewer) {
 TEST_F(QtViewerTest, ThePalettePictureOnScreen) {
   const fs::path root = SharedTestData();
   if (root.empty()) GTEST_SKIP() << "the shared samples (../shared/testdata) are not in this clone";
-  BitmapViewerWindow* w = ShowBitmapFile(host, run.Dos.ToDosPath(root / "bmpsuite" / "g" / "pal8.bmp"));
+  BitmapViewerWindow* w = ViewOf<BitmapViewerWindow>(ShowBitmapFile(host, run.Dos.ToDosPath(root / "bmpsuite" / "g" / "pal8.bmp")));
   ASSERT_NE(w, nullptr);
   QCoreApplication::processEvents();
   EXPECT_EQ(w->Image().format(), QImage::Format_Indexed8);

@@ -10,7 +10,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "options/qt/viewer_options_dialog.hpp"
+#include "options/viewer_options.hpp"
+#include "support/qt_wait.hpp"
+#include "ui/qt/qt_ui.hpp"
+#include "ui/qt/template_window.hpp"
 #include "qt_fixture.hpp"
 #include "ui/qt/logfont_qfont.hpp"
 #include "viewers/qt/text_reader_window.hpp"
@@ -54,7 +57,7 @@ class QueuedFakeAudio : public AudioOutput {
 TEST_F(QtViewerTest, ThePlayerWindowTakesNoInputAndShowsItsProgress) {
   TempDir dir;
   QueuedFakeAudio audio;
-  host.audio = &audio;
+  sound.device = &audio;
   const std::string path = run.Dos.ToDosPath(dir.Write("SOUND.WAV", "RIFF"));
   int ticks = 0;
   bool checked = false;
@@ -102,7 +105,7 @@ TEST_F(QtViewerTest, EscOrTheCloseBoxStopsTheSoundAndOtherWindowsWait) {
     SCOPED_TRACE(how);
     QueuedFakeAudio audio;
     audio.length = 10'000'000;  // 250 ticks: far longer than the test
-    host.audio = &audio;
+    sound.device = &audio;
     int ticks = 0;
     audio.onTick = [&] {
       if (++ticks != 2) return;
@@ -125,13 +128,31 @@ TEST_F(QtViewerTest, EscOrTheCloseBoxStopsTheSoundAndOtherWindowsWait) {
   EXPECT_EQ(otherClicks, 0);
 }
 
+// The program ending (or another disc taking the letter) closes every window
+// of the seam, the playing player's too: the sound stops and the wait ends.
+TEST_F(QtViewerTest, ClosingAllWindowsStopsThePlayingSound) {
+  TempDir dir;
+  QueuedFakeAudio audio;
+  audio.length = 10'000'000;  // 250 ticks: far longer than the test
+  sound.device = &audio;
+  int ticks = 0;
+  audio.onTick = [&] {
+    if (++ticks == 2) windows.views.CloseAllWindows();
+  };
+  EXPECT_EQ(PlayWaveFile(host, run.Dos.ToDosPath(dir.Write("SOUND.WAV", "RIFF"))), PlayResult::Played);
+  EXPECT_TRUE(audio.stopped);
+  EXPECT_EQ(ticks, 2);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<WavPlayerWindow*>(top), nullptr);
+}
+
 TEST_F(QtViewerTest, TheTextReaderShowsTheFileInItsFontWithMenuFviewer) {
   TempDir dir;
   std::string text = "QUARNEX DEMO DISC\r\n\r\nThis disc holds shareware for DOS and Windows.\n"
                      "Lines may end in CR LF, LF alone\ror CR alone.\r\n\r\n";
   for (int i = 1; i <= 12; ++i) text += "Line " + std::to_string(i) + ": caf\xE9 na\xEFve \x93quoted\x94\n";
   const std::string path = run.Dos.ToDosPath(dir.Write("README.TXT", text));
-  TextReaderWindow* w = OpenTextReader(host, path);
+  TextReaderWindow* w = ViewOf<TextReaderWindow>(OpenTextReader(host, path));
   ASSERT_NE(w, nullptr);
   fs::remove(dir.path() / "README.TXT");  // the reader keeps no connection to the file
   EXPECT_EQ(w->windowTitle(), "README.TXT");
@@ -189,7 +210,7 @@ TEST_F(QtViewerTest, TheTextReaderFontIsTheSettingsFontMapping) {
     font.PitchAndFamily = c.pitchAndFamily;
     font.SetFaceName(c.face);
     settings.TextReaderFont = font;
-    TextReaderWindow* w = OpenTextReader(host, path);
+    TextReaderWindow* w = ViewOf<TextReaderWindow>(OpenTextReader(host, path));
     ASSERT_NE(w, nullptr);
     const QFont shown = w->Editor()->font();
     EXPECT_EQ(shown, qt::TextReaderFontToQFont(settings));
@@ -200,6 +221,9 @@ TEST_F(QtViewerTest, TheTextReaderFontIsTheSettingsFontMapping) {
   }
 }
 
+// The option dialogs from their templates through the seam's RunModal (their
+// messages go to the script): their ids, a failed group's message with the dialog left open, OK storing the
+// commands byte for byte as the person sees them (CP437).
 TEST_F(QtViewerTest, TheOptionDialogsCarryTheirIdsAndStayOpenOnAFailedGroup) {
   struct Row {
     int command;
@@ -211,35 +235,51 @@ TEST_F(QtViewerTest, TheOptionDialogsCarryTheirIdsAndStayOpenOnAFailedGroup) {
     SCOPED_TRACE(r.caption);
     const ViewerOptionsDialog* d = ViewerOptionsForCommand(r.command);
     ASSERT_NE(d, nullptr);
-    ViewerOptionsPresenter presenter(*d, settings, ui, [](std::string& t) { return t == "found"; }, 4);
-    ViewerOptionsDialogView view(presenter, nullptr);
-    ASSERT_TRUE(view.Loaded());
-    EXPECT_EQ(view.windowTitle(), r.caption);
-    EXPECT_EQ(view.objectName().toStdString(), ResourceName(d->resource));
-    for (std::size_t i = 0; i < r.bases.size(); ++i) {
-      const ViewerGroup& g = d->groups[i];
-      for (int id = g.baseId; id <= g.EditId(); ++id) EXPECT_NE(view.Control(id), nullptr) << id;
-      EXPECT_EQ(qobject_cast<QAbstractButton*>(view.Control(g.OffId()))->text().toStdString(), g.OffText());
-      EXPECT_TRUE(qobject_cast<QAbstractButton*>(view.Control(g.OffId()))->isChecked());
-      EXPECT_EQ(qobject_cast<QLineEdit*>(view.Control(g.EditId()))->maxLength(), 254);
-    }
-    ASSERT_NE(view.Control(385), nullptr);
-    ASSERT_NE(view.Control(386), nullptr);
-    view.show();
-    if (r.command == 404) SaveScreen(&view, "options-playerbox");
-    // The second group names a program that cannot be found: its message, the dialog stays.
+    const ViewerGroup& first = d->groups[0];
     const ViewerGroup& second = d->groups[1];
-    qobject_cast<QAbstractButton*>(view.Control(second.ExternalId()))->setChecked(true);
-    qobject_cast<QLineEdit*>(view.Control(second.EditId()))->setText("lost");
-    ui.messages.clear();
-    qobject_cast<QAbstractButton*>(view.Control(385))->click();
-    EXPECT_TRUE(view.isVisible());
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, second.notFound);
-    qobject_cast<QLineEdit*>(view.Control(second.EditId()))->setText("found");
-    qobject_cast<QAbstractButton*>(view.Control(385))->click();
-    EXPECT_FALSE(view.isVisible());
-    EXPECT_EQ(view.result(), 385);
+    // A stored command with a byte above 127 ("ü" in CP437), its group off.
+    (settings.*first.entry).External = 0;
+    (settings.*first.entry).Command.Assign("C:\\M\x81SIK\\PLAY.EXE");
+    ViewerOptionsPresenter presenter(*d, settings, ui, [](std::string& t) { return t == "found"; });
+    bool acted = false;
+    auto act = [&](QWidget* modal) {
+      acted = true;
+      auto* view = dynamic_cast<TemplateWindow*>(modal);
+      ASSERT_NE(view, nullptr);
+      EXPECT_EQ(view->windowTitle(), r.caption);
+      const std::string_view name = ResourceName(d->resource);
+      EXPECT_NE(view->findChild<QWidget*>(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()))), nullptr);
+      for (std::size_t i = 0; i < r.bases.size(); ++i) {
+        const ViewerGroup& g = d->groups[i];
+        EXPECT_EQ(g.baseId, r.bases[i]);
+        for (int id = g.baseId; id <= g.EditId(); ++id) EXPECT_NE(view->Control(id), nullptr) << id;
+        EXPECT_EQ(qobject_cast<QAbstractButton*>(view->Control(g.OffId()))->text().toStdString(), g.OffText());
+        EXPECT_TRUE(qobject_cast<QAbstractButton*>(view->Control(g.OffId()))->isChecked());
+        EXPECT_EQ(qobject_cast<QLineEdit*>(view->Control(g.EditId()))->maxLength(), 254);
+      }
+      EXPECT_EQ(qobject_cast<QLineEdit*>(view->Control(first.EditId()))->text(), QString::fromUtf8("C:\\MüSIK\\PLAY.EXE"));
+      ASSERT_NE(view->Control(385), nullptr);
+      ASSERT_NE(view->Control(386), nullptr);
+      if (r.command == 404) SaveScreen(view, "options-playerbox");
+      // The second group names a program that cannot be found: its message, the dialog stays.
+      qobject_cast<QAbstractButton*>(view->Control(second.ExternalId()))->click();
+      qobject_cast<QLineEdit*>(view->Control(second.EditId()))->setText("lost");
+      ui.messages.clear();
+      qobject_cast<QAbstractButton*>(view->Control(385))->click();
+      EXPECT_TRUE(view->isVisible());
+      ASSERT_EQ(ui.messages.size(), 1u);
+      EXPECT_EQ(ui.messages[0].text, second.notFound);
+      qobject_cast<QLineEdit*>(view->Control(second.EditId()))->setText("found");
+      qobject_cast<QAbstractButton*>(view->Control(385))->click();
+    };
+    OnNextModal([&](QWidget* modal) {
+      act(modal);
+      // A failed check leaves the dialog open: Esc ends it, so the test goes on.
+      if (modal->isVisible()) qobject_cast<QDialog*>(modal)->reject();
+    });
+    EXPECT_EQ(windows.views.RunModal(WindowRequest{d->resource, kMainWindow, {}}, presenter), 385);
+    EXPECT_TRUE(acted);
+    EXPECT_EQ((settings.*first.entry).Command.Text(), "C:\\M\x81SIK\\PLAY.EXE");
     EXPECT_EQ((settings.*second.entry).Command.Text(), "found");
     EXPECT_EQ((settings.*second.entry).External, 1);
   }

@@ -1,6 +1,7 @@
 #pragma once
 // What the Qt viewer tests share: a runner that starts pictconv as a real
-// child through QProcess, a viewer host over a scripted seam, and saving
+// child through QProcess, a viewer host whose windows are the real views
+// while its messages and static dialogs are scripted, and saving
 // screenshots under the build tree.
 #include <gtest/gtest.h>
 
@@ -12,10 +13,12 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "common/forwarding_ui.hpp"
 #include "platform/drive_map.hpp"
 #include "settings/settings.hpp"
 #include "support/scripted_ui.hpp"
 #include "support/temp_dir.hpp"
+#include "ui/qt/qt_ui.hpp"
 #include "viewers/qt/viewer_entry_points.hpp"
 
 namespace quarnex::test {
@@ -77,11 +80,40 @@ inline void SaveScreen(QWidget* w, const std::string& name) {
   w->grab().save(QString::fromStdString((ScreensDir() / (name + ".png")).string()));
 }
 
+// Windows on the views the desktop registers; message boxes and static
+// dialogs go to the script.
+class ScriptedUiWithViews : public ForwardingUi {
+ public:
+  ScriptedUiWithViews(ScriptedUi& script, const Settings& settings) : ForwardingUi(script) {
+    InstallViewerViews(views, settings);
+  }
+  int RunModal(const WindowRequest& request, WindowPresenter& presenter) override {
+    return views.RunModal(request, presenter);
+  }
+  WindowId OpenWindow(const WindowRequest& request, WindowPresenter& presenter) override {
+    return views.OpenWindow(request, presenter);
+  }
+  void CloseWindow(WindowId window) override { views.CloseWindow(window); }
+  QtUi views;
+};
+
+// The sound output a test plays through: the device it names; none at first.
+class TestAudio : public AudioOutput {
+ public:
+  AudioOutput* device = nullptr;
+  bool HasOutputDevice() override { return device != nullptr && device->HasOutputDevice(); }
+  bool Open(const std::filesystem::path& hostPath) override { return device != nullptr && device->Open(hostPath); }
+  bool SetTimeFormatSamples() override { return device->SetTimeFormatSamples(); }
+  std::optional<std::string> Play(std::function<void()> onComplete) override { return device->Play(std::move(onComplete)); }
+  std::int64_t LengthSamples() override { return device->LengthSamples(); }
+  std::int64_t PositionSamples() override { return device->PositionSamples(); }
+  bool Failed() override { return device->Failed(); }
+  void Stop() override { device->Stop(); }
+};
+
 class QtViewerTest : public ::testing::Test {
  protected:
-  QtViewerTest() : host{ui, run, temp, runner, nullptr, PICTCONV_EXE, nullptr, std::nullopt, {}, {}} {
-    settings.TextReaderFont = DefaultTextReaderFont();
-  }
+  QtViewerTest() { settings.TextReaderFont = DefaultTextReaderFont(); }
   ~QtViewerTest() override {
     for (QWidget* w : QApplication::topLevelWidgets()) w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -98,7 +130,14 @@ class QtViewerTest : public ::testing::Test {
   RunContext run{ui};
   Settings& settings = run.Settings;
   QProcessRunner runner;
-  ViewerHost host;
+  ScriptedUiWithViews windows{ui, settings};
+  TestAudio sound;
+  ViewerHost host{windows, run, temp, runner, nullptr, PICTCONV_EXE, sound, std::nullopt};
+  // The Qt view of a viewer's or reader's window.
+  template <typename View, typename Presenter>
+  View* ViewOf(const Presenter* presenter) const {
+    return presenter != nullptr ? qobject_cast<View*>(windows.views.WidgetOf(presenter->Self())) : nullptr;
+  }
 };
 
 }  // namespace quarnex::test

@@ -1,12 +1,14 @@
 // One real playback through Qt Multimedia into a null sink: a WAV and a VOC
 // play to their end, the player's wait ends, and the temporary WAV is gone.
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 
 #include <QMediaDevices>
 
 #include "qt_fixture.hpp"
 #include "support/wav_bytes.hpp"
 #include "viewers/qt/qt_audio_output.hpp"
+#include "viewers/qt/qt_audio_output_multimedia.hpp"
 
 namespace quarnex::test {
 using namespace quarnex::qt;  // the Qt views under test
@@ -31,7 +33,7 @@ class RealSound : public QtViewerTest {
 TEST_F(RealSound, AWavAndAVocPlayToTheirEnd) {
   TempDir dir;
   QtAudioOutput audio;
-  host.audio = &audio;
+  sound.device = &audio;
   EXPECT_TRUE(audio.HasOutputDevice());
   EXPECT_EQ(PlayWaveFile(host, run.Dos.ToDosPath(dir.Write("TONE.WAV", Wav8(8000, 11025)))), PlayResult::Played);
   EXPECT_FALSE(audio.UsesMediaPlayer());
@@ -56,10 +58,26 @@ TEST_F(RealSound, AWavAndAVocPlayToTheirEnd) {
 TEST_F(RealSound, AFileThatIsNoWavIsAnOpenError) {
   TempDir dir;
   QtAudioOutput audio;
-  host.audio = &audio;
+  sound.device = &audio;
   EXPECT_EQ(PlayWaveFile(host, run.Dos.ToDosPath(dir.Write("JUNK.WAV", "this is not a sound"))), PlayResult::Failed);
   EXPECT_EQ(ui.MessageTexts(),
             std::vector<std::string>{"Open Error - A waveForm output device is necessary to use this function."});
+}
+
+// The program's output: the sound module, loaded when the first sound plays,
+// plays a WAV to its end.
+TEST_F(RealSound, TheSoundModuleLoadedAtTheFirstSoundPlaysIt) {
+  TempDir dir;
+  const auto audio = NewAudioOutput(std::filesystem::path(QUARNEX_SOUND_MODULE));
+  sound.device = audio.get();
+  EXPECT_EQ(::dlopen(QUARNEX_SOUND_MODULE, RTLD_LAZY | RTLD_NOLOAD), nullptr);
+  EXPECT_EQ(PlayWaveFile(host, run.Dos.ToDosPath(dir.Write("TONE.WAV", Wav8(8000, 11025)))), PlayResult::Played);
+  EXPECT_TRUE(ui.messages.empty()) << (ui.messages.empty() ? "" : ui.messages[0].text);
+  EXPECT_EQ(audio->PositionSamples(), 0);  // stopped at the end
+  void* loaded = ::dlopen(QUARNEX_SOUND_MODULE, RTLD_LAZY | RTLD_NOLOAD);
+  EXPECT_NE(loaded, nullptr);
+  if (loaded != nullptr) ::dlclose(loaded);  // the reference taken just now
+  EXPECT_EQ(TempFiles(), 0u);
 }
 
 }  // namespace
