@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
   qt::InstallBrowseViews(qtUi);
   auto owner = std::make_unique<QWidget>();
   qtUi.SetMainWindow(owner.get());
-  BrowseEnvironment qtEnv{qtRun, qtAnswers, {}, {}, {}, [] { return ScreenSize{1280, 800}; }};
+  BrowseEnvironment qtEnv{qtRun, qtAnswers, {}, {}, {}, [] { return ScreenSize{1280, 800}; }, {}};
   BrowseWindows windows(qtEnv);
   MemoryListControl memory(84);
   BrowseList coreList(coreRun, coreAnswers, memory);

@@ -122,8 +122,8 @@ void BrowseWindow::OnOpen(WindowView& view) {
   state_.Window = view.Id();
   list_.SetOwner(view.Id());
 
-  view.SetCaption(kBrowseCaption);
-  shownTitle_ = kBrowseCaption;
+  shownTitle_ = Caption();
+  view.SetCaption(shownTitle_);
   Apply(kWindowGeometry, kCreationWindow);
   Apply(kBrowseListId, kCreationList);
   for (int i = 0; i < kBrowseButtonCount; ++i) {
@@ -194,16 +194,28 @@ void BrowseWindow::ChangeDirectory(bool force) {
   ShowTitle();
 }
 
+std::string CaptionWithDisc(const std::string& label, const std::string& caption) {
+  if (label.empty()) return caption;
+  const std::string shown =
+      label.size() <= kCaptionLabelLength ? label : CutText(label, kCaptionLabelLength - 3) + "...";
+  return shown + " - " + caption;
+}
+
+std::string BrowseWindow::Caption() const {
+  return CaptionWithDisc(env_.discLabel ? env_.discLabel() : std::string(), state_.Title);
+}
+
 void BrowseWindow::ShowTitle() {
-  if (view_ == nullptr || state_.Title == shownTitle_) return;
-  view_->SetCaption(state_.Title);
-  shownTitle_ = state_.Title;
+  const std::string caption = Caption();
+  if (view_ == nullptr || caption == shownTitle_) return;
+  view_->SetCaption(caption);
+  shownTitle_ = caption;
 }
 
 void BrowseWindow::ToggleDateColumn() {
   env_.run.Settings.BrowseColumns ^= kColumnDate;
   if (registry_ != nullptr && IsOpen()) {
-    registry_->ShowColumnChange();
+    registry_->ColumnsToggled();
   } else {
     ShowColumnChange();
   }
@@ -361,6 +373,11 @@ void BrowseWindows::OpenVirusInfo(VirusInfoWindow window) {
 
 void BrowseWindows::ShowColumnChange() {
   for (BrowseWindow* w : Open()) w->ShowColumnChange();
+}
+
+bool BrowseWindows::AnyOpen() const {
+  return !Open().empty() || std::any_of(virusWindows_.begin(), virusWindows_.end(),
+                                        [](const auto& w) { return w->IsOpen(); });
 }
 
 std::vector<BrowseWindow*> BrowseWindows::Open() const {

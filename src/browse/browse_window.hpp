@@ -144,7 +144,16 @@ struct BrowseEnvironment {
   BrowseActionHandler performAction;
   ArchiveInfoHandler showArchiveInfo;
   std::function<ScreenSize()> screenSize;
+  // The name of the window's disc (CP437) that every caption begins with
+  // when several discs may be open ("SHAREWARE 95 - Browse: Games"); unset
+  // or empty: the caption alone.
+  std::function<std::string()> discLabel;
 };
+
+// A disc's label in front of a caption; a long label is cut so that the
+// caption still shows in a title bar.
+inline constexpr std::size_t kCaptionLabelLength = 32;
+std::string CaptionWithDisc(const std::string& label, const std::string& caption);
 
 class BrowseWindows;
 
@@ -207,6 +216,8 @@ class BrowseWindow : public WindowPresenter {
   std::optional<std::uint16_t> SelectedRecNo() const;
   void Apply(int control, const Rect& rect);
   void ShowTitle();
+  // What the title bar shows: the disc's label, then the title.
+  std::string Caption() const;
   std::int16_t UsableDirectory(std::int16_t dir) const;
 
   // Forwards to the view's list once there is one.
@@ -262,16 +273,23 @@ class BrowseWindows {
   void OpenVirusInfo(VirusInfoWindow window);
 
   std::vector<BrowseWindow*> Open() const;
+  // A browse window or a virus information window of theirs is open.
+  bool AnyOpen() const;
   BrowseEnvironment& Environment() { return env_; }
   // BrowseColumns changed (Preferences, a Date button): every open window
   // shows the new columns at once.
   void ShowColumnChange();
+  // A Date button changed them: what shows it in every browse window of the
+  // program (those of other discs too); unset: this registry's windows.
+  void SetColumnsChanged(std::function<void()> everyWindow) { columnsChanged_ = std::move(everyWindow); }
+  void ColumnsToggled() { columnsChanged_ ? columnsChanged_() : ShowColumnChange(); }
 
  private:
   void Prune();
   BrowseEnvironment env_;
   std::vector<std::unique_ptr<BrowseWindow>> windows_;
   std::vector<std::unique_ptr<VirusInfoPresenter>> virusWindows_;
+  std::function<void()> columnsChanged_;
 };
 
 }  // namespace quarnex

@@ -7,6 +7,7 @@
 #include "common/cp437.hpp"
 #include "platform/index_folder.hpp"
 #include "platform/iso_image.hpp"
+#include "shelf/disc_label.hpp"
 #include "shelf/shelf_search.hpp"
 
 namespace quarnex {
@@ -37,9 +38,7 @@ std::vector<std::string> DiscsNamedBy(const std::string& path) {
 std::optional<ShelfDisc> DescribeShelfDisc(const std::string& location, std::string* problem) {
   ShelfDisc disc;
   disc.Location = ShelfLocation(location);
-  std::error_code ec;
-  const fs::path path(disc.Location);
-  disc.Label = fs::is_directory(path, ec) ? path.filename().string() : path.stem().string();
+  disc.Label = DiscLabel(disc.Location);
   auto session = ShelfDiscSession::Open(disc, problem);
   if (!session) return std::nullopt;
   CatalogStore& store = session->Run().Catalog;

@@ -14,7 +14,7 @@ namespace quarnex {
 std::vector<std::string> DiscsNamedBy(const std::string& path);
 
 // Opens the disc and describes it: its label (the folder's name, or the
-// image's without its extension), its file count and its main categories
+// image's volume name), its file count and its main categories
 // as the description. Nothing, with the reason in *problem, when the disc
 // cannot be opened.
 std::optional<ShelfDisc> DescribeShelfDisc(const std::string& location, std::string* problem);

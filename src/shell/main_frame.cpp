@@ -124,22 +124,22 @@ bool MainFrame::OpenCatalogWithRetry(WindowId owner) {
     open();
   }
   if (!ctx_.run.Catalog.IsCatalogOpen()) return false;
-  RememberOpenDisc();
+  RememberOpenDisc(ctx_);
   return true;
 }
 
-void MainFrame::RememberOpenDisc() {
-  const char letter = DriveLetterOf(ctx_.run.Settings.DriveIndex);
+void MainFrame::RememberOpenDisc(const ShellContext& opened) {
+  const char letter = DriveLetterOf(opened.run.Settings.DriveIndex);
   // The host root is no disc a person chose.
-  if (letter == ctx_.run.Dos.HostRootLetter()) return;
-  const auto folder = ctx_.run.Dos.DriveFolder(letter);
+  if (letter == opened.run.Dos.HostRootLetter()) return;
+  const auto folder = opened.run.Dos.DriveFolder(letter);
   if (!folder) return;
   std::error_code ec;
   const fs::path disc = fs::absolute(*folder, ec).lexically_normal();
   if (ec) return;
   // On the shelf, with the time of this opening (once a disc a run).
-  if (disc != shelfRemembered_) {
-    shelfRemembered_ = disc;
+  if (std::find(shelfRemembered_.begin(), shelfRemembered_.end(), disc) == shelfRemembered_.end()) {
+    shelfRemembered_.push_back(disc);
     RememberOnShelf(ctx_, disc);
   }
   if (!history_.recentDiscs.empty() && history_.recentDiscs.front() == disc) return;
@@ -167,7 +167,7 @@ bool MainFrame::DiscWindowsBusy() {
 }
 
 void MainFrame::ChooseDisc() {
-  if (DiscWindowsBusy()) return;
+  if (!(SeveralAtOnce() && PrimaryShowsADisc()) && DiscWindowsBusy()) return;
   const auto picked = ctx_.ui.PickDisc(kOpenDiscCaption, OpenDiscStartFolder(), kMainWindow);
   if (!picked || picked->empty()) return;
   std::error_code ec;
@@ -188,8 +188,37 @@ void MainFrame::OpenRecentDisc(std::size_t index) {
   }
 }
 
+bool MainFrame::PrimaryShowsADisc() const {
+  const DiscWindows* windows = discs_ != nullptr ? discs_->WindowsOf(ctx_) : nullptr;
+  return ctx_.run.Catalog.IsCatalogOpen() && windows != nullptr && windows->AnyOpen();
+}
+
+DiscOpening MainFrame::OpenBeside(const fs::path& disc, const DosSystem& mapped, bool addBrowseWindow) {
+  ShellContext* opened = discs_->OpenBeside(disc, mapped);
+  if (opened == nullptr) {
+    ShowMessage(ctx_.ui, "The catalog of " + disc.string() + " could not be opened.", kOpenDiscCaption,
+                MessageIcon::Exclamation);
+    return DiscOpening::NotOpened;
+  }
+  RememberOpenDisc(*opened);
+  if (addBrowseWindow) discs_->WindowsOf(*opened)->AddBrowseWindow(std::nullopt);
+  return DiscOpening::Opened;
+}
+
 DiscOpening MainFrame::OpenDisc(const fs::path& disc, bool addBrowseWindow) {
-  if (DiscWindowsBusy()) return DiscOpening::Busy;
+  std::optional<OpenDiscs::Opening> opening;
+  if (discs_ != nullptr) opening.emplace(*discs_);
+  if (SeveralAtOnce()) {
+    if (ShellContext* open = discs_->Find(disc)) {
+      RememberOpenDisc(*open);
+      if (addBrowseWindow) discs_->WindowsOf(*open)->AddBrowseWindow(std::nullopt);
+      return DiscOpening::Opened;
+    }
+  }
+  // Beside a disc that shows windows nothing closes; in place of one, its
+  // windows must be able to go.
+  const bool beside = SeveralAtOnce() && PrimaryShowsADisc();
+  if (!beside && DiscWindowsBusy()) return DiscOpening::Busy;
   std::error_code ec;
   if (!fs::exists(disc, ec)) {
     ShowMessage(ctx_.ui, "There is no folder or disc image " + disc.string() + ".", kOpenDiscCaption,
@@ -217,6 +246,7 @@ DiscOpening MainFrame::OpenDisc(const fs::path& disc, bool addBrowseWindow) {
                 kOpenDiscCaption, MessageIcon::Exclamation);
     return DiscOpening::NoIndex;
   }
+  if (beside) return OpenBeside(disc, trial, addBrowseWindow);
 
   if (closeDiscWindows_) closeDiscWindows_();
   ctx_.run.Catalog.ForgetDisc();
@@ -275,6 +305,9 @@ void MainFrame::OnDestroy() {
 }
 
 void MainFrame::OnMessageTaken(std::time_t now) {
+  // A disc beside the first whose last window has closed is freed, though
+  // not from inside a dialog or the wait for a program.
+  if (discs_ != nullptr && !(discWindowsBusy_ && discWindowsBusy_())) discs_->ReleaseUnused();
   const int second = SecondOf(now);
   if (second == lastSecond_) return;
   lastSecond_ = second;

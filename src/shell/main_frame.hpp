@@ -15,6 +15,7 @@
 #include "common/help_mode.hpp"
 #include "platform/fatal_io.hpp"
 #include "shell/disc_history.hpp"
+#include "shell/open_discs.hpp"
 #include "shell/program_status.hpp"
 #include "shell/shell_context.hpp"
 
@@ -92,7 +93,14 @@ class MainFrame {
   // disc's dialogs or programs are busy is told, and nothing changes. Then
   // the present disc's windows close, the catalog opens on the new disc and
   // a browse window shows it (command 201) unless addBrowseWindow is false.
+  // With the open discs given (UseOpenDiscs), a disc opened while the
+  // present one shows windows opens beside it in a context of its own, and
+  // nothing of the present disc closes; a disc open already gets another
+  // browse window.
   DiscOpening OpenDisc(const std::filesystem::path& disc, bool addBrowseWindow = true);
+  // The discs open at once (the program's); without them one disc is open at a time.
+  void UseOpenDiscs(OpenDiscs* discs) { discs_ = discs; }
+  OpenDiscs* Discs() const { return discs_; }
   // The discs opened lately, the last first: command kCmdRecentDiscFirst + i
   // opens entry i.
   const std::vector<std::filesystem::path>& RecentDiscs() const { return history_.recentDiscs; }
@@ -127,9 +135,14 @@ class MainFrame {
   void OpenRecentDisc(std::size_t index);
   // True (and told) while the present disc's windows cannot go.
   bool DiscWindowsBusy();
-  // The disc now on the CD-ROM letter goes to the top of the recent discs.
-  void RememberOpenDisc();
-  std::filesystem::path shelfRemembered_;  // the disc last put on the shelf
+  // The disc now on the CD-ROM letter of the context goes to the top of the
+  // recent discs, and on the shelf.
+  void RememberOpenDisc(const ShellContext& disc);
+  std::vector<std::filesystem::path> shelfRemembered_;  // the discs put on the shelf in this run
+  bool SeveralAtOnce() const { return discs_ != nullptr && discs_->SeveralAtOnce(); }
+  // The program's own context shows a disc in a window now.
+  bool PrimaryShowsADisc() const;
+  DiscOpening OpenBeside(const std::filesystem::path& disc, const DosSystem& mapped, bool addBrowseWindow);
   void SaveHistory();
 
   ShellContext& ctx_;
@@ -144,6 +157,7 @@ class MainFrame {
   std::function<bool()> discWindowsBusy_;
   std::function<void()> closeDiscWindows_;
   DiscHistory history_;
+  OpenDiscs* discs_ = nullptr;
 };
 
 // The front end's fatal-I/O handler: the run-time report in a message box,

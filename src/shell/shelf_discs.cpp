@@ -2,6 +2,7 @@
 
 #include "platform/disc_index_cache.hpp"
 #include "platform/index_folder.hpp"
+#include "shelf/disc_label.hpp"
 #include "shelf/shelf.hpp"
 #include "shelf/shelf_add.hpp"
 #include "shell/index_disc.hpp"
@@ -63,6 +64,8 @@ void RememberOnShelf(const ShellContext& ctx, const std::filesystem::path& disc)
     }
   }
   if (entry.Location.empty()) return;  // a disc that cannot be read is not put there
+  // A label kept from before (an image once went by its file name) follows the disc's volume name.
+  if (const std::string label = DiscLabel(disc); !label.empty()) entry.Label = label;
   entry.LastOpened = ShelfTimeNow();
   read.Contents.AddOrUpdate(entry);
   WriteShelf(RunShelfFile(ctx), read.Contents, nullptr);

@@ -99,7 +99,8 @@ class BrowseWindowTest : public BrowseFixture {
                                actions.push_back({&w, recNo, rec.Name});
                              },
                              [this](BrowseWindow& w, std::uint16_t recNo) { infos.push_back({&w, recNo, ""}); },
-                             [this] { return screen; }};
+                             [this] { return screen; },
+                             {}};
   }
 
   // A window set up on the recording view.
@@ -263,6 +264,41 @@ TEST_F(BrowseWindowTest, ChangeDirectory) {
   w.OnCommand(*view, kChdirButton);
   EXPECT_EQ(ui.progress.size(), loads + 1);
   EXPECT_EQ(w.List().Mark(1), 0);
+}
+
+// With several discs open every caption begins with its disc's label: at
+// set-up, after Chdir and after a search, the Part's caption behind it; a
+// label too long for a title bar is cut.
+TEST_F(BrowseWindowTest, CaptionsNameTheWindowsDisc) {
+  Open(Disc());
+  const std::string longLabel = "A VERY LONG VOLUME NAME OF FORTY CHARS!";
+  const struct {
+    std::string label;
+    std::string shown;
+  } cases[] = {{"SHAREWARE 95", "SHAREWARE 95"},
+               {std::string(kCaptionLabelLength, 'X'), std::string(kCaptionLabelLength, 'X')},
+               {longLabel, longLabel.substr(0, kCaptionLabelLength - 3) + "..."},
+               {"", ""}};
+  for (const auto& c : cases) {
+    env.emplace(Env());
+    env->discLabel = [&c] { return c.label; };
+    window = std::make_unique<BrowseWindow>(*env);
+    view = std::make_unique<RecordingBrowseView>(*window);
+    pickAnswer = 0;
+    window->OnOpen(*view);
+    const std::string prefix = c.shown.empty() ? "" : c.shown + " - ";
+    EXPECT_EQ(view->captions, (std::vector<std::string>{prefix + "Browse Catalog", prefix + "Browse: [Fun: Games]"}));
+    pickAnswer = 1;
+    window->OnCommand(*view, kChdirButton);
+    EXPECT_EQ(view->caption, prefix + "Browse: [Art: Pictures]");
+    ui.inputAnswers.push_back("*.ZIP");
+    window->OnCommand(*view, kCmdFileFind);
+    EXPECT_EQ(view->caption.substr(0, prefix.size()), prefix) << view->caption;
+    EXPECT_NE(view->caption, prefix + "Browse: [Art: Pictures]");
+    // The window's own title stays the Part's caption.
+    EXPECT_EQ(window->State().Title, view->caption.substr(prefix.size()));
+  }
+  EXPECT_EQ(CaptionWithDisc("DISC", "Hyper Search: CATS"), "DISC - Hyper Search: CATS");
 }
 
 TEST_F(BrowseWindowTest, SkipPickDirectoryOnASearchResultTakesTheFirstCategory) {

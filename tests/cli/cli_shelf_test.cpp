@@ -32,7 +32,8 @@ class CliShelf : public ::testing::Test {
       three.AddFile(1, "PLAY3.EXE", 12, 0x1B000000, "A disk game");
       ASSERT_TRUE(Succeeded(WriteDisc(three, root.path() / "three-tree", &built)));
       fs::create_directories(root.path() / "images");
-      ASSERT_EQ(MakeIso(root.path() / "three-tree", root.path() / "images" / "THREE.iso", IsoKind::PlainLevel1), "");
+      ASSERT_EQ(MakeIso(root.path() / "three-tree", root.path() / "images" / "THREE.iso", IsoKind::PlainLevel1, "THREE"),
+                "");
     }
   }
   CliRun Cli(const std::vector<std::string>& args) { return RunCliArgs(args); }
@@ -91,7 +92,7 @@ TEST_F(CliShelf, AddListAndRemoveLeaveTheDiscsAlone) {
 
 TEST_F(CliShelf, AFolderOfImagesAddsEveryImage) {
   if (!HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
-  fs::copy_file(root.path() / "images" / "THREE.iso", root.path() / "images" / "FOUR.iso");
+  ASSERT_EQ(MakeIso(root.path() / "three-tree", root.path() / "images" / "FOUR.iso", IsoKind::PlainLevel1, "FOUR"), "");
   WriteHostFile(root.path() / "images" / "notes.txt", "not a disc");
   const CliRun add = Cli({"shelf", "add", Disc("images")});
   ASSERT_EQ(add.code, 0) << add.err;

@@ -149,10 +149,14 @@ TEST_F(IndexDiscTest, AddDiscsPutsEachOnTheShelfIndexingThoseWithoutAnIndexAndOp
   EXPECT_TRUE(read.Contents.Discs[1].LastOpened.empty());
   EXPECT_TRUE(CachedIndexOf(tree.path()).has_value());
 
+  // Opening it gives the time, and a label kept from before becomes its own again.
+  read.Contents.Discs[1].Label = "stale label";
+  ASSERT_TRUE(WriteShelf(RunShelfFile(run_->Context()), read.Contents, nullptr));
   RememberOnShelf(run_->Context(), tree.path());
   read = ReadShelf(RunShelfFile(run_->Context()));
   ASSERT_EQ(read.Contents.Discs.size(), 2U);
   EXPECT_EQ(read.Contents.Discs[1].LastOpened.size(), 16U) << read.Contents.Discs[1].LastOpened;
+  EXPECT_EQ(read.Contents.Discs[1].Label, tree.path().filename().string());
 
   // Cancel in the indexing window stops the adding.
   TempDir other;

@@ -87,9 +87,9 @@ inline std::string CueTime(std::size_t sectors) {
 // Makes the image of `folder` as dir/base.* in the case's form; "" or what
 // went wrong. *image is the file to open (the CUE of a BIN/CUE).
 inline std::string MakeImage(const std::filesystem::path& folder, const std::filesystem::path& dir, const std::string& base,
-                             const ImageCase& c, std::filesystem::path* image) {
+                             const ImageCase& c, std::filesystem::path* image, const std::string& volumeId = "") {
   const std::filesystem::path iso = dir / (base + ".iso");
-  if (std::string made = MakeIso(folder, iso, c.kind); !made.empty()) return made;
+  if (std::string made = MakeIso(folder, iso, c.kind, volumeId); !made.empty()) return made;
   *image = iso;
   if (c.form == ImageForm::Iso) return "";
   std::string bytes;

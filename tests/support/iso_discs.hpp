@@ -23,8 +23,11 @@ inline const char* IsoKindName(IsoKind kind) { return kind == IsoKind::PlainLeve
 inline bool HaveXorriso() { return std::system("xorriso -version >/dev/null 2>&1") == 0; }
 
 // Runs xorriso without a shell; "" or what went wrong.
-inline std::string MakeIso(const std::filesystem::path& folder, const std::filesystem::path& iso, IsoKind kind) {
+// A volume id, when given, names the volume (else xorriso's default).
+inline std::string MakeIso(const std::filesystem::path& folder, const std::filesystem::path& iso, IsoKind kind,
+                           const std::string& volumeId = "") {
   std::vector<std::string> args = {"xorriso", "-as", "mkisofs", "-quiet", "-o", iso.string()};
+  if (!volumeId.empty()) args.insert(args.end(), {"-V", volumeId});
   if (kind == IsoKind::PlainLevel1) {
     args.insert(args.end(), {"-iso-level", "1", "--norock"});
   } else {

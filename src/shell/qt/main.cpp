@@ -22,7 +22,9 @@
 #include "settings/settings.hpp"
 #include "shell/main_frame.hpp"
 #include "shell/main_menu.hpp"
+#include "shell/qt/disc_session.hpp"
 #include "shell/qt/main_window.hpp"
+#include "shell/open_discs.hpp"
 #include "shell/qt/shelf_host.hpp"
 #include "shell/qt/option_commands.hpp"
 #include "ui/qt/qt_ui.hpp"
@@ -113,6 +115,34 @@ std::filesystem::path FindPictconv() {
   return "pictconv";
 }
 
+// Every disc open at once gets its windows and file actions (the program's
+// own disc first); the main window's commands reach the first disc, and
+// the browse columns follow Preferences on every disc.
+void InstallDiscSessions(quarnex::OpenDiscs& discs, quarnex::MainFrame& frame, quarnex::qt::DiscServices services,
+                         bool browseAtStart) {
+  using namespace quarnex;
+  // The services live as long as the sessions that use them.
+  auto shared = std::make_shared<qt::DiscServices>(std::move(services));
+  const auto showColumns = [&discs] {
+    for (ShellContext* disc : discs.All()) discs.WindowsOf(*disc)->ShowColumnChange();
+  };
+  shared->columnsChanged = showColumns;
+  discs.SetWindowsFactory(
+      [shared](ShellContext& disc) { return std::make_unique<qt::DiscSession>(*shared, disc); });
+  frame.UseOpenDiscs(&discs);
+  DiscWindows& first = *discs.WindowsOf(discs.Primary());
+  // The start-up report times the main window and the open catalog; the
+  // browse window would wait there for its Pick Directory.
+  if (browseAtStart) frame.SetBrowseWindowFactory([&first] { first.AddBrowseWindow(std::nullopt); });
+  frame.SetColumnsChanged(showColumns);
+  // Before another disc takes the first one's letter its windows close, but
+  // not from inside a dialog or the wait for a program (a nested event
+  // loop): the code that waits there still uses them. Nor is a disc freed then.
+  frame.SetDiscWindows(
+      [] { return QApplication::activeModalWidget() != nullptr || QThread::currentThread()->loopLevel() > 1; },
+      [&first] { first.CloseAll(); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,43 +192,16 @@ int main(int argc, char** argv) {
   // The sound output outlives the player windows, which the main window
   // deletes with itself. Qt Multimedia comes in when a sound first plays.
   const std::unique_ptr<AudioOutput> audio = qt::NewAudioOutput();
-  // The browse windows' Action and Info reach the file actions once the
-  // main window, which owns their windows, is built.
-  FileActions* fileActions = nullptr;
-  BrowseActionHandler performAction = [&fileActions](BrowseWindow& w, std::uint16_t recNo, const FileRecord& rec) {
-    if (fileActions != nullptr) fileActions->PerformBrowseAction({w.Window(), w.List().HyperHits()}, recNo, rec);
-  };
-  ArchiveInfoHandler showArchiveInfo = [&fileActions](BrowseWindow& w, std::uint16_t recNo) {
-    if (fileActions != nullptr) fileActions->ShowArchiveInfo(w.Window(), recNo);
-  };
-  // The browse windows outlive the main window, whose children their views
-  // are. Chdir runs PICKDIR owned by the browse window.
   qt::InstallBrowseViews(ui);
-  UiSeam& shellUi = run.Context().ui;
-  CatalogStore& store = run.Store();
-  BrowseWindows browseWindows(BrowseEnvironment{
-      run.Run(), shellUi,
-      [&shellUi, &store](WindowId owner, std::int16_t current) {
-        return static_cast<std::int16_t>(PickDirectory(shellUi, store.Categories(), owner, current));
-      },
-      performAction, showArchiveInfo, [] { return qt::PrimaryScreenSize(); }});
-
   MainFrame frame(run.Context());
   qt::MainWindow window(frame);
   ui.SetMainWindow(&window);
   // The viewers, players, archive windows and other programs of the file
   // actions; their temporary files go into a folder of this run.
   RunTempFolder temp;
-  ProgramRunner programRunner(run.Run().Dos, ui, processes, FindDosbox());
-  qt::ViewerHost viewerHost{ui, run.Run(), temp, processes, &window, FindPictconv(), *audio, std::nullopt};
-  qt::DesktopActions desktop(ui, run.Run().Dos, run.Run().Settings, store, viewerHost, programRunner);
-  fileActions = &desktop.actions;
-  // The start-up report times the main window and the open catalog; the
-  // browse window would wait there for its Pick Directory.
-  if (!args->startupReport) frame.SetBrowseWindowFactory([&browseWindows] { browseWindows.Add(kMainWindow); });
-  // Preferences' columns show in the open browse windows at once (their
-  // fonts, as the browse font's Part has it, only in windows opened later).
-  frame.SetColumnsChanged([&browseWindows] { browseWindows.ShowColumnChange(); });
+  OpenDiscs discs(run.Context());
+  InstallDiscSessions(discs, frame, qt::DiscServices{ui, processes, *audio, temp, &window, FindPictconv(), FindDosbox(), {}},
+                      !args->startupReport);
   // The option dialogs and the fonts of the Options menu.
   qt::OptionCommands options(run.Context(), [&ui](WindowId id) { return ui.WidgetOf(id); });
   options.Install(frame);
@@ -209,16 +212,10 @@ int main(int argc, char** argv) {
   // Then every window of the seam (viewers, text readers, status and
   // archive windows) closes with the main window.
   frame.AddQuitHook([&ui] { ui.CloseAllWindows(); });
-  // Before another disc takes the letter its windows close, but not from
-  // inside a dialog or the wait for a program (a nested event loop): the code
-  // that waits there still uses them.
-  frame.SetDiscWindows(
-      [] { return QApplication::activeModalWidget() != nullptr || QThread::currentThread()->loopLevel() > 1; },
-      [&ui] { ui.CloseAllWindows(); });
 
   // The shelf: its window from the Quarnex menu and at a start without a
   // DISC; discs dropped on the main window go on it.
-  qt::ShelfHost shelf(run.Context(), frame, browseWindows, &window);
+  qt::ShelfHost shelf(run.Context(), frame, discs, &window);
   frame.SetCommandHandler(kCmdShelf, [&shelf] { shelf.Show(); });
   window.SetDropHandler([&shelf](const std::vector<std::string>& paths) { shelf.AddDroppedDiscs(paths); });
   frame.AddQuitHook([&shelf] {

@@ -6,14 +6,11 @@
 
 namespace quarnex::qt {
 
-ShelfHost::ShelfHost(ShellContext& ctx, MainFrame& frame, BrowseWindows& browseWindows, QWidget* mainWindow)
-    : ctx_(ctx), frame_(frame), browseWindows_(browseWindows), mainWindow_(mainWindow) {}
+ShelfHost::ShelfHost(ShellContext& ctx, MainFrame& frame, OpenDiscs& discs, QWidget* mainWindow)
+    : ctx_(ctx), frame_(frame), discs_(discs), mainWindow_(mainWindow) {}
 
 ShelfHost::~ShelfHost() = default;
 
-bool ShelfHost::IsOpenDisc(const ShelfDisc& disc) const {
-  return ctx_.disc && ctx_.run.Catalog.IsCatalogOpen() && ShelfKey(ctx_.disc->string()) == ShelfKey(disc.Location);
-}
 
 void ShelfHost::Show() {
   if (!window_) {
@@ -41,12 +38,11 @@ void ShelfHost::Show() {
 }
 
 void ShelfHost::OpenResult(const ShelfDisc& disc, int recNo) {
-  if (!IsOpenDisc(disc) && frame_.OpenDisc(disc.Location, false) != DiscOpening::Opened) return;
-  if (recNo >= 0) {
-    browseWindows_.AddAtFile(static_cast<std::uint16_t>(recNo), kMainWindow);
-  } else {
-    browseWindows_.Add(kMainWindow);
-  }
+  if (discs_.Find(disc.Location) == nullptr && frame_.OpenDisc(disc.Location, false) != DiscOpening::Opened) return;
+  ShellContext* open = discs_.Find(disc.Location);
+  DiscWindows* windows = open != nullptr ? discs_.WindowsOf(*open) : nullptr;
+  if (windows == nullptr) return;
+  windows->AddBrowseWindow(recNo >= 0 ? std::optional<std::uint16_t>(static_cast<std::uint16_t>(recNo)) : std::nullopt);
   if (window_) window_->Reload();
 }
 

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "browse/browse_window.hpp"
 #include "shelf/qt/shelf_window.hpp"
 #include "shell/main_frame.hpp"
+#include "shell/open_discs.hpp"
 #include "shell/shell_context.hpp"
 
 namespace quarnex::qt {
 
 class ShelfHost {
  public:
-  ShelfHost(ShellContext& ctx, MainFrame& frame, BrowseWindows& browseWindows, QWidget* mainWindow);
+  ShelfHost(ShellContext& ctx, MainFrame& frame, OpenDiscs& discs, QWidget* mainWindow);
   ~ShelfHost();
 
   void Show();
@@ -26,11 +26,10 @@ class ShelfHost {
 
  private:
   void OpenResult(const ShelfDisc& disc, int recNo);
-  bool IsOpenDisc(const ShelfDisc& disc) const;
 
   ShellContext& ctx_;
   MainFrame& frame_;
-  BrowseWindows& browseWindows_;
+  OpenDiscs& discs_;
   QWidget* mainWindow_;
   std::unique_ptr<ShelfWindow> window_;
 };

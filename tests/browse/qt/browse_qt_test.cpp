@@ -46,7 +46,7 @@ class BrowseQtTest : public DiscFixture {
     return view;
   }
 
-  BrowseEnvironment env{run, ui, {}, {}, {}, [] { return ScreenSize{800, 600}; }};
+  BrowseEnvironment env{run, ui, {}, {}, {}, [] { return ScreenSize{800, 600}; }, {}};
   std::unique_ptr<BrowseWindow> window;
   qt::BrowseWindowView* view = nullptr;
 };

@@ -39,7 +39,7 @@ class BrowseRun {
                                     pickAnswers.pop_front();
                                     return dir;
                                   },
-                                  {}, {}, [] { return qt::PrimaryScreenSize(); }}) {
+                                  {}, {}, [] { return qt::PrimaryScreenSize(); }, {}}) {
     ui.UseDos(run.Run().Dos);
     run.Run().FatalIo = [this](const IoError& error) { ReportFatalIo(ui, error); };
     PrepareRun(run.Context());

@@ -102,7 +102,7 @@ main=$(wait_window QuarnScout) || fail "no main window"
 pick=$(wait_window "Pick Directory") || fail "no Pick Directory"
 shot "$pick" 01-pick-directory
 keys "$pick" Return
-browse=$(wait_window "Browse: .*") || fail "no browse window"
+browse=$(wait_window ".* - Browse: .*") || fail "no browse window"
 shot "$browse" 02-browse
 on_screen "$browse" "the browse window"
 
@@ -186,7 +186,7 @@ pick=$(wait_window "Pick Directory") || fail "no Pick Directory for the second b
 keys "$pick" Return
 second=
 for _ in $(seq 100); do
-  second=$(xdotool search --onlyvisible --name "^Browse: .*" | grep -v "^$browse\$" | tail -1 || true)
+  second=$(xdotool search --onlyvisible --name "^.* - Browse: .*" | grep -v "^$browse\$" | tail -1 || true)
   [ -n "$second" ] && break
   sleep 0.1
 done

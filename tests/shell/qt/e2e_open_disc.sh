@@ -30,7 +30,7 @@ rm -rf "$screens/logs/e2e_open_disc"
 # The discs: the demo disc as an image and as a folder, side by side.
 mkdir -p "$work/discs" "$work/user" "$work/empty"
 cp -r "$disc" "$work/discs/DEMO"
-xorriso -as mkisofs -quiet -o "$work/discs/DEMO.iso" "$disc" >"$work/xorriso.log" 2>&1
+xorriso -as mkisofs -quiet -V DEMO_IMAGE -o "$work/discs/DEMO.iso" "$disc" >"$work/xorriso.log" 2>&1
 # The person's own folders: the chooser starts in the home folder, and the
 # file dialog's state stays in this run.
 export HOME=$work/user XDG_CONFIG_HOME=$work/user/.config
@@ -83,12 +83,13 @@ shot "$open" open-disc-04-chooser-in-home
 choose "$open" "$work/discs/DEMO.iso"
 pick=$(wait_window "Pick Directory") || fail "the image did not open (no Pick Directory)"
 keys "$pick" Return
-browse=$(wait_window "Browse: .*") || fail "no browse window on the image"
+browse=$(wait_window "DEMO_IMAGE - Browse: .*") || fail "no browse window on the image (captioned by its volume name)"
 shot "$browse" open-disc-05-browse-window-image
 no_window "File Error" || fail "a File Error after Open Disc"
 
 # 4. The menu lists the image; Open Disc starts in its folder and takes the
-# folder copy, whose browse window replaces the image's.
+# folder copy, which opens beside the image: both browse windows stay, each
+# caption naming its disc.
 keys "$main" alt+q
 sleep 0.5
 shot root open-disc-06-quarnex-menu-recent
@@ -100,22 +101,28 @@ shot "$open" open-disc-07-chooser-remembers-folder
 choose "$open" "$work/discs/DEMO"
 pick=$(wait_window "Pick Directory") || fail "the folder did not open (no Pick Directory)"
 keys "$pick" Return
-wait_window "Browse: .*" >/dev/null || fail "no browse window on the folder"
+folderBrowse=$(wait_window "DEMO - Browse: .*") || fail "no browse window on the folder (captioned by its name)"
 sleep 0.5
-[ "$(xdotool search --onlyvisible --name '^Browse: ' | wc -l)" = 1 ] || fail "the image's browse window stayed open"
+[ "$(xdotool search --onlyvisible --name '^.* - Browse: ' | wc -l)" = 2 ] || fail "the image's browse window did not stay open"
+xdotool windowmove "$folderBrowse" 420 430
+sleep 0.5
+shot root open-disc-12-two-discs-open-at-once
 grep -q "^disc=$work/discs/DEMO\$" "$work/home/QRNDISCS.LST" || fail "the folder is not in QRNDISCS.LST: $(cat "$work/home/QRNDISCS.LST")"
 grep -q "^folder=$work/discs\$" "$work/home/QRNDISCS.LST" || fail "the last folder is not in QRNDISCS.LST"
 
-# 5. A second browse window; its Date button takes the date column away in
-# both windows at once (the columns are the program's option).
-first=$(wait_window "Browse: .*")
+# 5. The image's window goes; its disc stays the main window's. A second
+# browse window of the main window is on the image again; its Date button
+# takes the date column away in every window at once (the columns are the
+# program's option), the other disc's too.
+keys "$browse" alt+F4
+for _ in $(seq 50); do [ "$(xdotool search --onlyvisible --name '^.* - Browse: ' | wc -l)" = 1 ] && break; sleep 0.1; done
+[ "$(xdotool search --onlyvisible --name '^.* - Browse: ' | wc -l)" = 1 ] || fail "the image's browse window did not close"
+first=$folderBrowse
 keys "$main" alt+t Return
 pick=$(wait_window "Pick Directory") || fail "no Pick Directory for the second browse window"
 keys "$pick" Return
-for _ in $(seq 300); do [ "$(xdotool search --onlyvisible --name '^Browse: ' | wc -l)" = 2 ] && break; sleep 0.1; done
-second=$(xdotool search --onlyvisible --name '^Browse: ' | grep -vx "$first" | tail -1)
-[ -n "$second" ] || fail "no second browse window"
-xdotool windowmove "$second" 420 430
+second=$(wait_window "DEMO_IMAGE - Browse: .*") || fail "no second browse window on the main window's disc"
+xdotool windowmove "$first" 420 430
 sleep 0.5
 shot root open-disc-10-two-browse-windows-with-dates
 xdotool mousemove --window "$second" 300 295 click 1

@@ -43,7 +43,7 @@ main=$(wait_window QuarnScout) || fail "no main window"
 pick=$(wait_window "Pick Directory") || fail "no Pick Directory for the first browse window"
 shot "$pick" 01a-pick-directory
 keys "$pick" Return
-browse=$(wait_window "Browse: .*") || fail "no browse window after Pick Directory"
+browse=$(wait_window ".* - Browse: .*") || fail "no browse window after Pick Directory"
 shot "$browse" 01b-browse-window
 sleep 1
 no_window "File Error" || fail "the demo disc did not open"
@@ -133,7 +133,7 @@ app=$!; pids+=($app)
 main=$(wait_window QuarnScout) || fail "no main window on the copied disc"
 pick=$(wait_window "Pick Directory") || fail "no Pick Directory on the copied disc"
 keys "$pick" Return
-browse=$(wait_window "Browse: .*") || fail "no browse window"
+browse=$(wait_window ".* - Browse: .*") || fail "no browse window"
 shot "$browse" 13-browse-window-damaged-disc
 # Options > Save Options (the last item) writes QRNSCOUT.CFG.
 keys "$main" alt+o Up Return

@@ -69,7 +69,7 @@ app=$!; pids+=($app)
 main=$(wait_window QuarnScout) || fail "no main window"
 pick=$(wait_window "Pick Directory") || fail "no Pick Directory"
 keys "$pick" Return
-browse=$(wait_window "Browse: .*") || fail "no browse window"
+browse=$(wait_window ".* - Browse: .*") || fail "no browse window"
 
 # HyperSearch "cats or dogs": more than 50 references ask first.
 keys "$browse" alt+s Return
@@ -80,7 +80,7 @@ keys "$hyp" Return
 over=$(wait_window "Search Overflow") || fail "no Search Overflow for more than 50 references"
 shot "$over" road-02-srchovr
 keys "$over" Return
-browse=$(wait_window "Hyper Search: CATS OR DOGS") || fail "the list is not titled Hyper Search: CATS OR DOGS"
+browse=$(wait_window ".* - Hyper Search: CATS OR DOGS") || fail "the list is not titled Hyper Search: CATS OR DOGS"
 shot "$browse" road-03-hypersearch-list
 
 # PUSS.GIF, the second line: the action button reads "View". Help mode

@@ -8,7 +8,9 @@
 #    opens it from the cache without a question.
 # 2. The shelf of three discs (a folder, an ISO, a BIN/CUE): the window at a
 #    start without a DISC, find as you type, a search over the shelf, and a
-#    result opened in a browse window of its disc.
+#    result opened in a browse window of its disc; a result of another disc
+#    opens that disc beside the first, each browse window's caption naming
+#    its disc (the folder's name, the images' volume names).
 # Every window is saved in SCREENS_DIR as shelf-*.png.
 set -euo pipefail
 quarnex=$1 cli=$2 disc=$3 screens=$4
@@ -46,8 +48,10 @@ for d in range(60):
 PY
 xorriso -as mkisofs -quiet -o "$work/discs/BARE.iso" "$work/bare" >"$work/xorriso.log" 2>&1
 cp -r "$disc" "$work/discs/DEMO"
-xorriso -as mkisofs -quiet -o "$work/discs/DEMOISO.iso" "$disc" >>"$work/xorriso.log" 2>&1
-python3 - "$work/discs/DEMOISO.iso" "$work/discs/DEMOBIN.bin" "$work/discs/DEMOBIN.cue" <<'PY'
+# Each image with a volume name of its own: the shelf and the captions show it.
+xorriso -as mkisofs -quiet -V DEMO_ISO -o "$work/discs/DEMOISO.iso" "$disc" >>"$work/xorriso.log" 2>&1
+xorriso -as mkisofs -quiet -V DEMO_BIN -o "$work/bin-source.iso" "$disc" >>"$work/xorriso.log" 2>&1
+python3 - "$work/bin-source.iso" "$work/discs/DEMOBIN.bin" "$work/discs/DEMOBIN.cue" <<'PY'
 import sys
 iso, bin_path, cue = sys.argv[1:]
 def bcd(n): return (n // 10) << 4 | n % 10
@@ -83,7 +87,7 @@ fi
 pick=$(wait_window "Pick Directory") || fail "the indexed disc did not open"
 shot "$pick" shelf-03-indexed-disc-opens
 keys "$pick" Return
-browse=$(wait_window "Browse: .*") || fail "no browse window on the indexed disc"
+browse=$(wait_window ".* - Browse: .*") || fail "no browse window on the indexed disc"
 shot "$browse" shelf-04-indexed-disc-browsed
 kill "$app"; wait "$app" 2>/dev/null || true
 ls "$XDG_CACHE_HOME/quarnex/discs/"*/00INDEX/0CDINDEX.DAT >/dev/null 2>&1 || fail "no index in the cache"
@@ -120,8 +124,17 @@ sleep 3
 shot "$shelf" shelf-07-search-over-the-shelf
 # Enter opens the first hit in a browse window of its disc, at its file.
 keys "$shelf" Return
-browse=$(wait_window "Browse: .*" 1) || fail "the result did not open"
+browse=$(wait_window "DEMO - Browse: .*" 1) || fail "the result did not open in the folder's browse window"
 shot "$browse" shelf-08-result-opened
+# The last hit is on an image: its disc opens beside the folder, whose
+# windows stay.
+keys "$shelf" End Return
+other=$(wait_window "DEMO_(ISO|BIN) - Browse: .*") || fail "the other disc's result did not open in a window of its own disc"
+[ "$(xdotool search --onlyvisible --name '^DEMO - Browse: ' | grep -c .)" -eq 2 ] || fail "the folder's windows did not stay open"
+xdotool windowmove "$other" 300 360
+sleep 0.5
+shot "$other" shelf-09-other-disc-result-opened
+shot root shelf-10-two-discs-open-at-once
 kill "$app"; wait "$app" 2>/dev/null || true
 grep -q "reachable" <(QUARNEX_HOME="$work/home2" "$cli" shelf list) || fail "shelf list shows nothing"
 echo "e2e_shelf: passed"
