@@ -6,6 +6,7 @@
 
 #include "common/text.hpp"
 #include "platform/dos_files.hpp"
+#include "platform/file_replacement.hpp"
 
 namespace quarnex {
 namespace {
@@ -80,7 +81,13 @@ CopyResult CopyOneFile(CatalogStore& store, const Settings& settings, UiSeam& ui
 
   const std::string targetPath = AddBackslash(settings.CopyPath.Text()) + file.Name;
   if (SameFile(machine.Dos, sourcePath, targetPath)) return CopyResult::TargetCreateFailed;
-  auto target = DosFile::Open(machine.Dos, targetPath, DosFile::Mode::CreateTruncate);
+  // The copy is written beside the target and takes its name only when it is
+  // complete: a cancelled or failed copy leaves a file of that name as it was.
+  const std::optional<std::filesystem::path> targetHost = machine.Dos.ResolveForCreate(targetPath);
+  if (!targetHost) return CopyResult::TargetCreateFailed;
+  std::optional<FileReplacement> replacement = FileReplacement::Begin(*targetHost);
+  if (!replacement) return CopyResult::TargetCreateFailed;
+  auto target = DosFile::OpenHost(machine.Dos, replacement->TempPath(), DosFile::Mode::CreateTruncate);
   if (!target) return CopyResult::TargetCreateFailed;
 
   std::vector<std::uint8_t> buffer(static_cast<std::size_t>(CopyBufferSize(largestBlock)));
@@ -102,8 +109,7 @@ CopyResult CopyOneFile(CatalogStore& store, const Settings& settings, UiSeam& ui
     done += got;
     if (got < static_cast<std::int64_t>(buffer.size())) break;
     if (ui.ProgressCancelled(progress)) {
-      CloseCopied(machine, *target);
-      (void)DeleteFile(machine.Dos, targetPath);
+      target->Close();
       return CopyResult::Cancelled;
     }
   }
@@ -111,7 +117,7 @@ CopyResult CopyOneFile(CatalogStore& store, const Settings& settings, UiSeam& ui
   // that takes no dates still has the file.
   if (const auto modified = source->Modified()) (void)target->SetModified(*modified);
   CloseCopied(machine, *target);
-  return CopyResult::Done;
+  return replacement->Commit() ? CopyResult::Done : CopyResult::WriteError;
 }
 
 void CopyFiles(CatalogStore& store, const Settings& settings, UiSeam& ui, std::span<const std::int32_t> list) {

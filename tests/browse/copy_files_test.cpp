@@ -142,6 +142,26 @@ TEST_F(CopyFilesTest, CancelKeepsTheFilesCompleteAndRemovesThePartOne) {
   }
 }
 
+// A copy that does not finish leaves a file of that name as it was: the
+// new content takes the name only once it is complete.
+TEST_F(CopyFilesTest, AnOlderFileStaysWholeWhenItsCopyIsCancelled) {
+  Open(GamesDisc());
+  const std::vector<std::int32_t> list = {2};  // BIG.DAT: checks 1 before it, 2 and 3 inside it
+  for (const int cancelAt : {2, 3}) {
+    SCOPED_TRACE(cancelAt);
+    WriteHost(CopyFolder() / "BIG.DAT", "the older file");
+    ui.messages.clear();
+    ui.cancelChecks = 0;
+    ui.cancelAtCheck = cancelAt;
+    CopyFiles(store, run.Settings, ui, list);
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Copying cancelled: 0 of 1 files copied."});
+    EXPECT_EQ(ReadHost(CopyFolder() / "BIG.DAT"), "the older file");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(CopyFolder())) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"BIG.DAT"}) << "nothing of the copy is left beside it";
+  }
+}
+
 TEST_F(CopyFilesTest, AFailureBeforeTheCancelIsStillReported) {
   Open(GamesDisc());
   // GONE.TXT fails; the cancel comes inside BIG.DAT.
