@@ -267,7 +267,7 @@ TEST_F(BrowseWindowTest, ChangeDirectory) {
 }
 
 // With several discs open every caption begins with its disc's label: at
-// set-up, after Chdir and after a search, the Part's caption behind it; a
+// set-up, after Chdir and after a search, the window's own caption behind it; a
 // label too long for a title bar is cut.
 TEST_F(BrowseWindowTest, CaptionsNameTheWindowsDisc) {
   Open(Disc());
@@ -295,7 +295,7 @@ TEST_F(BrowseWindowTest, CaptionsNameTheWindowsDisc) {
     window->OnCommand(*view, kCmdFileFind);
     EXPECT_EQ(view->caption.substr(0, prefix.size()), prefix) << view->caption;
     EXPECT_NE(view->caption, prefix + "Browse: [Art: Pictures]");
-    // The window's own title stays the Part's caption.
+    // The window's own title stays the caption without the label.
     EXPECT_EQ(window->State().Title, view->caption.substr(prefix.size()));
   }
   EXPECT_EQ(CaptionWithDisc("DISC", "Hyper Search: CATS"), "DISC - Hyper Search: CATS");
