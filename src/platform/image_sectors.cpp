@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "common/text.hpp"
+#include "platform/host_read.hpp"
 #include "platform/image_track_files.hpp"
 
 namespace quarnex {
@@ -46,20 +46,7 @@ std::unique_ptr<ImageSectors> ImageSectors::Open(const fs::path& file, std::stri
 std::int64_t ImageSectors::Read(std::uint64_t offset, std::span<std::uint8_t> out) const {
   if (offset >= layout_.dataSize) return 0;
   const std::uint64_t want = std::min<std::uint64_t>(out.size(), layout_.dataSize - offset);
-  if (!Raw()) {
-    std::size_t done = 0;
-    while (done < want) {
-      const ssize_t n = ::pread(fd_, out.data() + done, static_cast<std::size_t>(want) - done,
-                                static_cast<off_t>(layout_.start + offset + done));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return -1;
-      }
-      if (n == 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    return static_cast<std::int64_t>(done);
-  }
+  if (!Raw()) return ReadHostBytes(fd_, layout_.start + offset, out.first(static_cast<std::size_t>(want)));
   // Raw sectors: whole sectors are read in blocks, and their data parts copied out.
   constexpr std::uint64_t kSectorsPerRead = 32;
   thread_local std::vector<std::uint8_t> raw;
@@ -72,16 +59,9 @@ std::int64_t ImageSectors::Read(std::uint64_t offset, std::span<std::uint8_t> ou
     raw.resize(static_cast<std::size_t>(sectors * layout_.stride));
     const std::uint64_t first = layout_.start + sector * layout_.stride;
     // The last sector of the data may be cut; read what the file holds of it.
-    std::size_t got = 0;
-    while (got < raw.size()) {
-      const ssize_t n = ::pread(fd_, raw.data() + got, raw.size() - got, static_cast<off_t>(first + got));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return -1;
-      }
-      if (n == 0) break;
-      got += static_cast<std::size_t>(n);
-    }
+    const std::int64_t read = ReadHostBytes(fd_, first, raw);
+    if (read < 0) return -1;
+    const auto got = static_cast<std::size_t>(read);
     bool progressed = false;
     for (std::uint64_t s = 0; s < sectors && done < want; ++s) {
       const std::uint64_t from = s * layout_.stride + layout_.dataOffset + (s == 0 ? within : 0);
