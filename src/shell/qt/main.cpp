@@ -26,6 +26,7 @@
 #include "shell/qt/main_window.hpp"
 #include "shell/open_discs.hpp"
 #include "shell/qt/shelf_host.hpp"
+#include "shelf/qt/shelf_window.hpp"
 #include "shell/qt/option_commands.hpp"
 #include "ui/qt/qt_ui.hpp"
 #include "shell/start_up.hpp"
@@ -215,12 +216,11 @@ int main(int argc, char** argv) {
 
   // The shelf: its window from the Quarnex menu and at a start without a
   // DISC; discs dropped on the main window go on it.
-  qt::ShelfHost shelf(run.Context(), frame, discs, &window);
+  qt::InstallShelfView(ui);
+  qt::ShelfHost shelf(run.Context(), frame, discs);
   frame.SetCommandHandler(kCmdShelf, [&shelf] { shelf.Show(); });
   window.SetDropHandler([&shelf](const std::vector<std::string>& paths) { shelf.AddDroppedDiscs(paths); });
-  frame.AddQuitHook([&shelf] {
-    if (shelf.Window() != nullptr) shelf.Window()->close();
-  });
+  frame.AddQuitHook([&shelf] { shelf.Close(); });
 
   // The desktop session ending asks the exit question too.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&frame, &window](QSessionManager& manager) {
