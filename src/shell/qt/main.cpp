@@ -32,7 +32,6 @@
 #include "shell/start_up.hpp"
 #include "ui/qt/artwork.hpp"
 #include "ui/qt/artwork_style.hpp"
-#include "ui/qt/help_window.hpp"
 #include "actions/qt/process_runner.hpp"
 #include "actions/file_actions.hpp"
 #include "actions/program_runner.hpp"
@@ -180,15 +179,6 @@ int main(int argc, char** argv) {
   PrepareRun(run.Context());
   QApplication::setWindowIcon(qt::ArtworkIcon(QStringLiteral("quarnex")));
 
-  // Built when help is first asked for: most runs never need it, and its
-  // browser is a good part of the start's cost.
-  std::optional<qt::HelpWindow> help;
-  ui.SetHelp({[&help](int context) { (help ? *help : help.emplace()).ShowContext(context); },
-              [&help] { (help ? *help : help.emplace()).ShowIndex(); },
-              [&help] {
-                if (help) help->Quit();
-              }});
-
   qt::ProcessRunner processes;  // outlives the windows, whose going ends its waits
   // The sound output outlives the player windows, which the main window
   // deletes with itself. Qt Multimedia comes in when a sound first plays.
@@ -204,14 +194,14 @@ int main(int argc, char** argv) {
   InstallDiscSessions(discs, frame, qt::DiscServices{ui, processes, *audio, temp, &window, FindPictconv(), FindDosbox(), {}},
                       !args->startupReport);
   // The option dialogs and the fonts of the Options menu.
-  qt::OptionCommands options(run.Context(), [&ui](WindowId id) { return ui.WidgetOf(id); });
+  qt::OptionCommands options(run.Context(), ui);
   options.Install(frame);
   // Programs started and waited for run in local event loops; when the main
   // window goes, their waits end first, so that their callers remove their
   // temporary files before the program ends.
   frame.AddQuitHook([&processes] { processes.EndAllWaits(); });
   // Then every window of the seam (viewers, text readers, status and
-  // archive windows) closes with the main window.
+  // archive windows, the shelf) closes with the main window.
   frame.AddQuitHook([&ui] { ui.CloseAllWindows(); });
 
   // The shelf: its window from the Quarnex menu and at a start without a
@@ -220,7 +210,6 @@ int main(int argc, char** argv) {
   qt::ShelfHost shelf(run.Context(), frame, discs);
   frame.SetCommandHandler(kCmdShelf, [&shelf] { shelf.Show(); });
   window.SetDropHandler([&shelf](const std::vector<std::string>& paths) { shelf.AddDroppedDiscs(paths); });
-  frame.AddQuitHook([&shelf] { shelf.Close(); });
 
   // The desktop session ending asks the exit question too.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&frame, &window](QSessionManager& manager) {
