@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <functional>
@@ -115,6 +116,37 @@ TEST(WindowsThroughTheSeam, EveryDialogAndWindowShowsAsOneOfTheSeams) {
   stray.show();
   QApplication::processEvents();
   EXPECT_EQ(watch.strays, (std::vector<std::string>{"QDialog \"Stray\""}));
+}
+
+// A message of the core is CP437 bytes; one that names a host path (the
+// shelf's) is shown as the host spells it.
+TEST(WindowsThroughTheSeam, AMessageInTheHostsTextShowsAsTheHostSpellsIt) {
+  qt::QtUi ui;
+  const struct {
+    std::string text;
+    bool hostText;
+    QString shown;
+  } cases[] = {
+      {"/media/Disque \xC3\xA9t\xC3\xA9 is not reachable now.", true, QString::fromUtf8("/media/Disque \xC3\xA9t\xC3\xA9 is not reachable now.")},
+      {"\x80\x82 is CP437", false, QString::fromUtf8("\xC3\x87\xC3\xA9 is CP437")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    QString text;
+    QString caption;
+    OnNextModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      text = box->text();
+      caption = box->windowTitle();
+      box->done(QMessageBox::Ok);
+    });
+    MessageRequest request{c.text, "Quarnex Shelf", MessageIcon::Information, MessageButtons::Ok, kMainWindow};
+    request.hostText = c.hostText;
+    EXPECT_EQ(ui.ShowMessage(request), kIdOk);
+    EXPECT_EQ(text, c.shown);
+    EXPECT_EQ(caption, "Quarnex Shelf");
+  }
 }
 
 }  // namespace
