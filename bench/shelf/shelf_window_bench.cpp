@@ -43,16 +43,20 @@ int main(int argc, char** argv) {
 
   quarnex::qt::QtUi ui;
   quarnex::qt::InstallShelfView(ui);
-  quarnex::qt::ShelfSearchRunner work;
   std::vector<double> open;
+  std::unique_ptr<quarnex::qt::ShelfSearchRunner> work;
   std::unique_ptr<quarnex::ShelfWindowPresenter> presenter;
   quarnex::qt::ShelfWindow* window = nullptr;
   for (int i = 0; i < runs; ++i) {
+    // The last window and its work go first (a reading of names still
+    // running ends with it).
     presenter.reset();
-    QApplication::processEvents();  // the last window goes
+    work.reset();
+    QApplication::processEvents();
     QElapsedTimer timer;
     timer.start();
-    presenter = std::make_unique<quarnex::ShelfWindowPresenter>(ui, work, made.File(), quarnex::ShelfActions{});
+    work = std::make_unique<quarnex::qt::ShelfSearchRunner>();
+    presenter = std::make_unique<quarnex::ShelfWindowPresenter>(ui, *work, made.File(), quarnex::ShelfActions{});
     presenter->Show();
     QApplication::processEvents();
     open.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
