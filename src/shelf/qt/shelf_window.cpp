@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <memory>
 #include <set>
 
 #include "ui/qt/qt_ui.hpp"
@@ -23,11 +24,14 @@
 
 namespace quarnex::qt {
 
-ShelfWindow::ShelfWindow(WindowId id, ShelfWindowPresenter& presenter, QWidget* parent)
-    : QWidget(parent, Qt::Window), id_(id), presenter_(&presenter) {
+ShelfWindow::ShelfWindow(WindowId id, ShelfWindowPresenter& presenter, QWidget* parent,
+                         std::shared_ptr<QByteArray> place)
+    : QWidget(parent, Qt::Window), id_(id), presenter_(&presenter), place_(std::move(place)) {
   setObjectName(QString::fromLatin1(ResourceName(kShelfResource)));
   setAttribute(Qt::WA_DeleteOnClose);
   BuildLayout();
+  // The window comes back where the person left the last one.
+  if (place_ != nullptr && !place_->isEmpty()) restoreGeometry(*place_);
 }
 
 ShelfWindow::~ShelfWindow() { Closed(kIdCancel); }
@@ -51,7 +55,9 @@ void ShelfWindow::Close(int result) {
 void ShelfWindow::Closed(int result) {
   // The presenter hears of the end once, whoever closed the window.
   ShelfWindowPresenter* presenter = std::exchange(presenter_, nullptr);
-  if (presenter != nullptr) presenter->OnClosed(result);
+  if (presenter == nullptr) return;
+  if (place_ != nullptr && opened_) *place_ = saveGeometry();
+  presenter->OnClosed(result);
 }
 
 void ShelfWindow::closeEvent(QCloseEvent* event) {
@@ -262,8 +268,10 @@ void ShelfWindow::RemoveSelected() {
 }
 
 void InstallShelfView(QtUi& ui) {
-  ui.RegisterView(kShelfResource, [](QWidget* owner, WindowId id, WindowPresenter& presenter,
-                                     const WindowRequest&) -> QWidget* {
+  // Where the last window stood, for as long as the seam keeps the factory.
+  auto place = std::make_shared<QByteArray>();
+  ui.RegisterView(kShelfResource, [place](QWidget* owner, WindowId id, WindowPresenter& presenter,
+                                          const WindowRequest&) -> QWidget* {
     auto* shelf = dynamic_cast<ShelfWindowPresenter*>(&presenter);
     if (shelf == nullptr) {
       presenter.OnClosed(kIdCancel);
@@ -271,7 +279,7 @@ void InstallShelfView(QtUi& ui) {
     }
     // No parent: a window of its own beside the browse windows, which goes
     // with the program.
-    auto* window = new ShelfWindow(id, *shelf);
+    auto* window = new ShelfWindow(id, *shelf, nullptr, place);
     if (owner != nullptr) window->setWindowIcon(owner->windowIcon());
     QPointer<ShelfWindow> alive(window);
     window->Open();

@@ -3,7 +3,9 @@
 // over the results, the search row, and a status line. It shows what its
 // presenter says and forwards what the person does; the searching runs in
 // the presenter's ShelfWork.
+#include <QByteArray>
 #include <QWidget>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,10 @@ class ShelfWindow : public QWidget, public WindowView, public ShelfView {
   Q_OBJECT
 
  public:
-  ShelfWindow(WindowId id, ShelfWindowPresenter& presenter, QWidget* parent = nullptr);
+  // place: where the last shelf window stood, kept for the next one (its
+  // saveGeometry), or nullptr.
+  ShelfWindow(WindowId id, ShelfWindowPresenter& presenter, QWidget* parent = nullptr,
+              std::shared_ptr<QByteArray> place = nullptr);
   ~ShelfWindow() override;
 
   // The presenter's set-up; the window shows at its end.
@@ -88,6 +93,7 @@ class ShelfWindow : public QWidget, public WindowView, public ShelfView {
 
   WindowId id_;
   ShelfWindowPresenter* presenter_;
+  std::shared_ptr<QByteArray> place_;
   bool opened_ = false;
   ShelfTableModel model_;
   QSortFilterProxyModel* sorted_ = nullptr;

@@ -180,6 +180,7 @@ TEST_F(ShelfWindowTest, OpensThroughTheSeamBesideTheMainWindowAndComesBackWithWh
   QTRY_COMPARE_WITH_TIMEOUT(Lines(window->Results()), (QStringList{"BETA", "PACMAN.ZIP"}), 5000);
 
   // Esc closes it; the presenter hears of it once.
+  window->resize(640, 420);
   QTest::keyClick(window, Qt::Key_Escape);
   QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 5000);
   EXPECT_FALSE(presenter->IsOpen());
@@ -189,6 +190,7 @@ TEST_F(ShelfWindowTest, OpensThroughTheSeamBesideTheMainWindowAndComesBackWithWh
   presenter->Show();
   window = dynamic_cast<qt::ShelfWindow*>(ui.WidgetOf(presenter->Self()));
   ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->size(), QSize(640, 420)) << "where the person left the last one";
   EXPECT_EQ(window->FindField()->text(), "pac");
   EXPECT_EQ(window->SearchField()->text(), "*.ZIP");
   EXPECT_EQ(Lines(window->Results()), (QStringList{"BETA", "PACMAN.ZIP"}));
