@@ -396,7 +396,7 @@ TEST_F(UnzipCommandTest, NamesMatchWithoutCaseAndInFolders) {
   TempDir scratch;
   scratch.Write("sub/Inner.Txt", "in a folder");
   scratch.Write("TOP.TXT", "top");
-  ASSERT_EQ(RunTool({"zip", "-q", "-r", "a.zip", "sub", "TOP.TXT"}, scratch.path()), 0);
+  ASSERT_EQ(RunInFolder({"zip", "-q", "-r", "a.zip", "sub", "TOP.TXT"}, scratch.path()), 0);
   fs::create_directory(dir.path() / "out");
   UnzipRequest r{scratch.path() / "a.zip", {"INNER.TXT", "top.txt"}, dir.path() / "out", {}, nullptr};
   const UnzipResult result = UnzipMembers(r);
@@ -412,7 +412,7 @@ TEST_F(UnzipCommandTest, ProgressFollowsEachBlockAndAStopLeavesNoFile) {
   std::string big(700000, '\0');
   for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 7919) >> 3);
   scratch.Write("BIG.DAT", big);
-  ASSERT_EQ(RunTool({"zip", "-q", "-0", "a.zip", "SMALL.TXT", "BIG.DAT"}, scratch.path()), 0);
+  ASSERT_EQ(RunInFolder({"zip", "-q", "-0", "a.zip", "SMALL.TXT", "BIG.DAT"}, scratch.path()), 0);
   std::vector<std::string> seen;
   int stopAt = 0;  // the call that says stop; 0: none
   UnzipRequest r{scratch.path() / "a.zip", {"SMALL.TXT", "BIG.DAT"}, dir.path(), {}, nullptr};
@@ -445,7 +445,7 @@ TEST_F(UnzipCommandTest, ProgressFollowsEachBlockAndAStopLeavesNoFile) {
 TEST_F(UnzipCommandTest, RefusalsLeaveNoFile) {
   TempDir scratch;
   scratch.Write("A.TXT", std::string(5000, 'a'));
-  ASSERT_EQ(RunTool({"zip", "-q", "a.zip", "A.TXT"}, scratch.path()), 0);
+  ASSERT_EQ(RunInFolder({"zip", "-q", "a.zip", "A.TXT"}, scratch.path()), 0);
   std::string bytes = ReadHostFile(scratch.path() / "a.zip");
   // A flipped byte in the stored data breaks the checksum.
   std::string damaged = bytes;
