@@ -119,6 +119,43 @@ TEST_F(ExtractionTest, MembersOfAnArchiveOnADiscImageComeOutAndNoCopyStays) {
   ExpectCleanWork();
 }
 
+// An archive on an image is copied out before UNZIP reads it: a large one
+// shows the wait window with its bytes, and Cancel there stops at once,
+// says nothing and leaves no copy.
+TEST_F(ExtractionTest, TheCopyOutOfAnImageShowsItsBytesAndTakesACancel) {
+  BuildGames();
+  Open();
+  ImageDrive image;
+  if (const std::string why = image.Map(run.Dos, 'D', disc.path()); !why.empty()) GTEST_SKIP() << why;
+  store.OpenCatalog('D');
+  ASSERT_TRUE(store.IsCatalogOpen());
+  ui.progress.clear();
+  ui.cancelAtCheck = 1;
+  Actions().ActOnMember(9, Ref({"GAMES.ZIP", "README.TXT"}));
+  EXPECT_TRUE(ui.messages.empty()) << ui.MessageTexts()[0];
+  EXPECT_TRUE(recorder.calls.empty());
+  EXPECT_TRUE(unzip.runs.empty());
+  ASSERT_EQ(ui.progress.size(), 1u);
+  const ProgressRecord& wait = ui.progress[0];
+  EXPECT_TRUE(wait.cancellable);
+  EXPECT_TRUE(wait.workInCallersThread);
+  const std::string size = std::to_string(fs::file_size(disc.path() / "ARC" / "GAMES.ZIP"));
+  using Update = std::pair<int, std::string>;
+  EXPECT_EQ(wait.updates, (std::vector<Update>{{1, "GAMES.ZIP"}, {2, size + " of " + size + " bytes"}}));
+  EXPECT_TRUE(ui.AllProgressClosed());
+  EXPECT_EQ(image.CopiesLeft(), 0u);
+  ExpectCleanWork();
+  // Not cancelled, the copy's wait closes before UNZIP's opens.
+  ui.cancelAtCheck = 0;
+  ui.progress.clear();
+  Actions().ActOnMember(9, Ref({"GAMES.ZIP", "README.TXT"}));
+  ASSERT_EQ(recorder.calls.size(), 1u);
+  EXPECT_EQ(recorder.calls[0].content, "hello from the archive\r\n");
+  EXPECT_EQ(ui.progress.size(), 2u);
+  EXPECT_TRUE(ui.AllProgressClosed());
+  EXPECT_EQ(image.CopiesLeft(), 0u);
+}
+
 TEST_F(ExtractionTest, MemberNestedTwoDeepIsExtractedThroughItsArchives) {
   BuildGames();
   Open();
