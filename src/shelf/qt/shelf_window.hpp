@@ -24,7 +24,7 @@ namespace quarnex::qt {
 
 class QtUi;
 
-class ShelfWindow : public QWidget, public WindowView, public ShelfView {
+class ShelfWindow : public QWidget, public ControlFreeView, public ShelfView {
   Q_OBJECT
 
  public:
@@ -52,19 +52,7 @@ class ShelfWindow : public QWidget, public WindowView, public ShelfView {
   // WindowView
   WindowId Id() const override { return id_; }
   void SetCaption(const std::string& caption) override;
-  std::string Text(int) const override { return {}; }
-  void SetText(int, const std::string&) override {}
-  void SetHostText(int, const std::string&) override {}
-  bool IsChecked(int) const override { return false; }
-  void SetChecked(int, bool) override {}
-  void SetEnabled(int, bool) override {}
-  void SetFocus(int) override {}
-  void SetItems(int, const std::vector<std::string>&) override {}
-  int Selection(int) const override { return -1; }
-  void SetSelection(int, int) override {}
   void Repaint() override { update(); }
-  void StartTimer(int, int) override {}
-  void StopTimer(int) override {}
   void Close(int result) override;
 
   // ShelfView
