@@ -50,7 +50,8 @@ void ShelfWindowPresenter::Close() {
 
 void ShelfWindowPresenter::AddDroppedDiscs(const std::vector<std::string>& paths) {
   const std::vector<std::string> problems = actions_.addDiscs ? actions_.addDiscs(paths) : std::vector<std::string>{};
-  ShowProblems(problems);
+  // Over the main window, where they were dropped.
+  ShowProblems(problems, kMainWindow);
   Show();
 }
 
@@ -273,7 +274,7 @@ void ShelfWindowPresenter::OnOpenDisc(int disc) {
   const ShelfDisc d = discs_[static_cast<std::size_t>(disc)];
   if (!reachable_[static_cast<std::size_t>(disc)]) {
     MessageRequest request{d.Location + " is not reachable now.", kShelfCaption, MessageIcon::Information,
-                           MessageButtons::Ok, self_ == kNoWindow ? kMainWindow : self_};
+                           MessageButtons::Ok, Owner()};
     request.hostText = true;
     ui_.ShowMessage(request);
     return;
@@ -301,7 +302,7 @@ void ShelfWindowPresenter::OnOpenResult(int line) {
 }
 
 void ShelfWindowPresenter::OnAddDiscs(bool folder) {
-  const WindowId owner = self_ == kNoWindow ? kMainWindow : self_;
+  const WindowId owner = Owner();
   std::vector<std::string> paths;
   if (folder) {
     if (const auto dir = ui_.PickFolder(kAddFolderCaption, {}, owner)) paths.push_back(dir->string());
@@ -313,14 +314,14 @@ void ShelfWindowPresenter::OnAddDiscs(bool folder) {
   SetStatus("Adding discs...");
   const std::vector<std::string> problems = actions_.addDiscs(paths);
   Reload();
-  ShowProblems(problems);
+  ShowProblems(problems, Owner());
 }
 
 void ShelfWindowPresenter::OnRemoveDiscs(const std::vector<int>& discs) {
   if (discs.empty()) return;
   const ShelfRead read = ReadShelf(shelfFile_);
   if (read.Status == ShelfReadStatus::Unreadable) {
-    ShowProblems({read.Error});
+    ShowProblems({read.Error}, Owner());
     return;
   }
   Shelf shelf = read.Contents;
@@ -329,17 +330,16 @@ void ShelfWindowPresenter::OnRemoveDiscs(const std::vector<int>& discs) {
       shelf.Remove(discs_[static_cast<std::size_t>(disc)].Location);
   }
   std::string error;
-  if (!WriteShelf(shelfFile_, shelf, &error)) ShowProblems({error});
+  if (!WriteShelf(shelfFile_, shelf, &error)) ShowProblems({error}, Owner());
   Reload();
 }
 
-void ShelfWindowPresenter::ShowProblems(const std::vector<std::string>& problems) {
+void ShelfWindowPresenter::ShowProblems(const std::vector<std::string>& problems, WindowId owner) {
   if (problems.empty()) return;
   std::string text;
   for (const std::string& p : problems) text += (text.empty() ? "" : "\n") + p;
   // Trimmed as a whole, as the window showed them.
-  MessageRequest request{Trimmed(text), kShelfCaption, MessageIcon::Exclamation, MessageButtons::Ok,
-                         self_ == kNoWindow ? kMainWindow : self_};
+  MessageRequest request{Trimmed(text), kShelfCaption, MessageIcon::Exclamation, MessageButtons::Ok, owner};
   request.hostText = true;
   ui_.ShowMessage(request);
 }

@@ -154,7 +154,9 @@ class ShelfWindowPresenter : public WindowPresenter, public ShelfWorkListener {
   void AddResult(ShelfResultLine line, ResultTarget target);
   void StartReadingNames();
   std::vector<ShelfDisc> ReachableDiscs() const;
-  void ShowProblems(const std::vector<std::string>& problems);
+  void ShowProblems(const std::vector<std::string>& problems, WindowId owner);
+  // The owner of what the window shows: the window, or the main window while it is closed.
+  WindowId Owner() const { return self_ == kNoWindow ? kMainWindow : self_; }
 
   UiSeam& ui_;
   ShelfWork& work_;

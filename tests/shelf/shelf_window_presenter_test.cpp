@@ -320,8 +320,14 @@ TEST_F(ShelfPresenterTest, DroppedDiscsGoOnTheShelfAndShowIt) {
   EXPECT_EQ(added, (std::vector<std::string>{Place("NEW")}));
   ASSERT_EQ(ui.messages.size(), 1U);
   EXPECT_EQ(ui.messages[0].text, "first problem\nsecond problem");
-  EXPECT_EQ(ui.messages[0].owner, kMainWindow) << "no shelf window yet";
-  EXPECT_NE(TheWindow(), nullptr);
+  EXPECT_EQ(ui.messages[0].owner, kMainWindow);
+  ASSERT_NE(TheWindow(), nullptr);
+  // Dropped again with the shelf window open: still over the main window,
+  // where they were dropped, and the same window shows.
+  presenter.AddDroppedDiscs({Place("OTHER")});
+  ASSERT_EQ(ui.messages.size(), 2U);
+  EXPECT_EQ(ui.messages[1].owner, kMainWindow);
+  EXPECT_EQ(ui.OpenWindows(ResourceId::ShelfWindow).size(), 1U);
 }
 
 TEST_F(ShelfPresenterTest, AShelfWithoutAReachableDiscSaysSo) {

@@ -102,6 +102,7 @@ TEST(WindowsThroughTheSeam, EveryDialogAndWindowShowsAsOneOfTheSeams) {
     QApplication::processEvents();
     ASSERT_NE(ui.Help(), nullptr);
     EXPECT_TRUE(ui.Help()->isVisible());
+    EXPECT_EQ(ui.Help()->CurrentPage(), qt::HelpWindow::TopicUrl(8));
     EXPECT_TRUE(ui.Knows(ui.WidgetOf(shelf.Self())));
     EXPECT_EQ(watch.shown.size(), 2U);
     EXPECT_TRUE(watch.strays.empty()) << watch.strays.front();
