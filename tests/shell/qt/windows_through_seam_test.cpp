@@ -11,7 +11,10 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -148,6 +151,36 @@ TEST(WindowsThroughTheSeam, AMessageInTheHostsTextShowsAsTheHostSpellsIt) {
     EXPECT_EQ(text, c.shown);
     EXPECT_EQ(caption, "Quarnex Shelf");
   }
+}
+
+// What the watch above sees only for the dialogs a test opens holds for the
+// sources as a whole: a modal dialog runs in the seam's one loop, and no
+// view opens a box or a file dialog of Qt's on its own.
+TEST(WindowsThroughTheSeam, NoSourceRunsAModalLoopOfItsOwn) {
+  const std::filesystem::path src = std::filesystem::path(QUARNEX_RESOURCES_DIR).parent_path();
+  ASSERT_TRUE(std::filesystem::is_directory(src / "ui" / "qt")) << src;
+  const std::regex ownDialog(R"(\b(QMessageBox|QFileDialog|QInputDialog|QFontDialog|QColorDialog)::)"
+                             R"((warning|information|critical|question|about\w*|get\w+)\s*\()");
+  const std::regex ownLoop(R"((\.|->)exec\s*\(\s*\))");
+  // The seam's loop itself, and the event loops that wait for a program or
+  // a thread (no window of their own).
+  const std::regex waitLoop(R"(\bloop\.exec\s*\(\s*\))");
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
+    const std::string ext = entry.path().extension().string();
+    if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".hpp")) continue;
+    const std::string name = std::filesystem::relative(entry.path(), src).generic_string();
+    std::ifstream in(entry.path());
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      if (line.find("exec") == std::string::npos && line.find("::") == std::string::npos) continue;
+      const bool loop = std::regex_search(line, ownLoop) && !std::regex_search(line, waitLoop);
+      if (std::regex_search(line, ownDialog) || (loop && name != "ui/qt/qt_ui.cpp")) {
+        found.push_back(name + ":" + std::to_string(number) + ": " + line);
+      }
+    }
+  }
+  EXPECT_TRUE(found.empty()) << found.front();
 }
 
 }  // namespace
