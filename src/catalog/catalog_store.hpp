@@ -113,6 +113,9 @@ class CatalogStore {
   void ForgetDisc();
   bool IsCatalogOpen() const { return open_; }
   bool IsDiscPresent() const;
+  // The CD-ROM letter the catalog was opened on: where its disc's files
+  // are, even after the program's letter was set to another since.
+  char DiscLetter() const { return paths_.BuiltFor; }
 
   const CatalogPaths& Paths() const { return paths_; }
   // Whether OpenCatalog looks for local copies in the current directory (on
