@@ -227,6 +227,48 @@ TEST_F(OpenDiscsTest, ADiscIsNotFreedWhileItOpens) {
   EXPECT_EQ(discs_->Find(second), nullptr);
 }
 
+// Export from a window names its listing in that window's disc's DOS view:
+// in the second disc's view the first disc's folder is no longer on the
+// CD-ROM letter, so a listing put there must not land on the second disc.
+TEST_F(OpenDiscsTest, SaveAsOfAnExportIsAskedInItsOwnDiscsDosView) {
+  const fs::path first = tmp_.path() / "FIRST";
+  const fs::path second = tmp_.path() / "SECOND";
+  WriteDisc(first);
+  WriteDisc(second, SoundsDisc());
+  MainFrame& frame = Started(first);
+  ShellContext& primary = discs_->Primary();
+  ASSERT_EQ(frame.OpenDisc(second), DiscOpening::Opened);
+  ShellContext& beside = *discs_->Find(second);
+  BrowseWindow& firstWindow = *BrowseOf(primary).Open()[0];
+  BrowseWindow& secondWindow = *BrowseOf(beside).Open()[0];
+
+  struct Case {
+    BrowseWindow* window;
+    ShellContext* disc;
+    fs::path picked;  // the host file the person points at in Save As
+    const char* listed;
+  };
+  const Case cases[] = {
+      {&secondWindow, &beside, first / "SOUNDS.LST", "BEEP.WAV"},
+      {&firstWindow, &primary, second / "GAMES.LST", "PLAY.ZIP"},
+  };
+  for (const Case& c : cases) {
+    ui_.saveViews.clear();
+    ui_.messages.clear();
+    ViewOf(*c.window).Press(kCmdMarkAll);
+    ui_.saveHostAnswers.push_back(c.picked);
+    ViewOf(*c.window).Press(kCmdExport);
+    ASSERT_EQ(ui_.saveViews.size(), 1U) << c.listed;
+    EXPECT_EQ(ui_.saveViews[0], &c.disc->run.Dos) << c.listed;
+    EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{kExportDoneMessage}) << c.listed;
+    ASSERT_TRUE(fs::exists(c.picked)) << c.picked;
+    EXPECT_NE(ReadHostFile(c.picked).find(c.listed), std::string::npos) << ReadHostFile(c.picked);
+  }
+  // Nothing went onto the disc that holds the letter in the other view.
+  EXPECT_FALSE(fs::exists(second / "SOUNDS.LST"));
+  EXPECT_FALSE(fs::exists(first / "GAMES.LST"));
+}
+
 // The CD-ROM letter set again in the retry dialog is the program's (and its
 // first disc's): a disc open beside keeps the letter it was opened on in its
 // own DOS layer, and its copies read from there, not from the new letter.

@@ -174,7 +174,6 @@ int main(int argc, char** argv) {
   qt::QtUi ui;
   ShellRun run(ui, StartOptions{ProgramDirectory(), args->disc});
   run.Context().index = args->index;
-  ui.UseDos(run.Run().Dos);
   run.Run().FatalIo = [&ui](const IoError& error) { ReportFatalIo(ui, error); };
   PrepareRun(run.Context());
   QApplication::setWindowIcon(qt::ArtworkIcon(QStringLiteral("quarnex")));

@@ -59,7 +59,6 @@ TEST(DiscSessionQt, EachDiscsWindowsAreItsOwnAndALastClosedWindowFreesItsDisc) {
   // As the program's main builds them.
   qt::QtUi ui;
   ShellRun run(ui, StartOptions{tmp.path() / "home", tmp.path() / "FIRST"});
-  ui.UseDos(run.Run().Dos);
   run.Run().FatalIo = ThrowFatalIoRaised;
   PrepareRun(run.Context());
   qt::InstallBrowseViews(ui);
