@@ -220,7 +220,7 @@ void ImageOpen(benchmark::State& state, int folders) {
       state.SkipWithError("the image cannot be opened");
       break;
     }
-    entries = CountEntries(*opened, opened->Root());
+    entries = CountEntries(**opened, (*opened)->Root());
     benchmark::DoNotOptimize(entries);
   }
   state.counters["entries"] = static_cast<double>(entries);

@@ -37,10 +37,10 @@ std::unique_ptr<ImageSectors> ImageSectors::OverDescriptor(int fd, const SectorL
   return std::unique_ptr<ImageSectors>(new ImageSectors(fd, layout));
 }
 
-std::unique_ptr<ImageSectors> ImageSectors::Open(const fs::path& file, std::string* problem) {
-  TrackFile track;
-  if (!FindDataTrack(file, &track, problem)) return nullptr;
-  return std::unique_ptr<ImageSectors>(new ImageSectors(track.fd, track.layout));
+DosResult<std::unique_ptr<ImageSectors>> ImageSectors::Open(const fs::path& file) {
+  const DosResult<TrackFile> track = FindDataTrack(file);
+  if (!track) return track.Error();
+  return std::unique_ptr<ImageSectors>(new ImageSectors(track->fd, track->layout));
 }
 
 std::int64_t ImageSectors::Read(std::uint64_t offset, std::span<std::uint8_t> out) const {

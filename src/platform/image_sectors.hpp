@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+#include "platform/dos_result.hpp"
+
 namespace quarnex {
 
 // The name patterns of disc image files, for file choosers, and the test
@@ -30,9 +32,9 @@ class ImageSectors {
   ~ImageSectors();
 
   // Opens `file` as an .iso, a BIN (with or without its CUE), a CUE naming
-  // its BIN, or an NRG image. On failure returns nothing and sets *problem
-  // to a line naming the file and the cause.
-  static std::unique_ptr<ImageSectors> Open(const std::filesystem::path& file, std::string* problem);
+  // its BIN, or an NRG image. A failure's message is a line naming the file
+  // and the cause.
+  static DosResult<std::unique_ptr<ImageSectors>> Open(const std::filesystem::path& file);
   // The same over bytes already laid out in an open descriptor (taken over).
   static std::unique_ptr<ImageSectors> OverDescriptor(int fd, const SectorLayout& layout);
 
