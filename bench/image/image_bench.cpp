@@ -134,15 +134,22 @@ Discs& TheDiscs() {
   return discs;
 }
 
-void FileFindOn(benchmark::State& state, int which) {
+void FileFindFor(benchmark::State& state, int which, const char* pattern) {
   Discs& d = TheDiscs();
   std::size_t hits = 0;
   for (auto _ : state) {
-    hits = FindFiles(d.Store(which), d.ui, kMainWindow, "*.ZIP").size();
+    hits = FindFiles(d.Store(which), d.ui, kMainWindow, pattern).size();
     benchmark::DoNotOptimize(hits);
   }
   state.counters["hits"] = static_cast<double>(hits);
 }
+
+// 1,024 archives: the 512th hit comes a quarter into the table, and the rest
+// of it is read without a record being looked at.
+void FileFindOn(benchmark::State& state, int which) { FileFindFor(state, which, "*.ZIP"); }
+
+// Ten hits spread over the table: every record is looked at.
+void FileFindFewOn(benchmark::State& state, int which) { FileFindFor(state, which, "F1234?.*"); }
 
 void DescriptionSearchOn(benchmark::State& state, int which) {
   Discs& d = TheDiscs();
@@ -232,7 +239,7 @@ void Register() {
     const char* name;
     void (*run)(benchmark::State&, int);
   };
-  const Group groups[] = {{"InfoProcess", InfoProcessOn}, {"FileFind", FileFindOn},
+  const Group groups[] = {{"InfoProcess", InfoProcessOn}, {"FileFind", FileFindOn}, {"FileFindFewHits", FileFindFewOn},
                           {"DescriptionSearch", DescriptionSearchOn}, {"HyperSearch16", HyperSearchOn},
                           {"ReadThrough", ReadThroughOn}};
   for (const Group& g : groups) {
