@@ -1,15 +1,11 @@
 #include "platform/iso_image.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
-#include <system_error>
 
 #include "common/dos_alias.hpp"
 #include "common/text.hpp"
@@ -406,41 +402,5 @@ std::optional<IsoExtent> IsoImage::ExtentPastEnd(const IsoNode& file) const {
 }
 
 int IsoImage::DuplicateDescriptor() const { return ::fcntl(sectors_->Descriptor(), F_DUPFD_CLOEXEC, 0); }
-
-namespace {
-
-Status ExtractInto(const IsoImage& image, const IsoNode& dir, const fs::path& folder) {
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) return Status::Failed(folder.string() + ": " + ec.message());
-  std::vector<std::uint8_t> buf(1 << 16);
-  for (const IsoNode& child : image.Children(dir)) {
-    if (child.name.find('/') != std::string::npos || child.name == "." || child.name == "..") continue;
-    const fs::path target = folder / child.name;
-    if (child.isDirectory) {
-      if (Status s = ExtractInto(image, child, target); !s.Ok()) return s;
-      continue;
-    }
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return Status::Failed(target.string() + ": " + std::strerror(errno));
-    std::uint64_t at = 0;
-    while (at < child.size) {
-      const std::int64_t n = image.Read(child, at, buf);
-      if (n <= 0 || ::write(fd, buf.data(), static_cast<std::size_t>(n)) != n) {
-        ::close(fd);
-        return Status::Failed(image.File().string() + ": " + child.name + " cannot be read from the image");
-      }
-      at += static_cast<std::uint64_t>(n);
-    }
-    const struct timespec times[2] = {{child.modified, 0}, {child.modified, 0}};
-    ::futimens(fd, times);
-    if (::close(fd) != 0) return Status::Failed(target.string() + ": " + std::strerror(errno));
-  }
-  return Status::Done();
-}
-
-}  // namespace
-
-Status ExtractImage(const IsoImage& image, const fs::path& folder) { return ExtractInto(image, image.Root(), folder); }
 
 }  // namespace quarnex

@@ -27,7 +27,6 @@
 #include <string_view>
 #include <vector>
 
-#include "common/status.hpp"
 #include "platform/dos_result.hpp"
 #include "platform/image_sectors.hpp"
 
@@ -139,9 +138,5 @@ class IsoImage {
 
   friend class IsoTreeLoader;
 };
-
-// Copies the image's tree into `folder` (created if needed), with the files'
-// modification times. A failure's message says what failed.
-Status ExtractImage(const IsoImage& image, const std::filesystem::path& folder);
 
 }  // namespace quarnex
