@@ -102,12 +102,12 @@ DosStatus DosSystem::MapDrive(char letter, const fs::path& hostFolder) {
   images_[slot].reset();
   overlays_[slot].reset();
   if (fs::is_regular_file(absolute, ec)) {
-    std::string problem;
-    images_[slot] = IsoImage::Open(absolute, &problem);
-    if (!images_[slot]) {
+    auto image = IsoImage::Open(absolute);
+    if (!image) {
       UnmapDrive(letter);
-      return DosError{kIoDiskRead, std::move(problem)};
+      return image.Error();
     }
+    images_[slot] = *std::move(image);
   }
   folders_[slot] = absolute;
   fs::path canonical = fs::weakly_canonical(absolute, ec);
