@@ -17,18 +17,39 @@ std::string Quoted(std::string_view prefix, std::string_view word) {
   return text;
 }
 
-std::optional<std::string> ReadList(WordEntry& word, ListSlot& slot, CatalogStore& store) {
+// Asks for the first numbers of every word's list ahead of the reads, so
+// that their fetches from memory overlap; a hint only, where the HyperIndex
+// is mapped.
+void PrefetchLists(const HyperQuery& query, CatalogStore& store) {
+  constexpr std::size_t kLine = 64;
+  constexpr std::size_t kLinesAhead = 4;
+  for (int i = 1; i <= query.WordCount; ++i) {
+    const WordEntry& word = query.WordSlots[static_cast<std::size_t>(i)];
+    if (word.PostingsCount <= 0) continue;
+    const std::size_t bytes = std::min<std::size_t>(static_cast<std::size_t>(word.PostingsCount), kMaxListLength) * 4;
+    const std::span<const std::uint8_t> list = store.MappedHyperIndexBytes(word.PostingsOfs, bytes);
+    for (std::size_t at = 0; at < list.size() && at < kLinesAhead * kLine; at += kLine) __builtin_prefetch(list.data() + at);
+    if (!list.empty()) __builtin_prefetch(list.data() + list.size() - 1);
+  }
+}
+
+std::optional<std::string> ReadList(HyperQuery& query, int at, CatalogStore& store) {
+  const WordEntry& word = query.WordSlots[static_cast<std::size_t>(at)];
+  ListSlot& slot = query.ListSlots[static_cast<std::size_t>(at)];
   slot.Count = std::min<std::int32_t>(word.PostingsCount, static_cast<std::int32_t>(kMaxListLength));
   slot.Taken = true;
   if (word.PostingsCount <= 0) return SearchNotAllowed(word.Word);
-  if (!TakeListRoom(store.Machine().Memory, slot.List, static_cast<std::size_t>(slot.Count))) return std::string(kOutOfMemoryReadingIndex);
+  if (!query.TakeListRoom(store.Machine().Memory, at, static_cast<std::size_t>(slot.Count))) {
+    return std::string(kOutOfMemoryReadingIndex);
+  }
   const std::size_t read = store.ReadPostings(word, slot.List);
-  slot.List.resize(read);
+  slot.List = slot.List.first(read);
   slot.Count = static_cast<std::int32_t>(read);
   if ((read > 0 && slot.List.front() > kBlockedPostingMark) || ContainsBlockedWord(word.Word)) {
     return SearchNotAllowed(word.Word);
   }
-  std::sort(slot.List.begin(), slot.List.end());
+  // Lists are mostly stored ascending already: one pass tells.
+  if (!std::is_sorted(slot.List.begin(), slot.List.end())) std::sort(slot.List.begin(), slot.List.end());
   return std::nullopt;
 }
 
@@ -46,14 +67,11 @@ std::string SearchNotAllowed(std::string_view word) { return Quoted("Search not 
 std::optional<std::string> ResolveWords(HyperQuery& query, CatalogStore& store) {
   std::optional<std::string> error;
   store.RecheckHyperIndexMapping();  // the file may have changed while the user typed
-  for (int i = 1; i <= query.WordCount && !error; ++i) {
-    WordEntry& slot = query.WordSlots[static_cast<std::size_t>(i)];
-    if (LookupWord(store, slot.Word, slot) < 0) error = WordNotInHyperIndex(slot.Word);
-  }
-  for (int i = 1; i <= query.WordCount && !error; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    error = ReadList(query.WordSlots[at], query.ListSlots[at], store);
-  }
+  const auto words = std::span<WordEntry>(query.WordSlots).subspan(1, static_cast<std::size_t>(query.WordCount));
+  const std::size_t found = LookupWords(store, words);
+  if (found < words.size()) error = WordNotInHyperIndex(words[found].Word);
+  if (!error) PrefetchLists(query, store);
+  for (int i = 1; i <= query.WordCount && !error; ++i) error = ReadList(query, i, store);
   if (error) query.ReleaseLists();
   return error;
 }

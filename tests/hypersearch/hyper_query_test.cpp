@@ -171,8 +171,8 @@ TEST_F(HyperDiscTest, ParseQueryLeavesResolvedSlotsAndReleasesThemOnError) {
   EXPECT_EQ(ok.Error, std::nullopt);
   EXPECT_EQ(query.WordSlots[1].Word, "FREE");
   EXPECT_EQ(query.WordSlots[1].PostingsCount, 3);
-  EXPECT_EQ(query.ListSlots[1].List, (List{10, 50, 60}));
-  EXPECT_EQ(query.ListSlots[2].List, (List{10, 20, 30, 40}));
+  EXPECT_EQ(Numbers(query.ListSlots[1]), (List{10, 50, 60}));
+  EXPECT_EQ(Numbers(query.ListSlots[2]), (List{10, 20, 30, 40}));
 
   EXPECT_EQ(ParseQuery("FREE GAMES PROGRAMMING", query, store).Error, "Search not allowed on word \"PROGRAMMING\".");
   for (const ListSlot& slot : query.ListSlots) {

@@ -13,6 +13,7 @@ namespace quarnex {
 namespace {
 
 using test::List;
+using test::Numbers;
 using test::Range;
 
 struct ListCase {
@@ -62,9 +63,11 @@ HyperQuery QueryWithLists(const std::vector<List>& lists) {
   query.Clear();
   query.WordCount = static_cast<int>(lists.size());
   for (std::size_t i = 0; i < lists.size(); ++i) {
-    ListSlot& slot = query.ListSlots[i + 1];
+    const int at = static_cast<int>(i) + 1;
+    ListSlot& slot = query.ListSlots[static_cast<std::size_t>(at)];
     slot.Taken = true;
-    slot.List = lists[i];
+    EXPECT_TRUE(query.TakeListRoom(MemoryBudget{}, at, lists[i].size()));
+    std::copy(lists[i].begin(), lists[i].end(), slot.List.begin());
     slot.Count = static_cast<std::int32_t>(lists[i].size());
   }
   return query;
@@ -75,8 +78,8 @@ TEST(EvaluatePostfix, ResultsTakeTheHighestFreeSlots) {
   const PostfixOutcome outcome = EvaluatePostfix(query, "AB&C|");
   ASSERT_EQ(outcome.Error, std::nullopt);
   EXPECT_EQ(outcome.ResultSlot, 31);
-  EXPECT_EQ(query.ListSlots[32].List, (List{2, 3}));
-  EXPECT_EQ(query.ListSlots[31].List, (List{2, 3, 9}));
+  EXPECT_EQ(Numbers(query.ListSlots[32]), (List{2, 3}));
+  EXPECT_EQ(Numbers(query.ListSlots[31]), (List{2, 3, 9}));
   EXPECT_EQ(query.ListSlots[31].Count, 3);
 }
 
@@ -87,7 +90,7 @@ TEST(EvaluatePostfix, AnEmptyResultKeepsItsSlot) {
   ASSERT_EQ(outcome.Error, std::nullopt);
   EXPECT_TRUE(query.ListSlots[32].Taken);
   EXPECT_EQ(query.ListSlots[32].Count, 0);
-  EXPECT_EQ(query.ListSlots[31].List, (List{1, 2}));  // not written over the empty result
+  EXPECT_EQ(Numbers(query.ListSlots[31]), (List{1, 2}));  // not written over the empty result
   EXPECT_EQ(outcome.ResultSlot, 30);
   EXPECT_EQ(query.ListSlots[30].Count, 0);
 }
