@@ -1,6 +1,8 @@
 #include "hypersearch/word_resolution.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <span>
 
 #include "catalog/catalog_store.hpp"
@@ -56,8 +58,23 @@ std::optional<std::string> ReadList(HyperQuery& query, int at, CatalogStore& sto
 }  // namespace
 
 bool ContainsBlockedWord(std::string_view word) {
-  return std::any_of(kBlockedWords.begin(), kBlockedWords.end(),
-                     [word](std::string_view blocked) { return word.find(blocked) != std::string_view::npos; });
+  // For each byte, the blocked words that begin with it: one pass over the
+  // word tries only those at each place.
+  static constexpr auto kStartingWith = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::size_t j = 0; j < kBlockedWords.size(); ++j) {
+      table[static_cast<std::uint8_t>(kBlockedWords[j][0])] |= std::uint32_t{1} << j;
+    }
+    return table;
+  }();
+  static_assert(kBlockedWords.size() <= 32);
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    for (std::uint32_t mask = kStartingWith[static_cast<std::uint8_t>(word[i])]; mask != 0; mask &= mask - 1) {
+      const std::string_view blocked = kBlockedWords[static_cast<std::size_t>(std::countr_zero(mask))];
+      if (word.substr(i).starts_with(blocked)) return true;
+    }
+  }
+  return false;
 }
 
 std::string WordNotInHyperIndex(std::string_view word) { return Quoted("Word not in hyperindex ", word); }

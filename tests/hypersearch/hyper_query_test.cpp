@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <random>
 
 #include "hypersearch/hyper_disc.hpp"
 #include "hypersearch/query_evaluation.hpp"
@@ -188,6 +189,31 @@ TEST(BlockedWords, AreFoundAnywhereInAWord) {
   EXPECT_FALSE(ContainsBlockedWord("PROGRA"));
   EXPECT_FALSE(ContainsBlockedWord("FON"));
   EXPECT_FALSE(ContainsBlockedWord("GAMES"));
+  const struct {
+    const char* word;
+    bool blocked;
+  } cases[] = {
+      {"PROGRAMMING", true}, {"XXPROGRAM", true}, {"COCKPIT", true}, {"SHITHEAD", true}, {"PHONE", false},
+      {"TELEFONE", true},    {"DICKENS", true},   {"PROGRAXPROGRAM", true}, {"", false}, {"PHRACPHREA", false},
+      {"XXXXXXXXXFUC", false}, {"XXXXXXXXFUCK", true}, {"ASSHOL", false}, {"MOTHERFUKER", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ContainsBlockedWord(c.word), c.blocked) << c.word;
+  // Words made of the blocked words' letters, against a plain search for each.
+  std::mt19937 rng(11);
+  const std::string letters = "FUCKSHITOPRAMGBDNEY";
+  std::uniform_int_distribution<std::size_t> letter(0, letters.size() - 1);
+  std::uniform_int_distribution<std::size_t> length(0, 12);
+  for (int n = 0; n < 20000; ++n) {
+    std::string word(length(rng), ' ');
+    for (char& ch : word) ch = letters[letter(rng)];
+    if (n % 3 == 0 && word.size() >= 4) {  // plant a blocked word somewhere
+      const std::string_view blocked = kBlockedWords[static_cast<std::size_t>(n) % kBlockedWords.size()];
+      if (blocked.size() <= word.size()) word.replace(word.size() - blocked.size(), blocked.size(), blocked);
+    }
+    const bool expected = std::any_of(kBlockedWords.begin(), kBlockedWords.end(),
+                                      [&](std::string_view b) { return word.find(b) != std::string::npos; });
+    ASSERT_EQ(ContainsBlockedWord(word), expected) << word;
+  }
 }
 
 }  // namespace

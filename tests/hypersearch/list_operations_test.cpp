@@ -1,7 +1,10 @@
 // AND, OR and the list slots, on lists placed in the slots by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "hyper_disc.hpp"
@@ -55,6 +58,60 @@ TEST(ListOperations, AndWalksTheShorterListAndIsCapped) {
   const List big = Range(1, 3000);
   EXPECT_EQ(AndLists(big, big).size(), kMaxListLength);
   EXPECT_EQ(AndLists(big, big), Range(1, 2048));
+}
+
+// AND and OR as plainly written: the shorter list walked with a binary
+// search of the other, and a merge, each cut at 2048 numbers.
+List PlainAnd(List x, List y) {
+  if (x.size() > y.size()) std::swap(x, y);
+  List out;
+  for (std::int32_t v : x) {
+    if (out.size() < kMaxListLength && std::binary_search(y.begin(), y.end(), v)) out.push_back(v);
+  }
+  return out;
+}
+
+List PlainOr(const List& x, const List& y) {
+  List out;
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < x.size() || j < y.size()) {
+    std::int32_t v = 0;
+    if (j == y.size() || (i < x.size() && x[i] <= y[j])) {
+      v = x[i];
+      if (j < y.size() && y[j] == v) ++j;
+      ++i;
+    } else {
+      v = y[j++];
+    }
+    if (out.size() < kMaxListLength) out.push_back(v);
+  }
+  return out;
+}
+
+TEST(ListOperations, MatchThePlainOperationsOnRandomLists) {
+  std::mt19937 rng(5);
+  // Sizes from empty to past the cap; values dense (many duplicates and
+  // matches) to sparse, negative ones included.
+  const std::size_t sizes[] = {0, 1, 2, 7, 100, 2047, 2048, 3000};
+  const std::int32_t spans[] = {4, 1000, 2'000'000};
+  for (std::size_t xs : sizes) {
+    for (std::size_t ys : sizes) {
+      for (std::int32_t span : spans) {
+        std::uniform_int_distribution<std::int32_t> value(-span / 4, span);
+        List x(xs);
+        List y(ys);
+        for (auto& v : x) v = value(rng);
+        for (auto& v : y) v = value(rng);
+        std::sort(x.begin(), x.end());
+        std::sort(y.begin(), y.end());
+        const std::string what = std::to_string(xs) + " x " + std::to_string(ys) + " in " + std::to_string(span);
+        ASSERT_EQ(AndLists(x, y), PlainAnd(x, y)) << what;
+        ASSERT_EQ(AndLists(y, x), PlainAnd(y, x)) << what;
+        ASSERT_EQ(OrLists(x, y), PlainOr(x, y)) << what;
+      }
+    }
+  }
 }
 
 // A query whose word lists are placed by hand, as the resolution leaves them.
