@@ -46,7 +46,7 @@ struct CacheBracket {
   std::int64_t Hi = 0;
 };
 
-CacheBracket SearchHyperCache(const CatalogStore& store, const std::string& w) {
+CacheBracket SearchHyperCache(const CatalogStore& store, std::string_view w) {
   CacheBracket b;
   const std::int64_t wordCount = store.Header().WordCount;
   b.Hi = wordCount;
@@ -70,16 +70,19 @@ CacheBracket SearchHyperCache(const CatalogStore& store, const std::string& w) {
       found = true;
     }
   }
-  const HyperCacheEntry sample = store.ReadHyperCacheEntry(mid);
+  const auto entryNo = [samples](int j) {
+    return DecodeHyperCacheEntryNo(
+        samples.subspan(kHyperCacheEntrySize * static_cast<std::size_t>(j - 1)).first<kHyperCacheEntrySize>());
+  };
   if (found) {
     b.InCache = true;
-    b.SampleEntryNo = sample.EntryNo;
+    b.SampleEntryNo = entryNo(mid);
   } else if (order < 0) {
-    b.Lo = mid == 1 ? 1 : store.ReadHyperCacheEntry(mid - 1).EntryNo;
-    b.Hi = sample.EntryNo;
+    b.Lo = mid == 1 ? 1 : entryNo(mid - 1);
+    b.Hi = entryNo(mid);
   } else {
-    b.Lo = sample.EntryNo;
-    b.Hi = mid == kLast ? wordCount : store.ReadHyperCacheEntry(mid + 1).EntryNo;
+    b.Lo = entryNo(mid);
+    b.Hi = mid == kLast ? wordCount : entryNo(mid + 1);
   }
   // A damaged sample may name entries outside the table; stay inside it.
   b.Lo = std::max<std::int64_t>(b.Lo, 1);
@@ -131,7 +134,7 @@ std::int32_t FinishRunSearch(const RunSearch& search, WordEntry& entry) {
 
 // The rest of a lookup once the HyperCache was searched: the sample word's
 // own entry, or a binary search of the bracket, in one run or on the disc.
-std::int32_t LookupInBracket(CatalogStore& store, const std::string& w, CacheBracket b, WordEntry& entry) {
+std::int32_t LookupInBracket(CatalogStore& store, std::string_view w, CacheBracket b, WordEntry& entry) {
   const std::int64_t wordCount = store.Header().WordCount;
   if (b.InCache) {
     // The sample comes from the disc: its entry number is used only when
@@ -177,7 +180,10 @@ std::int32_t LookupInBracket(CatalogStore& store, const std::string& w, CacheBra
 // Up to kMaxBatch lookups of LookupWords, in the order of their words.
 std::size_t LookupBatch(CatalogStore& store, std::span<WordEntry> slots) {
   struct Pending {
-    std::string Word;
+    // The word cut to 12 characters, held in place: nothing to build or free.
+    std::array<char, kWordLength> Bytes;
+    std::size_t Length;
+    std::string_view Word() const { return {Bytes.data(), Length}; }
     CacheBracket Bracket;
     bool InRun = false;  // searched side by side in a mapped run
     RunSearch Search;
@@ -187,8 +193,9 @@ std::size_t LookupBatch(CatalogStore& store, std::span<WordEntry> slots) {
   // asked for together.
   for (std::size_t i = 0; i < slots.size(); ++i) {
     Pending& p = pending[i];
-    p.Word = CutText(slots[i].Word, kWordLength);
-    p.Bracket = SearchHyperCache(store, p.Word);
+    p.Length = std::min(slots[i].Word.size(), kWordLength);
+    std::copy_n(slots[i].Word.data(), p.Length, p.Bytes.data());
+    p.Bracket = SearchHyperCache(store, p.Word());
     const CacheBracket& b = p.Bracket;
     if (b.InCache) {
       const auto bytes = store.MappedHyperIndexBytes(store.WordEntryOffset(b.SampleEntryNo), kWordEntrySize);
@@ -215,7 +222,7 @@ std::size_t LookupBatch(CatalogStore& store, std::span<WordEntry> slots) {
     for (std::size_t i = 0; i < slots.size(); ++i) {
       RunSearch& s = pending[i].Search;
       if (!pending[i].InRun || !s.Searching()) continue;
-      s.Step(pending[i].Word);
+      s.Step(pending[i].Word());
       any = any || s.Searching();
     }
   }
@@ -229,7 +236,7 @@ std::size_t LookupBatch(CatalogStore& store, std::span<WordEntry> slots) {
       store.ReadWordEntryRun(static_cast<std::int32_t>(b.Lo), static_cast<std::int32_t>(b.Hi - b.Lo + 1));
       k = FinishRunSearch(p.Search, slots[i]);
     } else {
-      k = LookupInBracket(store, p.Word, p.Bracket, slots[i]);
+      k = LookupInBracket(store, p.Word(), p.Bracket, slots[i]);
     }
     if (k < 0) return i;
   }
