@@ -110,6 +110,7 @@ struct RunSearch {
   std::span<const std::uint8_t, kWordEntrySize> EntryAt(std::int32_t entryNo) const {
     return Run.subspan(static_cast<std::size_t>(entryNo - First) * kWordEntrySize).first<kWordEntrySize>();
   }
+  void PrefetchProbe() const { Prefetch(EntryAt(Mid()).data()); }
   void Step(std::string_view w) {
     const std::int32_t mid = Mid();
     const int order = CompareWithStored(w, EntryAt(mid));
@@ -207,6 +208,8 @@ std::size_t LookupBatch(CatalogStore& store, std::span<WordEntry> slots) {
       if (!run.empty()) {
         p.InRun = true;
         p.Search = StartRunSearch(run, b);
+        // The first probe is asked for now, while the next words search the cache.
+        p.Search.PrefetchProbe();
       }
     }
   }
@@ -217,7 +220,7 @@ std::size_t LookupBatch(CatalogStore& store, std::span<WordEntry> slots) {
     any = false;
     for (std::size_t i = 0; i < slots.size(); ++i) {
       const RunSearch& s = pending[i].Search;
-      if (pending[i].InRun && s.Searching()) Prefetch(s.EntryAt(s.Mid()).data());
+      if (pending[i].InRun && s.Searching()) s.PrefetchProbe();
     }
     for (std::size_t i = 0; i < slots.size(); ++i) {
       RunSearch& s = pending[i].Search;
