@@ -18,11 +18,6 @@ std::size_t Slot(char letter) { return static_cast<std::size_t>((letter & ~0x20)
 
 bool ValidLetter(char letter) { return IsDriveLetter(letter); }
 
-bool Exists(const fs::path& p) {
-  struct stat st {};
-  return ::lstat(p.c_str(), &st) == 0;
-}
-
 bool IsSymlink(const fs::path& p) {
   struct stat st {};
   return ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
@@ -38,11 +33,25 @@ std::optional<std::string> AliasedEntry(const fs::path& folder, const std::strin
   return std::nullopt;
 }
 
+// An entry of a host folder that a DOS name matched, and whether it is a
+// symbolic link (which may lead out of the drive's folder).
+struct MatchedEntry {
+  std::string name;
+  bool isLink = false;
+};
+
+std::optional<MatchedEntry> Matched(const fs::path& folder, std::optional<std::string> name) {
+  if (!name) return std::nullopt;
+  const bool isLink = IsSymlink(folder / *name);
+  return MatchedEntry{std::move(*name), isLink};
+}
+
 // Finds the entry of `folder` whose name equals `name` in any letter case.
 // An exact match wins; otherwise the first match in byte order, so that the
 // choice is the same on every run.
-std::optional<std::string> MatchEntry(const fs::path& folder, const std::string& name) {
-  if (Exists(folder / name)) return name;
+std::optional<MatchedEntry> MatchEntry(const fs::path& folder, const std::string& name) {
+  struct stat st {};
+  if (::lstat((folder / name).c_str(), &st) == 0) return MatchedEntry{name, S_ISLNK(st.st_mode)};
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return std::nullopt;
   std::vector<std::string> matches;
@@ -52,8 +61,8 @@ std::optional<std::string> MatchEntry(const fs::path& folder, const std::string&
     if (EqualsNoCase(entryName, name)) matches.emplace_back(entryName);
   }
   ::closedir(dir);
-  if (!matches.empty()) return *std::min_element(matches.begin(), matches.end());
-  return AliasedEntry(folder, name);
+  if (!matches.empty()) return Matched(folder, *std::min_element(matches.begin(), matches.end()));
+  return Matched(folder, AliasedEntry(folder, name));
 }
 
 bool IsWithin(const fs::path& candidate, const fs::path& root) {
@@ -232,19 +241,24 @@ std::optional<fs::path> DosSystem::Resolve(const DosPath& path, bool forCreate) 
   const Overlay* overlay = OverlayOf(path);
   if (!folders_[slot] || (images_[slot] && overlay == nullptr)) return std::nullopt;
   fs::path host = overlay != nullptr ? overlay->folder : *folders_[slot];
+  bool throughLink = false;
   for (std::size_t i = overlay != nullptr ? 1 : 0; i < path.components.size(); ++i) {
     const std::string& component = path.components[i];
     const bool last = i + 1 == path.components.size();
     auto match = MatchEntry(host, component);
     if (!match) {
       if (!(forCreate && last)) return std::nullopt;
-      match = component;
+      match = MatchedEntry{component, false};
     }
-    host /= *match;
+    // The last name of a file to create is checked on its own below.
+    if (!(forCreate && last)) throughLink = throughLink || match->isLink;
+    host /= match->name;
   }
   // A link on the disc that points out of the mapped folder is not followed.
+  // Names that are no links cannot leave the folder: only a path through a
+  // link needs its real form.
   const fs::path& root = overlay != nullptr ? overlay->canonical : canonicalFolders_[slot];
-  if (!IsWithin(forCreate ? host.parent_path() : host, root)) return std::nullopt;
+  if (throughLink && !IsWithin(forCreate ? host.parent_path() : host, root)) return std::nullopt;
   // Creating opens the last name too: a link there (dangling ones included,
   // which the canonical form leaves unresolved) must end inside the folder.
   if (forCreate && IsSymlink(host)) {
@@ -263,10 +277,10 @@ std::optional<fs::path> DosSystem::DescribeHostPath(std::string_view dosPath) co
   bool matching = true;
   for (std::size_t i = overlay != nullptr ? 1 : 0; i < path->components.size(); ++i) {
     const std::string& component = path->components[i];
-    std::optional<std::string> match;
+    std::optional<MatchedEntry> match;
     if (matching) match = MatchEntry(host, component);
     matching = match.has_value();
-    host /= match ? *match : component;
+    host /= match ? match->name : component;
   }
   return host;
 }

@@ -65,6 +65,46 @@ TEST_F(DriveMap, NeverLeavesTheMappedFolder) {
   EXPECT_EQ(*dos.ResolveForCreate("D:\\..\\..\\NEW.TXT"), disc.path() / "NEW.TXT");
 }
 
+// However a name reaches a link (its own spelling, another letter case, its
+// 8.3 alias, as a folder on the way or as the file itself), the link is
+// followed only when it ends inside the drive's folder.
+TEST_F(DriveMap, LinksAreFollowedOnlyInsideTheFolderInEverySpelling) {
+  const fs::path outside = work.Write("secret.txt", "outside");
+  const fs::path inside = disc.Write("sub/real.txt", "inside");
+  fs::create_symlink(work.path(), disc.path() / "out");
+  fs::create_symlink(outside, disc.path() / "leak.txt");
+  fs::create_symlink(work.path(), disc.path() / "outside-folder");
+  fs::create_symlink(disc.path() / "sub", disc.path() / "in");
+  fs::create_symlink(inside, disc.path() / "same.txt");
+  const struct {
+    const char* dosPath;
+    fs::path host;  // empty: not resolved
+  } cases[] = {
+      {"D:\\out\\secret.txt", {}},
+      {"D:\\OUT\\SECRET.TXT", {}},
+      {"D:\\leak.txt", {}},
+      {"D:\\LEAK.TXT", {}},
+      {"D:\\OUTSID~1\\SECRET.TXT", {}},
+      {"D:\\IN\\REAL.TXT", disc.path() / "in" / "real.txt"},
+      {"D:\\in\\real.txt", disc.path() / "in" / "real.txt"},
+      {"D:\\SAME.TXT", disc.path() / "same.txt"},
+      {"D:\\SUB\\REAL.TXT", inside},
+  };
+  for (const auto& c : cases) {
+    const auto host = dos.ResolveExisting(c.dosPath);
+    if (c.host.empty()) {
+      EXPECT_FALSE(host) << c.dosPath << " -> " << host->string();
+      EXPECT_FALSE(FileExists(dos, c.dosPath)) << c.dosPath;
+    } else {
+      ASSERT_TRUE(host) << c.dosPath;
+      EXPECT_EQ(*host, c.host) << c.dosPath;
+    }
+  }
+  EXPECT_FALSE(dos.ResolveForCreate("D:\\OUT\\NEW.TXT"));
+  EXPECT_FALSE(dos.ResolveForCreate("D:\\OUTSID~1\\NEW.TXT"));
+  EXPECT_EQ(dos.ResolveForCreate("D:\\IN\\NEW.TXT"), disc.path() / "in" / "NEW.TXT");
+}
+
 TEST_F(DriveMap, CreatingNeverWritesThroughALinkOutOfTheFolder) {
   const fs::path outside = work.Write("victim.txt", "keep");
   fs::create_symlink(outside, disc.path() / "COPY.TXT");                 // to an existing file
