@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 namespace quarnex {
@@ -46,23 +47,64 @@ std::optional<MatchedEntry> Matched(const fs::path& folder, std::optional<std::s
   return MatchedEntry{std::move(*name), isLink};
 }
 
-// Finds the entry of `folder` whose name equals `name` in any letter case.
-// An exact match wins; otherwise the first match in byte order, so that the
-// choice is the same on every run.
-std::optional<MatchedEntry> MatchEntry(const fs::path& folder, const std::string& name) {
-  struct stat st {};
-  if (::lstat((folder / name).c_str(), &st) == 0) return MatchedEntry{name, S_ISLNK(st.st_mode)};
+// The names of a host folder without "." and "..", in the order read.
+std::optional<std::vector<std::string>> ListFolder(const fs::path& folder) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return std::nullopt;
-  std::vector<std::string> matches;
+  std::vector<std::string> names;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view entryName(entry->d_name);
     if (entryName == "." || entryName == "..") continue;
-    if (EqualsNoCase(entryName, name)) matches.emplace_back(entryName);
+    names.emplace_back(entryName);
   }
   ::closedir(dir);
-  if (!matches.empty()) return Matched(folder, *std::min_element(matches.begin(), matches.end()));
+  return names;
+}
+
+}  // namespace
+
+// What a lookup batch has seen: the answer for each folder and name asked
+// for, and each folder's listing.
+struct HostLookupMemo {
+  std::unordered_map<std::string, std::optional<MatchedEntry>> matches;
+  std::unordered_map<std::string, std::optional<std::vector<std::string>>> listings;
+};
+
+namespace {
+
+// Finds the entry of `folder` whose name equals `name` in any letter case.
+// An exact match wins; otherwise the first match in byte order, so that the
+// choice is the same on every run.
+std::optional<MatchedEntry> LookUpEntry(const fs::path& folder, const std::string& name, HostLookupMemo* memo) {
+  struct stat st {};
+  if (::lstat((folder / name).c_str(), &st) == 0) return MatchedEntry{name, S_ISLNK(st.st_mode)};
+  std::optional<std::vector<std::string>> read;
+  const std::optional<std::vector<std::string>>* listing = &read;
+  if (memo != nullptr) {
+    auto [at, added] = memo->listings.try_emplace(folder.native());
+    if (added) at->second = ListFolder(folder);
+    listing = &at->second;
+  } else {
+    read = ListFolder(folder);
+  }
+  if (!*listing) return std::nullopt;
+  const std::string* match = nullptr;
+  for (const std::string& entry : **listing) {
+    if (EqualsNoCase(entry, name) && (match == nullptr || entry < *match)) match = &entry;
+  }
+  if (match != nullptr) return Matched(folder, *match);
   return Matched(folder, AliasedEntry(folder, name));
+}
+
+std::optional<MatchedEntry> MatchEntry(const fs::path& folder, const std::string& name, HostLookupMemo* memo) {
+  if (memo == nullptr) return LookUpEntry(folder, name, nullptr);
+  std::string key = folder.native();
+  key.push_back('\0');
+  key += name;
+  if (const auto known = memo->matches.find(key); known != memo->matches.end()) return known->second;
+  auto found = LookUpEntry(folder, name, memo);
+  memo->matches.emplace(std::move(key), found);
+  return found;
 }
 
 bool IsWithin(const fs::path& candidate, const fs::path& root) {
@@ -81,6 +123,16 @@ bool IsWithin(const fs::path& candidate, const fs::path& root) {
 }  // namespace
 
 DosSystem::DosSystem() { Reset(); }
+
+DosSystem::LookupBatch::LookupBatch(const DosSystem& dos) : dos_(dos) {
+  if (dos_.batch_.memo != nullptr) return;
+  memo_ = std::make_unique<HostLookupMemo>();
+  dos_.batch_.memo = memo_.get();
+}
+
+DosSystem::LookupBatch::~LookupBatch() {
+  if (memo_ != nullptr) dos_.batch_.memo = nullptr;
+}
 
 void DosSystem::Reset() {
   for (auto& f : folders_) f.reset();
@@ -245,7 +297,7 @@ std::optional<fs::path> DosSystem::Resolve(const DosPath& path, bool forCreate) 
   for (std::size_t i = overlay != nullptr ? 1 : 0; i < path.components.size(); ++i) {
     const std::string& component = path.components[i];
     const bool last = i + 1 == path.components.size();
-    auto match = MatchEntry(host, component);
+    auto match = MatchEntry(host, component, forCreate ? nullptr : batch_.memo);
     if (!match) {
       if (!(forCreate && last)) return std::nullopt;
       match = MatchedEntry{component, false};
@@ -278,7 +330,7 @@ std::optional<fs::path> DosSystem::DescribeHostPath(std::string_view dosPath) co
   for (std::size_t i = overlay != nullptr ? 1 : 0; i < path->components.size(); ++i) {
     const std::string& component = path->components[i];
     std::optional<MatchedEntry> match;
-    if (matching) match = MatchEntry(host, component);
+    if (matching) match = MatchEntry(host, component, batch_.memo);
     matching = match.has_value();
     host /= match ? match->name : component;
   }
