@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "common/text.hpp"
 #include "platform/dos_files.hpp"
 #include "platform/fatal_io.hpp"
 #include "platform/host_resources.hpp"
+#include "platform/mapped_file.hpp"
 
 namespace quarnex {
 
@@ -30,15 +32,12 @@ std::vector<std::uint16_t> ScanFileTable(CatalogStore& store, UiSeam& ui, Window
   const std::int64_t size = file->Size();
   if (size < 0) store.Machine().RaiseFatalIo(kIoDiskRead, path);
 
-  // The table is read a few blocks at a time: a system call per 2,048
-  // records instead of per 256, and the records then lie in the processor's
-  // cache while they are tested. A read that returns more or less than the
-  // table holds there is the table changing under the scan.
+  // A host file's table is scanned where the system keeps it, without a
+  // copy into the scan buffer; a table on a disc image is read block by block.
+  std::unique_ptr<const MappedFile> mapped = MappedFile::Map(*file);
+  if (mapped != nullptr && static_cast<std::int64_t>(mapped->Size()) != size) mapped.reset();
   constexpr std::size_t kBlockBytes = kScanBlockRecords * kFileRecordSize;
-  constexpr std::size_t kBlocksPerRead = 8;
-  std::vector<std::uint8_t> buffer(kBlocksPerRead * kBlockBytes);
-  std::size_t held = 0;  // bytes of the last read
-  std::size_t at = 0;    // where the next block starts in the buffer
+  std::vector<std::uint8_t> buffer(mapped != nullptr ? 0 : kBlockBytes);
   std::int64_t base = -1;
   std::uint64_t offset = 0;
   std::size_t got = 0;
@@ -48,15 +47,18 @@ std::vector<std::uint16_t> ScanFileTable(CatalogStore& store, UiSeam& ui, Window
     ui.SetProgressText(progress, dialog.foundControl, std::to_string(result.size()));
     const std::uint64_t left = offset < static_cast<std::uint64_t>(size) ? static_cast<std::uint64_t>(size) - offset : 0;
     const std::size_t expected = static_cast<std::size_t>(std::min<std::uint64_t>(left, kBlockBytes));
-    if (at >= held) {
-      const std::size_t whole = static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
+    std::span<const std::uint8_t> block;
+    if (mapped != nullptr) {
+      // The mapping holds the table as it was: one cut short or grown since
+      // is the catalog changing under the scan (and a page that a cut took
+      // away must not be touched).
+      if (file->Size() != size) store.Machine().RaiseFatalIo(kIoDiskRead, path);
+      block = mapped->At(offset, expected);
+    } else {
       const std::int64_t bytes = file->ReadSome(offset, buffer);
-      if (bytes < 0 || static_cast<std::uint64_t>(bytes) != whole) store.Machine().RaiseFatalIo(kIoDiskRead, path);
-      held = whole;
-      at = 0;
+      if (bytes < 0 || static_cast<std::uint64_t>(bytes) != expected) store.Machine().RaiseFatalIo(kIoDiskRead, path);
+      block = std::span<const std::uint8_t>(buffer).first(expected);
     }
-    const std::span<const std::uint8_t> block = std::span<const std::uint8_t>(buffer).subspan(at, expected);
-    at += kBlockBytes;
     if (beforeBlock) beforeBlock();
     // A partial record at the end of the table is no record.
     got = block.size() / kFileRecordSize;
@@ -73,8 +75,6 @@ std::vector<std::uint16_t> ScanFileTable(CatalogStore& store, UiSeam& ui, Window
     base += static_cast<std::int64_t>(kScanBlockRecords);
     offset += kBlockBytes;
   } while (got == kScanBlockRecords);
-  // Blocks read ahead were read before a change to the table's end.
-  if (file->Size() != size) store.Machine().RaiseFatalIo(kIoDiskRead, path);
 
   file->Close();
   ui.CloseProgress(progress);
