@@ -68,8 +68,7 @@ class FuzzUi : public SilentUi {
     return answer;
   }
   DialogResponse RunDialog(const DialogRequest& request) override {
-    if (request.resource == ResourceId::HypSrch) return DialogResponse{kHypSrchOk, {{kHypSrchEdit, answer}}};
-    if (request.resource == ResourceId::SrchOvr) return DialogResponse{kOverflowFirst50, {}};
+    if (auto answer = AnswerHyperSearchDialog(request, this->answer, true)) return *answer;
     return SilentUi::RunDialog(request);
   }
   [[noreturn]] void EndProgram(int) override { throw ProgramEnd{}; }

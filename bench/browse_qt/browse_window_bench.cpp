@@ -57,8 +57,7 @@ class AnsweringUi : public ForwardingUi {
     return pattern;
   }
   DialogResponse RunDialog(const DialogRequest& request) override {
-    if (request.resource == ResourceId::HypSrch) return DialogResponse{kHypSrchOk, {{kHypSrchEdit, hyperWord}}};
-    if (request.resource == ResourceId::SrchOvr) return DialogResponse{kOverflowAll, {}};
+    if (auto answer = AnswerHyperSearchDialog(request, hyperWord, false)) return *answer;
     return ForwardingUi::RunDialog(request);
   }
 };

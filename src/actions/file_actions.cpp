@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 #include <unordered_set>
 
@@ -360,9 +361,26 @@ bool FileActions::ExtractMember(Extraction& run, const std::string& name) {
   const std::vector<RefRecord>& chain = run.chain;
   const FileRecord& disc = run.disc;
   // UNZIP reads a host file: an archive on a disc image is copied out for
-  // the extraction and the copy goes with it.
-  const auto discCopy = HostCopy::Make(s_.dos, FullPath(disc));
-  if (!discCopy) return false;
+  // the extraction and the copy goes with it. A large one shows the wait
+  // window with its bytes, and Cancel stops the copy.
+  const std::string discPath = FullPath(disc);
+  std::optional<ProgressId> copying;
+  HostCopy::Progress shown;
+  if (s_.dos.ResolveOnImage(discPath)) {
+    copying = s_.ui.OpenCancellableProgress(
+        {ResourceId::PleaseWait, kPleaseWaitCaption, std::string(kUnzipping), kMainWindow, true});
+    shown = [&](std::uint64_t done, std::uint64_t size) {
+      s_.ui.SetProgressText(*copying, kUnzipMemberField, UpperCase(disc.Name));
+      s_.ui.SetProgressText(*copying, kUnzipBytesField, std::to_string(done) + " of " + std::to_string(size) + " bytes");
+      return !s_.ui.ProgressCancelled(*copying);
+    };
+  }
+  const auto discCopy = HostCopy::Make(s_.dos, discPath, shown);
+  if (copying) s_.ui.CloseProgress(*copying);
+  if (!discCopy) {
+    run.cancelled = discCopy.Error().message == kHostCopyStopped;
+    return false;
+  }
   const fs::path& discHost = discCopy->Path();
 
   // What the disc archive gives: the first nested archive, or the member.

@@ -75,6 +75,13 @@ void Prescan(CatalogStore& store, UiSeam& ui, WindowId window, std::vector<Hyper
 
 }  // namespace
 
+std::optional<DialogResponse> AnswerHyperSearchDialog(const DialogRequest& request, std::string_view typed,
+                                                      bool first50) {
+  if (request.resource == ResourceId::HypSrch) return DialogResponse{kHypSrchOk, {{kHypSrchEdit, std::string(typed)}}};
+  if (request.resource == ResourceId::SrchOvr) return DialogResponse{first50 ? kOverflowFirst50 : kOverflowAll, {}};
+  return std::nullopt;
+}
+
 std::string NormalizeSearchText(std::string_view text) {
   const std::string upper = UpperCase(CutText(text, kHyperSearchTextLength));
   const std::size_t first = upper.find_first_not_of(' ');

@@ -4,6 +4,7 @@
 // matching references by disc file, drops files that are never listed, and
 // hands the files and hit references to the window.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,12 @@ struct HyperHandOver {
 // The dialog's text as the flow takes it: at most 254 characters, a to z
 // upper-cased, leading and trailing blanks removed.
 std::string NormalizeSearchText(std::string_view text);
+
+// How a seam without a user (the command line, the shelf's search, tests and
+// benchmarks) answers the flow's two dialogs: HYPSRCH with the given text,
+// SRCHOVR with "First 50" or "All". Nothing for any other dialog.
+std::optional<DialogResponse> AnswerHyperSearchDialog(const DialogRequest& request, std::string_view typed,
+                                                      bool first50);
 
 // Runs the whole flow, starting with the HYPSRCH dialog, owned by window.
 HyperHandOver HyperSearchFlow(CatalogStore& store, UiSeam& ui, WindowId window);

@@ -80,8 +80,7 @@ class AnsweringUi : public ForwardingUi {
     return answer_;
   }
   DialogResponse RunDialog(const DialogRequest& request) override {
-    if (request.resource == ResourceId::HypSrch) return DialogResponse{kHypSrchOk, {{kHypSrchEdit, answer_}}};
-    if (request.resource == ResourceId::SrchOvr) return DialogResponse{first50_ ? kOverflowFirst50 : kOverflowAll, {}};
+    if (auto answer = AnswerHyperSearchDialog(request, answer_, first50_)) return *answer;
     return Inner().RunDialog(request);
   }
 

@@ -170,6 +170,26 @@ class WindowView {
   virtual void Close(int result) = 0;
 };
 
+// A window without controls of the dialog kind (a picture, the player, the
+// reader): the control calls have nothing to act on, so they do nothing and
+// read as empty. Such a view overrides only what it shows.
+class ControlFreeView : public WindowView {
+ public:
+  std::string Text(int) const override { return {}; }
+  void SetText(int, const std::string&) override {}
+  void SetHostText(int, const std::string&) override {}
+  bool IsChecked(int) const override { return false; }
+  void SetChecked(int, bool) override {}
+  void SetEnabled(int, bool) override {}
+  void SetFocus(int) override {}
+  void SetItems(int, const std::vector<std::string>&) override {}
+  int Selection(int) const override { return -1; }
+  void SetSelection(int, int) override {}
+  void Repaint() override {}
+  void StartTimer(int, int) override {}
+  void StopTimer(int) override {}
+};
+
 class WindowPresenter {
  public:
   virtual ~WindowPresenter() = default;

@@ -6,6 +6,7 @@
 #include "catalog/records.hpp"
 #include "common/dos_datetime.hpp"
 #include "common/text.hpp"
+#include "mkindex/stop_cleanup.hpp"
 #include "platform/archive_reader.hpp"
 
 namespace quarnex {
@@ -13,6 +14,14 @@ namespace {
 
 constexpr std::uint64_t kLargestRecordSize = 0x7FFFFFFF;
 constexpr std::string_view kTooLong = "has a name longer than 12 characters";
+
+// A copy made for unar goes on a stop signal, as the scanner's copies do.
+ArchiveOpenOptions RemovedOnStop() {
+  ArchiveOpenOptions options;
+  options.tempMade = [](const std::string& path) { return AddStopPath(path, false); };
+  options.tempGone = [](int slot) { DropStopPath(slot); };
+  return options;
+}
 
 // An archive being listed and the ones around it, to see a loop of nesting
 // (an archive that holds itself) at once rather than at the depth limit.
@@ -200,7 +209,7 @@ class MemberLister {
         return total;
       }
     }
-    ArchiveOpening opening = OpenArchiveBytes(std::move(data), base);
+    ArchiveOpening opening = OpenArchiveBytes(std::move(data), base, RemovedOnStop());
     if (opening.status != ArchiveStatus::Ok) {
       if (opening.status == ArchiveStatus::NoTool) {
         Warn(where, opening.problem + "; its members are not listed");
@@ -235,7 +244,7 @@ void ListArchiveMembers(const std::string& host, const std::string& upperName, c
 void ListArchiveMembers(ArchiveByteSource source, const std::string& upperName, const std::string& shown,
                         const TreeIndexOptions& options, std::vector<MemberSpec>& members, TreeIndexReport& report) {
   MemberLister lister(options, report);
-  lister.ListFile(OpenArchiveSource(std::move(source), upperName), upperName, shown, members);
+  lister.ListFile(OpenArchiveSource(std::move(source), upperName, RemovedOnStop()), upperName, shown, members);
 }
 
 }  // namespace quarnex

@@ -67,11 +67,12 @@ ArchiveFamily ReaderFor(std::string_view name, std::string_view head) {
 // goes with the reader.
 class TempFileReader : public ArchiveReader {
  public:
-  TempFileReader(std::filesystem::path file, std::unique_ptr<ArchiveReader> inner)
-      : file_(std::move(file)), inner_(std::move(inner)) {}
+  TempFileReader(std::filesystem::path file, std::unique_ptr<ArchiveReader> inner, std::function<void()> gone)
+      : file_(std::move(file)), inner_(std::move(inner)), gone_(std::move(gone)) {}
   ~TempFileReader() override {
     inner_.reset();
     ::unlink(file_.c_str());
+    gone_();
   }
   TempFileReader(const TempFileReader&) = delete;
   TempFileReader& operator=(const TempFileReader&) = delete;
@@ -82,6 +83,7 @@ class TempFileReader : public ArchiveReader {
  private:
   std::filesystem::path file_;
   std::unique_ptr<ArchiveReader> inner_;
+  std::function<void()> gone_;
 };
 
 }  // namespace
@@ -132,6 +134,11 @@ ArchiveOpening OpenArchiveSource(ArchiveByteSource source, std::string_view name
         result.problem = "no room for a temporary copy";
         return result;
       }
+      const int token = options.tempMade ? options.tempMade(pattern) : -1;
+      // Copied: the reader may outlive the options it was opened with.
+      const std::function<void()> gone = [tempGone = options.tempGone, token] {
+        if (tempGone) tempGone(token);
+      };
       std::vector<std::uint8_t> buffer(256 * 1024);
       std::uint64_t done = 0;
       bool ok = true;
@@ -149,15 +156,17 @@ ArchiveOpening OpenArchiveSource(ArchiveByteSource source, std::string_view name
       ::close(fd);
       if (!ok) {
         ::unlink(pattern.c_str());
+        gone();
         result.problem = "cannot make a temporary copy";
         return result;
       }
       result = OpenUnarArchive(pattern, options);
       if (result.status != ArchiveStatus::Ok) {
         ::unlink(pattern.c_str());
+        gone();
         return result;
       }
-      result.reader = std::make_unique<TempFileReader>(pattern, std::move(result.reader));
+      result.reader = std::make_unique<TempFileReader>(pattern, std::move(result.reader), gone);
       return result;
     }
     case ArchiveFamily::Libarchive:

@@ -72,6 +72,12 @@ struct ArchiveOpenOptions {
   // Seconds an outside program (lsar, unar) may run for one call.
   int toolTimeoutSeconds = 120;
   const std::atomic<bool>* cancel = nullptr;
+  // Told of a temporary copy made for an outside program (an archive on a
+  // disc image or inside another one, handed to unar): when it is made,
+  // which returns a token, and when it is gone. A program that removes its
+  // files on a stop signal registers the copy here.
+  std::function<int(const std::string& path)> tempMade;
+  std::function<void(int token)> tempGone;
 };
 
 struct ArchiveOpening {

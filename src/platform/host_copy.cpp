@@ -18,7 +18,7 @@
 namespace quarnex {
 namespace fs = std::filesystem;
 
-DosResult<HostCopy> HostCopy::Make(const DosSystem& dos, std::string_view dosPath) {
+DosResult<HostCopy> HostCopy::Make(const DosSystem& dos, std::string_view dosPath, const Progress& progress) {
   auto fail = [](IoErrorCode code) -> DosResult<HostCopy> { return DosError{code, {}}; };
   const auto onImage = dos.ResolveOnImage(dosPath);
   if (!onImage) {
@@ -44,6 +44,7 @@ DosResult<HostCopy> HostCopy::Make(const DosSystem& dos, std::string_view dosPat
   std::uint64_t at = 0;
   const auto size = static_cast<std::uint64_t>(source->Size());
   bool ok = true;
+  bool stopped = false;
   IoErrorCode code = kIoDiskWrite;
   while (ok && at < size) {
     const std::int64_t n = source->ReadSome(at, buf);
@@ -59,10 +60,15 @@ DosResult<HostCopy> HostCopy::Make(const DosSystem& dos, std::string_view dosPat
       else done += w;
     }
     at += static_cast<std::uint64_t>(n);
+    if (ok && progress && !progress(at, size)) {
+      stopped = true;
+      ok = false;
+    }
   }
   const struct timespec times[2] = {{onImage->node->modified, 0}, {onImage->node->modified, 0}};
   ::futimens(fd, times);
   if (::close(fd) != 0) ok = false;
+  if (stopped) return DosError{kIoDiskWrite, std::string(kHostCopyStopped)};
   if (!ok) return fail(code);
   return copy;
 }

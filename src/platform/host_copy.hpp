@@ -3,7 +3,9 @@
 // (pictconv, an external viewer, DOSBox): on a folder drive the file itself;
 // on a drive mapped to a disc image a copy in a fresh private temporary
 // folder, under the file's own name, removed with the object.
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 #include "platform/dos_result.hpp"
@@ -12,11 +14,19 @@ namespace quarnex {
 
 class DosSystem;
 
+inline constexpr std::string_view kHostCopyStopped = "stopped";
+
 class HostCopy {
  public:
+  // Told how far a copy out of an image has come, after every block; false
+  // stops it. A file on a folder drive is no copy and tells nothing.
+  using Progress = std::function<bool(std::uint64_t done, std::uint64_t size)>;
+
   // Fails when the file does not exist or cannot be copied, with the
-  // run-time library's code (file not found, disk read or write error).
-  static DosResult<HostCopy> Make(const DosSystem& dos, std::string_view dosPath);
+  // run-time library's code (file not found, disk read or write error), or
+  // when the progress stopped it (message kHostCopyStopped); a copy that
+  // fails or stops leaves nothing behind.
+  static DosResult<HostCopy> Make(const DosSystem& dos, std::string_view dosPath, const Progress& progress = {});
 
   HostCopy(HostCopy&& other) noexcept;
   HostCopy& operator=(HostCopy&& other) noexcept;

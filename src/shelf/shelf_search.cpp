@@ -35,9 +35,8 @@ std::optional<std::string> ShelfSearchUi::InputLine(const std::string&, const st
 }
 
 DialogResponse ShelfSearchUi::RunDialog(const DialogRequest& request) {
-  if (request.resource == ResourceId::HypSrch) return DialogResponse{kHypSrchOk, {{kHypSrchEdit, answer_}}};
   // Every hit is listed, as the command line does; the listing's own limits hold.
-  if (request.resource == ResourceId::SrchOvr) return DialogResponse{kOverflowAll, {}};
+  if (auto answer = AnswerHyperSearchDialog(request, answer_, false)) return *answer;
   return SilentUi::RunDialog(request);
 }
 

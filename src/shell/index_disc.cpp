@@ -1,6 +1,7 @@
 #include "shell/index_disc.hpp"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "common/text.hpp"
 #include "platform/disc_index_cache.hpp"
@@ -51,6 +52,7 @@ void IndexingWindow::OnTimer(WindowView& view, int timerId) {
   if (!done_) return;
   view.StopTimer(kIndexingTimer);
   Join();
+  if (cancelPressed_) DropIndexMade();
   view.Close(result_.outcome == CacheIndexOutcome::Indexed ? kIdOk : kIdCancel);
 }
 
@@ -58,12 +60,23 @@ void IndexingWindow::OnCommand(WindowView& view, int id) {
   if (id != kIdCancel) return;
   // The worker stops after the file it is on; nothing reaches the cache.
   cancel_ = true;
+  cancelPressed_ = true;
   view.SetText(kIndexingFiles, "Cancelling...");
 }
 
-void IndexingWindow::OnClosed(int /*result*/) {
+void IndexingWindow::OnClosed(int result) {
   cancel_ = true;
   Join();
+  if (result != kIdOk) DropIndexMade();
+}
+
+void IndexingWindow::DropIndexMade() {
+  // Cancel came after the last file but before the window saw the end: the
+  // person still asked for no index, so the one just made goes too.
+  if (result_.outcome != CacheIndexOutcome::Indexed) return;
+  std::error_code ec;
+  std::filesystem::remove_all(result_.cacheFolder, ec);
+  result_.outcome = CacheIndexOutcome::Cancelled;
 }
 
 namespace {

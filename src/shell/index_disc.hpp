@@ -41,10 +41,12 @@ class IndexingWindow : public WindowPresenter {
  private:
   void Join();
   void ShowProgress(WindowView& view);
+  void DropIndexMade();
 
   std::filesystem::path disc_;
   std::atomic<bool> cancel_{false};
   std::atomic<bool> done_{false};
+  bool cancelPressed_ = false;
   CacheIndexProgress progress_;
   CacheIndexResult result_;
   std::thread worker_;

@@ -1,10 +1,6 @@
 #pragma once
 // Recording doubles of the viewers, the external programs and the wait
 // window, and a disc fixture with a settings record for the file actions.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,6 +8,7 @@
 
 #include "actions/file_actions.hpp"
 #include "actions/ref_tree_disc.hpp"
+#include "support/era_archives.hpp"
 #include "support/temp_dir.hpp"
 
 namespace quarnex::test {
@@ -102,27 +99,6 @@ class FileActionsDisc : public RefTreeDisc {
   std::unique_ptr<FileActions> actions_;
 };
 
-// Runs a program with an argument vector in a folder; its exit code.
-inline int RunTool(const std::vector<std::string>& argv, const std::filesystem::path& folder) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(folder.c_str()) != 0) ::_exit(127);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    const int devnull = ::open("/dev/null", O_WRONLY);
-    if (devnull >= 0) {
-      ::dup2(devnull, 1);
-      ::dup2(devnull, 2);
-    }
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // A ZIP made by Info-ZIP's zip from files written into a scratch folder;
 // its bytes. Members are given as name -> bytes; names keep their case.
 inline std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& members) {
@@ -132,10 +108,10 @@ inline std::string MakeZip(const std::vector<std::pair<std::string, std::string>
     scratch.Write(name, bytes);
     argv.push_back(name);
   }
-  if (RunTool(argv, scratch.path()) != 0) return {};
+  if (RunInFolder(argv, scratch.path()) != 0) return {};
   return ReadHostFile(scratch.path() / "out.zip");
 }
 
-inline bool HaveZip() { return RunTool({"zip", "-v"}, "/") == 0; }
+inline bool HaveZip() { return RunInFolder({"zip", "-v"}, "/") == 0; }
 
 }  // namespace quarnex::test

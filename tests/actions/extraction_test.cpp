@@ -119,6 +119,43 @@ TEST_F(ExtractionTest, MembersOfAnArchiveOnADiscImageComeOutAndNoCopyStays) {
   ExpectCleanWork();
 }
 
+// An archive on an image is copied out before UNZIP reads it: a large one
+// shows the wait window with its bytes, and Cancel there stops at once,
+// says nothing and leaves no copy.
+TEST_F(ExtractionTest, TheCopyOutOfAnImageShowsItsBytesAndTakesACancel) {
+  BuildGames();
+  Open();
+  ImageDrive image;
+  if (const std::string why = image.Map(run.Dos, 'D', disc.path()); !why.empty()) GTEST_SKIP() << why;
+  store.OpenCatalog('D');
+  ASSERT_TRUE(store.IsCatalogOpen());
+  ui.progress.clear();
+  ui.cancelAtCheck = 1;
+  Actions().ActOnMember(9, Ref({"GAMES.ZIP", "README.TXT"}));
+  EXPECT_TRUE(ui.messages.empty()) << ui.MessageTexts()[0];
+  EXPECT_TRUE(recorder.calls.empty());
+  EXPECT_TRUE(unzip.runs.empty());
+  ASSERT_EQ(ui.progress.size(), 1u);
+  const ProgressRecord& wait = ui.progress[0];
+  EXPECT_TRUE(wait.cancellable);
+  EXPECT_TRUE(wait.workInCallersThread);
+  const std::string size = std::to_string(fs::file_size(disc.path() / "ARC" / "GAMES.ZIP"));
+  using Update = std::pair<int, std::string>;
+  EXPECT_EQ(wait.updates, (std::vector<Update>{{1, "GAMES.ZIP"}, {2, size + " of " + size + " bytes"}}));
+  EXPECT_TRUE(ui.AllProgressClosed());
+  EXPECT_EQ(image.CopiesLeft(), 0u);
+  ExpectCleanWork();
+  // Not cancelled, the copy's wait closes before UNZIP's opens.
+  ui.cancelAtCheck = 0;
+  ui.progress.clear();
+  Actions().ActOnMember(9, Ref({"GAMES.ZIP", "README.TXT"}));
+  ASSERT_EQ(recorder.calls.size(), 1u);
+  EXPECT_EQ(recorder.calls[0].content, "hello from the archive\r\n");
+  EXPECT_EQ(ui.progress.size(), 2u);
+  EXPECT_TRUE(ui.AllProgressClosed());
+  EXPECT_EQ(image.CopiesLeft(), 0u);
+}
+
 TEST_F(ExtractionTest, MemberNestedTwoDeepIsExtractedThroughItsArchives) {
   BuildGames();
   Open();
@@ -396,7 +433,7 @@ TEST_F(UnzipCommandTest, NamesMatchWithoutCaseAndInFolders) {
   TempDir scratch;
   scratch.Write("sub/Inner.Txt", "in a folder");
   scratch.Write("TOP.TXT", "top");
-  ASSERT_EQ(RunTool({"zip", "-q", "-r", "a.zip", "sub", "TOP.TXT"}, scratch.path()), 0);
+  ASSERT_EQ(RunInFolder({"zip", "-q", "-r", "a.zip", "sub", "TOP.TXT"}, scratch.path()), 0);
   fs::create_directory(dir.path() / "out");
   UnzipRequest r{scratch.path() / "a.zip", {"INNER.TXT", "top.txt"}, dir.path() / "out", {}, nullptr};
   const UnzipResult result = UnzipMembers(r);
@@ -412,7 +449,7 @@ TEST_F(UnzipCommandTest, ProgressFollowsEachBlockAndAStopLeavesNoFile) {
   std::string big(700000, '\0');
   for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 7919) >> 3);
   scratch.Write("BIG.DAT", big);
-  ASSERT_EQ(RunTool({"zip", "-q", "-0", "a.zip", "SMALL.TXT", "BIG.DAT"}, scratch.path()), 0);
+  ASSERT_EQ(RunInFolder({"zip", "-q", "-0", "a.zip", "SMALL.TXT", "BIG.DAT"}, scratch.path()), 0);
   std::vector<std::string> seen;
   int stopAt = 0;  // the call that says stop; 0: none
   UnzipRequest r{scratch.path() / "a.zip", {"SMALL.TXT", "BIG.DAT"}, dir.path(), {}, nullptr};
@@ -445,7 +482,7 @@ TEST_F(UnzipCommandTest, ProgressFollowsEachBlockAndAStopLeavesNoFile) {
 TEST_F(UnzipCommandTest, RefusalsLeaveNoFile) {
   TempDir scratch;
   scratch.Write("A.TXT", std::string(5000, 'a'));
-  ASSERT_EQ(RunTool({"zip", "-q", "a.zip", "A.TXT"}, scratch.path()), 0);
+  ASSERT_EQ(RunInFolder({"zip", "-q", "a.zip", "A.TXT"}, scratch.path()), 0);
   std::string bytes = ReadHostFile(scratch.path() / "a.zip");
   // A flipped byte in the stored data breaks the checksum.
   std::string damaged = bytes;

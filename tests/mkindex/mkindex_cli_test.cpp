@@ -11,6 +11,7 @@
 
 #include "common/text.hpp"
 #include "index_fixture.hpp"
+#include "mkindex_run.hpp"
 #include "support/child_run.hpp"
 #include "writer/catalog_writer.hpp"
 #include "mkindex/index_ownership.hpp"
@@ -22,16 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int rc;
-  std::string out, err;
-};
-
-Result RunTool(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int rc = RunMkindex(args, out, err);
-  return {rc, out.str(), err.str()};
-}
+using test::RunTool;
+using Result = test::MkindexResult;
 
 TEST(MkindexCli, UsageAndExitCodes) {
   const Result help = RunTool({"--help"});

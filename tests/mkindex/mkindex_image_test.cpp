@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "index_fixture.hpp"
+#include "mkindex_run.hpp"
 #include "mkindex/mkindex_cli.hpp"
 #include "platform/iso_image.hpp"
 #include "support/child_run.hpp"
@@ -21,16 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int rc;
-  std::string out, err;
-};
-
-Result RunTool(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int rc = RunMkindex(args, out, err);
-  return {rc, out.str(), err.str()};
-}
+using test::RunTool;
+using Result = test::MkindexResult;
 
 // TMPDIR for one test, restored afterwards.
 class TmpDirVariable {

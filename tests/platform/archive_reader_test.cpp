@@ -94,6 +94,37 @@ TEST_P(EraArchiveTest, ListsAndReadsEveryMemberExactly) {
   EXPECT_EQ(count, expected_.size());
 }
 
+// A copy made for unar is told when it is made and when it is gone, so that
+// mkindex can remove it if stopped in between; no copy stays behind.
+TEST_P(EraArchiveTest, TemporaryCopiesAreToldMadeAndGone) {
+  std::vector<std::string> made;
+  std::vector<int> gone;
+  ArchiveOpenOptions options;
+  options.tempMade = [&](const std::string& path) {
+    EXPECT_TRUE(fs::exists(path));
+    made.push_back(path);
+    return static_cast<int>(made.size()) + 40;
+  };
+  options.tempGone = [&](int token) { gone.push_back(token); };
+  {
+    ArchiveOpening opening = OpenArchiveBytes(ReadHostFile(file_), name_, options);
+    ASSERT_EQ(opening.status, ArchiveStatus::Ok) << opening.problem;
+    EXPECT_TRUE(gone.empty());  // the copy lives as long as its reader
+  }
+  // Only the era's archives that unar reads need a copy; a damaged one is removed at once.
+  const bool copied = ArchiveFamilyOfName(name_) == ArchiveFamily::Unar;
+  ASSERT_EQ(made.size(), copied ? 1u : 0u);
+  if (copied) {
+    EXPECT_EQ(gone, std::vector<int>{41});
+    EXPECT_FALSE(fs::exists(made[0]));
+    ArchiveOpening damaged = OpenArchiveBytes(std::string(300, 'x'), name_, options);
+    EXPECT_NE(damaged.status, ArchiveStatus::Ok);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(gone, (std::vector<int>{41, 42}));
+    EXPECT_FALSE(fs::exists(made[1]));
+  }
+}
+
 TEST_P(EraArchiveTest, UnzipExtractsTheExactBytes) {
   const fs::path out = dir_.path() / "out";
   fs::create_directory(out);

@@ -84,6 +84,24 @@ TEST_F(IndexDiscTest, NoAndCancelLeaveNothingInTheCacheAndGoOnAsForAnyDiscWithou
   EXPECT_FALSE(fs::exists(DiscCacheRoot() / *DiscCacheId(tree.path())));
   ASSERT_GE(ui_.messages.size(), 2U);
   EXPECT_EQ(ui_.messages[1].text, kUnableToOpenCatalog);
+
+  // Cancel pressed when the work has just ended, before the window has seen
+  // it: the index just made goes too.
+  ui_.messages.clear();
+  const fs::path disc = tree.path();
+  ui_.modalScripts[kIndexingResource].push_back([disc](ScriptedWindow& w) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!CachedIndexOf(disc) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(CachedIndexOf(disc).has_value());
+    w.Press(kIdCancel);
+    TickUntilClosed(w);
+  });
+  StartRun(tree.path());
+  EXPECT_FALSE(Store().IsCatalogOpen());
+  EXPECT_FALSE(CachedIndexOf(tree.path()).has_value());
+  EXPECT_FALSE(fs::exists(DiscCacheRoot() / *DiscCacheId(tree.path())));
 }
 
 // An empty folder, or a folder of a person's discs, is no disc to index.

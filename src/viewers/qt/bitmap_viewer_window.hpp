@@ -15,7 +15,7 @@ class QtUi;
 // The picture as the display shows it: 8-bit indices and the file's colours.
 QImage DibToImage(const DibPicture& picture);
 
-class BitmapViewerWindow : public QAbstractScrollArea, public WindowView, public BitmapViewerView {
+class BitmapViewerWindow : public QAbstractScrollArea, public ControlFreeView, public BitmapViewerView {
   Q_OBJECT
  public:
   BitmapViewerWindow(QWidget* owner, WindowId id, BitmapViewerPresenter& presenter);
@@ -33,19 +33,7 @@ class BitmapViewerWindow : public QAbstractScrollArea, public WindowView, public
   // WindowView
   WindowId Id() const override { return id_; }
   void SetCaption(const std::string& caption) override;
-  std::string Text(int) const override { return {}; }
-  void SetText(int, const std::string&) override {}
-  void SetHostText(int, const std::string&) override {}
-  bool IsChecked(int) const override { return false; }
-  void SetChecked(int, bool) override {}
-  void SetEnabled(int, bool) override {}
-  void SetFocus(int) override {}
-  void SetItems(int, const std::vector<std::string>&) override {}
-  int Selection(int) const override { return -1; }
-  void SetSelection(int, int) override {}
   void Repaint() override { viewport()->update(); }
-  void StartTimer(int, int) override {}
-  void StopTimer(int) override {}
   void Close(int result) override;
 
   // BitmapViewerView

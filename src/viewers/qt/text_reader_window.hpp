@@ -17,7 +17,7 @@ namespace quarnex::qt {
 
 class QtUi;
 
-class TextReaderWindow : public QMainWindow, public WindowView, public TextEditorView {
+class TextReaderWindow : public QMainWindow, public ControlFreeView, public TextEditorView {
   Q_OBJECT
  public:
   TextReaderWindow(QWidget* owner, WindowId id, TextReaderPresenter& presenter, const LogFont& font);
@@ -33,22 +33,12 @@ class TextReaderWindow : public QMainWindow, public WindowView, public TextEdito
   // WindowView
   WindowId Id() const override { return id_; }
   void SetCaption(const std::string& caption) override;
-  std::string Text(int) const override { return {}; }
-  void SetText(int, const std::string&) override {}
-  void SetHostText(int, const std::string&) override {}
-  bool IsChecked(int) const override { return false; }
-  void SetChecked(int, bool) override {}
-  void SetEnabled(int, bool) override {}
   void SetFocus(int) override { editor_->setFocus(); }
-  void SetItems(int, const std::vector<std::string>&) override {}
-  int Selection(int) const override { return -1; }
-  void SetSelection(int, int) override {}
   void Repaint() override { update(); }
-  void StartTimer(int, int) override {}
-  void StopTimer(int) override {}
   void Close(int result) override;
 
   // TextEditorView
+  using ControlFreeView::SetSelection;
   std::size_t SelectionStart() const override;
   std::size_t SelectionEnd() const override;
   void SetSelection(std::size_t start, std::size_t end) override;

@@ -12,7 +12,7 @@ namespace quarnex::qt {
 
 class QtUi;
 
-class WavPlayerWindow : public QDialog, public WindowView, public WavPlayerView {
+class WavPlayerWindow : public QDialog, public ControlFreeView, public WavPlayerView {
   Q_OBJECT
  public:
   WavPlayerWindow(QWidget* owner, WindowId id, WavPlayerPresenter& presenter);
@@ -26,16 +26,6 @@ class WavPlayerWindow : public QDialog, public WindowView, public WavPlayerView 
   // WindowView
   WindowId Id() const override { return id_; }
   void SetCaption(const std::string& caption) override;
-  std::string Text(int) const override { return {}; }
-  void SetText(int, const std::string&) override {}
-  void SetHostText(int, const std::string&) override {}
-  bool IsChecked(int) const override { return false; }
-  void SetChecked(int, bool) override {}
-  void SetEnabled(int, bool) override {}
-  void SetFocus(int) override {}
-  void SetItems(int, const std::vector<std::string>&) override {}
-  int Selection(int) const override { return -1; }
-  void SetSelection(int, int) override {}
   void Repaint() override;
   void StartTimer(int timerId, int milliseconds) override;
   void StopTimer(int timerId) override;
