@@ -79,17 +79,6 @@ QUARNEX_ZIP(int, zip_stat_index, (zip_t * a, zip_uint64_t b, zip_flags_t c, zip_
 QUARNEX_ZIP(void, zip_stat_init, (zip_stat_t * a), (a))
 QUARNEX_ZIP(const char*, zip_strerror, (zip_t * a), (a))
 
-// The commands a source supports, up to a negative one: the bit of each,
-// as the library itself makes it (a list of arguments cannot be handed on).
-extern "C" zip_int64_t zip_source_make_command_bitmap(zip_source_cmd_t command, ...) {
-  zip_int64_t bitmap = ZIP_SOURCE_MAKE_COMMAND_BITMASK(command);
-  std::va_list more;
-  va_start(more, command);
-  for (int next = va_arg(more, int); next >= 0; next = va_arg(more, int)) bitmap |= ZIP_SOURCE_MAKE_COMMAND_BITMASK(next);
-  va_end(more);
-  return bitmap;
-}
-
 QUARNEX_ARCHIVE(struct archive*, archive_read_new, (void), ())
 QUARNEX_ARCHIVE(int, archive_read_support_filter_bzip2, (struct archive * a), (a))
 QUARNEX_ARCHIVE(int, archive_read_support_filter_compress, (struct archive * a), (a))
