@@ -13,8 +13,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "shelf/qt/shelf_search_runner.hpp"
 #include "shelf/qt/shelf_window.hpp"
 #include "support/shelf_discs.hpp"
+#include "ui/qt/qt_ui.hpp"
 
 namespace {
 
@@ -39,22 +41,36 @@ int main(int argc, char** argv) {
   quarnex::bench::ShelfDiscs made(discs);
   std::printf("the shelf window on %d discs, %d runs each\n", discs, runs);
 
+  quarnex::qt::QtUi ui;
+  quarnex::qt::InstallShelfView(ui);
   std::vector<double> open;
-  std::unique_ptr<quarnex::qt::ShelfWindow> window;
+  std::unique_ptr<quarnex::qt::ShelfSearchRunner> work;
+  std::unique_ptr<quarnex::ShelfWindowPresenter> presenter;
+  quarnex::qt::ShelfWindow* window = nullptr;
   for (int i = 0; i < runs; ++i) {
-    window.reset();
+    // The last window and its work go first (a reading of names still
+    // running ends with it).
+    presenter.reset();
+    work.reset();
+    QApplication::processEvents();
     QElapsedTimer timer;
     timer.start();
-    window = std::make_unique<quarnex::qt::ShelfWindow>(made.File(), quarnex::qt::ShelfWindow::Hooks{});
-    window->show();
+    work = std::make_unique<quarnex::qt::ShelfSearchRunner>();
+    presenter = std::make_unique<quarnex::ShelfWindowPresenter>(ui, *work, made.File(), quarnex::ShelfActions{});
+    presenter->Show();
     QApplication::processEvents();
     open.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    window = dynamic_cast<quarnex::qt::ShelfWindow*>(ui.WidgetOf(presenter->Self()));
+    if (window == nullptr) {
+      std::fprintf(stderr, "bench_shelf_qt: the shelf window did not open\n");
+      return 1;
+    }
   }
   Report("open the shelf window", open, 100);
 
   QElapsedTimer names;
   names.start();
-  while (!window->NamesReady()) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  while (!presenter->NamesReady()) QApplication::processEvents(QEventLoop::AllEvents, 50);
   std::printf("%-44s %8.0f ms (in the background)\n", "names of every disc read", static_cast<double>(names.elapsed()));
 
   std::vector<double> keys;
@@ -76,7 +92,7 @@ int main(int argc, char** argv) {
     timer.start();
     window->SearchField()->setText(QStringLiteral("F0000*.*"));
     window->SearchButton()->click();
-    while (window->IsSearching() || !window->SearchButton()->isEnabled()) {
+    while (presenter->IsSearching() || !window->SearchButton()->isEnabled()) {
       QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     QApplication::processEvents();

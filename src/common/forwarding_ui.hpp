@@ -41,6 +41,10 @@ class ForwardingUi : public UiSeam {
                                                 WindowId owner) override {
     return inner_.PickDisc(caption, start, owner);
   }
+  std::vector<std::filesystem::path> PickFiles(const std::string& caption, const std::string& filter,
+                                               WindowId owner) override {
+    return inner_.PickFiles(caption, filter, owner);
+  }
   void ShowHelp(int context) override { inner_.ShowHelp(context); }
   void ShowHelpIndex() override { inner_.ShowHelpIndex(); }
   void QuitHelp() override { inner_.QuitHelp(); }

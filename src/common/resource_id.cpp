@@ -9,7 +9,7 @@ namespace {
 using enum ResourceId;
 
 // In the order of the enumeration, so that a resource is its own index.
-constexpr std::array<std::pair<ResourceId, std::string_view>, 31> kResourceNames = {{
+constexpr std::array<std::pair<ResourceId, std::string_view>, 32> kResourceNames = {{
     {ArcInfo, "ARCINFO"},
     {BmpWin256, "BMPWIN256"},
     {BrowseWindow, "BROWSEWINDOW"},
@@ -35,6 +35,7 @@ constexpr std::array<std::pair<ResourceId, std::string_view>, 31> kResourceNames
     {RwStandLoad, "RWSTANDLOAD"},
     {RwStandSeti, "RWSTANDSETI"},
     {RwZipView, "RWZIPVIEW"},
+    {ShelfWindow, "SHELFWINDOW"},
     {SrchOvr, "SRCHOVR"},
     {TextSearch, "32528"},
     {TextViewer, "TEXTVIEWER"},

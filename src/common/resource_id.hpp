@@ -35,6 +35,7 @@ enum class ResourceId {
   RwStandLoad,   // "RWSTANDLOAD": StandBy while the catalog opens
   RwStandSeti,   // "RWSTANDSETI": StandBy while a search result loads
   RwZipView,     // "RWZIPVIEW": archive contents
+  ShelfWindow,   // "SHELFWINDOW": the shelf window (a view of its own)
   SrchOvr,       // "SRCHOVR": Search Overflow
   TextSearch,    // "32528": the text reader's Search dialog
   TextViewer,    // "TEXTVIEWER": a text reader (a view of its own)

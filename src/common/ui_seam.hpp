@@ -38,6 +38,8 @@ struct MessageRequest {
   MessageIcon icon = MessageIcon::None;
   MessageButtons buttons = MessageButtons::Ok;
   WindowId owner = kMainWindow;
+  // The text and caption are the host's (UTF-8: a folder's path), not the core's bytes.
+  bool hostText = false;
 };
 
 // The values of a dialog's controls by control id: a text as it is, a check
@@ -267,6 +269,16 @@ class UiSeam {
   virtual std::optional<std::filesystem::path> PickDisc(const std::string& caption, const std::filesystem::path& start,
                                                         WindowId owner) {
     return PickFolder(caption, start, owner);
+  }
+  // Host files chosen by the person (disc images to put on the shelf);
+  // filter names the kinds offered ("Disc images (*.iso *.cue);;All files
+  // (*)"). None when the person cancelled.
+  virtual std::vector<std::filesystem::path> PickFiles(const std::string& caption, const std::string& filter,
+                                                       WindowId owner) {
+    (void)caption;
+    (void)filter;
+    (void)owner;
+    return {};
   }
 
   // The help: a topic by its context number, the index page, and the quit

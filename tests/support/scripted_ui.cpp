@@ -176,6 +176,15 @@ std::optional<std::filesystem::path> ScriptedUi::PickFolder(const std::string& c
   return answer;
 }
 
+std::vector<std::filesystem::path> ScriptedUi::PickFiles(const std::string& caption, const std::string& filter,
+                                                         WindowId owner) {
+  dialogs.push_back(DialogRecord{"PICKFILES:" + caption, owner, {{0, filter}}});
+  if (filesAnswers.empty()) return {};
+  auto answer = filesAnswers.front();
+  filesAnswers.pop_front();
+  return answer;
+}
+
 int ScriptedUi::RunModal(const WindowRequest& request, WindowPresenter& presenter) {
   const WindowId id = static_cast<WindowId>(100 + windows.size());
   windows.push_back(std::make_unique<ScriptedWindow>(id, request, presenter, true));

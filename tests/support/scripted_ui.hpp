@@ -132,6 +132,7 @@ class ScriptedUi : public UiSeam {
   // dialog's DOS view names it (taken before saveAnswers).
   std::deque<std::filesystem::path> saveHostAnswers;
   std::deque<std::optional<std::filesystem::path>> folderAnswers;
+  std::deque<std::vector<std::filesystem::path>> filesAnswers;
   // What the person does in a presenter-driven modal dialog, by resource;
   // a dialog without a script is left with Esc. A script that leaves the
   // dialog open ends with the dialog closed as cancelled (see leftOpen).
@@ -166,6 +167,8 @@ class ScriptedUi : public UiSeam {
                                           const DosSystem& dos, WindowId owner) override;
   std::optional<std::filesystem::path> PickFolder(const std::string& caption, const std::filesystem::path& start,
                                                   WindowId owner) override;
+  std::vector<std::filesystem::path> PickFiles(const std::string& caption, const std::string& filter,
+                                               WindowId owner) override;
   void ShowHelp(int context) override;
   void ShowHelpIndex() override { ++helpIndexCalls; }
   void QuitHelp() override { ++helpQuits; }

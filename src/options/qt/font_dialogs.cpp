@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ui/qt/logfont_qfont.hpp"
+#include "ui/qt/qt_ui.hpp"
 #include "ui/qt/ui_text.hpp"
 
 namespace quarnex::qt {
@@ -29,11 +30,11 @@ void QtStandardFontDialog::Prepare(QFontDialog& dialog, const LogFont& start, bo
 }
 
 std::optional<LogFont> QtStandardFontDialog::ChooseFont(const LogFont& start, bool fixedPitchOnly, WindowId owner) {
-  QWidget* parent = widgetOf_ ? widgetOf_(owner) : nullptr;
+  QWidget* parent = ui_.WidgetOf(owner);
   QFontDialog dialog(parent);
   Prepare(dialog, start, fixedPitchOnly);
   if (parent != nullptr) dialog.setWindowModality(Qt::WindowModal);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  if (ui_.Exec(dialog) != QDialog::Accepted) return std::nullopt;
   return QFontToLogFont(dialog.selectedFont(), start);
 }
 

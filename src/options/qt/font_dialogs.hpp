@@ -2,7 +2,6 @@
 // The font commands on Qt: QFontDialog as the standard font dialog, and
 // QFontDatabase as the source of FONTDLG's font table.
 #include <QFontDialog>
-#include <functional>
 #include <optional>
 
 #include "options/font_dialog.hpp"
@@ -16,19 +15,19 @@ inline constexpr const char* kStandardFontCaption = "Font";
 // The size at which an outline font is reported, as a font list names it.
 inline constexpr int kScalableReportSize = 12;
 
-// The widget of a window id (QtUi::WidgetOf).
-using WidgetLookup = std::function<QWidget*(WindowId)>;
+class QtUi;
 
+// Runs through the seam's modal loop, owned by the window of its owner id.
 class QtStandardFontDialog : public StandardFontDialog {
  public:
-  explicit QtStandardFontDialog(WidgetLookup widgetOf) : widgetOf_(std::move(widgetOf)) {}
+  explicit QtStandardFontDialog(QtUi& ui) : ui_(ui) {}
   std::optional<LogFont> ChooseFont(const LogFont& start, bool fixedPitchOnly, WindowId owner) override;
 
   // Shown with the options the command asks for; widget tests reach it here.
   static void Prepare(QFontDialog& dialog, const LogFont& start, bool fixedPitchOnly);
 
  private:
-  WidgetLookup widgetOf_;
+  QtUi& ui_;
 };
 
 // Every family of the font database that a LOGFONT can name (Latin-1, at

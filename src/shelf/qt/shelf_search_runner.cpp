@@ -5,13 +5,30 @@ namespace quarnex::qt {
 ShelfSearchRunner::ShelfSearchRunner(QObject* parent) : QObject(parent) {
   qRegisterMetaType<quarnex::ShelfDiscAnswer>("quarnex::ShelfDiscAnswer");
   qRegisterMetaType<std::shared_ptr<quarnex::ShelfNameIndex>>("std::shared_ptr<quarnex::ShelfNameIndex>");
+  connect(
+      this, &ShelfSearchRunner::DiscAnswered, this,
+      [this](int disc, int discs, const ShelfDiscAnswer& answer) {
+        if (listener_ != nullptr) listener_->OnDiscAnswered(disc, discs, answer);
+      },
+      Qt::QueuedConnection);
+  connect(
+      this, &ShelfSearchRunner::SearchFinished, this,
+      [this](bool cancelled) {
+        if (listener_ != nullptr) listener_->OnSearchFinished(cancelled);
+      },
+      Qt::QueuedConnection);
+  connect(
+      this, &ShelfSearchRunner::NamesRead, this,
+      [this](int reading, int done, int discs, std::shared_ptr<ShelfNameIndex> names) {
+        if (reading == reading_ && listener_ != nullptr) listener_->OnNamesRead(done, discs, std::move(*names));
+      },
+      Qt::QueuedConnection);
 }
 
 ShelfSearchRunner::~ShelfSearchRunner() {
   cancel_ = true;
-  stopNames_ = true;
   Join();
-  if (names_) names_->wait();
+  StopNames();
 }
 
 void ShelfSearchRunner::Join() {
@@ -19,6 +36,14 @@ void ShelfSearchRunner::Join() {
     search_->wait();
     search_.reset();
   }
+}
+
+void ShelfSearchRunner::StopNames() {
+  if (!names_) return;
+  stopNames_ = true;
+  names_->wait();
+  names_.reset();
+  stopNames_ = false;
 }
 
 bool ShelfSearchRunner::IsSearching() const { return search_ && search_->isRunning(); }
@@ -47,8 +72,9 @@ void ShelfSearchRunner::Search(std::vector<ShelfDisc> discs, ShelfSearchKind kin
 }
 
 void ShelfSearchRunner::ReadNames(std::vector<ShelfDisc> discs) {
-  if (names_) return;  // read once a window
-  names_.reset(QThread::create([this, discs = std::move(discs)] {
+  StopNames();
+  const int reading = ++reading_;
+  names_.reset(QThread::create([this, reading, discs = std::move(discs)] {
     auto one = std::make_shared<ShelfNameIndex>();
     const int count = static_cast<int>(discs.size());
     for (int i = 0; i < count && !stopNames_; ++i) {
@@ -62,7 +88,7 @@ void ShelfSearchRunner::ReadNames(std::vector<ShelfDisc> discs) {
           // A disc whose file table cannot be read has no names to offer.
         }
       }
-      emit NamesRead(i + 1, count, std::exchange(one, std::make_shared<ShelfNameIndex>()));
+      emit NamesRead(reading, i + 1, count, std::exchange(one, std::make_shared<ShelfNameIndex>()));
     }
   }));
   names_->start();

@@ -5,11 +5,11 @@
 
 namespace quarnex::qt {
 
-void ShelfTableModel::SetDiscs(std::vector<ShelfDisc> discs) {
+void ShelfTableModel::SetDiscs(std::vector<ShelfDisc> discs, std::vector<bool> reachable) {
   beginResetModel();
   discs_ = std::move(discs);
-  reachable_.clear();
-  for (const ShelfDisc& d : discs_) reachable_.push_back(quarnex::IsReachable(d));
+  reachable_ = std::move(reachable);
+  reachable_.resize(discs_.size(), false);
   endResetModel();
 }
 

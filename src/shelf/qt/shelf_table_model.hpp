@@ -19,7 +19,8 @@ class ShelfTableModel : public QAbstractTableModel {
 
   explicit ShelfTableModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
-  void SetDiscs(std::vector<ShelfDisc> discs);
+  // The discs, and whether each is there now.
+  void SetDiscs(std::vector<ShelfDisc> discs, std::vector<bool> reachable);
   const std::vector<ShelfDisc>& Discs() const { return discs_; }
   const ShelfDisc& DiscAt(int row) const { return discs_[static_cast<std::size_t>(row)]; }
   bool IsReachable(int row) const { return reachable_[static_cast<std::size_t>(row)]; }

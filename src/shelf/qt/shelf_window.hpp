@@ -1,19 +1,16 @@
 #pragma once
-// The shelf window: the discs a person keeps, in a sortable table (a disc
-// that is not there now greyed, with its last place); a field that lists
-// matching file names of every disc while the person types; and one File
-// Find, Description Search or HyperSearch over every reachable disc, run
-// off the GUI thread disc by disc with progress and Cancel, its hits listed
-// under each disc's label as soon as that disc is done.
+// The shelf window's view: the discs in a sortable table, the find field
+// over the results, the search row, and a status line. It shows what its
+// presenter says and forwards what the person does; the searching runs in
+// the presenter's ShelfWork.
+#include <QByteArray>
 #include <QWidget>
-#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "shelf/qt/shelf_search_runner.hpp"
 #include "shelf/qt/shelf_table_model.hpp"
-#include "shelf/shelf.hpp"
-#include "shelf/shelf_name_index.hpp"
+#include "shelf/shelf_window_presenter.hpp"
 
 class QComboBox;
 class QLabel;
@@ -22,62 +19,70 @@ class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
 class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace quarnex::qt {
 
-class ShelfWindow : public QWidget {
+class QtUi;
+
+class ShelfWindow : public QWidget, public ControlFreeView, public ShelfView {
   Q_OBJECT
 
  public:
-  struct Hooks {
-    // Opens a disc of the shelf in the program (its browse windows).
-    std::function<void(const ShelfDisc& disc)> openDisc;
-    // Opens a result: the disc, and a browse window with the same search
-    // there, its line of recNo chosen (-1: none), so that View, Read,
-    // ZipView, Copy, Mark and Export work as in that disc's own window.
-    std::function<void(const ShelfDisc& disc, ShelfSearchKind kind, const std::string& text, int recNo)> openResult;
-    // Adds discs (host paths of folders or images) to the shelf file,
-    // describing each; returns the problems to show, one line each.
-    std::function<std::vector<std::string>(const std::vector<std::string>& paths)> addDiscs;
-  };
-
-  ShelfWindow(std::filesystem::path shelfFile, Hooks hooks, QWidget* parent = nullptr);
+  // place: where the last shelf window stood, kept for the next one (its
+  // saveGeometry), or nullptr.
+  ShelfWindow(WindowId id, ShelfWindowPresenter& presenter, QWidget* parent = nullptr,
+              std::shared_ptr<QByteArray> place = nullptr);
   ~ShelfWindow() override;
 
-  // Reads the shelf file again (after a disc was opened or added).
-  void Reload();
+  // The presenter's set-up; the window shows at its end.
+  void Open();
+  // The presenter while the window is open; nullptr once it has closed.
+  ShelfWindowPresenter* Presenter() const { return presenter_; }
 
   // For tests: the parts a person uses.
   QLineEdit* FindField() const { return findField_; }
   QLineEdit* SearchField() const { return searchField_; }
   QComboBox* SearchKind() const { return kind_; }
   QPushButton* SearchButton() const { return searchButton_; }
+  QPushButton* CancelButton() const { return cancelButton_; }
   QTreeWidget* Results() const { return results_; }
   QTableView* Table() const { return table_; }
-  bool IsSearching() const { return runner_.IsSearching(); }
-  bool NamesReady() const { return namesDone_ == namesTotal_; }
+  QLabel* StatusLine() const { return status_; }
+
+  // WindowView
+  WindowId Id() const override { return id_; }
+  void SetCaption(const std::string& caption) override;
+  void Repaint() override { update(); }
+  void Close(int result) override;
+
+  // ShelfView
+  void ShowDiscs(const std::vector<ShelfDisc>& discs, const std::vector<bool>& reachable) override;
+  void ShowResults(const std::vector<ShelfResultLine>& lines) override;
+  void AddResults(const std::vector<ShelfResultLine>& lines) override;
+  void ChooseResult(int line) override;
+  void SetStatus(const std::string& utf8) override;
+  void SetSearching(bool searching) override;
+  void SetFieldTexts(const std::string& findText, const std::string& searchText, ShelfSearchKind kind) override;
+  void Raise() override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildLayout();
-  void StartSearch();
-  void ShowAnswer(int disc, int discs, const ShelfDiscAnswer& answer);
-  void FinishSearch(bool cancelled);
-  void FindAsYouType(const QString& typed);
+  void Search();
+  void SearchEdited();
   void OpenSelectedDisc();
-  void OpenResult(QTreeWidgetItem* item);
-  void AddDiscs(bool folder);
   void RemoveSelected();
-  std::vector<ShelfDisc> ReachableDiscs() const;
   int SelectedRow() const;
+  void Closed(int result);
 
-  std::filesystem::path shelfFile_;
-  Hooks hooks_;
+  WindowId id_;
+  ShelfWindowPresenter* presenter_;
+  std::shared_ptr<QByteArray> place_;
+  bool opened_ = false;
   ShelfTableModel model_;
   QSortFilterProxyModel* sorted_ = nullptr;
   QTableView* table_ = nullptr;
@@ -88,18 +93,10 @@ class ShelfWindow : public QWidget {
   QPushButton* cancelButton_ = nullptr;
   QTreeWidget* results_ = nullptr;
   QLabel* status_ = nullptr;
-
-  ShelfSearchRunner runner_;
-  // What the running or last search was, for opening its results.
-  std::vector<ShelfDisc> searched_;
-  ShelfSearchKind searchedKind_ = ShelfSearchKind::FileFind;
-  std::string searchedText_;
-  int hitsShown_ = 0;
-
-  ShelfNameIndex names_;
-  std::vector<ShelfDisc> namedDiscs_;
-  int namesDone_ = 0;
-  int namesTotal_ = 0;
 };
+
+// The view of SHELFWINDOW: a window of its own, not owned by the main
+// window, so that it can stand beside the browse windows.
+void InstallShelfView(QtUi& ui);
 
 }  // namespace quarnex::qt

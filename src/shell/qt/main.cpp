@@ -26,12 +26,12 @@
 #include "shell/qt/main_window.hpp"
 #include "shell/open_discs.hpp"
 #include "shell/qt/shelf_host.hpp"
+#include "shelf/qt/shelf_window.hpp"
 #include "shell/qt/option_commands.hpp"
 #include "ui/qt/qt_ui.hpp"
 #include "shell/start_up.hpp"
 #include "ui/qt/artwork.hpp"
 #include "ui/qt/artwork_style.hpp"
-#include "ui/qt/help_window.hpp"
 #include "actions/qt/process_runner.hpp"
 #include "actions/file_actions.hpp"
 #include "actions/program_runner.hpp"
@@ -206,15 +206,6 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(qt::ArtworkIcon(QStringLiteral("quarnex")));
   timeline.Step("window icon");
 
-  // Built when help is first asked for: most runs never need it, and its
-  // browser is a good part of the start's cost.
-  std::optional<qt::HelpWindow> help;
-  ui.SetHelp({[&help](int context) { (help ? *help : help.emplace()).ShowContext(context); },
-              [&help] { (help ? *help : help.emplace()).ShowIndex(); },
-              [&help] {
-                if (help) help->Quit();
-              }});
-
   qt::ProcessRunner processes;  // outlives the windows, whose going ends its waits
   // The sound output outlives the player windows, which the main window
   // deletes with itself. Qt Multimedia comes in when a sound first plays.
@@ -234,7 +225,7 @@ int main(int argc, char** argv) {
                       !args->startupReport);
   timeline.Step("disc sessions");
   // The option dialogs and the fonts of the Options menu.
-  qt::OptionCommands options(run.Context(), [&ui](WindowId id) { return ui.WidgetOf(id); });
+  qt::OptionCommands options(run.Context(), ui);
   options.Install(frame);
   timeline.Step("options");
   // Programs started and waited for run in local event loops; when the main
@@ -242,18 +233,16 @@ int main(int argc, char** argv) {
   // temporary files before the program ends.
   frame.AddQuitHook([&processes] { processes.EndAllWaits(); });
   // Then every window of the seam (viewers, text readers, status and
-  // archive windows) closes with the main window.
+  // archive windows, the shelf) closes with the main window.
   frame.AddQuitHook([&ui] { ui.CloseAllWindows(); });
 
   // The shelf: its window from the Quarnex menu and at a start without a
   // DISC; discs dropped on the main window go on it.
-  qt::ShelfHost shelf(run.Context(), frame, discs, &window);
+  qt::InstallShelfView(ui);
+  qt::ShelfHost shelf(run.Context(), frame, discs);
   timeline.Step("shelf");
   frame.SetCommandHandler(kCmdShelf, [&shelf] { shelf.Show(); });
   window.SetDropHandler([&shelf](const std::vector<std::string>& paths) { shelf.AddDroppedDiscs(paths); });
-  frame.AddQuitHook([&shelf] {
-    if (shelf.Window() != nullptr) shelf.Window()->close();
-  });
 
   // The desktop session ending asks the exit question too.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&frame, &window](QSessionManager& manager) {

@@ -6,9 +6,9 @@
 
 namespace quarnex::qt {
 
-OptionCommands::OptionCommands(ShellContext& ctx, WidgetLookup widgetOf)
+OptionCommands::OptionCommands(ShellContext& ctx, QtUi& ui)
     : ctx_(ctx),
-      standard_(std::move(widgetOf)),
+      standard_(ui),
       fonts_(ctx.run.Settings, ctx.ui, standard_, source_) {}
 
 void OptionCommands::Install(MainFrame& frame) {

@@ -12,9 +12,8 @@ namespace quarnex::qt {
 
 class OptionCommands {
  public:
-  // Every dialog runs through the seam, owned by the main window; widgetOf
-  // finds the owner of the standard font dialog.
-  OptionCommands(ShellContext& ctx, WidgetLookup widgetOf);
+  // Every dialog runs through the seam, owned by the main window.
+  OptionCommands(ShellContext& ctx, QtUi& ui);
 
   // Sets the handlers of 401 and 404 to 408.
   void Install(MainFrame& frame);

@@ -17,10 +17,12 @@
 #include <QVBoxLayout>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/image_sectors.hpp"
 #include "ui/qt/dialog_frame.hpp"
+#include "ui/qt/help_window.hpp"
 #include "ui/qt/ui_text.hpp"
 #include "ui/qt/template_window.hpp"
 #include "ui/qt/wait_window.hpp"
@@ -136,8 +138,30 @@ void PaintNow(QWidget* w) {
 }  // namespace
 
 
+QtUi::QtUi() = default;
+
 QtUi::~QtUi() {
   for (auto& [id, window] : progress_) delete window.data();
+}
+
+int QtUi::Exec(QDialog& dialog, WindowId id) {
+  if (id == kNoWindow) id = nextWindow_++;
+  windows_[id] = &dialog;
+  const int result = dialog.exec();
+  windows_.erase(id);
+  return result;
+}
+
+bool QtUi::Knows(const QWidget* window) const {
+  if (window == nullptr) return false;
+  if (window == help_.get()) return true;
+  for (const auto& [id, known] : windows_)
+    if (known.data() == window) return true;
+  for (const auto& [id, known] : progress_)
+    if (known.data() == window) return true;
+  // A view shows from inside its factory, before the seam has it.
+  const auto* view = dynamic_cast<const WindowView*>(window);
+  return view != nullptr && building_ != kNoWindow && view->Id() == building_;
 }
 
 void QtUi::SetMainWindow(QWidget* window) { windows_[kMainWindow] = window; }
@@ -172,8 +196,13 @@ int QtUi::ShowMessage(const MessageRequest& request) {
   QWidget* owner = WidgetOf(request.owner);
   QMessageBox box(owner);
   box.setTextFormat(Qt::PlainText);
-  box.setWindowTitle(CaptionText(request.caption));
-  box.setText(MessageText(request.text));
+  if (request.hostText) {
+    box.setWindowTitle(EscapeWindowTitle(QString::fromStdString(request.caption)));
+    box.setText(QString::fromStdString(request.text));
+  } else {
+    box.setWindowTitle(CaptionText(request.caption));
+    box.setText(MessageText(request.text));
+  }
   box.setIcon(IconOf(request.icon));
   const ButtonSet set = ButtonsOf(request.buttons);
   box.setStandardButtons(set.buttons);
@@ -198,7 +227,7 @@ int QtUi::ShowMessage(const MessageRequest& request) {
     box.raise();
     box.activateWindow();
   });
-  return ResultOf(box.exec());
+  return ResultOf(Exec(box));
 }
 
 std::optional<std::string> QtUi::InputLine(const std::string& caption, const std::string& prompt,
@@ -218,7 +247,7 @@ std::optional<std::string> QtUi::InputLine(const std::string& caption, const std
   layout->addWidget(edit);
   layout->addWidget(buttons);
   dialog.setWindowModality(Qt::WindowModal);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  if (Exec(dialog) != QDialog::Accepted) return std::nullopt;
   return ProgramBytes(edit->text());
 }
 
@@ -311,25 +340,49 @@ void QtUi::CloseProgress(ProgressId id) {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+namespace {
+
+QString FirstChosen(const QFileDialog& dialog) {
+  const QStringList files = dialog.selectedFiles();
+  return files.isEmpty() ? QString() : files.first();
+}
+
+}  // namespace
+
 std::optional<std::string> QtUi::SaveFileName(const std::string& caption, const std::string& initialName,
                                               const DosSystem& dos, WindowId owner) {
   // The name where the DOS view puts it: in the current directory, or
   // where a path that was asked for again points.
   QString start = ProgramText(initialName);
   if (const auto host = dos.ResolveForCreate(initialName)) start = QString::fromStdString(host->string());
+  QFileDialog dialog(WidgetOf(owner), CaptionText(caption), start);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
   // An export appends to a listing that exists: a question to replace it would promise otherwise.
-  const QString chosen = QFileDialog::getSaveFileName(WidgetOf(owner), CaptionText(caption), start, QString(),
-                                                      nullptr, QFileDialog::DontConfirmOverwrite);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  const QString chosen = Exec(dialog) == QDialog::Accepted ? FirstChosen(dialog) : QString();
   if (chosen.isEmpty()) return std::nullopt;
   return dos.ToDosPath(chosen.toStdString());
 }
 
 std::optional<std::filesystem::path> QtUi::PickFolder(const std::string& caption, const std::filesystem::path& start,
                                                       WindowId owner) {
-  const QString chosen = QFileDialog::getExistingDirectory(WidgetOf(owner), CaptionText(caption),
-                                                           QString::fromStdString(start.string()));
+  QFileDialog dialog(WidgetOf(owner), CaptionText(caption), QString::fromStdString(start.string()));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  const QString chosen = Exec(dialog) == QDialog::Accepted ? FirstChosen(dialog) : QString();
   if (chosen.isEmpty()) return std::nullopt;
   return std::filesystem::path(chosen.toStdString());
+}
+
+std::vector<std::filesystem::path> QtUi::PickFiles(const std::string& caption, const std::string& filter,
+                                                   WindowId owner) {
+  QFileDialog dialog(WidgetOf(owner), CaptionText(caption), QString(), QString::fromStdString(filter));
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  std::vector<std::filesystem::path> chosen;
+  if (Exec(dialog) != QDialog::Accepted) return chosen;
+  for (const QString& file : dialog.selectedFiles()) chosen.emplace_back(file.toStdString());
+  return chosen;
 }
 
 namespace {
@@ -385,36 +438,31 @@ std::optional<std::filesystem::path> QtUi::PickDisc(const std::string& caption, 
   DiscPickDialog dialog(WidgetOf(owner));
   dialog.setWindowTitle(CaptionText(caption));
   dialog.setDirectory(QString::fromStdString(start.string()));
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  if (Exec(dialog) != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty() || files.first().isEmpty()) return std::nullopt;
   return std::filesystem::path(files.first().toStdString());
 }
 
-void QtUi::ShowHelp(int context) {
-  if (help_.showContext) {
-    help_.showContext(context);
-    return;
-  }
-  quarnex::ShowMessage(*this, "The help for topic " + std::to_string(context) + " is not installed.", "Help");
+HelpWindow& QtUi::HelpNow() {
+  if (!help_) help_ = std::make_unique<HelpWindow>();
+  return *help_;
 }
 
-void QtUi::ShowHelpIndex() {
-  if (help_.showIndex) {
-    help_.showIndex();
-    return;
-  }
-  quarnex::ShowMessage(*this, "The help is not installed.", "Help");
-}
+void QtUi::ShowHelp(int context) { HelpNow().ShowContext(context); }
+
+void QtUi::ShowHelpIndex() { HelpNow().ShowIndex(); }
 
 void QtUi::QuitHelp() {
-  if (help_.quit) help_.quit();
+  if (help_) help_->Quit();
 }
 
 int QtUi::RunModal(const WindowRequest& request, WindowPresenter& presenter) {
   if (const auto factory = views_.find(request.resource); factory != views_.end()) {
     const WindowId id = nextWindow_++;
+    const WindowId outer = std::exchange(building_, id);
     QPointer<QWidget> view = factory->second(WidgetOf(request.owner), id, presenter, request);
+    building_ = outer;
     if (!view) return kIdCancel;
     auto* dialog = qobject_cast<QDialog*>(view.data());
     if (dialog == nullptr) {
@@ -423,9 +471,7 @@ int QtUi::RunModal(const WindowRequest& request, WindowPresenter& presenter) {
       delete view.data();
       return kIdCancel;
     }
-    windows_[id] = view;
-    const int result = dialog->exec();
-    windows_.erase(id);
+    const int result = Exec(*dialog, id);
     // Its destructor tells the presenter, if nothing closed it before.
     delete view.data();
     return result;
@@ -439,17 +485,20 @@ int QtUi::RunModal(const WindowRequest& request, WindowPresenter& presenter) {
   const WindowId id = nextWindow_++;
   TemplateWindow window(WidgetOf(request.owner), id, presenter, std::move(content), true);
   if (!request.caption.empty()) window.SetCaption(request.caption);
+  // Known while its presenter sets it up too: what OnOpen shows is owned by it.
   windows_[id] = &window;
-  const int result = window.Run();
+  if (window.PrepareModal()) Exec(window, id);
   windows_.erase(id);
-  return result;
+  return window.FinishModal();
 }
 
 WindowId QtUi::OpenWindow(const WindowRequest& request, WindowPresenter& presenter) {
   QWidget* owner = WidgetOf(request.owner);
   const WindowId id = nextWindow_++;
   if (const auto factory = views_.find(request.resource); factory != views_.end()) {
+    const WindowId outer = std::exchange(building_, id);
     QWidget* view = factory->second(owner, id, presenter, request);
+    building_ = outer;
     if (view == nullptr) return kNoWindow;
     windows_[id] = view;
     return id;

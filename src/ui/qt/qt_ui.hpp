@@ -7,20 +7,25 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "common/ui_seam.hpp"
 #include "platform/drive_map.hpp"
 
+class QDialog;
+
 namespace quarnex::qt {
 
+class HelpWindow;
 class WaitWindow;
 
 class QtUi : public UiSeam {
  public:
   static constexpr std::size_t kInputLineLength = 255;
 
-  QtUi() = default;
+  // Out of line: members of types only the source file sees.
+  QtUi();
   ~QtUi() override;
 
   // The main window is window 0, the owner of what names no other.
@@ -29,13 +34,18 @@ class QtUi : public UiSeam {
   void CloseAllWindows();
   QWidget* WidgetOf(WindowId id) const;
 
-  // The help viewer: a topic, the index, the quit call. Unset: a short message.
-  struct HelpHooks {
-    std::function<void(int)> showContext;
-    std::function<void()> showIndex;
-    std::function<void()> quit;
-  };
-  void SetHelp(HelpHooks hooks) { help_ = std::move(hooks); }
+  // The one modal loop of the program: the dialog runs until it ends, a
+  // window of the seam meanwhile (the owner of what it opens). `id` is the
+  // window id a view was built with; kNoWindow hands out a new one.
+  int Exec(QDialog& dialog, WindowId id = kNoWindow);
+  // Whether the seam opened this window and knows it: its windows and
+  // dialogs, progress displays and the help.
+  bool Knows(const QWidget* window) const;
+
+  // The help window, built when help is first asked for (most runs never
+  // need it, and its browser is a good part of a start's cost); nullptr
+  // before.
+  HelpWindow* Help() const { return help_.get(); }
 
   // A view for a resource that has no dialog template (a picture viewer, the
   // text reader, the sound player) or needs more than one: the factory
@@ -73,6 +83,8 @@ class QtUi : public UiSeam {
                                                   WindowId owner) override;
   std::optional<std::filesystem::path> PickDisc(const std::string& caption, const std::filesystem::path& start,
                                                 WindowId owner) override;
+  std::vector<std::filesystem::path> PickFiles(const std::string& caption, const std::string& filter,
+                                               WindowId owner) override;
   void ShowHelp(int context) override;
   void ShowHelpIndex() override;
   void QuitHelp() override;
@@ -84,12 +96,14 @@ class QtUi : public UiSeam {
  private:
   std::map<WindowId, QPointer<QWidget>> windows_;
   WindowId nextWindow_ = 1;
+  WindowId building_ = kNoWindow;  // the view a factory is building
   ProgressId AddProgress(WaitWindow* window);
   std::map<ProgressId, QPointer<WaitWindow>> progress_;
   ProgressId nextProgress_ = 1;
   int progressShowDelayMs_ = kProgressShowDelayMs;
   std::map<ResourceId, ViewFactory> views_;
-  HelpHooks help_;
+  HelpWindow& HelpNow();
+  std::unique_ptr<HelpWindow> help_;
   std::function<void()> beforeEnd_;
 };
 

@@ -99,11 +99,14 @@ void TemplateWindow::Command(int id) {
   if (!closed_ && presenter_ != nullptr) presenter_->OnCommand(*this, id);
 }
 
-int TemplateWindow::Run() {
+bool TemplateWindow::PrepareModal() {
   if (presenter_ != nullptr) presenter_->OnOpen(*this);
-  if (closed_) return result_;
+  if (closed_) return false;
   adjustSize();
-  exec();
+  return true;
+}
+
+int TemplateWindow::FinishModal() {
   // A dialog ended by something other than Close (its owner going away).
   if (!closed_) Close(kIdCancel);
   return result_;

@@ -40,8 +40,11 @@ class TemplateWindow : public QDialog, public WindowView {
                  bool modal);
   ~TemplateWindow() override;
 
-  // Runs OnOpen, then shows the window (exec for a modal one). Returns the result.
-  int Run();
+  // A modal one: PrepareModal runs OnOpen (false when the presenter closed
+  // it there), the seam's modal loop runs it, FinishModal gives its result.
+  bool PrepareModal();
+  int FinishModal();
+  // A modeless one: runs OnOpen, then shows the window.
   void Open();
 
   QWidget* Control(int id) const;

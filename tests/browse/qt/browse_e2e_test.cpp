@@ -259,7 +259,7 @@ class BrowseEndToEnd : public ::testing::Test {
         ASSERT_NE(t, nullptr);
         if (choice == kOverflowFirst50) {
           qobject_cast<QAbstractButton*>(t->Control(kHypSrchHelp))->click();
-          EXPECT_EQ(r.helpShown, std::vector<int>{8});
+          EXPECT_EQ(r.HelpPage(), BrowseRun::TopicPage(8));
           EXPECT_TRUE(d->isVisible());
         }
         qobject_cast<QLineEdit*>(t->Control(kHypSrchEdit))->setText(QString::fromStdString(hyperWord));
@@ -337,7 +337,7 @@ class BrowseEndToEnd : public ::testing::Test {
     EXPECT_EQ(view->Button(kActionButton)->text(), "ZipView");
     view->Button(kActionButton)->click();
     EXPECT_FALSE(w.HelpMode());
-    EXPECT_EQ(r.helpShown.back(), 19);
+    EXPECT_EQ(r.HelpPage(), BrowseRun::TopicPage(19));
 
     const std::set<std::string> expected = {"main-window", "browse-window", "rwsetsort", "browse-marked",
                                             "second-browse-window", "save-as", "export-completed", "copyok",

@@ -21,6 +21,7 @@
 #include "platform/fatal_io.hpp"
 #include "shell/main_frame.hpp"
 #include "shell/qt/main_window.hpp"
+#include "ui/qt/help_window.hpp"
 #include "ui/qt/qt_ui.hpp"
 #include "settings/settings.hpp"
 #include "shell/start_up.hpp"
@@ -43,7 +44,6 @@ class BrowseRun {
     run.Run().FatalIo = [this](const IoError& error) { ReportFatalIo(ui, error); };
     PrepareRun(run.Context());
     qt::InstallBrowseViews(ui);
-    ui.SetHelp({[this](int context) { helpShown.push_back(context); }, [] {}, [] {}});
     frame = std::make_unique<MainFrame>(run.Context());
     window = std::make_unique<qt::MainWindow>(*frame);
     ui.SetMainWindow(window.get());
@@ -81,7 +81,12 @@ class BrowseRun {
   BrowseWindows windows;
   std::deque<std::int16_t> pickAnswers;
   std::vector<std::pair<WindowId, std::int16_t>> picks;
-  std::vector<int> helpShown;
+  // The topic the seam's help window shows, "" while there is none.
+  std::string HelpPage() const {
+    const qt::HelpWindow* help = ui.Help();
+    return help != nullptr && help->isVisible() ? help->CurrentPage().toString().toStdString() : std::string();
+  }
+  static std::string TopicPage(int context) { return qt::HelpWindow::TopicUrl(context).toString().toStdString(); }
   std::unique_ptr<MainFrame> frame;
   std::unique_ptr<qt::MainWindow> window;
 };

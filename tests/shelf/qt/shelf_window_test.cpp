@@ -4,14 +4,18 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QLabel>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "catalog/catalog_test_disc.hpp"
+#include "shelf/qt/shelf_search_runner.hpp"
 #include "shelf/qt/shelf_window.hpp"
+#include "ui/qt/qt_ui.hpp"
 #include "support/status_assert.hpp"
 #include "support/temp_dir.hpp"
 #include "writer/catalog_writer.hpp"
@@ -43,15 +47,18 @@ class ShelfWindowTest : public ::testing::Test {
     ASSERT_TRUE(WriteShelf(ShelfFile(root.path()), shelf, &error)) << error;
   }
 
-  std::unique_ptr<qt::ShelfWindow> MakeWindow() {
-    qt::ShelfWindow::Hooks hooks;
-    hooks.openDisc = [this](const ShelfDisc& d) { opened.location = d.Location; };
-    hooks.openResult = [this](const ShelfDisc& d, ShelfSearchKind kind, const std::string& text, int recNo) {
+  // The window as the program opens it: through the seam, with the view
+  // the shelf registers.
+  qt::ShelfWindow* MakeWindow() {
+    qt::InstallShelfView(ui);
+    ShelfActions actions;
+    actions.openDisc = [this](const ShelfDisc& d) { opened.location = d.Location; };
+    actions.openResult = [this](const ShelfDisc& d, ShelfSearchKind kind, const std::string& text, int recNo) {
       opened = {d.Location, kind, text, recNo};
     };
-    auto window = std::make_unique<qt::ShelfWindow>(ShelfFile(root.path()), hooks);
-    window->show();
-    return window;
+    presenter = std::make_unique<ShelfWindowPresenter>(ui, work, ShelfFile(root.path()), actions);
+    presenter->Show();
+    return dynamic_cast<qt::ShelfWindow*>(ui.WidgetOf(presenter->Self()));
   }
 
   static QStringList Lines(QTreeWidget* tree) {
@@ -63,10 +70,14 @@ class ShelfWindowTest : public ::testing::Test {
   TempDir root;
   Shelf shelf;
   Opened opened;
+  qt::QtUi ui;
+  qt::ShelfSearchRunner work;
+  std::unique_ptr<ShelfWindowPresenter> presenter;
 };
 
 TEST_F(ShelfWindowTest, TheTableSortsAndGreysWhatIsNotThere) {
-  auto window = MakeWindow();
+  qt::ShelfWindow* window = MakeWindow();
+  ASSERT_NE(window, nullptr);
   QTableView* table = window->Table();
   QAbstractItemModel* model = table->model();
   ASSERT_EQ(model->rowCount(), 3);
@@ -85,20 +96,22 @@ TEST_F(ShelfWindowTest, TheTableSortsAndGreysWhatIsNotThere) {
 }
 
 TEST_F(ShelfWindowTest, DiscsAddedElsewhereShowWhenTheWindowIsActivatedAgain) {
-  auto window = MakeWindow();
+  qt::ShelfWindow* window = MakeWindow();
+  ASSERT_NE(window, nullptr);
   ASSERT_EQ(window->Table()->model()->rowCount(), 3);
   shelf.Remove((root.path() / "GONE").string());
   std::string error;
   ASSERT_TRUE(WriteShelf(ShelfFile(root.path()), shelf, &error)) << error;
   QEvent activation(QEvent::ActivationChange);
   window->activateWindow();
-  QApplication::sendEvent(window.get(), &activation);
+  QApplication::sendEvent(window, &activation);
   QTRY_COMPARE_WITH_TIMEOUT(window->Table()->model()->rowCount(), 2, 5000);
 }
 
 TEST_F(ShelfWindowTest, FindAsYouTypeListsNamesOfEveryReachableDiscUnderItsLabel) {
-  auto window = MakeWindow();
-  QTRY_VERIFY_WITH_TIMEOUT(window->NamesReady(), 10000);
+  qt::ShelfWindow* window = MakeWindow();
+  ASSERT_NE(window, nullptr);
+  QTRY_VERIFY_WITH_TIMEOUT(presenter->NamesReady(), 10000);
   QTest::keyClicks(window->FindField(), "pla");
   QTRY_COMPARE_WITH_TIMEOUT(Lines(window->Results()),
                             (QStringList{"BETA", "PLAY.ZIP", "ALPHA", "PLAY.ZIP"}), 5000);
@@ -116,11 +129,12 @@ TEST_F(ShelfWindowTest, FindAsYouTypeListsNamesOfEveryReachableDiscUnderItsLabel
 }
 
 TEST_F(ShelfWindowTest, ASearchOverTheShelfListsEachDiscsHitsAndOpensThemOnTheirDisc) {
-  auto window = MakeWindow();
+  qt::ShelfWindow* window = MakeWindow();
+  ASSERT_NE(window, nullptr);
   window->SearchKind()->setCurrentIndex(2);  // HyperSearch
   window->SearchField()->setText("DEFRAG OR DOTS");
   QTest::mouseClick(window->SearchButton(), Qt::LeftButton);
-  QTRY_VERIFY_WITH_TIMEOUT(!window->IsSearching() && window->SearchButton()->isEnabled(), 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(!presenter->IsSearching() && window->SearchButton()->isEnabled(), 10000);
   QStringList lines = Lines(window->Results());
   // Shelf order, the unreachable disc left out; each heading, then its
   // lines, or what the search said on that disc.
@@ -132,7 +146,7 @@ TEST_F(ShelfWindowTest, ASearchOverTheShelfListsEachDiscsHitsAndOpensThemOnTheir
 
   window->SearchField()->setText("DEFRAG");
   QTest::keyClick(window->SearchField(), Qt::Key_Return);
-  QTRY_VERIFY_WITH_TIMEOUT(!window->IsSearching() && window->SearchButton()->isEnabled(), 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(!presenter->IsSearching() && window->SearchButton()->isEnabled(), 10000);
   lines = Lines(window->Results());
   const qsizetype alpha = lines.indexOf("ALPHA");
   ASSERT_EQ(alpha, 2) << lines.join('|').toStdString();
@@ -146,6 +160,51 @@ TEST_F(ShelfWindowTest, ASearchOverTheShelfListsEachDiscsHitsAndOpensThemOnTheir
   EXPECT_EQ(opened.kind, ShelfSearchKind::HyperSearch);
   EXPECT_EQ(opened.text, "DEFRAG");
   EXPECT_EQ(opened.recNo, 2);
+}
+
+TEST_F(ShelfWindowTest, OpensThroughTheSeamBesideTheMainWindowAndComesBackWithWhatItShowed) {
+  QWidget mainWindow;
+  ui.SetMainWindow(&mainWindow);
+  QPointer<qt::ShelfWindow> window = MakeWindow();
+  ASSERT_NE(window, nullptr);
+  // A window of its own: the main window does not own it, the seam knows it.
+  EXPECT_EQ(window->parentWidget(), nullptr);
+  EXPECT_TRUE(window->isWindow());
+  EXPECT_EQ(window->windowTitle(), "Quarnex Shelf");
+  EXPECT_EQ(window->StatusLine()->text(), "3 discs on the shelf");
+  EXPECT_TRUE(window->SearchButton()->isEnabled());
+  EXPECT_FALSE(window->CancelButton()->isEnabled());
+  QTRY_VERIFY_WITH_TIMEOUT(presenter->NamesReady(), 10000);
+  window->SearchField()->setText("*.ZIP");
+  QTest::keyClicks(window->FindField(), "pac");
+  QTRY_COMPARE_WITH_TIMEOUT(Lines(window->Results()), (QStringList{"BETA", "PACMAN.ZIP"}), 5000);
+
+  // Esc closes it; the presenter hears of it once.
+  window->resize(640, 420);
+  QTest::keyClick(window, Qt::Key_Escape);
+  QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 5000);
+  EXPECT_FALSE(presenter->IsOpen());
+  EXPECT_EQ(ui.WidgetOf(presenter->Self()), &mainWindow);
+
+  // Asked for again: a new window with the fields and results it had.
+  presenter->Show();
+  window = dynamic_cast<qt::ShelfWindow*>(ui.WidgetOf(presenter->Self()));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->size(), QSize(640, 420)) << "where the person left the last one";
+  EXPECT_EQ(window->FindField()->text(), "pac");
+  EXPECT_EQ(window->SearchField()->text(), "*.ZIP");
+  EXPECT_EQ(Lines(window->Results()), (QStringList{"BETA", "PACMAN.ZIP"}));
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  window->SearchField()->setFocus();
+  QTest::keyClick(window->SearchField(), Qt::Key_Return);
+  QTRY_VERIFY_WITH_TIMEOUT(!presenter->IsSearching() && window->SearchButton()->isEnabled(), 10000);
+  // The first hit is chosen, so that Enter opens it.
+  ASSERT_GT(presenter->ChosenResult(), 0);
+  EXPECT_EQ(window->Results()->currentItem(), window->Results()->topLevelItem(presenter->ChosenResult()));
+  EXPECT_TRUE(window->Results()->hasFocus()) << "the focus follows from the search field";
+  presenter->Close();
+  QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 5000);
 }
 
 }  // namespace

@@ -341,7 +341,8 @@ TEST_F(DialogsQtTest, TheStandardFontDialogOffersFixedPitchFontsForBrowseLists) 
     EXPECT_TRUE(dialog.testOption(QFontDialog::DontUseNativeDialog));
   }
   // Chosen and accepted: the LOGFONT of the chosen font, character set kept.
-  qt::QtStandardFontDialog standard([](WindowId) { return nullptr; });
+  qt::QtUi seam;
+  qt::QtStandardFontDialog standard(seam);
   OnModal([](QWidget* modal) {
     auto* dialog = qobject_cast<QFontDialog*>(modal);
     ASSERT_NE(dialog, nullptr);
@@ -462,7 +463,7 @@ TEST_F(DialogsQtTest, TheOptionsMenuOpensEachDialog) {
   MainFrame frame(run.Context());
   QWidget mainWindow;
   ui.SetMainWindow(&mainWindow);
-  qt::OptionCommands options(run.Context(), [&ui](WindowId id) { return ui.WidgetOf(id); });
+  qt::OptionCommands options(run.Context(), ui);
   options.Install(frame);
 
   const struct {

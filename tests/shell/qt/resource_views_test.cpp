@@ -30,6 +30,7 @@
 #include "options/viewer_options.hpp"
 #include "resources/dialog_templates.hpp"
 #include "settings/settings.hpp"
+#include "shelf/qt/shelf_window.hpp"
 #include "shell/drive_letter_dialog.hpp"
 #include "shell/index_disc.hpp"
 #include "shell/program_status.hpp"
@@ -47,6 +48,7 @@ TEST(ResourceViews, EveryResourceHasItsTemplateOrARegisteredView) {
   qt::InstallBrowseViews(ui);
   qt::RegisterArchiveViews(ui, settings);
   qt::InstallViewerViews(ui, settings);
+  qt::InstallShelfView(ui);
   std::set<std::string> names;
   for (const ResourceId resource : AllResources()) {
     const std::string name(ResourceName(resource));
