@@ -143,7 +143,7 @@ keys "$other" alt+t e
 saveas=$(wait_window "Save As") || fail "no Save As for the export of the image's window"
 xdotool key --delay 40 ctrl+a
 xdotool type --delay 20 "$work/discs/DEMO/IMAGE.LST"
-shot "$saveas" shelf-11-save-as-from-the-image
+shot root shelf-11-save-as-from-the-image
 xdotool key --delay 80 Return
 done_box=$(wait_window "Export Completed") || fail "the export from the image's window did not complete"
 keys "$done_box" Return
