@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Measures the search and browse figures, each beside its reference, as a ratio.
 
-    bench/figures.py BUILD_DIR [--runs N] [--cpus 2,3,4]
+    bench/figures.py BUILD_DIR [--runs N] [--cpus 2,3,4] [--file-find-only]
 
 BUILD_DIR is a Release tree configured with -DQUARNEX_BENCH=ON (the benchmark
 programs, quarnex-cli and mkindex are built there). Every figure is the median
@@ -12,6 +12,7 @@ starts, to the given CPUs.
 
 Figures (ratio = ours / reference):
   File Find, whole quarnex-cli process  /  grep -c over a text file of the names
+      (with the system calls of each, when strace is installed)
   Description Search, absent word, 65,535 x 224 characters  /  grep -ci over
       the descriptions (the whole process, and the scan in process)
   16-word HyperSearch (OR, AND)  /  binary search and merge over the same word
@@ -106,6 +107,21 @@ def process_pairs(runs, ours, reference):
     return a, b
 
 
+def system_calls(argv):
+    """How many system calls the process makes (strace -f -c), or None without strace."""
+    strace = shutil.which("strace")
+    if strace is None:
+        return None
+    with tempfile.NamedTemporaryFile(mode="r", suffix=".strace") as counts:
+        subprocess.run([strace, "-f", "-c", "-o", counts.name] + argv, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        for line in counts:
+            fields = line.split()
+            if fields and fields[-1] == "total":
+                return int(fields[3])
+    return None
+
+
 def google_bench(program, runs, filt):
     out = subprocess.run([program, f"--benchmark_filter={filt}", f"--benchmark_repetitions={runs}",
                           "--benchmark_format=json"], check=True, stdout=subprocess.PIPE, text=True).stdout
@@ -123,6 +139,7 @@ def main():
     ap.add_argument("build")
     ap.add_argument("--runs", type=int, default=15)
     ap.add_argument("--cpus", default="2,3,4", help="CPUs to pin to (comma separated)")
+    ap.add_argument("--file-find-only", action="store_true", help="only the File Find figures")
     args = ap.parse_args()
     build = os.path.abspath(args.build)
     os.sched_setaffinity(0, {int(c) for c in args.cpus.split(",")})
@@ -135,13 +152,20 @@ def main():
         disc = make_disc(build, work)
         names = os.path.join(work, "names.txt")
         descs = os.path.join(work, "descs.txt")
-        print(f"{FILES} files, medians of {args.runs} runs (min-max), pinned to CPUs {args.cpus}\n")
+        print(f"{FILES} files, medians of {args.runs} runs (min-max), pinned to CPUs {args.cpus}, "
+              f"load average {os.getloadavg()[0]:.1f}\n")
 
         for label, pattern, regex in (("*.GIF (6,554 hits, 512 kept)", "*.GIF", r"\.GIF$"),
                                       ("F1234?.* (10 hits)", "F1234?.*", r"^F1234.\.")):
-            ours, ref = process_pairs(args.runs, [cli, "--disc", disc, "find", pattern], [grep, "-c", regex, names])
+            find = [cli, "--disc", disc, "find", pattern]
+            ours, ref = process_pairs(args.runs, find, [grep, "-c", regex, names])
             show(f"File Find {label}, process / grep -c names", ours, ref, goal="goal <= 1")
+            calls, grep_calls = system_calls(find), system_calls([grep, "-c", regex, names])
+            if calls is not None:
+                print(f"{'':4}system calls: {calls}, grep -c {grep_calls}")
 
+        if args.file_find_only:
+            return
         ours, ref = process_pairs(args.runs, [cli, "--disc", disc, "descsearch", ABSENT], [grep, "-ci", ABSENT, descs])
         show("Description Search absent word, process / grep -ci", ours, ref, goal="goal <= 0.5")
         scan = google_bench(os.path.join(build, "bench/browse/bench_browse"), args.runs, "DescriptionSearchScan")

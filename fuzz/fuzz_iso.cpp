@@ -115,10 +115,9 @@ void AsNamedImages(const std::uint8_t* data, std::size_t size) {
   }
   std::vector<std::uint8_t> buf(4096);
   for (const char* name : {"disc.nrg", "disc.cue"}) {
-    std::string problem;
-    if (const auto image = quarnex::IsoImage::Open(dir / name, &problem)) {
-      Walk(*image, image->Root(), buf);
-    } else if (problem.empty()) {
+    if (const auto image = quarnex::IsoImage::Open(dir / name)) {
+      Walk(**image, (*image)->Root(), buf);
+    } else if (image.Message().empty()) {
       std::abort();
     }
   }
@@ -130,16 +129,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (fd < 0) return 0;
   if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return 0;
   const fs::path path = "/proc/self/fd/" + std::to_string(fd);
-  std::string problem;
-  const auto image = quarnex::IsoImage::Open(path, &problem);
-  if (!image) {
-    if (problem.empty()) std::abort();  // a refusal always says why
+  const auto opened = quarnex::IsoImage::Open(path);
+  if (!opened) {
+    if (opened.Message().empty()) std::abort();  // a refusal always says why
     return 0;
   }
+  const quarnex::IsoImage& image = **opened;
   std::vector<std::uint8_t> buf(4096);
-  Walk(*image, image->Root(), buf);
+  Walk(image, image.Root(), buf);
   // Every folder is listed by now; the problems come folder by folder.
-  for (const std::string& line : image->Problems()) {
+  for (const std::string& line : image.Problems()) {
     if (line.empty()) std::abort();
   }
   // The same through the drive map, as the catalog reads it.

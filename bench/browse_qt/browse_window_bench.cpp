@@ -166,7 +166,6 @@ int main(int argc, char** argv) {
     run->Settings.StartDirectory = 0;
     run->Catalog.OpenCatalog('D');
   }
-  qtUi.UseDos(qtRun.Dos);
   CatalogStore& store = qtRun.Catalog;
   if (!store.IsCatalogOpen()) {
     std::cerr << "cannot open the disc\n";

@@ -56,6 +56,8 @@ struct BenchDisc {
     for (const std::string& w : words) {
       RawWordSpec spec{w, {}, {}};
       for (int i = 0; i < kPostingsPerWord; ++i) spec.Postings.push_back(ref(rng));
+      // Stored ascending, as the writer stores the lists of the words it finds.
+      std::sort(spec.Postings.begin(), spec.Postings.end());
       d.RawWords.push_back(std::move(spec));
     }
     BuiltIndex built;

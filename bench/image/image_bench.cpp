@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -134,71 +135,58 @@ Discs& TheDiscs() {
   return discs;
 }
 
-void FileFindOn(benchmark::State& state, int which) {
-  Discs& d = TheDiscs();
-  std::size_t hits = 0;
-  for (auto _ : state) {
-    hits = FindFiles(d.Store(which), d.ui, kMainWindow, "*.ZIP").size();
-    benchmark::DoNotOptimize(hits);
-  }
-  state.counters["hits"] = static_cast<double>(hits);
+// One run of an operation on one disc: nothing, or what went wrong.
+using Operation = std::string (*)(Discs&, int which);
+
+std::string FileFindFor(Discs& d, int which, const char* pattern) {
+  benchmark::DoNotOptimize(FindFiles(d.Store(which), d.ui, kMainWindow, pattern).size());
+  return {};
 }
 
-void DescriptionSearchOn(benchmark::State& state, int which) {
-  Discs& d = TheDiscs();
-  std::size_t hits = 0;
-  for (auto _ : state) {
-    hits = SearchDescriptions(d.Store(which), d.ui, kMainWindow, "ZYZZYVA").size();
-    benchmark::DoNotOptimize(hits);
-  }
-  state.counters["hits"] = static_cast<double>(hits);
+// 1,024 archives: the 512th hit comes a quarter into the table, and the rest
+// of it is read without a record being looked at.
+std::string FileFindOn(Discs& d, int which) { return FileFindFor(d, which, "*.ZIP"); }
+
+// Ten hits spread over the table: every record is looked at.
+std::string FileFindFewOn(Discs& d, int which) { return FileFindFor(d, which, "F1234?.*"); }
+
+std::string DescriptionSearchOn(Discs& d, int which) {
+  benchmark::DoNotOptimize(SearchDescriptions(d.Store(which), d.ui, kMainWindow, "ZYZZYVA").size());
+  return {};
 }
 
-void HyperSearchOn(benchmark::State& state, int which) {
-  Discs& d = TheDiscs();
+std::string HyperSearchOn(Discs& d, int which) {
   HyperRefBuffer result{};
-  for (auto _ : state) {
-    const HyperQueryResult r = RunHyperQuery(d.Store(which), kSixteenWords, result);
-    if (r.Error) state.SkipWithError(r.Error->c_str());
-    benchmark::DoNotOptimize(r.Count);
-  }
+  const HyperQueryResult r = RunHyperQuery(d.Store(which), kSixteenWords, result);
+  benchmark::DoNotOptimize(r.Count);
+  return r.Error ? *r.Error : std::string();
 }
 
 // `quarnex-cli --disc X info`, start to end, its output thrown away.
-void InfoProcessOn(benchmark::State& state, int which) {
-  Discs& d = TheDiscs();
-  const std::string disc = d.Where(which).string();
-  for (auto _ : state) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::string cli = QUARNEX_CLI, flag = "--disc", path = disc, command = "info";
-    char* argv[] = {cli.data(), flag.data(), path.data(), command.data(), nullptr};
-    pid_t pid = 0;
-    int status = 0;
-    if (posix_spawn(&pid, cli.c_str(), &actions, nullptr, argv, environ) != 0 || ::waitpid(pid, &status, 0) != pid ||
-        !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      state.SkipWithError("quarnex-cli info failed");
-    }
-    posix_spawn_file_actions_destroy(&actions);
-  }
+std::string InfoProcessOn(Discs& d, int which) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  std::string cli = QUARNEX_CLI, flag = "--disc", path = d.Where(which).string(), command = "info";
+  char* argv[] = {cli.data(), flag.data(), path.data(), command.data(), nullptr};
+  pid_t pid = 0;
+  int status = 0;
+  const bool ran = posix_spawn(&pid, cli.c_str(), &actions, nullptr, argv, environ) == 0 &&
+                   ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  return ran ? std::string() : "quarnex-cli info failed";
 }
 
 // Reads the largest index file through in 4 KB reads, as the catalog does.
-void ReadThroughOn(benchmark::State& state, int which) {
-  Discs& d = TheDiscs();
+std::string ReadThroughOn(Discs& d, int which) {
   const char letter = "DFGH"[which];
   std::vector<std::uint8_t> buf(4096);
-  for (auto _ : state) {
-    auto f = DosFile::Open(d.machine.Dos, std::string(1, letter) + ":\\00INDEX\\0CDDESC.DAT", DosFile::Mode::Read);
-    if (!f) {
-      state.SkipWithError("0CDDESC.DAT cannot be opened");
-      break;
-    }
-    std::uint64_t at = 0;
-    for (std::int64_t n; (n = f->ReadSome(at, buf)) > 0;) at += static_cast<std::uint64_t>(n);
-    benchmark::DoNotOptimize(at);
-  }
+  auto f = DosFile::Open(d.machine.Dos, std::string(1, letter) + ":\\00INDEX\\0CDDESC.DAT", DosFile::Mode::Read);
+  if (!f) return "0CDDESC.DAT cannot be opened";
+  std::uint64_t at = 0;
+  for (std::int64_t n; (n = f->ReadSome(at, buf)) > 0;) at += static_cast<std::uint64_t>(n);
+  benchmark::DoNotOptimize(at);
+  return {};
 }
 
 std::size_t CountEntries(const IsoImage& image, const IsoNode& dir) {
@@ -207,45 +195,59 @@ std::size_t CountEntries(const IsoImage& image, const IsoNode& dir) {
   return count;
 }
 
-// Opening an image of 1,024 folders against one of 64, and listing every
-// folder (folders are listed when first asked for, so opening alone reads
-// only the root).
-void ImageOpen(benchmark::State& state, int folders) {
-  Discs& d = TheDiscs();
-  const fs::path image = d.root / ("folders" + std::to_string(folders) + ".iso");
-  std::size_t entries = 0;
-  for (auto _ : state) {
-    auto opened = IsoImage::Open(image);
-    if (!opened) {
-      state.SkipWithError("the image cannot be opened");
-      break;
-    }
-    entries = CountEntries(*opened, opened->Root());
-    benchmark::DoNotOptimize(entries);
-  }
-  state.counters["entries"] = static_cast<double>(entries);
+// Opening an image of `folders` folders and listing every folder (folders
+// are listed when first asked for, so opening alone reads only the root).
+std::string ImageOpen(Discs& d, int folders) {
+  const auto opened = IsoImage::Open(d.root / ("folders" + std::to_string(folders) + ".iso"));
+  if (!opened) return opened.Message();
+  benchmark::DoNotOptimize(CountEntries(**opened, (*opened)->Root()));
+  return {};
 }
 
-// GROUP/KIND/quarnex is the image, GROUP/KIND/reference the folder (bench/ratios.py pairs them).
+// One figure: in every iteration the image and its reference take turns
+// (which of them goes first alternates), each timed on its own, so both run
+// in the same state of a shared machine; a load that comes and goes between
+// repetitions slows both alike. The counters hold each one's time per run.
+void Paired(benchmark::State& state, Operation op, int image, int reference) {
+  Discs& d = TheDiscs();
+  using Clock = std::chrono::steady_clock;
+  Clock::duration ours{}, theirs{};
+  bool imageFirst = true;
+  for (auto _ : state) {
+    for (const bool onImage : {imageFirst, !imageFirst}) {
+      const Clock::time_point start = Clock::now();
+      const std::string error = op(d, onImage ? image : reference);
+      (onImage ? ours : theirs) += Clock::now() - start;
+      if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+      }
+    }
+    imageFirst = !imageFirst;
+  }
+  const auto ms = [](Clock::duration t) { return std::chrono::duration<double, std::milli>(t).count(); };
+  state.counters["quarnex_ms"] = benchmark::Counter(ms(ours), benchmark::Counter::kAvgIterations);
+  state.counters["reference_ms"] = benchmark::Counter(ms(theirs), benchmark::Counter::kAvgIterations);
+}
+
+// GROUP/KIND: the image against the folder of the same disc
+// (bench/image/image_ratios.py prints the two times and their ratio).
 void Register() {
   struct Group {
     const char* name;
-    void (*run)(benchmark::State&, int);
+    Operation run;
   };
-  const Group groups[] = {{"InfoProcess", InfoProcessOn}, {"FileFind", FileFindOn},
+  const Group groups[] = {{"InfoProcess", InfoProcessOn}, {"FileFind", FileFindOn}, {"FileFindFewHits", FileFindFewOn},
                           {"DescriptionSearch", DescriptionSearchOn}, {"HyperSearch16", HyperSearchOn},
                           {"ReadThrough", ReadThroughOn}};
   for (const Group& g : groups) {
     for (const auto& [kind, which] : {std::pair{"plain", 1}, std::pair{"joliet-rr", 2}, std::pair{"joliet-rr-bincue", 3}}) {
-      benchmark::RegisterBenchmark((std::string(g.name) + "/" + kind + "/reference").c_str(), g.run, 0)
-          ->Unit(benchmark::kMillisecond);
-      benchmark::RegisterBenchmark((std::string(g.name) + "/" + kind + "/quarnex").c_str(), g.run, which)
+      benchmark::RegisterBenchmark((std::string(g.name) + "/" + kind).c_str(), Paired, g.run, which, 0)
           ->Unit(benchmark::kMillisecond);
     }
   }
   // The 64-folder image is the reference: linear growth gives a ratio of 16.
-  benchmark::RegisterBenchmark("ImageOpen/1024-vs-64-folders/reference", ImageOpen, 64)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("ImageOpen/1024-vs-64-folders/quarnex", ImageOpen, 1024)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ImageOpen/1024-vs-64-folders", Paired, ImageOpen, 1024, 64)->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

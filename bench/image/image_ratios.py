@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Prints each disc image figure beside its reference as a ratio.
 
-Runs bench_image with repetitions in random interleaved order and prints,
-for each pair GROUP/CASE/quarnex and GROUP/CASE/reference, the median with
-min and max of both and the ratio of the medians against its goal.
+Runs bench_image with repetitions in random interleaved order; in each
+benchmark GROUP/CASE the image and its reference take turns run by run, and
+their times per run are its counters quarnex_ms and reference_ms. Prints for
+each figure the median with min and max of both over the repetitions and the
+ratio of the medians against its goal.
 Usage: bench/image/image_ratios.py BUILD_DIR [REPETITIONS]
 """
 import json
@@ -35,15 +37,12 @@ def main():
             print(f"{b['run_name']}: {b.get('error_message', 'failed')}", file=sys.stderr)
             failed_runs.add(b["run_name"])
             continue
-        times.setdefault(b["run_name"], []).append(b["real_time"])
+        pair = times.setdefault(b["run_name"], ([], []))
+        pair[0].append(b["quarnex_ms"])
+        pair[1].append(b["reference_ms"])
     failed = bool(failed_runs)
-    for name in sorted(times):
-        if not name.endswith("/quarnex"):
-            continue
-        group = name[: -len("/quarnex")]
-        ours, ref = times[name], times.get(group + "/reference")
-        if not ref:
-            continue
+    for group in sorted(times):
+        ours, ref = times[group]
         goal = GOALS.get(group.split("/")[0], DEFAULT_GOAL)
         ratio = statistics.median(ours) / statistics.median(ref)
         failed |= ratio > goal

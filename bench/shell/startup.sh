@@ -8,7 +8,10 @@
 # when Xvfb is installed (or on $DISPLAY when one is set).
 # The ratio is quarnex's median whole run over the bare program's; the bare
 # program with a menu bar like quarnex's (--menu-bar) shows what the first
-# text costs (the font set-up) beside it.
+# text costs (the font set-up) beside it: the time to quarnex's window
+# against that program's tells what our own window costs, the rest up to the
+# open catalog is the catalog's opening. QUARNEX_STARTUP_TIMELINE=1 quarnex
+# --startup-report DISC tells each step of the start on stderr.
 # Usage: bench/shell/startup.sh [BUILD_DIR] [RUNS]   (a Release build with
 # -DQUARNEX_BENCH=ON gives the figures; pin it, e.g. taskset -c 2-4 bench/shell/startup.sh)
 set -euo pipefail
@@ -66,7 +69,7 @@ PY
 # the process measured runs inside a timed part; the arithmetic comes after.
 measure() {  # label disc
   local label=$1 disc=$2 t0 t1 t2 t3 t4 i
-  local qt=() bt=() mt=() ct=() reports=() bare_reports=()
+  local qt=() bt=() mt=() ct=() reports=() shown_reports=() bare_reports=() menu_reports=()
   for ((i = 0; i < RUNS; i++)); do
     local home="$work/home-$i-$RANDOM"
     t0=$EPOCHREALTIME
@@ -74,7 +77,7 @@ measure() {  # label disc
     t1=$EPOCHREALTIME
     "$bare" >"$work/bare-$i" 2>/dev/null
     t2=$EPOCHREALTIME
-    "$bare" --menu-bar >/dev/null 2>&1
+    "$bare" --menu-bar >"$work/menu-$i" 2>/dev/null
     t3=$EPOCHREALTIME
     "$cli" --disc "$disc" info >/dev/null
     t4=$EPOCHREALTIME
@@ -84,8 +87,12 @@ measure() {  # label disc
     local line
     line=$(grep '^catalog-open-ms' "$work/report-$i") || { echo "catalog did not open on $label: $(<"$work/report-$i")" >&2; exit 1; }
     reports+=("${line#* }")
+    line=$(grep '^window-shown-ms' "$work/report-$i")
+    shown_reports+=("${line#* }")
     line=$(grep '^window-shown-ms' "$work/bare-$i")
     bare_reports+=("${line#* }")
+    line=$(grep '^window-shown-ms' "$work/menu-$i")
+    menu_reports+=("${line#* }")
   done
   local qw bw mw cw
   qw=$(stats walls "${qt[@]}")
@@ -93,9 +100,9 @@ measure() {  # label disc
   mw=$(stats walls "${mt[@]}")
   cw=$(stats walls "${ct[@]}")
   # shellcheck disable=SC2086
-  echo "$label: quarnex window+catalog $(stats spread "${reports[@]}") ms, whole run $(stats spread $qw) ms;" \
-    "bare Qt Widgets window $(stats spread "${bare_reports[@]}") ms, whole run $(stats spread $bw) ms;" \
-    "with a menu bar, whole run $(stats spread $mw) ms; quarnex-cli info $(stats spread $cw) ms;" \
+  echo "$label: quarnex window $(stats spread "${shown_reports[@]}") ms, window+catalog $(stats spread "${reports[@]}") ms," \
+    "whole run $(stats spread $qw) ms; bare Qt Widgets window $(stats spread "${bare_reports[@]}") ms, whole run $(stats spread $bw) ms;" \
+    "with a menu bar, window $(stats spread "${menu_reports[@]}") ms, whole run $(stats spread $mw) ms; quarnex-cli info $(stats spread $cw) ms;" \
     "ratio to the bare program $(stats ratio "$qw" "$bw"), to the one with a menu bar $(stats ratio "$qw" "$mw")"
 }
 

@@ -30,7 +30,6 @@ int main(int argc, char** argv) {
   // The viewer's window is the desktop's, through the seam on widgets.
   qt::QtUi ui;
   RunContext run(ui);
-  ui.UseDos(run.Dos);
   qt::InstallViewerViews(ui, run.Settings);
   RunTempFolder temp;
   qt::ProcessRunner runner;  // the program's own wait for a child

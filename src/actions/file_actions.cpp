@@ -110,8 +110,7 @@ void FileActions::Say(std::string_view text, std::string_view caption, MessageIc
 }
 
 std::string FileActions::FullPath(const FileRecord& rec) const {
-  const std::uint16_t index = std::min<std::uint16_t>(s_.settings.DriveIndex, kDriveLetterCount - 1);
-  return CatalogFilePath(s_.store, kDriveLetters[index], rec);
+  return CatalogFilePath(s_.store, s_.store.DiscLetter(), rec);
 }
 
 std::string FileActions::WorkFolder() const { return s_.settings.CopyPath.Text() + std::string(kWorkFolderName); }

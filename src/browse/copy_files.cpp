@@ -74,7 +74,7 @@ CopyResult CopyOneFile(CatalogStore& store, const Settings& settings, UiSeam& ui
   if (!IsPlainFileName(file.Name)) return CopyResult::UnsafeName;
 
   const std::string sourcePath =
-      CopySourceDirectory(store.Directory(file.DirNo).Path, DriveLetterOf(settings.DriveIndex)) + file.Name;
+      CopySourceDirectory(store.Directory(file.DirNo).Path, store.DiscLetter()) + file.Name;
   auto source = DosFile::Open(machine.Dos, sourcePath, DosFile::Mode::Read);
   if (!source) return CopyResult::SourceOpenFailed;
   const std::int64_t size = source->Size();

@@ -64,9 +64,9 @@ std::int64_t CopyBufferSize(std::int64_t largestBlock);
 // record counts as 0, so it cannot shrink the space the copy asks for.
 std::int64_t RecordedSize(const FileRecord& file);
 
-// Copies FileRecord recNo from the CD-ROM drive of the settings into their
-// copy path, showing its progress in the DOCOPY display progress, whose
-// Cancel it heeds after each block.
+// Copies FileRecord recNo from the CD-ROM drive its catalog was opened on
+// into the settings' copy path, showing its progress in the DOCOPY display
+// progress, whose Cancel it heeds after each block.
 CopyResult CopyOneFile(CatalogStore& store, const Settings& settings, UiSeam& ui, ProgressId progress,
                        std::int32_t recNo, std::int64_t copiedBefore, std::int64_t totalBytes);
 

@@ -12,10 +12,10 @@ std::string ExportNameTooLong(const std::string& path) {
          " characters. Please choose a shorter one.";
 }
 
-std::optional<std::string> ChooseExportName(UiSeam& ui, WindowId owner) {
+std::optional<std::string> ChooseExportName(UiSeam& ui, const DosSystem& dos, WindowId owner) {
   std::string offered = kExportDefaultName;
   for (;;) {
-    auto chosen = ui.SaveFileName(kSaveAsCaption, offered, owner);
+    auto chosen = ui.SaveFileName(kSaveAsCaption, offered, dos, owner);
     if (!chosen || chosen->empty()) return std::nullopt;
     if (chosen->size() <= kExportNameLength) return chosen;
     ShowMessage(ui, ExportNameTooLong(*chosen), kSaveAsCaption, MessageIcon::Exclamation, MessageButtons::Ok, owner);
@@ -32,7 +32,8 @@ void ExportMarked(BrowseList& list) {
     ShowMessage(ui, kNothingMarkedMessage, kExportErrorCaption, MessageIcon::None, MessageButtons::Ok, owner);
     return;
   }
-  const auto chosen = ChooseExportName(ui, owner);
+  // Named in the DOS view of the list's own disc, where the listing is written.
+  const auto chosen = ChooseExportName(ui, list.Run().Dos, owner);
   if (!chosen) return;
   const std::string& name = *chosen;
 

@@ -27,11 +27,11 @@ inline constexpr int kConfirmByteCountField = 292;
 inline constexpr int kConfirmCopyOk = 293;
 inline constexpr int kConfirmCopyCancel = 294;
 
-// The listing's name from Save As, EXPORT.LST offered. A DOS path longer
-// than 128 characters is refused with kExportNameTooLong and asked for again
-// from that path: cut, it would name some other file. Nothing when the
-// person cancels or leaves the name empty.
-std::optional<std::string> ChooseExportName(UiSeam& ui, WindowId owner);
+// The listing's name from Save As, a path of the DOS view dos, EXPORT.LST
+// offered. A DOS path longer than 128 characters is refused with
+// kExportNameTooLong and asked for again from that path: cut, it would name
+// some other file. Nothing when the person cancels or leaves the name empty.
+std::optional<std::string> ChooseExportName(UiSeam& ui, const DosSystem& dos, WindowId owner);
 // "The path P is longer than 128 characters. Please choose a shorter one."
 std::string ExportNameTooLong(const std::string& path);
 

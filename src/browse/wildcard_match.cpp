@@ -31,8 +31,11 @@ void Split(std::string_view text, std::string_view& base, std::string_view& ext)
 }  // namespace
 
 WildcardPattern::Part::Part(std::string expanded) : pattern(std::move(expanded)) {
+  first = pattern.size();
   for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] != '?') reach = i + 1;
+    if (pattern[i] == '?') continue;
+    first = std::min(first, i);
+    reach = i + 1;
   }
 }
 

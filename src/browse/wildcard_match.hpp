@@ -37,12 +37,15 @@ class WildcardPattern {
     explicit Part(std::string expanded);
     bool Matches(const char* name, std::size_t size) const {
       if (size > pattern.size() || size < reach) return false;
-      for (std::size_t i = 0; i < size; ++i) {
+      // Only the stretch from the first to the last fixed character can
+      // differ: a part of "?"s alone ("*") matches by its length.
+      for (std::size_t i = first; i < reach; ++i) {
         if (pattern[i] != '?' && pattern[i] != name[i]) return false;
       }
       return true;
     }
     std::string pattern;
+    std::size_t first = 0;  // the first character other than "?"
     std::size_t reach = 0;  // one past the last character other than "?"
   };
   Part base_;

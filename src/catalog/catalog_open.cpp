@@ -4,6 +4,7 @@
 #include "catalog/catalog_store.hpp"
 #include "common/index_files.hpp"
 #include "common/text.hpp"
+#include "platform/drive_map.hpp"
 
 namespace quarnex {
 namespace {
@@ -50,6 +51,9 @@ void CatalogStore::OpenCatalog(char driveLetter) {
   // keeps the switches it was opened with: turning them all on again for a
   // second browse window would offer commands the disc does not support.
   const CatalogFeatures openedWith = features_;
+  // The index files are looked for and opened within a moment: their
+  // folders are listed once for all of them.
+  const DosSystem::LookupBatch lookups(machine_.Dos);
   features_ = CatalogFeatures{true, true, true, true, true};
   std::int32_t featureValue = 0;
   const std::string currentDir = machine_.Dos.CurrentDirectory();

@@ -126,12 +126,22 @@ std::int32_t CatalogStore::FileRecordCount() const {
   return size < 0 ? 0 : static_cast<std::int32_t>(size / static_cast<std::int64_t>(kFileRecordSize));
 }
 
+std::int64_t CatalogStore::WordEntryOffset(std::int32_t entryNo) const {
+  return static_cast<std::int64_t>(header_.WordTableBase) +
+         static_cast<std::int64_t>(kWordEntrySize) * static_cast<std::int64_t>(entryNo);
+}
+
+std::span<const std::uint8_t> CatalogStore::MappedHyperIndexBytes(std::int64_t offset, std::size_t size) {
+  if (offset < 0 || size == 0 || !HyperIndexMapped()) return {};
+  const std::span<const std::uint8_t> bytes = hyperMap_->At(static_cast<std::uint64_t>(offset), size);
+  return bytes.size() == size ? bytes : std::span<const std::uint8_t>{};
+}
+
 void CatalogStore::ReadWordEntry(std::int32_t entryNo, WordEntry& out) {
   std::array<std::uint8_t, kWordEntrySize> scratch{};
-  const std::int64_t offset = static_cast<std::int64_t>(header_.WordTableBase) +
-                              static_cast<std::int64_t>(kWordEntrySize) * static_cast<std::int64_t>(entryNo);
   ++wordEntryReads_;
-  out = DecodeWordEntry(HyperIndexAt(offset, kWordEntrySize, scratch, HyperIndexMapped()).first<kWordEntrySize>());
+  out = DecodeWordEntry(
+      HyperIndexAt(WordEntryOffset(entryNo), kWordEntrySize, scratch, HyperIndexMapped()).first<kWordEntrySize>());
 }
 
 std::span<const std::uint8_t> CatalogStore::ReadWordEntryRun(std::int32_t first, std::int32_t count) {
@@ -139,10 +149,8 @@ std::span<const std::uint8_t> CatalogStore::ReadWordEntryRun(std::int32_t first,
   // A mapped table is searched where it lies; only reads need the buffer.
   const bool mapped = HyperIndexMapped();
   if (!mapped && wordRun_.size() < size) wordRun_.resize(size);
-  const std::int64_t offset = static_cast<std::int64_t>(header_.WordTableBase) +
-                              static_cast<std::int64_t>(kWordEntrySize) * static_cast<std::int64_t>(first);
   ++wordEntryReads_;
-  return HyperIndexAt(offset, size, wordRun_, mapped);
+  return HyperIndexAt(WordEntryOffset(first), size, wordRun_, mapped);
 }
 
 std::size_t CatalogStore::ReadPostings(const WordEntry& entry, std::span<std::int32_t> buffer) {

@@ -113,6 +113,9 @@ class CatalogStore {
   void ForgetDisc();
   bool IsCatalogOpen() const { return open_; }
   bool IsDiscPresent() const;
+  // The CD-ROM letter the catalog was opened on: where its disc's files
+  // are, even after the program's letter was set to another since.
+  char DiscLetter() const { return paths_.BuiltFor; }
 
   const CatalogPaths& Paths() const { return paths_; }
   // Whether OpenCatalog looks for local copies in the current directory (on
@@ -160,6 +163,14 @@ class CatalogStore {
   // read and returns their stored bytes, one after another, valid until the
   // next run is read.
   std::span<const std::uint8_t> ReadWordEntryRun(std::int32_t first, std::int32_t count);
+  // Where WordEntry entryNo begins in the HyperIndex.
+  std::int64_t WordEntryOffset(std::int32_t entryNo) const;
+  // The HyperIndex's size bytes at offset where its mapping holds them all
+  // (mapping it first), else an empty span. Nothing is read, nothing counted
+  // and nothing raised: a search looks at several words' entries at once
+  // with it, then makes its reads in their own order. Valid until the next
+  // RecheckHyperIndexMapping or the catalog closes.
+  std::span<const std::uint8_t> MappedHyperIndexBytes(std::int64_t offset, std::size_t size);
   // How many reads of the word table were made so far (lookups count them):
   // one per WordEntry read alone, one per run of entries read together.
   std::int64_t WordEntryReads() const { return wordEntryReads_; }

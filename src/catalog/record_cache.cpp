@@ -8,7 +8,7 @@ namespace quarnex {
 RecordCache::RecordCache(std::size_t recordSize, int requestedSlots)
     : recordSize_(recordSize),
       slots_(std::clamp(requestedSlots, 1, kMaxSlots)),
-      storage_(recordSize * static_cast<std::size_t>(kMaxSlots)),
+      storage_(new std::uint8_t[recordSize * static_cast<std::size_t>(kMaxSlots)]),
       keys_(static_cast<std::size_t>(slots_), 0),
       ages_(static_cast<std::size_t>(slots_), 0),
       newer_(static_cast<std::size_t>(slots_), -1),
@@ -52,7 +52,7 @@ void RecordCache::Fetch(std::int32_t key, std::span<std::uint8_t> out, const Loa
     ages_[static_cast<std::size_t>(slot)] = clock_;
     Unlink(slot);
     PushFront(slot);
-    std::memcpy(out.data(), storage_.data() + static_cast<std::size_t>(slot) * recordSize_, recordSize_);
+    std::memcpy(out.data(), storage_.get() + static_cast<std::size_t>(slot) * recordSize_, recordSize_);
     return;
   }
   ++misses_;
@@ -70,7 +70,7 @@ void RecordCache::Fetch(std::int32_t key, std::span<std::uint8_t> out, const Loa
   ages_[static_cast<std::size_t>(victim)] = clock_;
   slotOfKey_[key] = victim;
   PushFront(victim);
-  std::memcpy(storage_.data() + static_cast<std::size_t>(victim) * recordSize_, out.data(), recordSize_);
+  std::memcpy(storage_.get() + static_cast<std::size_t>(victim) * recordSize_, out.data(), recordSize_);
 }
 
 }  // namespace quarnex

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -40,7 +41,9 @@ class RecordCache {
  private:
   std::size_t recordSize_;
   int slots_;
-  std::vector<std::uint8_t> storage_;
+  // A slot's bytes are read only after they were stored: the storage is
+  // left as allocated, so its pages are taken only as slots fill.
+  std::unique_ptr<std::uint8_t[]> storage_;
   std::vector<std::int32_t> keys_;
   std::vector<std::int32_t> ages_;
   std::unordered_map<std::int32_t, int> slotOfKey_;

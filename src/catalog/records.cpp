@@ -225,6 +225,10 @@ HyperCacheEntry DecodeHyperCacheEntry(std::span<const std::uint8_t, kHyperCacheE
   return e;
 }
 
+std::int32_t DecodeHyperCacheEntryNo(std::span<const std::uint8_t, kHyperCacheEntrySize> b) {
+  return GetI32(b, kCacheEntryNoAt);
+}
+
 void EncodeHyperCacheEntry(const HyperCacheEntry& e, std::span<std::uint8_t, kHyperCacheEntrySize> out) {
   std::ranges::fill(out, std::uint8_t{0});
   PutPascalString(out, kCacheWordAt, kWordLength, e.Word);

@@ -116,6 +116,8 @@ HyperIndexHeader DecodeHyperIndexHeader(std::span<const std::uint8_t, kHyperInde
 WordEntry DecodeWordEntry(std::span<const std::uint8_t, kWordEntrySize> bytes);
 RefRecord DecodeRefRecord(std::span<const std::uint8_t, kRefRecordSize> bytes);
 HyperCacheEntry DecodeHyperCacheEntry(std::span<const std::uint8_t, kHyperCacheEntrySize> bytes);
+// Only the EntryNo of a stored HyperCacheEntry.
+std::int32_t DecodeHyperCacheEntryNo(std::span<const std::uint8_t, kHyperCacheEntrySize> bytes);
 DescriptionHeader DecodeDescriptionHeader(std::span<const std::uint8_t, kDescriptionHeaderSize> bytes);
 
 void EncodeDirRecord(const DirRecord& r, std::span<std::uint8_t, kDirRecordSize> out);

@@ -123,6 +123,9 @@ void CliContext::PrepareDisc() {
 CatalogStore& CliContext::OpenDisc() {
   CatalogStore& store = run.Catalog;
   if (store.IsCatalogOpen()) return store;
+  // Finding the disc, its index and the local copies asks for the same few
+  // folders again and again: each is listed once.
+  const DosSystem::LookupBatch lookups(run.Dos);
   PrepareDisc();
   store.LookForLocalCopies(localCopies_);
   try {

@@ -30,8 +30,8 @@ class ForwardingUi : public UiSeam {
   }
   bool ProgressCancelled(ProgressId id) override { return inner_.ProgressCancelled(id); }
   std::optional<std::string> SaveFileName(const std::string& caption, const std::string& initialName,
-                                          WindowId owner) override {
-    return inner_.SaveFileName(caption, initialName, owner);
+                                          const DosSystem& dos, WindowId owner) override {
+    return inner_.SaveFileName(caption, initialName, dos, owner);
   }
   std::optional<std::filesystem::path> PickFolder(const std::string& caption, const std::filesystem::path& start,
                                                   WindowId owner) override {

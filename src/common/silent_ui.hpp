@@ -18,7 +18,7 @@ class SilentUi : public UiSeam {
   ProgressId OpenProgress(ResourceId, const std::string&, const std::string&, WindowId) override { return 0; }
   void SetProgressText(ProgressId, int, const std::string&) override {}
   void CloseProgress(ProgressId) override {}
-  std::optional<std::string> SaveFileName(const std::string&, const std::string&, WindowId) override {
+  std::optional<std::string> SaveFileName(const std::string&, const std::string&, const DosSystem&, WindowId) override {
     return std::nullopt;
   }
   void ShowHelp(int) override {}

@@ -13,6 +13,8 @@
 
 namespace quarnex {
 
+class DosSystem;
+
 enum class MessageIcon { None, Information, Exclamation, Question, Stop };
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 
@@ -254,11 +256,12 @@ class UiSeam {
     return false;
   }
 
-  // Save As: a DOS path, initialName (a name in the current directory, or a
-  // DOS path) offered. It never asks to replace a file that exists: its
-  // caller (the export) appends to such a file, and checks the length.
+  // Save As: a DOS path of the DOS view `dos` (the one of the disc whose
+  // window asks), initialName (a name in its current directory, or a DOS
+  // path) offered. It never asks to replace a file that exists: its caller
+  // (the export) appends to such a file, and checks the length.
   virtual std::optional<std::string> SaveFileName(const std::string& caption, const std::string& initialName,
-                                                  WindowId owner) = 0;
+                                                  const DosSystem& dos, WindowId owner) = 0;
   // A host folder chosen by the person (for the drive letters' folders).
   virtual std::optional<std::filesystem::path> PickFolder(const std::string& caption,
                                                           const std::filesystem::path& start, WindowId owner) = 0;

@@ -16,18 +16,26 @@ void HyperQuery::ReleaseLists() {
   for (ListSlot& slot : ListSlots) {
     slot.Taken = false;
     slot.Count = 0;
-    std::vector<std::int32_t>().swap(slot.List);
+    slot.List = {};
   }
 }
 
-bool TakeListRoom(const MemoryBudget& budget, std::vector<std::int32_t>& list, std::size_t count) {
-  const auto bytes = static_cast<std::int64_t>(count * sizeof(std::int32_t));
-  if (bytes > budget.largestBlock) return false;
-  try {
-    list.assign(count, 0);
-  } catch (const std::bad_alloc&) {
-    return false;
+std::span<std::int32_t> HyperQuery::Room(int slot) {
+  if (slot < 1 || slot > kListSlotCount) return {};
+  if (arena_ == nullptr) {
+    // Left uninitialised: every list is written before it is read.
+    arena_.reset(new (std::nothrow) std::int32_t[static_cast<std::size_t>(kListSlotCount) * kMaxListLength]);
+    if (arena_ == nullptr) return {};
   }
+  return {arena_.get() + static_cast<std::size_t>(slot - 1) * kMaxListLength, kMaxListLength};
+}
+
+bool HyperQuery::TakeListRoom(const MemoryBudget& budget, int slot, std::size_t count) {
+  const auto bytes = static_cast<std::int64_t>(count * sizeof(std::int32_t));
+  if (count > kMaxListLength || bytes > budget.largestBlock) return false;
+  const std::span<std::int32_t> room = Room(slot);
+  if (room.empty()) return false;
+  ListSlots[static_cast<std::size_t>(slot)].List = room.first(count);
   return true;
 }
 

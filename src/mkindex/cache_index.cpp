@@ -53,13 +53,12 @@ CacheIndexResult IndexIntoCache(const fs::path& disc, const std::atomic<bool>& c
     if (fs::is_directory(disc, dirEc)) {
       status = IndexTree(disc, options, description, result.report);
     } else {
-      std::string problem;
-      const auto image = IsoImage::Open(disc, &problem);
+      const auto image = IsoImage::Open(disc);
       if (!image) {
-        result.message = problem;
+        result.message = image.Message();
         return result;
       }
-      status = IndexImage(*image, options, description, result.report);
+      status = IndexImage(**image, options, description, result.report);
     }
   } catch (const IndexingCancelled&) {
     // Nothing was written yet: the index goes to the cache only at the end.

@@ -170,10 +170,9 @@ int Index(const Options& o, const std::string& source, const IsoImage* image, st
 // An image is read in place: nothing of it is copied but, for a scanner, one
 // archive at a time.
 int FromImage(const Options& o, std::ostream& out, std::ostream& err) {
-  std::string problem;
-  const auto image = IsoImage::Open(o.Source, &problem);
-  if (!image) return Failure(err, problem);
-  return Index(o, o.Source, image.get(), out, err);
+  const auto image = IsoImage::Open(o.Source);
+  if (!image) return Failure(err, image.Message());
+  return Index(o, o.Source, image->get(), out, err);
 }
 
 int Index(const Options& o, const std::string& source, const IsoImage* image, std::ostream& out, std::ostream& err) {

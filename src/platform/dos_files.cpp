@@ -72,22 +72,6 @@ bool DeleteFile(const DosSystem& dos, std::string_view dosPath) {
   return ::unlink(host->c_str()) == 0;
 }
 
-namespace {
-
-IoErrorCode CodeForErrno(int err) {
-  switch (err) {
-    case ENOENT: return kIoFileNotFound;
-    case ENOTDIR: return kIoPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR: return kIoAccessDenied;
-    default: return kIoDiskRead;
-  }
-}
-
-}  // namespace
-
 DosFile::DosFile(DosFile&& other) noexcept
     : fd_(other.fd_), dosPath_(std::move(other.dosPath_)), image_(std::move(other.image_)), node_(other.node_) {
   other.fd_ = -1;
@@ -150,7 +134,7 @@ DosResult<DosFile> DosFile::OpenAt(const fs::path& host, Mode mode, int moreFlag
     case Mode::ReadWrite: flags |= O_RDWR; break;
   }
   const int fd = ::open(host.c_str(), flags, 0644);
-  if (fd < 0) return DosError{CodeForErrno(errno), {}};
+  if (fd < 0) return DosError{IoCodeForErrno(errno), {}};
   struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);

@@ -3,6 +3,7 @@
 // stopped it. The error is the run-time library's code (file not found,
 // access denied, disk read error, ...) and, where the caller shows the
 // failure to the person, the text that says what went wrong.
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,6 +16,19 @@ struct DosError {
   IoErrorCode code = kIoDiskRead;
   std::string message;  // the cause, in words, where one is shown; else empty
 };
+
+// The DOS error for a failed host call's errno.
+inline IoErrorCode IoCodeForErrno(int err) {
+  switch (err) {
+    case ENOENT: return kIoFileNotFound;
+    case ENOTDIR: return kIoPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return kIoAccessDenied;
+    default: return kIoDiskRead;
+  }
+}
 
 template <typename T>
 class DosResult {

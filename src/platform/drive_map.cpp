@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 namespace quarnex {
@@ -17,11 +18,6 @@ namespace {
 std::size_t Slot(char letter) { return static_cast<std::size_t>((letter & ~0x20) - 'A'); }
 
 bool ValidLetter(char letter) { return IsDriveLetter(letter); }
-
-bool Exists(const fs::path& p) {
-  struct stat st {};
-  return ::lstat(p.c_str(), &st) == 0;
-}
 
 bool IsSymlink(const fs::path& p) {
   struct stat st {};
@@ -38,22 +34,77 @@ std::optional<std::string> AliasedEntry(const fs::path& folder, const std::strin
   return std::nullopt;
 }
 
-// Finds the entry of `folder` whose name equals `name` in any letter case.
-// An exact match wins; otherwise the first match in byte order, so that the
-// choice is the same on every run.
-std::optional<std::string> MatchEntry(const fs::path& folder, const std::string& name) {
-  if (Exists(folder / name)) return name;
+// An entry of a host folder that a DOS name matched, and whether it is a
+// symbolic link (which may lead out of the drive's folder).
+struct MatchedEntry {
+  std::string name;
+  bool isLink = false;
+};
+
+std::optional<MatchedEntry> Matched(const fs::path& folder, std::optional<std::string> name) {
+  if (!name) return std::nullopt;
+  const bool isLink = IsSymlink(folder / *name);
+  return MatchedEntry{std::move(*name), isLink};
+}
+
+// The names of a host folder without "." and "..", in the order read.
+std::optional<std::vector<std::string>> ListFolder(const fs::path& folder) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return std::nullopt;
-  std::vector<std::string> matches;
+  std::vector<std::string> names;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view entryName(entry->d_name);
     if (entryName == "." || entryName == "..") continue;
-    if (EqualsNoCase(entryName, name)) matches.emplace_back(entryName);
+    names.emplace_back(entryName);
   }
   ::closedir(dir);
-  if (!matches.empty()) return *std::min_element(matches.begin(), matches.end());
-  return AliasedEntry(folder, name);
+  return names;
+}
+
+}  // namespace
+
+// What a lookup batch has seen: the answer for each folder and name asked
+// for, and each folder's listing.
+struct HostLookupMemo {
+  std::unordered_map<std::string, std::optional<MatchedEntry>> matches;
+  std::unordered_map<std::string, std::optional<std::vector<std::string>>> listings;
+};
+
+namespace {
+
+// Finds the entry of `folder` whose name equals `name` in any letter case.
+// An exact match wins; otherwise the first match in byte order, so that the
+// choice is the same on every run.
+std::optional<MatchedEntry> LookUpEntry(const fs::path& folder, const std::string& name, HostLookupMemo* memo) {
+  struct stat st {};
+  if (::lstat((folder / name).c_str(), &st) == 0) return MatchedEntry{name, S_ISLNK(st.st_mode)};
+  std::optional<std::vector<std::string>> read;
+  const std::optional<std::vector<std::string>>* listing = &read;
+  if (memo != nullptr) {
+    auto [at, added] = memo->listings.try_emplace(folder.native());
+    if (added) at->second = ListFolder(folder);
+    listing = &at->second;
+  } else {
+    read = ListFolder(folder);
+  }
+  if (!*listing) return std::nullopt;
+  const std::string* match = nullptr;
+  for (const std::string& entry : **listing) {
+    if (EqualsNoCase(entry, name) && (match == nullptr || entry < *match)) match = &entry;
+  }
+  if (match != nullptr) return Matched(folder, *match);
+  return Matched(folder, AliasedEntry(folder, name));
+}
+
+std::optional<MatchedEntry> MatchEntry(const fs::path& folder, const std::string& name, HostLookupMemo* memo) {
+  if (memo == nullptr) return LookUpEntry(folder, name, nullptr);
+  std::string key = folder.native();
+  key.push_back('\0');
+  key += name;
+  if (const auto known = memo->matches.find(key); known != memo->matches.end()) return known->second;
+  auto found = LookUpEntry(folder, name, memo);
+  memo->matches.emplace(std::move(key), found);
+  return found;
 }
 
 bool IsWithin(const fs::path& candidate, const fs::path& root) {
@@ -72,6 +123,16 @@ bool IsWithin(const fs::path& candidate, const fs::path& root) {
 }  // namespace
 
 DosSystem::DosSystem() { Reset(); }
+
+DosSystem::LookupBatch::LookupBatch(const DosSystem& dos) : dos_(dos) {
+  if (dos_.batch_.memo != nullptr) return;
+  memo_ = std::make_unique<HostLookupMemo>();
+  dos_.batch_.memo = memo_.get();
+}
+
+DosSystem::LookupBatch::~LookupBatch() {
+  if (memo_ != nullptr) dos_.batch_.memo = nullptr;
+}
 
 void DosSystem::Reset() {
   for (auto& f : folders_) f.reset();
@@ -102,12 +163,12 @@ DosStatus DosSystem::MapDrive(char letter, const fs::path& hostFolder) {
   images_[slot].reset();
   overlays_[slot].reset();
   if (fs::is_regular_file(absolute, ec)) {
-    std::string problem;
-    images_[slot] = IsoImage::Open(absolute, &problem);
-    if (!images_[slot]) {
+    auto image = IsoImage::Open(absolute);
+    if (!image) {
       UnmapDrive(letter);
-      return DosError{kIoDiskRead, std::move(problem)};
+      return image.Error();
     }
+    images_[slot] = *std::move(image);
   }
   folders_[slot] = absolute;
   fs::path canonical = fs::weakly_canonical(absolute, ec);
@@ -232,19 +293,24 @@ std::optional<fs::path> DosSystem::Resolve(const DosPath& path, bool forCreate) 
   const Overlay* overlay = OverlayOf(path);
   if (!folders_[slot] || (images_[slot] && overlay == nullptr)) return std::nullopt;
   fs::path host = overlay != nullptr ? overlay->folder : *folders_[slot];
+  bool throughLink = false;
   for (std::size_t i = overlay != nullptr ? 1 : 0; i < path.components.size(); ++i) {
     const std::string& component = path.components[i];
     const bool last = i + 1 == path.components.size();
-    auto match = MatchEntry(host, component);
+    auto match = MatchEntry(host, component, forCreate ? nullptr : batch_.memo);
     if (!match) {
       if (!(forCreate && last)) return std::nullopt;
-      match = component;
+      match = MatchedEntry{component, false};
     }
-    host /= *match;
+    // The last name of a file to create is checked on its own below.
+    if (!(forCreate && last)) throughLink = throughLink || match->isLink;
+    host /= match->name;
   }
   // A link on the disc that points out of the mapped folder is not followed.
+  // Names that are no links cannot leave the folder: only a path through a
+  // link needs its real form.
   const fs::path& root = overlay != nullptr ? overlay->canonical : canonicalFolders_[slot];
-  if (!IsWithin(forCreate ? host.parent_path() : host, root)) return std::nullopt;
+  if (throughLink && !IsWithin(forCreate ? host.parent_path() : host, root)) return std::nullopt;
   // Creating opens the last name too: a link there (dangling ones included,
   // which the canonical form leaves unresolved) must end inside the folder.
   if (forCreate && IsSymlink(host)) {
@@ -263,10 +329,10 @@ std::optional<fs::path> DosSystem::DescribeHostPath(std::string_view dosPath) co
   bool matching = true;
   for (std::size_t i = overlay != nullptr ? 1 : 0; i < path->components.size(); ++i) {
     const std::string& component = path->components[i];
-    std::optional<std::string> match;
-    if (matching) match = MatchEntry(host, component);
+    std::optional<MatchedEntry> match;
+    if (matching) match = MatchEntry(host, component, batch_.memo);
     matching = match.has_value();
-    host /= match ? *match : component;
+    host /= match ? match->name : component;
   }
   return host;
 }

@@ -23,9 +23,29 @@ struct ImageEntry {
   const IsoNode* node = nullptr;
 };
 
+struct HostLookupMemo;
+
 class DosSystem {
  public:
   DosSystem();
+
+  // A stretch of work in which the host's folders are taken not to change,
+  // as when the catalog is opened: while it lasts each folder is listed at
+  // most once and each name in it looked up once, however often paths
+  // through it are resolved. Creating paths are always looked up anew. The
+  // memory ends with the outermost batch, so whatever changes afterwards
+  // (another disc in the drive) is seen.
+  class LookupBatch {
+   public:
+    explicit LookupBatch(const DosSystem& dos);
+    ~LookupBatch();
+    LookupBatch(const LookupBatch&) = delete;
+    LookupBatch& operator=(const LookupBatch&) = delete;
+
+   private:
+    const DosSystem& dos_;
+    std::unique_ptr<HostLookupMemo> memo_;  // null in a batch inside another
+  };
 
   // Fresh state: the host root on C:, the current drive C: and its current
   // directory the host's working directory.
@@ -92,6 +112,15 @@ class DosSystem {
 
  private:
   std::optional<std::filesystem::path> Resolve(const DosPath& path, bool forCreate) const;
+
+  // The open batch's memory; a copy of the system starts without one.
+  struct MemoSlot {
+    HostLookupMemo* memo = nullptr;
+    MemoSlot() = default;
+    MemoSlot(const MemoSlot&) {}
+    MemoSlot& operator=(const MemoSlot&) { return *this; }
+  };
+  mutable MemoSlot batch_;
 
   struct Overlay {
     std::string name;  // the folder at the drive's root, matched in any case

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/text.hpp"
+#include "platform/host_read.hpp"
 
 namespace quarnex {
 namespace fs = std::filesystem;
@@ -24,17 +25,24 @@ constexpr std::uint32_t kRawSector = 2352;
 // Every raw CD sector starts with these twelve bytes.
 constexpr std::uint8_t kSync[12] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
 
-int OpenReadOnly(const fs::path& file, std::string* problem) {
+// A positioned read of all of out; false on any shortfall.
+bool ReadFileBytes(int fd, std::uint64_t offset, std::span<std::uint8_t> out) {
+  return ReadHostBytes(fd, offset, out) == static_cast<std::int64_t>(out.size());
+}
+
+// A track's failure: the file's contents are not what its kind holds.
+DosError Unreadable(std::string message) { return DosError{kIoDiskRead, std::move(message)}; }
+
+DosResult<int> OpenReadOnly(const fs::path& file) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    *problem = file.string() + ": " + std::strerror(errno);
-    return -1;
+    const int err = errno;
+    return DosError{IoCodeForErrno(err), file.string() + ": " + std::strerror(err)};
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    *problem = file.string() + ": not a disc image file";
     ::close(fd);
-    return -1;
+    return DosError{kIoAccessDenied, file.string() + ": not a disc image file"};
   }
   return fd;
 }
@@ -161,16 +169,12 @@ fs::path TrackFilePath(const fs::path& cue, std::string name) {
   return wanted;
 }
 
-bool FromCue(const fs::path& cue, int cueFd, TrackFile* track, std::string* problem) {
+DosResult<TrackFile> FromCue(const fs::path& cue, int cueFd) {
   const std::uint64_t size = FileSize(cueFd);
-  if (size > kMaxCueSheet) {
-    *problem = cue.string() + ": too large for a CUE sheet";
-    return false;
-  }
+  if (size > kMaxCueSheet) return Unreadable(cue.string() + ": too large for a CUE sheet");
   std::string text(static_cast<std::size_t>(size), '\0');
   if (!ReadFileBytes(cueFd, 0, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(text.data()), text.size()))) {
-    *problem = cue.string() + ": cannot be read";
-    return false;
+    return Unreadable(cue.string() + ": cannot be read");
   }
   std::vector<CueTrack> tracks;
   std::string file;
@@ -204,35 +208,23 @@ bool FromCue(const fs::path& cue, int cueFd, TrackFile* track, std::string* prob
       tracks.push_back(t);
     } else if (key == "INDEX" && w.size() >= 3 && !tracks.empty()) {
       const auto at = CueTime(w[2]);
-      if (!at) {
-        *problem = cue.string() + ": the time \"" + w[2] + "\" of an INDEX line is not mm:ss:ff";
-        return false;
-      }
+      if (!at) return Unreadable(cue.string() + ": the time \"" + w[2] + "\" of an INDEX line is not mm:ss:ff");
       if (w[1] == "00" || w[1] == "0") tracks.back().index0 = *at;
       if (w[1] == "01" || w[1] == "1") tracks.back().index1 = *at;
     }
   }
-  if (tracks.empty()) {
-    *problem = cue.string() + ": not a CUE sheet (it names no TRACK)";
-    return false;
-  }
+  if (tracks.empty()) return Unreadable(cue.string() + ": not a CUE sheet (it names no TRACK)");
   const auto data = std::find_if(tracks.begin(), tracks.end(), [](const CueTrack& t) { return !t.audio; });
-  if (data == tracks.end()) {
-    *problem = cue.string() + ": holds audio tracks only; there is no data track to read";
-    return false;
-  }
-  if (data->file.empty()) {
-    *problem = cue.string() + ": its data track has no FILE line";
-    return false;
-  }
+  if (data == tracks.end()) return Unreadable(cue.string() + ": holds audio tracks only; there is no data track to read");
+  if (data->file.empty()) return Unreadable(cue.string() + ": its data track has no FILE line");
   const fs::path bin = TrackFilePath(cue, data->file);
-  std::string why;
-  const int fd = OpenReadOnly(bin, &why);
-  if (fd < 0) {
-    *problem = cue.string() + ": its track file " + bin.string() + " cannot be opened (" +
-               why.substr(why.rfind(": ") == std::string::npos ? 0 : why.rfind(": ") + 2) + ")";
-    return false;
+  const DosResult<int> opened = OpenReadOnly(bin);
+  if (!opened) {
+    const std::string& why = opened.Message();
+    return DosError{opened.Code(), cue.string() + ": its track file " + bin.string() + " cannot be opened (" +
+                                       why.substr(why.rfind(": ") == std::string::npos ? 0 : why.rfind(": ") + 2) + ")"};
   }
+  const int fd = *opened;
   const std::uint64_t binSize = FileSize(fd);
   const std::uint64_t first = static_cast<std::uint64_t>(std::max<std::int64_t>(data->index1, 0)) * data->sectorSize;
   std::uint64_t end = binSize;
@@ -243,13 +235,10 @@ bool FromCue(const fs::path& cue, int cueFd, TrackFile* track, std::string* prob
   }
   if (first >= binSize) {
     ::close(fd);
-    *problem = cue.string() + ": its data track starts at byte " + std::to_string(first) + ", past the end of " +
-               bin.string() + " (" + std::to_string(binSize) + " bytes)";
-    return false;
+    return Unreadable(cue.string() + ": its data track starts at byte " + std::to_string(first) + ", past the end of " +
+                      bin.string() + " (" + std::to_string(binSize) + " bytes)");
   }
-  track->fd = fd;
-  track->layout = SectorLayout{first, data->sectorSize, data->dataOffset, DataSize(end, first, data->sectorSize, data->dataOffset)};
-  return true;
+  return TrackFile{fd, SectorLayout{first, data->sectorSize, data->dataOffset, DataSize(end, first, data->sectorSize, data->dataOffset)}};
 }
 
 // --- Nero images: a chain of chunks found through the file's last bytes ---
@@ -315,7 +304,7 @@ bool NrgTracks(int fd, std::uint64_t size, std::vector<NrgTrack>* tracks) {
   return true;
 }
 
-bool FromNrg(const fs::path& file, int fd, std::uint64_t size, TrackFile* track, std::string* problem) {
+DosResult<TrackFile> FromNrg(const fs::path& file, int fd, std::uint64_t size) {
   std::vector<NrgTrack> tracks;
   NrgTracks(fd, size, &tracks);
   const std::uint64_t dataEnd = size;
@@ -324,58 +313,38 @@ bool FromNrg(const fs::path& file, int fd, std::uint64_t size, TrackFile* track,
     if (t.audio) continue;
     anyData = true;
     const std::uint64_t end = std::min(t.end > t.start ? t.end : dataEnd, dataEnd);
-    if (auto layout = DataLayout(fd, t.start, end, t.sectorSize)) {
-      track->fd = fd;
-      track->layout = *layout;
-      return true;
-    }
+    if (auto layout = DataLayout(fd, t.start, end, t.sectorSize)) return TrackFile{fd, *layout};
   }
   if (!anyData) {
     ::close(fd);
-    *problem = file.string() + ": holds audio tracks only; there is no data track to read";
-    return false;
+    return Unreadable(file.string() + ": holds audio tracks only; there is no data track to read");
   }
   // A track list that could not be read: the data from the file's start.
-  if (auto layout = DataLayout(fd, 0, dataEnd, 0)) {
-    track->fd = fd;
-    track->layout = *layout;
-    return true;
-  }
+  if (auto layout = DataLayout(fd, 0, dataEnd, 0)) return TrackFile{fd, *layout};
   ::close(fd);
-  *problem = file.string() + ": a Nero image without an ISO 9660 data track";
-  return false;
+  return Unreadable(file.string() + ": a Nero image without an ISO 9660 data track");
 }
 
 bool HasExtension(const fs::path& file, const char* ext) { return EqualsNoCase(file.extension().string(), ext); }
 
 }  // namespace
 
-bool ReadFileBytes(int fd, std::uint64_t offset, std::span<std::uint8_t> out) {
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t n = ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool FindDataTrack(const fs::path& file, TrackFile* track, std::string* problem) {
-  const int fd = OpenReadOnly(file, problem);
-  if (fd < 0) return false;
+DosResult<TrackFile> FindDataTrack(const fs::path& file) {
+  const DosResult<int> opened = OpenReadOnly(file);
+  if (!opened) return opened.Error();
+  const int fd = *opened;
   const std::uint64_t size = FileSize(fd);
   if (HasExtension(file, ".cue")) {
-    const bool ok = FromCue(file, fd, track, problem);
+    DosResult<TrackFile> track = FromCue(file, fd);
     ::close(fd);
-    return ok;
+    return track;
   }
-  if (HasExtension(file, ".nrg")) return FromNrg(file, fd, size, track, problem);
-  track->fd = fd;
+  if (HasExtension(file, ".nrg")) return FromNrg(file, fd, size);
+  TrackFile track{fd, {}};
   // A BIN without its CUE: raw sectors from the first byte.
-  if (RawLayout(fd, 0, size, &track->layout)) return true;
-  track->layout = SectorLayout{0, 2048, 0, size};
-  return true;
+  if (RawLayout(fd, 0, size, &track.layout)) return track;
+  track.layout = SectorLayout{0, 2048, 0, size};
+  return track;
 }
 
 }  // namespace quarnex

@@ -1,15 +1,11 @@
 #include "platform/iso_image.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
-#include <system_error>
 
 #include "common/dos_alias.hpp"
 #include "common/text.hpp"
@@ -42,7 +38,7 @@ class IsoTreeLoader {
   explicit IsoTreeLoader(IsoImage& image) : image_(image), sectors_(*image.sectors_) {}
 
   // Finds the volume's root and reads its extent; the root is listed when first asked for.
-  bool Start(std::string* problem) {
+  DosStatus Start() {
     std::vector<std::uint8_t> primary, joliet;
     std::vector<std::uint8_t> vd(kBlock);
     for (int i = 0; i < kMaxVolumeDescriptors; ++i) {
@@ -51,16 +47,11 @@ class IsoTreeLoader {
       if (vd[0] == 1 && primary.empty()) primary = vd;
       if (IsJoliet(vd) && joliet.empty()) joliet = vd;
     }
-    if (primary.empty()) {
-      *problem = "not a readable ISO 9660 image (its volume descriptors are damaged)";
-      return false;
-    }
+    if (primary.empty()) return DosError{kIoDiskRead, "not a readable ISO 9660 image (its volume descriptors are damaged)"};
     IsoNode& root = image_.root_;
     IsoRecord record;
-    std::string why;
-    if (!RootOf(primary, &record, &root, &why)) {
-      *problem = "its root folder is damaged (" + why + ")";
-      return false;
+    if (const DosStatus read = RootOf(primary, &record, &root); !read) {
+      return DosError{read.Code(), "its root folder is damaged (" + read.Message() + ")"};
     }
     // Rock Ridge starts in the root's "." record; its names are the host's
     // names in full. Joliet's come next; the ISO names last.
@@ -72,7 +63,7 @@ class IsoTreeLoader {
     } else if (!joliet.empty()) {
       IsoRecord jrecord;
       IsoNode jroot;
-      if (RootOf(joliet, &jrecord, &jroot, &why)) {
+      if (RootOf(joliet, &jrecord, &jroot)) {
         names_ = Names::Joliet;
         record = jrecord;
         root.listing_ = std::move(jroot.listing_);
@@ -85,7 +76,7 @@ class IsoTreeLoader {
     root.size = record.size;
     root.modified = record.recorded;
     visited_.insert(root.offset);
-    return true;
+    return {};
   }
 
   // Decodes the folder's records (read and checked when its parent was
@@ -130,38 +121,30 @@ class IsoTreeLoader {
     return shown;
   }
 
-  bool RootOf(std::span<const std::uint8_t> vd, IsoRecord* root, IsoNode* into, std::string* why) {
+  DosStatus RootOf(std::span<const std::uint8_t> vd, IsoRecord* root, IsoNode* into) {
     std::size_t length = 0;
     if (DecodeRecord(vd, kRootRecordAt, root, &length) != RecordKind::Record || !root->IsDirectory()) {
-      *why = "its record is damaged";
-      return false;
+      return DosError{kIoDiskRead, "its record is damaged"};
     }
-    return ReadDirectory(*root, into, why);
+    return ReadDirectory(*root, into);
   }
 
   // The sectors of a directory extent into the folder's listing, after
   // checking that they lie in the image and that every record in them fits
-  // its sector.
-  bool ReadDirectory(const IsoRecord& dir, IsoNode* into, std::string* why) {
-    if (dir.size == 0) {
-      *why = "it has no records";
-      return false;
-    }
+  // its sector; the error says what is wrong with them.
+  DosStatus ReadDirectory(const IsoRecord& dir, IsoNode* into) {
+    if (dir.size == 0) return DosError{kIoDiskRead, "it has no records"};
     const std::uint64_t offset = std::uint64_t{dir.extent} * kBlock;
     const std::uint64_t sectors = (std::uint64_t{dir.size} + kBlock - 1) / kBlock;
     const std::uint64_t imageSize = sectors_.Size();
     if (offset > imageSize || sectors * kBlock > imageSize - offset) {
-      *why = "it lies past the end of the image";
-      return false;
+      return DosError{kIoDiskRead, "it lies past the end of the image"};
     }
     const std::size_t size = static_cast<std::size_t>(sectors * kBlock);
     // Not zero-filled first: every byte is read into.
     std::unique_ptr<std::uint8_t[]> listing(new std::uint8_t[size]);
     const std::span<std::uint8_t> bytes(listing.get(), size);
-    if (!sectors_.ReadExactly(offset, bytes)) {
-      *why = "it cannot be read";
-      return false;
-    }
+    if (!sectors_.ReadExactly(offset, bytes)) return DosError{kIoDiskRead, "it cannot be read"};
     std::size_t pos = 0, length = 0, records = 0;
     while (pos < bytes.size()) {
       switch (CheckRecord(bytes, pos, &length)) {
@@ -169,8 +152,7 @@ class IsoTreeLoader {
           pos = (pos / kBlock + 1) * kBlock;
           break;
         case RecordKind::Damaged:
-          *why = "a record at byte " + std::to_string(pos) + " is damaged";
-          return false;
+          return DosError{kIoDiskRead, "a record at byte " + std::to_string(pos) + " is damaged"};
         case RecordKind::Record:
           pos += length;
           ++records;
@@ -180,7 +162,7 @@ class IsoTreeLoader {
     into->listing_ = std::move(listing);
     into->listingSize_ = size;
     into->listingRecords_ = records;
-    return true;
+    return {};
   }
 
   std::string NameOf(const IsoRecord& record, bool* leaveOut, bool* link) const {
@@ -243,7 +225,6 @@ class IsoTreeLoader {
       IsoNode folder;
       if (record.IsDirectory()) {
         const std::string shown = shownPath + "/" + name;
-        std::string why;
         if (dir.depth_ + 1 >= kMaxDepth) {
           problems.push_back(shown + ": folders nested too deep; left out");
           continue;
@@ -252,8 +233,8 @@ class IsoTreeLoader {
           problems.push_back(shown + ": folder already listed elsewhere (a loop); left out");
           continue;
         }
-        if (!ReadDirectory(record, &folder, &why)) {
-          problems.push_back(shown + ": folder is damaged (" + why + "); left out");
+        if (const DosStatus read = ReadDirectory(record, &folder); !read) {
+          problems.push_back(shown + ": folder is damaged (" + read.Message() + "); left out");
           continue;
         }
       }
@@ -316,32 +297,27 @@ class IsoTreeLoader {
 IsoImage::~IsoImage() = default;
 
 bool IsoImage::LooksLikeImage(const fs::path& file) {
-  std::string problem;
-  const auto sectors = ImageSectors::Open(file, &problem);
+  const auto sectors = ImageSectors::Open(file);
   std::uint8_t id[6] = {};
-  return sectors && sectors->ReadExactly(kFirstVolumeDescriptor, id) && std::memcmp(id + 1, "CD001", 5) == 0;
+  return sectors && (*sectors)->ReadExactly(kFirstVolumeDescriptor, id) && std::memcmp(id + 1, "CD001", 5) == 0;
 }
 
-std::shared_ptr<const IsoImage> IsoImage::Open(const fs::path& file, std::string* problem) {
-  std::string local;
-  std::string& why = problem != nullptr ? *problem : local;
+DosResult<std::shared_ptr<const IsoImage>> IsoImage::Open(const fs::path& file) {
+  auto sectors = ImageSectors::Open(file);
+  if (!sectors) return sectors.Error();
   std::shared_ptr<IsoImage> image(new IsoImage);
   image->file_ = file;
-  image->sectors_ = ImageSectors::Open(file, &why);
-  if (!image->sectors_) return nullptr;
+  image->sectors_ = *std::move(sectors);
   image->imageSize_ = image->sectors_->Size();
   std::uint8_t id[6] = {};
   if (!image->sectors_->ReadExactly(kFirstVolumeDescriptor, id) || std::memcmp(id + 1, "CD001", 5) != 0) {
-    why = file.string() + ": is neither a folder nor an ISO 9660 image (no volume descriptor at sector 16)";
-    return nullptr;
+    return DosError{kIoDiskRead, file.string() + ": is neither a folder nor an ISO 9660 image (no volume descriptor at sector 16)"};
   }
   image->loader_ = std::make_unique<IsoTreeLoader>(*image);
-  std::string what;
-  if (!image->loader_->Start(&what)) {
-    why = file.string() + ": " + what;
-    return nullptr;
+  if (const DosStatus started = image->loader_->Start(); !started) {
+    return DosError{started.Code(), file.string() + ": " + started.Message()};
   }
-  return image;
+  return std::shared_ptr<const IsoImage>(std::move(image));
 }
 
 std::span<const IsoNode> IsoImage::Children(const IsoNode& dir) const {
@@ -426,41 +402,5 @@ std::optional<IsoExtent> IsoImage::ExtentPastEnd(const IsoNode& file) const {
 }
 
 int IsoImage::DuplicateDescriptor() const { return ::fcntl(sectors_->Descriptor(), F_DUPFD_CLOEXEC, 0); }
-
-namespace {
-
-Status ExtractInto(const IsoImage& image, const IsoNode& dir, const fs::path& folder) {
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) return Status::Failed(folder.string() + ": " + ec.message());
-  std::vector<std::uint8_t> buf(1 << 16);
-  for (const IsoNode& child : image.Children(dir)) {
-    if (child.name.find('/') != std::string::npos || child.name == "." || child.name == "..") continue;
-    const fs::path target = folder / child.name;
-    if (child.isDirectory) {
-      if (Status s = ExtractInto(image, child, target); !s.Ok()) return s;
-      continue;
-    }
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return Status::Failed(target.string() + ": " + std::strerror(errno));
-    std::uint64_t at = 0;
-    while (at < child.size) {
-      const std::int64_t n = image.Read(child, at, buf);
-      if (n <= 0 || ::write(fd, buf.data(), static_cast<std::size_t>(n)) != n) {
-        ::close(fd);
-        return Status::Failed(image.File().string() + ": " + child.name + " cannot be read from the image");
-      }
-      at += static_cast<std::uint64_t>(n);
-    }
-    const struct timespec times[2] = {{child.modified, 0}, {child.modified, 0}};
-    ::futimens(fd, times);
-    if (::close(fd) != 0) return Status::Failed(target.string() + ": " + std::strerror(errno));
-  }
-  return Status::Done();
-}
-
-}  // namespace
-
-Status ExtractImage(const IsoImage& image, const fs::path& folder) { return ExtractInto(image, image.Root(), folder); }
 
 }  // namespace quarnex

@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/status.hpp"
+#include "platform/dos_result.hpp"
 #include "platform/image_sectors.hpp"
 
 namespace quarnex {
@@ -85,9 +85,9 @@ class IsoImage {
   IsoImage& operator=(const IsoImage&) = delete;
   ~IsoImage();
 
-  // Opens the image and loads its tree. On failure returns nothing and sets
-  // *problem to a line saying in host terms what is wrong.
-  static std::shared_ptr<const IsoImage> Open(const std::filesystem::path& file, std::string* problem = nullptr);
+  // Opens the image and reads its root folder. A failure's message is a
+  // line saying in host terms what is wrong.
+  static DosResult<std::shared_ptr<const IsoImage>> Open(const std::filesystem::path& file);
 
   // True for a file that holds an ISO 9660 image (a volume descriptor at
   // sector 16 of its data track); folders and other files are false.
@@ -138,9 +138,5 @@ class IsoImage {
 
   friend class IsoTreeLoader;
 };
-
-// Copies the image's tree into `folder` (created if needed), with the files'
-// modification times. A failure's message says what failed.
-Status ExtractImage(const IsoImage& image, const std::filesystem::path& folder);
 
 }  // namespace quarnex

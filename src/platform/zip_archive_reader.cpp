@@ -58,10 +58,16 @@ zip_int64_t SourceCallback(void* state, void* data, zip_uint64_t len, zip_source
       return 0;
     }
     case ZIP_SOURCE_TELL: return static_cast<zip_int64_t>(s->at);
-    case ZIP_SOURCE_SUPPORTS:
-      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
-                                            ZIP_SOURCE_SUPPORTS, -1);
+    case ZIP_SOURCE_SUPPORTS: {
+      // One bit for each command answered here.
+      zip_int64_t supported = 0;
+      for (const zip_source_cmd_t command : {ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                             ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                                             ZIP_SOURCE_SUPPORTS}) {
+        supported |= ZIP_SOURCE_MAKE_COMMAND_BITMASK(command);
+      }
+      return supported;
+    }
     default:
       zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
       return -1;

@@ -36,9 +36,9 @@ std::string Tidy(std::string text) {
 }
 
 std::string VolumeName(const fs::path& image) {
-  std::string problem;
-  const auto sectors = ImageSectors::Open(image, &problem);
-  if (!sectors) return {};
+  const auto opened = ImageSectors::Open(image);
+  if (!opened) return {};
+  const ImageSectors* sectors = opened->get();
   std::string primary, joliet;
   std::vector<std::uint8_t> vd(kSector);
   for (int i = 0; i < kMostDescriptors; ++i) {

@@ -121,6 +121,10 @@ bool MainFrame::OpenCatalogWithRetry(WindowId owner) {
   while (!ctx_.run.Catalog.IsCatalogOpen()) {
     ShowMessage(ctx_.ui, kUnableToOpenCatalog, "File Error", MessageIcon::None, MessageButtons::Ok, owner);
     if (!AskDriveLetter(ctx_, owner)) break;
+    // The disc now is whatever the chosen letter holds (the discs open
+    // beside this one keep theirs).
+    ctx_.disc.reset();
+    ctx_.disc = ContextDiscPath(ctx_);
     open();
   }
   if (!ctx_.run.Catalog.IsCatalogOpen()) return false;
@@ -129,7 +133,7 @@ bool MainFrame::OpenCatalogWithRetry(WindowId owner) {
 }
 
 void MainFrame::RememberOpenDisc(const ShellContext& opened) {
-  const char letter = DriveLetterOf(opened.run.Settings.DriveIndex);
+  const char letter = ContextDiscLetter(opened);
   // The host root is no disc a person chose.
   if (letter == opened.run.Dos.HostRootLetter()) return;
   const auto folder = opened.run.Dos.DriveFolder(letter);

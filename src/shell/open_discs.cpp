@@ -9,9 +9,13 @@ namespace quarnex {
 
 namespace fs = std::filesystem;
 
+char ContextDiscLetter(const ShellContext& ctx) {
+  return ctx.run.Catalog.IsCatalogOpen() ? ctx.run.Catalog.DiscLetter() : DriveLetterOf(ctx.run.Settings.DriveIndex);
+}
+
 std::optional<fs::path> ContextDiscPath(const ShellContext& ctx) {
   if (ctx.disc) return ctx.disc;
-  const char letter = DriveLetterOf(ctx.run.Settings.DriveIndex);
+  const char letter = ContextDiscLetter(ctx);
   if (letter == ctx.run.Dos.HostRootLetter()) return std::nullopt;
   return ctx.run.Dos.DriveFolder(letter);
 }
@@ -51,7 +55,8 @@ std::vector<ShellContext*> OpenDiscs::All() {
 
 ShellContext* OpenDiscs::Find(const fs::path& disc) {
   for (ShellContext* ctx : All()) {
-    if (ctx->disc && ctx->run.Catalog.IsCatalogOpen() && SameDisc(*ctx->disc, disc)) return ctx;
+    if (!ctx->run.Catalog.IsCatalogOpen()) continue;
+    if (const auto shown = ContextDiscPath(*ctx); shown && SameDisc(*shown, disc)) return ctx;
   }
   return nullptr;
 }

@@ -33,8 +33,12 @@ class DiscWindows {
 };
 using DiscWindowsFactory = std::function<std::unique_ptr<DiscWindows>(ShellContext& disc)>;
 
+// The CD-ROM letter of a context's disc: the one its catalog was opened on
+// (a disc keeps its letter when the program's letter is set to another while
+// it is open), else the program's letter.
+char ContextDiscLetter(const ShellContext& ctx);
 // The host path of the disc a context shows: its DISC, else the folder the
-// drive map or the settings put on the CD-ROM letter; nothing without one.
+// drive map or the settings put on its CD-ROM letter; nothing without one.
 std::optional<std::filesystem::path> ContextDiscPath(const ShellContext& ctx);
 // The label that disc goes by in captions (UTF-8): its image's volume name
 // or its folder's name; empty when the CD-ROM letter shows no disc.

@@ -192,6 +192,17 @@ TEST_F(DispatchTest, ReadOpensTheFilesOwnPath) {
   EXPECT_EQ(recorder.calls[0], (Call{"OpenTextReader", "D:\\PICS\\README", "", false, "data of README"}));
 }
 
+// The program's CD-ROM letter set to another while this disc is open (for
+// another disc): the disc's files are still read on the letter its catalog
+// was opened on.
+TEST_F(DispatchTest, ActionsReadTheLetterTheCatalogWasOpenedOn) {
+  BuildKinds();
+  settings.DriveIndex = 2;  // E:
+  Act("README");
+  ASSERT_EQ(recorder.calls.size(), 1u);
+  EXPECT_EQ(recorder.calls[0], (Call{"OpenTextReader", "D:\\PICS\\README", "", false, "data of README"}));
+}
+
 TEST_F(DispatchTest, ReadWithoutRefRecordStillReadsTheFile) {
   DiscDescription d;
   const auto dir = d.AddDirectory("\\DOCS\\");

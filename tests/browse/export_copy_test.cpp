@@ -121,7 +121,7 @@ TEST_F(ExportCopyTest, ExportAsksAgainForAPathLongerThan128Characters) {
   ui.dialogs.clear();
   ui.messages.clear();
   ui.saveAnswers = {tooLong, std::nullopt};
-  EXPECT_EQ(ChooseExportName(ui, 4), std::nullopt);
+  EXPECT_EQ(ChooseExportName(ui, run.Dos, 4), std::nullopt);
   EXPECT_EQ(ui.dialogs.size(), 2u);
   EXPECT_EQ(ui.messages.size(), 1u);
 }

@@ -54,6 +54,13 @@ TEST(WildcardMatchTest, Cases) {
       {"ABCDEFGHIJKL", "ABCDEFGHIJKL?????????", true},
       {"A.B", "A.B????????????????", true},
       {"X.", "X", true},                          // a trailing dot: no extension
+      {"XBC.ZIP", "?BC.*", true},                 // fixed characters behind a "?"
+      {"XBD.ZIP", "?BC.*", false},
+      {"XYZ.ZIP", "?BC.*", false},
+      {"ABCD.ZIP", "??C?.Z?P", true},
+      {"ABXD.ZIP", "??C?.Z?P", false},
+      {"ABCD.ZIQ", "??C?.Z?P", false},
+      {"AB.ZIP", "??C?.ZIP", false},              // the name ends before the fixed "C"
   };
   for (const WildcardCase& c : cases) {
     EXPECT_EQ(WildcardMatch(c.name, c.pattern), c.match) << c.name << " against " << c.pattern;

@@ -70,6 +70,11 @@ class DamagedIndexTest : public HyperDiscTest {
   }
 };
 
+// A word count that runs the table a few entries past the file's end.
+void PastTheEnd(HyperIndexHeader& h, std::int32_t size) {
+  h.WordCount = (size - h.WordTableBase) / static_cast<std::int32_t>(kWordEntrySize) + 5;
+}
+
 TEST_F(DamagedIndexTest, HeaderCountsAndOffsetsOutsideTheFile) {
   struct Case {
     const char* name;
@@ -86,6 +91,15 @@ TEST_F(DamagedIndexTest, HeaderCountsAndOffsetsOutsideTheFile) {
       // The last sample word's neighbour range reaches up to WordCount.
       {"word count past the end, cache", true, [](HyperIndexHeader& h, std::int32_t) { h.WordCount = 10'000'000; },
        "ZZZZ", "fatal"},
+      // A short bracket past the end is the read error too, but only once
+      // the words before it were found.
+      {"word count a little past the end, cache", true,
+       PastTheEnd, "ZZZZ", "fatal"},
+      {"word count a little past the end, a word before not found", true,
+       PastTheEnd, "AAAA ZZZZ",
+       "Word not in hyperindex \"AAAA\"."},
+      {"word count a little past the end, the words before found", true,
+       PastTheEnd, "GAMES ZZZZ", "fatal"},
       {"word table behind the file", false,
        [](HyperIndexHeader& h, std::int32_t size) { h.WordTableBase = size; }, "GAMES", "fatal"},
       {"word table before the file", false, [](HyperIndexHeader& h, std::int32_t) { h.WordTableBase = kInt32Min; },

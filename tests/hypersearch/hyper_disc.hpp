@@ -8,6 +8,7 @@
 
 #include "catalog/catalog_store.hpp"
 #include "common/bytes.hpp"
+#include "hypersearch/hyper_query.hpp"
 #include "support/disc_fixture.hpp"
 #include "support/status_assert.hpp"
 
@@ -15,6 +16,9 @@ namespace quarnex::test {
 
 // Reference lists as the engine hands them on.
 using List = std::vector<std::int32_t>;
+
+// The numbers a list slot holds.
+inline List Numbers(const ListSlot& slot) { return List(slot.List.begin(), slot.List.end()); }
 
 // count references from first, step apart.
 inline List Range(std::int32_t first, std::int32_t count, std::int32_t step = 1) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <random>
 
 #include "hypersearch/hyper_disc.hpp"
 #include "hypersearch/query_evaluation.hpp"
@@ -171,8 +172,8 @@ TEST_F(HyperDiscTest, ParseQueryLeavesResolvedSlotsAndReleasesThemOnError) {
   EXPECT_EQ(ok.Error, std::nullopt);
   EXPECT_EQ(query.WordSlots[1].Word, "FREE");
   EXPECT_EQ(query.WordSlots[1].PostingsCount, 3);
-  EXPECT_EQ(query.ListSlots[1].List, (List{10, 50, 60}));
-  EXPECT_EQ(query.ListSlots[2].List, (List{10, 20, 30, 40}));
+  EXPECT_EQ(Numbers(query.ListSlots[1]), (List{10, 50, 60}));
+  EXPECT_EQ(Numbers(query.ListSlots[2]), (List{10, 20, 30, 40}));
 
   EXPECT_EQ(ParseQuery("FREE GAMES PROGRAMMING", query, store).Error, "Search not allowed on word \"PROGRAMMING\".");
   for (const ListSlot& slot : query.ListSlots) {
@@ -188,6 +189,31 @@ TEST(BlockedWords, AreFoundAnywhereInAWord) {
   EXPECT_FALSE(ContainsBlockedWord("PROGRA"));
   EXPECT_FALSE(ContainsBlockedWord("FON"));
   EXPECT_FALSE(ContainsBlockedWord("GAMES"));
+  const struct {
+    const char* word;
+    bool blocked;
+  } cases[] = {
+      {"PROGRAMMING", true}, {"XXPROGRAM", true}, {"COCKPIT", true}, {"SHITHEAD", true}, {"PHONE", false},
+      {"TELEFONE", true},    {"DICKENS", true},   {"PROGRAXPROGRAM", true}, {"", false}, {"PHRACPHREA", false},
+      {"XXXXXXXXXFUC", false}, {"XXXXXXXXFUCK", true}, {"ASSHOL", false}, {"MOTHERFUKER", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ContainsBlockedWord(c.word), c.blocked) << c.word;
+  // Words made of the blocked words' letters, against a plain search for each.
+  std::mt19937 rng(11);
+  const std::string letters = "FUCKSHITOPRAMGBDNEY";
+  std::uniform_int_distribution<std::size_t> letter(0, letters.size() - 1);
+  std::uniform_int_distribution<std::size_t> length(0, 12);
+  for (int n = 0; n < 20000; ++n) {
+    std::string word(length(rng), ' ');
+    for (char& ch : word) ch = letters[letter(rng)];
+    if (n % 3 == 0 && word.size() >= 4) {  // plant a blocked word somewhere
+      const std::string_view blocked = kBlockedWords[static_cast<std::size_t>(n) % kBlockedWords.size()];
+      if (blocked.size() <= word.size()) word.replace(word.size() - blocked.size(), blocked.size(), blocked);
+    }
+    const bool expected = std::any_of(kBlockedWords.begin(), kBlockedWords.end(),
+                                      [&](std::string_view b) { return word.find(b) != std::string::npos; });
+    ASSERT_EQ(ContainsBlockedWord(word), expected) << word;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // AND, OR and the list slots, on lists placed in the slots by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "hyper_disc.hpp"
@@ -13,6 +16,7 @@ namespace quarnex {
 namespace {
 
 using test::List;
+using test::Numbers;
 using test::Range;
 
 struct ListCase {
@@ -56,15 +60,71 @@ TEST(ListOperations, AndWalksTheShorterListAndIsCapped) {
   EXPECT_EQ(AndLists(big, big), Range(1, 2048));
 }
 
+// AND and OR as plainly written: the shorter list walked with a binary
+// search of the other, and a merge, each cut at 2048 numbers.
+List PlainAnd(List x, List y) {
+  if (x.size() > y.size()) std::swap(x, y);
+  List out;
+  for (std::int32_t v : x) {
+    if (out.size() < kMaxListLength && std::binary_search(y.begin(), y.end(), v)) out.push_back(v);
+  }
+  return out;
+}
+
+List PlainOr(const List& x, const List& y) {
+  List out;
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < x.size() || j < y.size()) {
+    std::int32_t v = 0;
+    if (j == y.size() || (i < x.size() && x[i] <= y[j])) {
+      v = x[i];
+      if (j < y.size() && y[j] == v) ++j;
+      ++i;
+    } else {
+      v = y[j++];
+    }
+    if (out.size() < kMaxListLength) out.push_back(v);
+  }
+  return out;
+}
+
+TEST(ListOperations, MatchThePlainOperationsOnRandomLists) {
+  std::mt19937 rng(5);
+  // Sizes from empty to past the cap; values dense (many duplicates and
+  // matches) to sparse, negative ones included.
+  const std::size_t sizes[] = {0, 1, 2, 7, 100, 2047, 2048, 3000};
+  const std::int32_t spans[] = {4, 1000, 2'000'000};
+  for (std::size_t xs : sizes) {
+    for (std::size_t ys : sizes) {
+      for (std::int32_t span : spans) {
+        std::uniform_int_distribution<std::int32_t> value(-span / 4, span);
+        List x(xs);
+        List y(ys);
+        for (auto& v : x) v = value(rng);
+        for (auto& v : y) v = value(rng);
+        std::sort(x.begin(), x.end());
+        std::sort(y.begin(), y.end());
+        const std::string what = std::to_string(xs) + " x " + std::to_string(ys) + " in " + std::to_string(span);
+        ASSERT_EQ(AndLists(x, y), PlainAnd(x, y)) << what;
+        ASSERT_EQ(AndLists(y, x), PlainAnd(y, x)) << what;
+        ASSERT_EQ(OrLists(x, y), PlainOr(x, y)) << what;
+      }
+    }
+  }
+}
+
 // A query whose word lists are placed by hand, as the resolution leaves them.
 HyperQuery QueryWithLists(const std::vector<List>& lists) {
   HyperQuery query;
   query.Clear();
   query.WordCount = static_cast<int>(lists.size());
   for (std::size_t i = 0; i < lists.size(); ++i) {
-    ListSlot& slot = query.ListSlots[i + 1];
+    const int at = static_cast<int>(i) + 1;
+    ListSlot& slot = query.ListSlots[static_cast<std::size_t>(at)];
     slot.Taken = true;
-    slot.List = lists[i];
+    EXPECT_TRUE(query.TakeListRoom(MemoryBudget{}, at, lists[i].size()));
+    std::copy(lists[i].begin(), lists[i].end(), slot.List.begin());
     slot.Count = static_cast<std::int32_t>(lists[i].size());
   }
   return query;
@@ -75,8 +135,8 @@ TEST(EvaluatePostfix, ResultsTakeTheHighestFreeSlots) {
   const PostfixOutcome outcome = EvaluatePostfix(query, "AB&C|");
   ASSERT_EQ(outcome.Error, std::nullopt);
   EXPECT_EQ(outcome.ResultSlot, 31);
-  EXPECT_EQ(query.ListSlots[32].List, (List{2, 3}));
-  EXPECT_EQ(query.ListSlots[31].List, (List{2, 3, 9}));
+  EXPECT_EQ(Numbers(query.ListSlots[32]), (List{2, 3}));
+  EXPECT_EQ(Numbers(query.ListSlots[31]), (List{2, 3, 9}));
   EXPECT_EQ(query.ListSlots[31].Count, 3);
 }
 
@@ -87,7 +147,7 @@ TEST(EvaluatePostfix, AnEmptyResultKeepsItsSlot) {
   ASSERT_EQ(outcome.Error, std::nullopt);
   EXPECT_TRUE(query.ListSlots[32].Taken);
   EXPECT_EQ(query.ListSlots[32].Count, 0);
-  EXPECT_EQ(query.ListSlots[31].List, (List{1, 2}));  // not written over the empty result
+  EXPECT_EQ(Numbers(query.ListSlots[31]), (List{1, 2}));  // not written over the empty result
   EXPECT_EQ(outcome.ResultSlot, 30);
   EXPECT_EQ(query.ListSlots[30].Count, 0);
 }

@@ -49,6 +49,53 @@ class WordLookupTest : public HyperDiscTest {
     }
   }
 
+  // LookupWords over the words gives what LookupWord one word after another
+  // gives, stopping at the same word, with the same reads of the word table.
+  void ExpectBatchAsSingle(const std::vector<std::string>& words, const std::string& what) {
+    std::vector<WordEntry> single(words.size());
+    std::size_t singleStop = words.size();
+    const std::int64_t singleBefore = store.WordEntryReads();
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      single[i].Word = words[i];
+      if (LookupWord(store, words[i], single[i]) < 0) {
+        singleStop = i;
+        break;
+      }
+    }
+    const std::int64_t singleReads = store.WordEntryReads() - singleBefore;
+
+    std::vector<WordEntry> batch(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) batch[i].Word = words[i];
+    const std::int64_t batchBefore = store.WordEntryReads();
+    EXPECT_EQ(LookupWords(store, batch), singleStop) << what;
+    EXPECT_EQ(store.WordEntryReads() - batchBefore, singleReads) << what;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      // Past the stop the slots are left as they were.
+      const WordEntry& expected = i <= singleStop ? single[i] : WordEntry{words[i], 0, 0};
+      EXPECT_EQ(batch[i].Word, expected.Word) << what << " " << i;
+      EXPECT_EQ(batch[i].PostingsOfs, expected.PostingsOfs) << what << " " << words[i];
+      EXPECT_EQ(batch[i].PostingsCount, expected.PostingsCount) << what << " " << words[i];
+    }
+  }
+
+  // Batches of table words with an absent word at the end, and one past the
+  // 32 words of a query, over the whole table.
+  void ExpectBatchesAsSingle(const std::string& what) {
+    std::vector<std::string> words;
+    for (int i = 1; i <= kWords; i += 37) {
+      words.push_back(built.Words[static_cast<std::size_t>(i - 1)].Word);
+      if (words.size() == 40) {
+        ExpectBatchAsSingle(words, what + ", all found");
+        words.resize(20);
+        words.insert(words.begin() + 9, kAbsentWords[words.size() % std::size(kAbsentWords)]);
+        ExpectBatchAsSingle(words, what + ", one absent");
+        words.clear();
+      }
+    }
+    ExpectBatchAsSingle(std::vector<std::string>(kAbsentWords, kAbsentWords + std::size(kAbsentWords)),
+                        what + ", absent words");
+  }
+
   std::int64_t ReadsFor(const std::string& word) {
     const std::int64_t before = store.WordEntryReads();
     WordEntry entry;
@@ -61,6 +108,7 @@ TEST_F(WordLookupTest, FindsEveryWordWithTheHyperCache) {
   Open(WordDisc(NumberedWords(kWords)));
   ASSERT_TRUE(store.HasHyperCache());
   ExpectEveryWordFound();
+  ExpectBatchesAsSingle("cache");
 }
 
 TEST_F(WordLookupTest, FindsEveryWordWithoutTheHyperCache) {
@@ -69,6 +117,7 @@ TEST_F(WordLookupTest, FindsEveryWordWithoutTheHyperCache) {
   Open(description);
   ASSERT_FALSE(store.HasHyperCache());
   ExpectEveryWordFound();
+  ExpectBatchesAsSingle("no cache");
   // A full binary search: at most ceil(log2(WordCount + 1)) reads.
   const auto bound = static_cast<std::int64_t>(std::ceil(std::log2(kWords + 1.0)));
   for (const char* word : {"WORD000001", "WORD002500", "WORD004999", "WORD005000"}) {
@@ -102,6 +151,7 @@ TEST_F(WordLookupTest, SearchesBelowTheFirstAndAboveTheLastCacheWord) {
   ASSERT_EQ(store.ReadHyperCacheEntry(1).EntryNo, 101);
   ASSERT_EQ(store.ReadHyperCacheEntry(1023).EntryNo, kWords - 100);
   ExpectEveryWordFound();
+  ExpectBatchAsSingle({"WORD000050", "WORD004950", "WORD000001", "WORD005000", "WORD000101"}, "outside the sample");
   // Below the first sample the search runs over entries 1..101 only.
   EXPECT_LE(ReadsFor("WORD000050"), 7);
   EXPECT_LE(ReadsFor("WORD004950"), 7);
@@ -158,6 +208,9 @@ TEST_F(WordLookupTest, AnUnsortedOrWrongCacheNeverLeadsOutsideTheTable) {
         EXPECT_EQ(entry.Word, word) << damage.name;
       }
     }
+    std::vector<std::string> batch;
+    for (int i = 1; i <= kWords && batch.size() < 32; i += 151) batch.push_back(words[static_cast<std::size_t>(i - 1)].Word);
+    ExpectBatchAsSingle(batch, damage.name);
     // With the words in order, every word the cache names is checked against
     // its WordEntry and found even when the entry number is wrong.
     if (damage.sortedWords) {

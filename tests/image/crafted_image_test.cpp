@@ -78,9 +78,9 @@ TEST_F(CaseTwins, OneNameToDosTheFirstSoundOneKept) {
       bytes[damagedAt + 32] = static_cast<char>(255);
     }
     const fs::path image = WriteBytes(scratch.path() / "crafted.iso", bytes);
-    std::string problem;
-    const auto opened = IsoImage::Open(image, &problem);
-    ASSERT_TRUE(opened) << problem;
+    const auto result = IsoImage::Open(image);
+    ASSERT_TRUE(result) << result.Message();
+    const IsoImage* opened = result->get();
     const bool keptFirst = c.damaged != 1;
     std::vector<std::string> expected;
     if (c.damaged == 0) {
@@ -180,9 +180,9 @@ TEST_P(MultiExtent, ExtentsAreJoinedInTheirOrder) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     const fs::path image = WriteBytes(scratch.path() / "split.iso", WithParts(k.parts, k.lastSaysMore));
-    std::string problem;
-    const auto opened = IsoImage::Open(image, &problem);
-    ASSERT_TRUE(opened) << problem;
+    const auto result = IsoImage::Open(image);
+    ASSERT_TRUE(result) << result.Message();
+    const IsoImage* opened = result->get();
     EXPECT_EQ(opened->Problems(), k.problem.empty() ? std::vector<std::string>{} : std::vector<std::string>{k.problem});
     DosSystem dos;
     ASSERT_TRUE(dos.MapDrive('D', image));

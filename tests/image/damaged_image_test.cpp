@@ -110,8 +110,9 @@ TEST_F(DamagedImage, RecordsPointingPastTheEnd) {
   std::string bytes = good;
   Put733(bytes, games + 2, 0x00FFFFF0);
   fs::path image = Damaged(bytes);
-  auto opened = IsoImage::Open(image);
-  ASSERT_TRUE(opened);
+  auto result = IsoImage::Open(image);
+  ASSERT_TRUE(result) << result.Message();
+  const IsoImage* opened = result->get();
   ASSERT_EQ(opened->Problems().size(), 1u);
   EXPECT_EQ(opened->Problems()[0], "/GAMES: folder is damaged (it lies past the end of the image); left out");
   dos.Reset();
@@ -152,18 +153,20 @@ TEST_F(DamagedImage, RecordsPointingPastTheEnd) {
   // The root folder itself: no drive.
   bytes = good;
   Put733(bytes, kRootRecord + 2, 0x00FFFFF0);
-  std::string problem;
-  EXPECT_FALSE(IsoImage::Open(Damaged(bytes), &problem));
-  EXPECT_NE(problem.find("its root folder is damaged"), std::string::npos) << problem;
+  const auto refused = IsoImage::Open(Damaged(bytes));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.Code(), kIoDiskRead);
+  EXPECT_NE(refused.Message().find("its root folder is damaged"), std::string::npos) << refused.Message();
 }
 
 TEST_F(DamagedImage, RecordsThatDoNotFitTheirSector) {
   std::string bytes = good;
   bytes[games] = static_cast<char>(250);  // runs over the sector of the root folder? not always: also the name length
   bytes[games + 32] = static_cast<char>(240);
-  std::string problem;
-  EXPECT_FALSE(IsoImage::Open(Damaged(bytes), &problem));
-  EXPECT_NE(problem.find("its root folder is damaged (a record at byte"), std::string::npos) << problem;
+  const auto refused = IsoImage::Open(Damaged(bytes));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.Code(), kIoDiskRead);
+  EXPECT_NE(refused.Message().find("its root folder is damaged (a record at byte"), std::string::npos) << refused.Message();
   ExpectOrderlyAnswers(Damaged(bytes));
 }
 
@@ -175,8 +178,9 @@ TEST_F(DamagedImage, LoopInTheDirectoryTree) {
   const std::size_t disk = FindRecord(good, utils, "DISK");
   Put733(bytes, disk + 2, Le32(good, utils + 2));
   const fs::path image = Damaged(bytes);
-  const auto opened = IsoImage::Open(image);
-  ASSERT_TRUE(opened);
+  const auto result = IsoImage::Open(image);
+  ASSERT_TRUE(result) << result.Message();
+  const IsoImage* opened = result->get();
   EXPECT_EQ(opened->Problems(), (std::vector<std::string>{
                                     "/GAMES: folder already listed elsewhere (a loop); left out",
                                     "/UTILS/DISK: folder already listed elsewhere (a loop); left out"}));
@@ -211,8 +215,9 @@ TEST_F(DamagedImage, ProblemsAndTreeWhateverIsListedFirst) {
           if (child.isDirectory) walk(img, child, at + "/" + child.name, out);
         }
       };
-  const auto whole = IsoImage::Open(image);
-  ASSERT_TRUE(whole);
+  const auto wholeResult = IsoImage::Open(image);
+  ASSERT_TRUE(wholeResult) << wholeResult.Message();
+  const IsoImage* whole = wholeResult->get();
   EXPECT_EQ(whole->Problems(), expected);
   std::vector<std::string> tree;
   walk(*whole, whole->Root(), "", tree);
@@ -230,8 +235,9 @@ TEST_F(DamagedImage, ProblemsAndTreeWhateverIsListedFirst) {
                           {"the index, then UTILS", {{"00INDEX"}, {"UTILS"}}}};
   for (const Order& o : orders) {
     SCOPED_TRACE(o.what);
-    const auto opened = IsoImage::Open(image);
-    ASSERT_TRUE(opened);
+    const auto result = IsoImage::Open(image);
+    ASSERT_TRUE(result) << result.Message();
+    const IsoImage* opened = result->get();
     for (const auto& path : o.first) {
       const IsoNode* node = opened->Lookup(path);
       ASSERT_NE(node, nullptr);
@@ -243,8 +249,9 @@ TEST_F(DamagedImage, ProblemsAndTreeWhateverIsListedFirst) {
     EXPECT_EQ(listed, tree);
   }
 
-  const auto shared = IsoImage::Open(image);
-  ASSERT_TRUE(shared);
+  const auto sharedResult = IsoImage::Open(image);
+  ASSERT_TRUE(sharedResult) << sharedResult.Message();
+  const IsoImage* shared = sharedResult->get();
   std::vector<std::vector<std::string>> seen(6);
   std::vector<std::thread> threads;
   for (auto& out : seen) threads.emplace_back([&] { walk(*shared, shared->Root(), "", out); });

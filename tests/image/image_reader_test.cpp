@@ -242,6 +242,7 @@ TEST(ImageMapping, FilesThatAreNoImagesAreRefusedWithTheirReason) {
     std::string bytes;
     const char* reason;
   };
+  // Every refusal of a file's contents is a disk read error to DOS.
   const Case cases[] = {
       {"", "is neither a folder nor an ISO 9660 image (no volume descriptor at sector 16)"},
       {std::string(40000, 'A'), "is neither a folder nor an ISO 9660 image (no volume descriptor at sector 16)"},
@@ -252,6 +253,7 @@ TEST(ImageMapping, FilesThatAreNoImagesAreRefusedWithTheirReason) {
     const fs::path file = dir.Write("DISC.ISO", c.bytes);
     const DosStatus mapped = dos.MapDrive('D', file);
     EXPECT_FALSE(mapped);
+    EXPECT_EQ(mapped.Code(), kIoDiskRead);
     const std::string& problem = mapped.Message();
     EXPECT_NE(problem.find(file.string() + ": " + c.reason), std::string::npos) << problem;
     EXPECT_FALSE(dos.DriveFolder('D'));
@@ -273,26 +275,30 @@ TEST(ImageMapping, CueSheetsWithoutAReadableDataTrackAreRefusedWithTheirReason) 
   struct Case {
     const char* cue;
     std::string reason;
+    IoErrorCode code;  // a track file that is missing is a file not found; a sheet or track that is wrong, a read error
   };
   const Case cases[] = {
       {"FILE \"GONE.BIN\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n",
-       "its track file " + (dir.path() / "GONE.BIN").string() + " cannot be opened (No such file or directory)"},
+       "its track file " + (dir.path() / "GONE.BIN").string() + " cannot be opened (No such file or directory)",
+       kIoFileNotFound},
       {"FILE \"AUDIO.BIN\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:00:10\n",
-       "holds audio tracks only; there is no data track to read"},
-      {"REM nothing but a remark\n", "not a CUE sheet (it names no TRACK)"},
+       "holds audio tracks only; there is no data track to read", kIoDiskRead},
+      {"REM nothing but a remark\n", "not a CUE sheet (it names no TRACK)", kIoDiskRead},
       {"FILE \"SHORT.BIN\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:xx\n",
-       "the time \"00:00:xx\" of an INDEX line is not mm:ss:ff"},
+       "the time \"00:00:xx\" of an INDEX line is not mm:ss:ff", kIoDiskRead},
       {"FILE \"SHORT.BIN\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:01:00\n",
-       "its data track starts at byte 176400, past the end of " + (dir.path() / "SHORT.BIN").string() + " (100 bytes)"},
+       "its data track starts at byte 176400, past the end of " + (dir.path() / "SHORT.BIN").string() + " (100 bytes)",
+       kIoDiskRead},
       // A BIN cut short of its volume descriptor is no image.
       {"FILE \"SHORT.BIN\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n",
-       "is neither a folder nor an ISO 9660 image (no volume descriptor at sector 16)"},
+       "is neither a folder nor an ISO 9660 image (no volume descriptor at sector 16)", kIoDiskRead},
   };
   DosSystem dos;
   for (const Case& c : cases) {
     const fs::path cue = dir.Write("DISC.CUE", c.cue);
     const DosStatus mapped = dos.MapDrive('D', cue);
     EXPECT_FALSE(mapped);
+    EXPECT_EQ(mapped.Code(), c.code) << c.reason;
     const std::string& problem = mapped.Message();
     EXPECT_EQ(problem, cue.string() + ": " + c.reason);
     const CliRun r = RunCliOnDisc(cue, {"info"});
@@ -314,9 +320,33 @@ TEST(ImageMapping, CueSheetsWithoutAReadableDataTrackAreRefusedWithTheirReason) 
   const fs::path audio = dir.Write("AUDIO.NRG", nrg);
   const DosStatus mapped = dos.MapDrive('D', audio);
   EXPECT_FALSE(mapped);
+  EXPECT_EQ(mapped.Code(), kIoDiskRead);
   const std::string& problem = mapped.Message();
   EXPECT_EQ(problem, audio.string() + ": holds audio tracks only; there is no data track to read");
   dos.Reset();
+}
+
+// An image file that cannot be opened at all: the host's reason, as the DOS error it is.
+TEST(ImageMapping, ImageFilesThatCannotBeOpenedGiveTheirDosError) {
+  TempDir dir;
+  struct Case {
+    fs::path file;
+    std::string message;
+    IoErrorCode code;
+  };
+  const Case cases[] = {
+      {dir.path() / "GONE.ISO", (dir.path() / "GONE.ISO").string() + ": No such file or directory", kIoFileNotFound},
+      {dir.path() / "GONE" / "DISC.CUE", (dir.path() / "GONE" / "DISC.CUE").string() + ": No such file or directory",
+       kIoFileNotFound},
+      {dir.path(), dir.path().string() + ": not a disc image file", kIoAccessDenied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    const auto image = IsoImage::Open(c.file);
+    ASSERT_FALSE(image);
+    EXPECT_EQ(image.Code(), c.code);
+    EXPECT_EQ(image.Message(), c.message);
+  }
 }
 
 TEST(ImageMapping, RemappingAnImageDriveToAFolderForgetsTheImage) {

@@ -161,11 +161,11 @@ TEST_F(MkindexImage, UnreadableFilesAndLinksAreSkipped) {
   std::uint64_t cut = 0;
   {
     const auto image = IsoImage::Open(iso);
-    ASSERT_TRUE(image);
-    const IsoNode* big = image->Lookup({"ZLAST", "BIG.DAT"});
+    ASSERT_TRUE(image) << image.Message();
+    const IsoNode* big = (*image)->Lookup({"ZLAST", "BIG.DAT"});
     ASSERT_NE(big, nullptr);
     cut = big->offset + 1000;
-    ASSERT_LT(cut, image->ImageSize());
+    ASSERT_LT(cut, (*image)->ImageSize());
   }
   fs::resize_file(iso, cut);
   const Result r = RunTool({iso.string(), "--out", (tmp.path() / "out").string(), "--no-progress"});

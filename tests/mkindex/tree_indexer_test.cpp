@@ -496,10 +496,10 @@ TEST(TreeIndexer, LongNamesGetAliasesAndStartTheirDescriptions) {
   const fs::path iso = tmp.path() / "long.iso";
   ASSERT_EQ(test::MakeIso(src, iso, test::IsoKind::JolietRockRidge), "");
   const auto image = IsoImage::Open(iso);
-  ASSERT_TRUE(image);
+  ASSERT_TRUE(image) << image.Message();
   DiscDescription fromImage;
   TreeIndexReport imageReport;
-  ASSERT_TRUE(Succeeded(IndexImage(*image, TreeIndexOptions{}, fromImage, imageReport)));
+  ASSERT_TRUE(Succeeded(IndexImage(**image, TreeIndexOptions{}, fromImage, imageReport)));
   std::set<std::string> names;
   for (const auto& f : fromImage.Files) names.insert(f.Name);
   EXPECT_EQ(names, (std::set<std::string>{"FILES.BBS", "README~1.TXT", "RELEAS~1.TXT"}));

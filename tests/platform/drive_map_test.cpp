@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "platform/dos_files.hpp"
 #include "platform/dos_fixture.hpp"
 #include "platform/dos_path.hpp"
+#include "platform/drive_map.hpp"
 
 namespace quarnex::test {
 namespace {
@@ -63,6 +66,94 @@ TEST_F(DriveMap, NeverLeavesTheMappedFolder) {
   EXPECT_FALSE(dos.ResolveForCreate("D:\\LINK\\NEW.TXT"));
   // ".." is taken in the DOS text, so it stops at the drive's root.
   EXPECT_EQ(*dos.ResolveForCreate("D:\\..\\..\\NEW.TXT"), disc.path() / "NEW.TXT");
+}
+
+// However a name reaches a link (its own spelling, another letter case, its
+// 8.3 alias, as a folder on the way or as the file itself), the link is
+// followed only when it ends inside the drive's folder.
+TEST_F(DriveMap, LinksAreFollowedOnlyInsideTheFolderInEverySpelling) {
+  const fs::path outside = work.Write("secret.txt", "outside");
+  const fs::path inside = disc.Write("sub/real.txt", "inside");
+  fs::create_symlink(work.path(), disc.path() / "out");
+  fs::create_symlink(outside, disc.path() / "leak.txt");
+  fs::create_symlink(work.path(), disc.path() / "outside-folder");
+  fs::create_symlink(disc.path() / "sub", disc.path() / "in");
+  fs::create_symlink(inside, disc.path() / "same.txt");
+  const struct {
+    const char* dosPath;
+    fs::path host;  // empty: not resolved
+  } cases[] = {
+      {"D:\\out\\secret.txt", {}},
+      {"D:\\OUT\\SECRET.TXT", {}},
+      {"D:\\leak.txt", {}},
+      {"D:\\LEAK.TXT", {}},
+      {"D:\\OUTSID~1\\SECRET.TXT", {}},
+      {"D:\\IN\\REAL.TXT", disc.path() / "in" / "real.txt"},
+      {"D:\\in\\real.txt", disc.path() / "in" / "real.txt"},
+      {"D:\\SAME.TXT", disc.path() / "same.txt"},
+      {"D:\\SUB\\REAL.TXT", inside},
+  };
+  for (const auto& c : cases) {
+    const auto host = dos.ResolveExisting(c.dosPath);
+    if (c.host.empty()) {
+      EXPECT_FALSE(host) << c.dosPath << " -> " << host->string();
+      EXPECT_FALSE(FileExists(dos, c.dosPath)) << c.dosPath;
+    } else {
+      ASSERT_TRUE(host) << c.dosPath;
+      EXPECT_EQ(*host, c.host) << c.dosPath;
+    }
+  }
+  EXPECT_FALSE(dos.ResolveForCreate("D:\\OUT\\NEW.TXT"));
+  EXPECT_FALSE(dos.ResolveForCreate("D:\\OUTSID~1\\NEW.TXT"));
+  EXPECT_EQ(dos.ResolveForCreate("D:\\IN\\NEW.TXT"), disc.path() / "in" / "NEW.TXT");
+}
+
+// A lookup batch answers every path as a lookup without one does.
+TEST_F(DriveMap, ALookupBatchGivesTheSameAnswers) {
+  disc.Write("00index/0cddir.dat", "x");
+  disc.Write("Readme.TXT", "mixed");
+  disc.Write("README.TXT", "upper");
+  disc.Write("readme.txt", "lower");
+  disc.Write("a long name.txt", "long");
+  work.Write("secret.txt", "outside");
+  fs::create_symlink(work.path(), disc.path() / "out");
+  const char* const paths[] = {
+      "D:\\00INDEX\\0CDDIR.DAT", "D:\\00index\\0cddir.dat", "D:\\00INDEX\\MISSING.DAT", "D:\\NOSUCH\\0CDDIR.DAT",
+      "D:\\README.TXT",          "D:\\Readme.TXT",          "D:\\rEADME.TXT",          "D:\\ALONGN~1.TXT",
+      "D:\\OUT\\SECRET.TXT",     "D:\\00INDEX",             "D:\\",                    "Q:\\UNMAPPED",
+  };
+  std::vector<std::optional<fs::path>> alone;
+  for (const char* path : paths) alone.push_back(dos.ResolveExisting(path));
+  const DosSystem::LookupBatch batch(dos);
+  for (int round = 0; round < 2; ++round) {  // the second round from the batch's memory
+    for (std::size_t i = 0; i < std::size(paths); ++i) {
+      EXPECT_EQ(dos.ResolveExisting(paths[i]), alone[i]) << paths[i] << " round " << round;
+      EXPECT_EQ(FileExists(dos, paths[i]), alone[i] && fs::is_regular_file(*alone[i])) << paths[i];
+    }
+  }
+}
+
+// What changes on the host while no batch is open is seen; paths to create
+// are looked up anew even inside one.
+TEST_F(DriveMap, ChangesAreSeenOnceTheBatchEnds) {
+  disc.Write("00index/old.dat", "x");
+  {
+    const DosSystem::LookupBatch outer(dos);
+    EXPECT_TRUE(FileExists(dos, "D:\\00INDEX\\OLD.DAT"));
+    EXPECT_FALSE(FileExists(dos, "D:\\00INDEX\\NEW.DAT"));
+    {
+      const DosSystem::LookupBatch inner(dos);  // ends without ending the outer one's memory
+    }
+    disc.Write("00index/new.dat", "made during the batch");
+    EXPECT_EQ(dos.ResolveForCreate("D:\\00INDEX\\NEW.DAT"), disc.path() / "00index" / "new.dat");
+    EXPECT_FALSE(dos.ResolveExisting("D:\\00INDEX\\NEW.DAT"));  // the batch's memory
+  }
+  fs::remove(disc.path() / "00index" / "old.dat");
+  EXPECT_FALSE(FileExists(dos, "D:\\00INDEX\\OLD.DAT"));
+  EXPECT_TRUE(FileExists(dos, "D:\\00INDEX\\NEW.DAT"));
+  const DosSystem::LookupBatch next(dos);
+  EXPECT_FALSE(FileExists(dos, "D:\\00INDEX\\OLD.DAT"));
+  EXPECT_TRUE(FileExists(dos, "D:\\00index\\new.dat"));
 }
 
 TEST_F(DriveMap, CreatingNeverWritesThroughALinkOutOfTheFolder) {

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "browse/browse_window.hpp"
+#include "browse/export_copy.hpp"
 #include "main_frame_fixture.hpp"
+#include "shell/drive_letter_dialog.hpp"
 #include "shell/main_menu.hpp"
 #include "shell/open_discs.hpp"
 
@@ -26,6 +28,13 @@ DiscDescription SoundsDisc() {
   d.AddFile(sounds, "CHIME.VOC", 900, 0x1A672C5E, "A chime");
   d.AddMainCategory("SOUNDS");
   d.AddSubCategory(sounds, "Effects");
+  return d;
+}
+
+// The same disc with its files on it, for copies: each byte `fill`.
+DiscDescription SoundsDiscWithFiles(char fill) {
+  DiscDescription d = SoundsDisc();
+  for (FileSpec& f : d.Files) f.Content = std::string(static_cast<std::size_t>(f.Size), fill);
   return d;
 }
 
@@ -216,6 +225,112 @@ TEST_F(OpenDiscsTest, ADiscIsNotFreedWhileItOpens) {
   }
   EXPECT_EQ(discs_->ReleaseUnused(), 1U);
   EXPECT_EQ(discs_->Find(second), nullptr);
+}
+
+// Export from a window names its listing in that window's disc's DOS view:
+// in the second disc's view the first disc's folder is no longer on the
+// CD-ROM letter, so a listing put there must not land on the second disc.
+TEST_F(OpenDiscsTest, SaveAsOfAnExportIsAskedInItsOwnDiscsDosView) {
+  const fs::path first = tmp_.path() / "FIRST";
+  const fs::path second = tmp_.path() / "SECOND";
+  WriteDisc(first);
+  WriteDisc(second, SoundsDisc());
+  MainFrame& frame = Started(first);
+  ShellContext& primary = discs_->Primary();
+  ASSERT_EQ(frame.OpenDisc(second), DiscOpening::Opened);
+  ShellContext& beside = *discs_->Find(second);
+  BrowseWindow& firstWindow = *BrowseOf(primary).Open()[0];
+  BrowseWindow& secondWindow = *BrowseOf(beside).Open()[0];
+
+  struct Case {
+    BrowseWindow* window;
+    ShellContext* disc;
+    fs::path picked;  // the host file the person points at in Save As
+    const char* listed;
+  };
+  const Case cases[] = {
+      {&secondWindow, &beside, first / "SOUNDS.LST", "BEEP.WAV"},
+      {&firstWindow, &primary, second / "GAMES.LST", "PLAY.ZIP"},
+  };
+  for (const Case& c : cases) {
+    ui_.saveViews.clear();
+    ui_.messages.clear();
+    ViewOf(*c.window).Press(kCmdMarkAll);
+    ui_.saveHostAnswers.push_back(c.picked);
+    ViewOf(*c.window).Press(kCmdExport);
+    ASSERT_EQ(ui_.saveViews.size(), 1U) << c.listed;
+    EXPECT_EQ(ui_.saveViews[0], &c.disc->run.Dos) << c.listed;
+    EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{kExportDoneMessage}) << c.listed;
+    ASSERT_TRUE(fs::exists(c.picked)) << c.picked;
+    EXPECT_NE(ReadHostFile(c.picked).find(c.listed), std::string::npos) << ReadHostFile(c.picked);
+  }
+  // Nothing went onto the disc that holds the letter in the other view.
+  EXPECT_FALSE(fs::exists(second / "SOUNDS.LST"));
+  EXPECT_FALSE(fs::exists(first / "GAMES.LST"));
+}
+
+// The CD-ROM letter set again in the retry dialog is the program's (and its
+// first disc's): a disc open beside keeps the letter it was opened on in its
+// own DOS layer, and its copies read from there, not from the new letter.
+TEST_F(OpenDiscsTest, ALetterChangedForTheFirstDiscLeavesTheOthersOnTheirOwn) {
+  const fs::path first = tmp_.path() / "FIRST";
+  const fs::path second = tmp_.path() / "SECOND";
+  const fs::path third = tmp_.path() / "THIRD";
+  const fs::path copies = tmp_.path() / "copies";
+  WriteDisc(first);
+  WriteDisc(second, SoundsDiscWithFiles('s'));
+  WriteDisc(third, SoundsDiscWithFiles('t'));
+  fs::create_directories(copies);
+  MainFrame& frame = Started(first);
+  ShellContext& primary = discs_->Primary();
+  primary.run.Settings.CopyPath.Assign(primary.run.Dos.ToDosPath(copies) + "\\");
+  ASSERT_EQ(frame.OpenDisc(second), DiscOpening::Opened);
+  ShellContext& beside = *discs_->Find(second);
+  BrowseWindow& secondWindow = *BrowseOf(beside).Open()[0];
+
+  // The first disc is gone and its catalog closed: the main window's Add
+  // Browse Window asks for a letter, and the person puts THIRD on E:.
+  ViewOf(*BrowseOf(primary).Open()[0]).Press(kIdCancel);
+  primary.run.Catalog.ForgetDisc();
+  fs::remove_all(first);
+  ui_.folderAnswers.push_back(third);
+  ui_.modalScripts[kDriveDialogResource].push_back([](ScriptedWindow& w) {
+    w.ChooseRadio(kDriveFirstRadio + 2, kDriveFirstRadio, kDriveLastRadio);  // E:
+    w.Press(kDriveFolderButton);
+    w.Press(kDriveOk);
+  });
+  frame.OnCommand(kCmdAddBrowseWindow);
+  ASSERT_TRUE(primary.run.Catalog.IsCatalogOpen());
+  EXPECT_EQ(primary.run.Settings.DriveIndex, 2);
+  EXPECT_EQ(ContextDiscLetter(primary), 'E');
+  EXPECT_EQ(ContextDiscLetter(beside), 'D');
+  EXPECT_EQ(beside.run.Dos.DriveFolder('D'), second);
+  EXPECT_FALSE(beside.run.Dos.DriveFolder('E'));
+  // The first context now shows THIRD: its caption says so, and it is the
+  // one found for THIRD (FIRST is open nowhere).
+  ASSERT_EQ(BrowseOf(primary).Open().size(), 1U);
+  EXPECT_EQ(ViewOf(*BrowseOf(primary).Open()[0]).caption, "THIRD - Browse: [SOUNDS: Effects]");
+  EXPECT_EQ(discs_->Find(third), &primary);
+  EXPECT_EQ(discs_->Find(first), nullptr);
+  EXPECT_EQ(discs_->Find(second), &beside);
+
+  // Each disc's copy reads its own disc: SECOND's from D:, THIRD's from E:.
+  struct Case {
+    BrowseWindow* window;
+    fs::path disc;
+    char fill;
+  };
+  for (const Case& c : {Case{&secondWindow, second, 's'}, Case{BrowseOf(primary).Open()[0], third, 't'}}) {
+    fs::remove_all(copies);
+    fs::create_directories(copies);
+    ui_.messages.clear();
+    ViewOf(*c.window).Press(kCmdMarkAll);
+    ui_.dialogAnswers[ResourceId::CopyOk] = {DialogResponse{kConfirmCopyOk, {}}};
+    ViewOf(*c.window).Press(kCopyButton);
+    EXPECT_TRUE(ui_.messages.empty()) << c.disc << ": " << ui_.MessageTexts().front();
+    EXPECT_EQ(ReadHostFile(copies / "BEEP.WAV"), std::string(700, c.fill)) << c.disc;
+    EXPECT_EQ(ReadHostFile(copies / "CHIME.VOC"), std::string(900, c.fill)) << c.disc;
+  }
 }
 
 TEST_F(OpenDiscsTest, LabelsAndTheSameDiscWrittenOtherwise) {

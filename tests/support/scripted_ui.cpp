@@ -1,5 +1,7 @@
 #include "support/scripted_ui.hpp"
 
+#include "platform/drive_map.hpp"
+
 namespace quarnex::test {
 
 int ScriptedUi::ShowMessage(const MessageRequest& request) {
@@ -69,8 +71,14 @@ std::vector<std::string> ScriptedUi::ProgressShown() const {
 }
 
 std::optional<std::string> ScriptedUi::SaveFileName(const std::string& caption, const std::string& initialName,
-                                                    WindowId owner) {
+                                                    const DosSystem& dos, WindowId owner) {
   dialogs.push_back(DialogRecord{"SAVEAS:" + caption, owner, {{0, initialName}}});
+  saveViews.push_back(&dos);
+  if (!saveHostAnswers.empty()) {
+    const std::filesystem::path picked = saveHostAnswers.front();
+    saveHostAnswers.pop_front();
+    return dos.ToDosPath(picked);
+  }
   if (saveAnswers.empty()) return std::nullopt;
   auto answer = saveAnswers.front();
   saveAnswers.pop_front();

@@ -128,6 +128,9 @@ class ScriptedUi : public UiSeam {
   std::map<ResourceId, std::deque<DialogResponse>> dialogAnswers;
   std::deque<std::optional<std::string>> inputAnswers;
   std::deque<std::optional<std::string>> saveAnswers;
+  // A Save As answered with a host file the person picked, named as the
+  // dialog's DOS view names it (taken before saveAnswers).
+  std::deque<std::filesystem::path> saveHostAnswers;
   std::deque<std::optional<std::filesystem::path>> folderAnswers;
   std::deque<std::vector<std::filesystem::path>> filesAnswers;
   // What the person does in a presenter-driven modal dialog, by resource;
@@ -142,6 +145,7 @@ class ScriptedUi : public UiSeam {
 
   std::vector<MessageRequest> messages;
   std::vector<DialogRecord> dialogs;
+  std::vector<const DosSystem*> saveViews;  // the DOS view of each Save As
   std::vector<ProgressRecord> progress;
   std::vector<int> helpContexts;
   int helpIndexCalls = 0;
@@ -160,7 +164,7 @@ class ScriptedUi : public UiSeam {
   ProgressId OpenCancellableProgress(const CancellableProgress& request) override;
   bool ProgressCancelled(ProgressId id) override;
   std::optional<std::string> SaveFileName(const std::string& caption, const std::string& initialName,
-                                          WindowId owner) override;
+                                          const DosSystem& dos, WindowId owner) override;
   std::optional<std::filesystem::path> PickFolder(const std::string& caption, const std::filesystem::path& start,
                                                   WindowId owner) override;
   std::vector<std::filesystem::path> PickFiles(const std::string& caption, const std::string& filter,

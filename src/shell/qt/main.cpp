@@ -143,13 +143,36 @@ void InstallDiscSessions(quarnex::OpenDiscs& discs, quarnex::MainFrame& frame, q
       [&first] { first.CloseAll(); });
 }
 
+// With QUARNEX_STARTUP_TIMELINE set, each step of the start is told on
+// stderr with the milliseconds since main began: where the start's time goes.
+class StartupTimeline {
+ public:
+  explicit StartupTimeline(std::chrono::steady_clock::time_point started)
+      : started_(started), on_(std::getenv("QUARNEX_STARTUP_TIMELINE") != nullptr) {
+    // The end of the run too: the windows and the application gone.
+    if (!on_) return;
+    static std::chrono::steady_clock::time_point from;
+    from = started;
+    std::atexit([] { std::fprintf(stderr, "startup %7.2f %s\n", MsSince(from), "ended"); });
+  }
+  void Step(const char* what) const {
+    if (on_) std::fprintf(stderr, "startup %7.2f %s\n", MsSince(started_), what);
+  }
+  static double MsSince(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+  }
+
+ private:
+  std::chrono::steady_clock::time_point started_;
+  bool on_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
-  auto elapsedMs = [started] {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-  };
+  auto elapsedMs = [started] { return StartupTimeline::MsSince(started); };
+  const StartupTimeline timeline(started);
 
   // --help and --version need no display: they are answered before Qt opens one.
   for (int i = 1; i < argc; ++i) {
@@ -163,7 +186,9 @@ int main(int argc, char** argv) {
   }
 
   QApplication app(argc, argv);
+  timeline.Step("application");
   quarnex::qt::UseDeferredIconStyle();
+  timeline.Step("style");
   QApplication::setApplicationName(QStringLiteral("QuarnScout"));
   QApplication::setQuitOnLastWindowClosed(false);
   int code = 0;
@@ -173,19 +198,24 @@ int main(int argc, char** argv) {
   using namespace quarnex;
   qt::QtUi ui;
   ShellRun run(ui, StartOptions{ProgramDirectory(), args->disc});
+  timeline.Step("run context");
   run.Context().index = args->index;
-  ui.UseDos(run.Run().Dos);
   run.Run().FatalIo = [&ui](const IoError& error) { ReportFatalIo(ui, error); };
   PrepareRun(run.Context());
+  timeline.Step("run prepared");
   QApplication::setWindowIcon(qt::ArtworkIcon(QStringLiteral("quarnex")));
+  timeline.Step("window icon");
 
   qt::ProcessRunner processes;  // outlives the windows, whose going ends its waits
   // The sound output outlives the player windows, which the main window
   // deletes with itself. Qt Multimedia comes in when a sound first plays.
   const std::unique_ptr<AudioOutput> audio = qt::NewAudioOutput();
   qt::InstallBrowseViews(ui);
+  timeline.Step("browse views");
   MainFrame frame(run.Context());
+  timeline.Step("main frame");
   qt::MainWindow window(frame);
+  timeline.Step("main window");
   ui.SetMainWindow(&window);
   // The viewers, players, archive windows and other programs of the file
   // actions; their temporary files go into a folder of this run.
@@ -193,9 +223,11 @@ int main(int argc, char** argv) {
   OpenDiscs discs(run.Context());
   InstallDiscSessions(discs, frame, qt::DiscServices{ui, processes, *audio, temp, &window, FindPictconv(), FindDosbox(), {}},
                       !args->startupReport);
+  timeline.Step("disc sessions");
   // The option dialogs and the fonts of the Options menu.
   qt::OptionCommands options(run.Context(), ui);
   options.Install(frame);
+  timeline.Step("options");
   // Programs started and waited for run in local event loops; when the main
   // window goes, their waits end first, so that their callers remove their
   // temporary files before the program ends.
@@ -208,6 +240,7 @@ int main(int argc, char** argv) {
   // DISC; discs dropped on the main window go on it.
   qt::InstallShelfView(ui);
   qt::ShelfHost shelf(run.Context(), frame, discs);
+  timeline.Step("shelf");
   frame.SetCommandHandler(kCmdShelf, [&shelf] { shelf.Show(); });
   window.SetDropHandler([&shelf](const std::vector<std::string>& paths) { shelf.AddDroppedDiscs(paths); });
 
@@ -227,8 +260,10 @@ int main(int argc, char** argv) {
                    [&frame, &run] { frame.OnMessageTaken(run.Run().CurrentTime()); });
 
   window.show();
+  timeline.Step("shown");
   const double shownMs = elapsedMs();
   frame.Start();
+  timeline.Step("started");
   if (args->startupReport) {
     std::printf("window-shown-ms %.1f\ncatalog-%s-ms %.1f\n", shownMs,
                 run.Store().IsCatalogOpen() ? "open" : "closed", elapsedMs());

@@ -69,7 +69,9 @@ class ArtworkIconEngine : public QIconEngine {
     return sizes;
   }
 
-  bool isNull() override { return !svg_->Valid(); }
+  // Setting an icon on a window asks whether it is null: the file is known
+  // to be there, so the SVG is not read for that.
+  bool isNull() override { return svg_->Read() && !svg_->Valid(); }
   QIconEngine* clone() const override { return new ArtworkIconEngine(svg_); }
   QString key() const override { return QStringLiteral("QuarnexArtwork"); }
 
@@ -79,6 +81,7 @@ class ArtworkIconEngine : public QIconEngine {
    public:
     explicit LazySvg(QString path) : path_(std::move(path)) {}
     bool Valid() { return Renderer().isValid(); }
+    bool Read() const { return svg_ != nullptr; }
     QSvgRenderer& Renderer() {
       if (!svg_) svg_ = std::make_unique<QSvgRenderer>(path_);
       return *svg_;
@@ -99,8 +102,9 @@ class ArtworkIconEngine : public QIconEngine {
 
 QString ArtworkPath(const QString& name) { return QStringLiteral(":/icons/") + name + QStringLiteral(".svg"); }
 
-QIcon ArtworkIcon(const QString& name) {
-  const QString path = ArtworkPath(name);
+QIcon ArtworkIcon(const QString& name) { return ArtworkIconOfFile(ArtworkPath(name)); }
+
+QIcon ArtworkIconOfFile(const QString& path) {
   if (!QFile::exists(path)) return {};
   return QIcon(new ArtworkIconEngine(path));
 }

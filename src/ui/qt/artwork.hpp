@@ -18,6 +18,9 @@ QString ArtworkPath(const QString& name);
 // hands the window manager) and draws any other size asked for.
 inline constexpr int kArtworkIconSizes[] = {16, 32, 48, 64};
 QIcon ArtworkIcon(const QString& name);
+// The same for an SVG file anywhere: read when the icon is first drawn, not
+// when it is made or set on a window; a null icon when there is no file.
+QIcon ArtworkIconOfFile(const QString& path);
 
 // The pointer with a question mark that help mode shows. Its picture is
 // 32 x 32 pixels with the hotspot at the arrow's tip.

@@ -14,14 +14,14 @@
 namespace quarnex::qt {
 
 CommandMenus::CommandMenus(QMenuBar* bar, const std::vector<MenuPopup>& popups, CommandMenuHooks hooks)
-    : QObject(bar), hooks_(std::move(hooks)), helpCursor_(HelpModeCursor()) {
+    : QObject(bar), hooks_(std::move(hooks)) {
   for (const MenuPopup& popup : popups) {
     QMenu* menu = bar->addMenu(ProgramText(popup.title));
     menu->installEventFilter(this);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
       if (hooks_.aboutToShow) hooks_.aboutToShow();
       if (hooks_.helpMode && hooks_.helpMode()) {
-        menu->setCursor(helpCursor_);
+        menu->setCursor(HelpCursor());
       } else {
         menu->unsetCursor();
       }
@@ -40,6 +40,11 @@ CommandMenus::CommandMenus(QMenuBar* bar, const std::vector<MenuPopup>& popups, 
       Connect(action, item.command);
     }
   }
+}
+
+const QCursor& CommandMenus::HelpCursor() {
+  if (!helpCursor_) helpCursor_ = HelpModeCursor();
+  return *helpCursor_;
 }
 
 void CommandMenus::Connect(QAction* action, int command) {
@@ -72,7 +77,7 @@ bool CommandMenus::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_F1 && menu->activeAction() != nullptr) {
       const bool choose = hooks_.helpKey((key->modifiers() & Qt::ShiftModifier) != 0);
-      menu->setCursor(helpCursor_);
+      menu->setCursor(HelpCursor());
       if (choose) QApplication::postEvent(menu, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
       return true;
     }

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QObject>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "common/menu_table.hpp"
@@ -47,9 +48,11 @@ class CommandMenus : public QObject {
 
  private:
   void Connect(QAction* action, int command);
+  // Drawn when help mode first shows it: most runs never do.
+  const QCursor& HelpCursor();
 
   CommandMenuHooks hooks_;
-  QCursor helpCursor_;
+  std::optional<QCursor> helpCursor_;
   QMap<int, QAction*> actions_;
   QList<QMenu*> menus_;
 };

@@ -139,7 +139,6 @@ void PaintNow(QWidget* w) {
 
 
 QtUi::QtUi() = default;
-QtUi::QtUi(const DosSystem& dos) : dos_(&dos) {}
 
 QtUi::~QtUi() {
   for (auto& [id, window] : progress_) delete window.data();
@@ -351,13 +350,7 @@ QString FirstChosen(const QFileDialog& dialog) {
 }  // namespace
 
 std::optional<std::string> QtUi::SaveFileName(const std::string& caption, const std::string& initialName,
-                                              WindowId owner) {
-  if (dos_ == nullptr) {
-    // The answer is a DOS path, and without the run's DOS view there is none to give.
-    qWarning("quarnex: Save As before the DOS view of the run is known");
-    return std::nullopt;
-  }
-  const DosSystem& dos = *dos_;
+                                              const DosSystem& dos, WindowId owner) {
   // The name where the DOS view puts it: in the current directory, or
   // where a path that was asked for again points.
   QString start = ProgramText(initialName);

@@ -24,11 +24,8 @@ class QtUi : public UiSeam {
  public:
   static constexpr std::size_t kInputLineLength = 255;
 
-  // Save As names files in the DOS view of the run: UseDos gives it, before
-  // the first dialog.
+  // Out of line: members of types only the source file sees.
   QtUi();
-  explicit QtUi(const DosSystem& dos);
-  void UseDos(const DosSystem& dos) { dos_ = &dos; }
   ~QtUi() override;
 
   // The main window is window 0, the owner of what names no other.
@@ -81,7 +78,7 @@ class QtUi : public UiSeam {
   // end-to-end run sets 0 to see the display of a short copy.
   void SetProgressShowDelay(int milliseconds) { progressShowDelayMs_ = milliseconds; }
   std::optional<std::string> SaveFileName(const std::string& caption, const std::string& initialName,
-                                          WindowId owner) override;
+                                          const DosSystem& dos, WindowId owner) override;
   std::optional<std::filesystem::path> PickFolder(const std::string& caption, const std::filesystem::path& start,
                                                   WindowId owner) override;
   std::optional<std::filesystem::path> PickDisc(const std::string& caption, const std::filesystem::path& start,
@@ -97,7 +94,6 @@ class QtUi : public UiSeam {
   [[noreturn]] void EndProgram(int exitCode) override;
 
  private:
-  const DosSystem* dos_ = nullptr;
   std::map<WindowId, QPointer<QWidget>> windows_;
   WindowId nextWindow_ = 1;
   WindowId building_ = kNoWindow;  // the view a factory is building

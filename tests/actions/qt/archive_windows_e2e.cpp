@@ -127,7 +127,7 @@ class ArchiveWindowsE2e : public RefTreeDisc {
   }
 
   Settings& settings = run.Settings;
-  qt::QtUi qtUi_{run.Dos};
+  qt::QtUi qtUi_;
   TempDir tempParent_;
   RunTempFolder temp_{tempParent_.path()};
   ProcessRunner runner_;

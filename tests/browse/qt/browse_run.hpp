@@ -41,7 +41,6 @@ class BrowseRun {
                                     return dir;
                                   },
                                   {}, {}, [] { return qt::PrimaryScreenSize(); }, {}}) {
-    ui.UseDos(run.Run().Dos);
     run.Run().FatalIo = [this](const IoError& error) { ReportFatalIo(ui, error); };
     PrepareRun(run.Context());
     qt::InstallBrowseViews(ui);

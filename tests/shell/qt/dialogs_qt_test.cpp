@@ -206,7 +206,7 @@ class DialogsQtTest : public ::testing::Test {
 };
 
 TEST_F(DialogsQtTest, PickDirectoryFollowsTheListsAndChangesDirectory) {
-  qt::QtUi ui(dos_);
+  qt::QtUi ui;
   const CategoryTree tree =
       ParseGroupFile("GAMES\r\n  12 Arcade\r\n  14 Puzzles & <b>brain</b>\r\nUTILITIES\r\n 3 Disk tools\r\n"
                      "EMPTY CATEGORY\r\nTEXTS \x81" "ber\r\n 30 Docs\r\n")
@@ -241,7 +241,7 @@ TEST_F(DialogsQtTest, PickDirectoryFollowsTheListsAndChangesDirectory) {
 }
 
 TEST_F(DialogsQtTest, PreferencesRefusesAMissingPathAndStoresAGoodOne) {
-  qt::QtUi ui(dos_);
+  qt::QtUi ui;
   dos_.MapDrive('E', tmp_.path());
   fs::create_directories(tmp_.path() / "COPIES");
   Settings settings;
@@ -291,7 +291,7 @@ TEST_F(DialogsQtTest, PreferencesRefusesAMissingPathAndStoresAGoodOne) {
 }
 
 TEST_F(DialogsQtTest, FontDlgListsTheFontDatabase) {
-  qt::QtUi ui(dos_);
+  qt::QtUi ui;
   qt::QtFontSource source;
   FontTable table;
   table.Build(source);
@@ -459,7 +459,6 @@ TEST(LogFontMapping, CatalogTextIsDecodedByTheCharacterSet) {
 TEST_F(DialogsQtTest, TheOptionsMenuOpensEachDialog) {
   qt::QtUi ui;
   ShellRun run(ui, StartOptions{tmp_.path(), std::nullopt});
-  ui.UseDos(run.Run().Dos);
   PrepareRun(run.Context());
   MainFrame frame(run.Context());
   QWidget mainWindow;
@@ -522,7 +521,7 @@ bool ListShows(QFileDialog* dialog, const QString& name) {
 // (a close box, no minimize or maximize box), and a message box is wide
 // enough for its caption in the bold font window managers draw it in.
 TEST_F(DialogsQtTest, DialogsHaveDialogFramesAndMessageBoxesRoomForTheirCaption) {
-  qt::QtUi ui(dos_);
+  qt::QtUi ui;
   auto expectDialogFrame = [](QWidget* w) {
     const Qt::WindowFlags flags = w->windowFlags();
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog) << w->windowTitle().toStdString();
@@ -562,7 +561,7 @@ TEST_F(DialogsQtTest, DialogsHaveDialogFramesAndMessageBoxesRoomForTheirCaption)
 // The export appends to a listing that exists, so its Save As takes such a
 // file as it is, without the file dialog's question to replace it.
 TEST_F(DialogsQtTest, SaveAsTakesAnExistingFileWithoutAskingToReplaceIt) {
-  qt::QtUi ui(dos_);
+  qt::QtUi ui;
   const fs::path existing = tmp_.path() / "EXPORT.LST";
   std::ofstream(existing) << "*OLD.ZIP\r\n";
   bool seen = false;
@@ -583,34 +582,53 @@ TEST_F(DialogsQtTest, SaveAsTakesAnExistingFileWithoutAskingToReplaceIt) {
     QMetaObject::invokeMethod(fd, "accept");
     if (fd->isVisible()) fd->reject();
   });
-  const auto chosen = ui.SaveFileName("Save As", "EXPORT.LST", kMainWindow);
+  const auto chosen = ui.SaveFileName("Save As", "EXPORT.LST", dos_, kMainWindow);
   EXPECT_TRUE(seen);
   EXPECT_TRUE(asked.isEmpty()) << asked.toStdString();
   ASSERT_TRUE(chosen.has_value());
   EXPECT_EQ(*chosen, dos_.ToDosPath(existing));
 }
 
-// Save As answers with a DOS path: before the run's DOS view is given it
-// shows no dialog and answers nothing, rather than reach for a DOS view it
-// does not have.
-TEST_F(DialogsQtTest, SaveAsWithoutTheDosViewShowsNoDialog) {
+// Two discs open at once have a DOS view each, with another disc on the
+// same letter: Save As offers and answers in the view it is asked in, so
+// that the listing goes where the person pointed, not onto the other disc.
+TEST_F(DialogsQtTest, SaveAsOffersAndNamesTheFileInTheDosViewItIsAskedIn) {
   qt::QtUi ui;
-  bool shown = false;
-  QTimer::singleShot(0, [&shown] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      shown = true;
-      modal->close();
-    }
-  });
-  EXPECT_EQ(ui.SaveFileName("Save As", "EXPORT.LST", kMainWindow), std::nullopt);
-  QApplication::processEvents();
-  EXPECT_FALSE(shown);
+  fs::create_directories(tmp_.path() / "first");
+  fs::create_directories(tmp_.path() / "second");
+  DosSystem first = dos_;
+  DosSystem second = dos_;
+  first.MapDrive('E', tmp_.path() / "first");
+  second.MapDrive('E', tmp_.path() / "second");
+  const fs::path picked = tmp_.path() / "second" / "LIST.LST";
+  struct Case {
+    const DosSystem* view;
+    fs::path offeredFolder;
+  };
+  for (const Case& c : {Case{&first, tmp_.path() / "first"}, Case{&second, tmp_.path() / "second"}}) {
+    QString offered;
+    OnModal([&](QWidget* modal) {
+      auto* fd = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(fd, nullptr) << modal->metaObject()->className();
+      offered = fd->directory().absolutePath();
+      fd->selectFile(QString::fromStdString(picked.string()));
+      QMetaObject::invokeMethod(fd, "accept");
+      if (fd->isVisible()) fd->reject();
+    });
+    const auto chosen = ui.SaveFileName("Save As", "E:\\LIST.LST", *c.view, kMainWindow);
+    EXPECT_EQ(offered.toStdString(), c.offeredFolder.string());
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, c.view->ToDosPath(picked));
+  }
+  // The second disc's view names the file on its letter; the first's by the host root.
+  EXPECT_EQ(second.ToDosPath(picked), "E:\\LIST.LST");
+  EXPECT_NE(first.ToDosPath(picked).substr(0, 2), "E:");
 }
 
 // A path asked for again (the export refused it as too long) is offered
 // where it points on the host, not as a name in the current directory.
 TEST_F(DialogsQtTest, SaveAsOffersAPathAskedForAgainWhereItPoints) {
-  qt::QtUi ui(dos_);
+  qt::QtUi ui;
   fs::create_directories(tmp_.path() / "deep");
   const std::string dosPath = dos_.ToDosPath(tmp_.path() / "deep" / "LIST.LST");
   QString offered;
@@ -620,7 +638,7 @@ TEST_F(DialogsQtTest, SaveAsOffersAPathAskedForAgainWhereItPoints) {
     offered = fd->directory().absolutePath();
     fd->reject();
   });
-  EXPECT_EQ(ui.SaveFileName("Save As", dosPath, kMainWindow), std::nullopt);
+  EXPECT_EQ(ui.SaveFileName("Save As", dosPath, dos_, kMainWindow), std::nullopt);
   EXPECT_EQ(offered.toStdString(), (tmp_.path() / "deep").string());
 }
 
@@ -631,7 +649,7 @@ TEST_F(DialogsQtTest, PickDiscListsAndAcceptsAnImageAndAFolder) {
   const fs::path start = tmp_.path() / "start";
   for (const char* pick : {"DISC.iso", "FOLDER"}) {
     SCOPED_TRACE(pick);
-    qt::QtUi ui(dos_);
+    qt::QtUi ui;
     bool checked = false;
     OnModal([&](QWidget* modal) {
       auto* dialog = qobject_cast<QFileDialog*>(modal);

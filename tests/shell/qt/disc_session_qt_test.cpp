@@ -4,9 +4,13 @@
 // is gone (closed and deleted), the first one's window staying.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QFileDialog>
+#include <QTest>
 #include <QThread>
 #include <algorithm>
 #include <filesystem>
@@ -21,6 +25,7 @@
 #include "shell/qt/disc_session.hpp"
 #include "shell/qt/main_window.hpp"
 #include "shell/start_up.hpp"
+#include "support/qt_wait.hpp"
 #include "support/scoped_env.hpp"
 #include "support/scripted_ui.hpp"
 #include "support/status_assert.hpp"
@@ -43,6 +48,24 @@ std::vector<QString> BrowseTitles() {
   return titles;
 }
 
+QWidget* BrowseViewOf(const QString& label) {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible() && w->windowTitle().startsWith(label + QStringLiteral(" - "))) return w;
+  }
+  return nullptr;
+}
+
+// A command of a window's menus, as the person chooses it.
+bool Choose(QWidget* view, const QString& text) {
+  for (QAction* a : view->findChildren<QAction*>()) {
+    if (a->text() == text) {
+      a->trigger();
+      return true;
+    }
+  }
+  return false;
+}
+
 TEST(DiscSessionQt, EachDiscsWindowsAreItsOwnAndALastClosedWindowFreesItsDisc) {
   TempDir tmp;
   ScopedEnv home{"HOME", tmp.path().string()};
@@ -59,7 +82,6 @@ TEST(DiscSessionQt, EachDiscsWindowsAreItsOwnAndALastClosedWindowFreesItsDisc) {
   // As the program's main builds them.
   qt::QtUi ui;
   ShellRun run(ui, StartOptions{tmp.path() / "home", tmp.path() / "FIRST"});
-  ui.UseDos(run.Run().Dos);
   run.Run().FatalIo = ThrowFatalIoRaised;
   PrepareRun(run.Context());
   qt::InstallBrowseViews(ui);
@@ -86,13 +108,33 @@ TEST(DiscSessionQt, EachDiscsWindowsAreItsOwnAndALastClosedWindowFreesItsDisc) {
   EXPECT_EQ(BrowseTitles(), (std::vector<QString>{QStringLiteral("FIRST - Browse: [GAMES: Arcade]"),
                                                   QStringLiteral("SECOND - Browse: [SOUNDS: Effects]")}));
   ShellContext& second = *discs.Find(tmp.path() / "SECOND");
+  QWidget* secondView = BrowseViewOf(QStringLiteral("SECOND"));
+  ASSERT_NE(secondView, nullptr);
+
+  // Export from the second disc's window, to a listing in the first disc's
+  // folder: Save As names it in the second disc's DOS view, where FIRST is
+  // not on the CD-ROM letter, so it lands where the person pointed.
+  const fs::path listing = tmp.path() / "FIRST" / "SOUNDS.LST";
+  ASSERT_TRUE(Choose(secondView, QStringLiteral("&Mark All")));
+  bool saveAsShown = false;
+  OnNextModal([&](QWidget* modal) {
+    auto* fd = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(fd, nullptr) << modal->metaObject()->className();
+    saveAsShown = true;
+    OnNextModal([](QWidget* done) { qobject_cast<QDialog*>(done)->accept(); }, fd);  // "eXport file created"
+    fd->selectFile(QString::fromStdString(listing.string()));
+    QMetaObject::invokeMethod(fd, "accept");
+    if (fd->isVisible()) fd->reject();
+  });
+  ASSERT_TRUE(Choose(secondView, QStringLiteral("&Export")));
+  // The menus carry out a command once the menu has closed.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(listing); }, 5000));
+  EXPECT_TRUE(saveAsShown);
+  ASSERT_TRUE(fs::exists(listing));
+  EXPECT_NE(ReadHostFile(listing).find("BEEP.WAV"), std::string::npos) << ReadHostFile(listing);
+  EXPECT_FALSE(fs::exists(tmp.path() / "SECOND" / "SOUNDS.LST"));
 
   // Closed by the person: the view goes later, and until then the disc stays.
-  QWidget* secondView = nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->isVisible() && w->windowTitle().startsWith(QStringLiteral("SECOND - "))) secondView = w;
-  }
-  ASSERT_NE(secondView, nullptr);
   secondView->close();
   EXPECT_TRUE(discs.WindowsOf(second)->AnyOpen());
   frame.OnMessageTaken(0);

@@ -10,7 +10,10 @@
 #    start without a DISC, find as you type, a search over the shelf, and a
 #    result opened in a browse window of its disc; a result of another disc
 #    opens that disc beside the first, each browse window's caption naming
-#    its disc (the folder's name, the images' volume names).
+#    its disc (the folder's name, the images' volume names). The image's
+#    window exports its listing into the folder disc: Save As names it in
+#    the image's own DOS view, so it lands in that folder and not on the
+#    image that holds the CD-ROM letter there.
 # Every window is saved in SCREENS_DIR as shelf-*.png.
 set -euo pipefail
 quarnex=$1 cli=$2 disc=$3 screens=$4
@@ -135,6 +138,16 @@ xdotool windowmove "$other" 300 360
 sleep 0.5
 shot "$other" shelf-09-other-disc-result-opened
 shot root shelf-10-two-discs-open-at-once
+keys "$other" alt+t m
+keys "$other" alt+t e
+saveas=$(wait_window "Save As") || fail "no Save As for the export of the image's window"
+xdotool key --delay 40 ctrl+a
+xdotool type --delay 20 "$work/discs/DEMO/IMAGE.LST"
+shot root shelf-11-save-as-from-the-image
+xdotool key --delay 80 Return
+done_box=$(wait_window "Export Completed") || fail "the export from the image's window did not complete"
+keys "$done_box" Return
+[ -s "$work/discs/DEMO/IMAGE.LST" ] || fail "the listing is not in the folder the person chose"
 kill "$app"; wait "$app" 2>/dev/null || true
 grep -q "reachable" <(QUARNEX_HOME="$work/home2" "$cli" shelf list) || fail "shelf list shows nothing"
 echo "e2e_shelf: passed"

@@ -217,7 +217,6 @@ TEST_F(ShellQtTest, DriveDialogTemplateCarriesItsIdsAndShowsEachFolder) {
   fs::create_directories(disc);
 
   ShellRun run(ui, StartOptions{tmp_.path(), std::nullopt});
-  ui.UseDos(run.Run().Dos);
   run.Run().Dos.MapDrive('E', disc);
   run.Run().Settings.DriveIndex = 2;
   DriveLetterDialog dialog(run.Context(), 2);
@@ -263,8 +262,7 @@ TEST_F(ShellQtTest, DriveDialogTemplateCarriesItsIdsAndShowsEachFolder) {
 }
 
 TEST_F(ShellQtTest, MessageBoxesShowTheirTextsAsPlainText) {
-  const DosSystem dos;
-  qt::QtUi ui(dos);
+  qt::QtUi ui;
   struct Case {
     MessageRequest request;
     QMessageBox::Icon icon;
@@ -330,8 +328,7 @@ TEST(QtCodePageText, ProgramTextsAreDecodedOnceTheSameWay) {
 }
 
 TEST_F(ShellQtTest, InputLineTakesAtMost255Characters) {
-  const DosSystem dos;
-  qt::QtUi ui(dos);
+  qt::QtUi ui;
   WhenModal([](QWidget* modal) {
     auto* edit = modal->findChild<QLineEdit*>();
     ASSERT_NE(edit, nullptr);
@@ -346,8 +343,7 @@ TEST_F(ShellQtTest, InputLineTakesAtMost255Characters) {
 }
 
 TEST_F(ShellQtTest, StatusWindowIsModelessAndClosesWithDone) {
-  const DosSystem dos;
-  qt::QtUi ui(dos);
+  qt::QtUi ui;
   ScriptedUi storeUi;
   DosMachine machine;
   CatalogStore store(storeUi, machine);

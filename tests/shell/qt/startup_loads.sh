@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the desktop program loads to show its main window and open the
 # catalog: no Qt Multimedia (its sound module comes when a sound plays) and
-# no image-format plugin (the style's icons are made when first drawn);
+# no image-format plugin (the style's icons are made when first drawn), no
+# libzip or libarchive (opened when the first archive is read);
 # offscreen, and under an Xvfb of its own when Xvfb is installed (where the
 # window's icon is drawn as well).
 #   startup_loads.sh QUARNEX DEMO_DISC
@@ -26,6 +27,7 @@ check() {  # platform [ASAN_OPTIONS]
   if grep -E 'file=[^ ]*libQt6Multimedia' "$log"; then fail "Qt Multimedia is loaded at start on $1"; fi
   if grep -E 'file=[^ ]*quarnex-sound' "$log"; then fail "the sound module is loaded at start on $1"; fi
   if grep -E 'imageformats/[^ ]*" loaded library' "$log"; then fail "an image-format plugin is loaded at start on $1"; fi
+  if grep -E 'file=[^ ]*lib(zip|archive)\.so' "$log"; then fail "libzip or libarchive is loaded at start on $1"; fi
   echo "ok: $1"
 }
 

@@ -65,7 +65,6 @@ TEST(WindowsThroughTheSeam, EveryDialogAndWindowShowsAsOneOfTheSeams) {
   TempDir home;
   qt::QtUi ui;
   ShellRun run(ui, StartOptions{home.path(), std::nullopt});
-  ui.UseDos(run.Run().Dos);
   PrepareRun(run.Context());
   QWidget mainWindow;
   ui.SetMainWindow(&mainWindow);
@@ -82,7 +81,7 @@ TEST(WindowsThroughTheSeam, EveryDialogAndWindowShowsAsOneOfTheSeams) {
       {"a message box", [&] { ShowMessage(ui, "Text", "Caption", MessageIcon::Information); }},
       {"the input line", [&] { ui.InputLine("File Find", "Search for:", "", kMainWindow); }},
       {"a dialog template", [&] { ui.RunDialog(DialogRequest{ResourceId::RwSetSort, kMainWindow, {}}); }},
-      {"Save As", [&] { ui.SaveFileName("Save As", "LIST.TXT", kMainWindow); }},
+      {"Save As", [&] { ui.SaveFileName("Save As", "LIST.TXT", run.Run().Dos, kMainWindow); }},
       {"a folder", [&] { ui.PickFolder("Folder", home.path(), kMainWindow); }},
       {"a disc", [&] { ui.PickDisc("Disc", home.path(), kMainWindow); }},
       {"disc images", [&] { ui.PickFiles("Add Disc Images", "Disc images (*.iso)", kMainWindow); }},

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QWidget>
 
 namespace quarnex::test {
 namespace {
@@ -83,6 +85,41 @@ TEST(Artwork, IconsDrawEachSizeOnceAndGreyWhenDisabled) {
     }
   EXPECT_GT(disabledInk, 0);
   EXPECT_LT(disabledInk, normalInk);
+}
+
+// A window's icon is read when it is first drawn: setting it on a window
+// reads nothing (under X and offscreen it is often never drawn at all).
+TEST(Artwork, AnIconSetOnAWindowIsReadAtItsFirstDraw) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("square.svg"));
+  const auto writeSquare = [&path](const char* colour) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+                          "<rect width='16' height='16' fill='") + colour + "'/></svg>");
+  };
+  writeSquare("#ff0000");
+  const QIcon icon = qt::ArtworkIconOfFile(path);
+  QWidget window;
+  window.setWindowIcon(icon);
+  EXPECT_FALSE(icon.isNull());
+  EXPECT_FALSE(window.windowIcon().isNull());
+  // What the file holds at the first draw is what is drawn.
+  writeSquare("#0000ff");
+  EXPECT_EQ(QColor(icon.pixmap(16, 16).toImage().pixel(8, 8)).name(), QStringLiteral("#0000ff"));
+
+  // A file that turns out to be no SVG draws nothing, and the icon is null from then on.
+  const QString broken = dir.filePath(QStringLiteral("broken.svg"));
+  QFile file(broken);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("not a picture");
+  file.close();
+  const QIcon bad = qt::ArtworkIconOfFile(broken);
+  EXPECT_FALSE(bad.isNull());
+  EXPECT_TRUE(bad.pixmap(16, 16).isNull());
+  EXPECT_TRUE(bad.isNull());
+  EXPECT_TRUE(qt::ArtworkIconOfFile(dir.filePath(QStringLiteral("none.svg"))).isNull());
 }
 
 TEST(Artwork, TheHelpCursorPointsWithTheTipOfItsArrow) {
