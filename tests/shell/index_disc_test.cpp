@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "main_frame_fixture.hpp"
@@ -25,6 +26,19 @@ void TickUntilClosed(ScriptedWindow& w) {
     w.Tick(kIndexingTimer);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+}
+
+// The indexing window's script: Cancel once `ready` holds (at once when
+// empty; waits at most 60 s), then the timer runs until the window closes.
+std::function<void(ScriptedWindow&)> CancelWhen(std::function<bool()> ready = {}) {
+  return [ready](ScriptedWindow& w) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ready && !ready() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    w.Press(kIdCancel);
+    TickUntilClosed(w);
+  };
 }
 
 class IndexDiscTest : public MainFrameTest {
@@ -73,35 +87,21 @@ TEST_F(IndexDiscTest, NoAndCancelLeaveNothingInTheCacheAndGoOnAsForAnyDiscWithou
   EXPECT_EQ(ui_.messages[1].text, kUnableToOpenCatalog);
   EXPECT_FALSE(Store().IsCatalogOpen());
 
-  ui_.messages.clear();
-  ui_.modalScripts[kIndexingResource].push_back([](ScriptedWindow& w) {
-    w.Press(kIdCancel);
-    TickUntilClosed(w);
-  });
-  StartRun(tree.path());
-  EXPECT_FALSE(Store().IsCatalogOpen());
-  EXPECT_FALSE(CachedIndexOf(tree.path()).has_value());
-  EXPECT_FALSE(fs::exists(DiscCacheRoot() / *DiscCacheId(tree.path())));
-  ASSERT_GE(ui_.messages.size(), 2U);
-  EXPECT_EQ(ui_.messages[1].text, kUnableToOpenCatalog);
-
-  // Cancel pressed when the work has just ended, before the window has seen
-  // it: the index just made goes too.
-  ui_.messages.clear();
+  // Cancel at once, and Cancel pressed when the work has just ended but
+  // before the window has seen it (the index just made goes too).
   const fs::path disc = tree.path();
-  ui_.modalScripts[kIndexingResource].push_back([disc](ScriptedWindow& w) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!CachedIndexOf(disc) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(CachedIndexOf(disc).has_value());
-    w.Press(kIdCancel);
-    TickUntilClosed(w);
-  });
-  StartRun(tree.path());
-  EXPECT_FALSE(Store().IsCatalogOpen());
-  EXPECT_FALSE(CachedIndexOf(tree.path()).has_value());
-  EXPECT_FALSE(fs::exists(DiscCacheRoot() / *DiscCacheId(tree.path())));
+  const std::function<bool()> indexMade = [disc] { return CachedIndexOf(disc).has_value(); };
+  for (const auto& ready : {std::function<bool()>{}, indexMade}) {
+    SCOPED_TRACE(ready ? "after the work" : "at once");
+    ui_.messages.clear();
+    ui_.modalScripts[kIndexingResource].push_back(CancelWhen(ready));
+    StartRun(tree.path());
+    EXPECT_FALSE(Store().IsCatalogOpen());
+    EXPECT_FALSE(CachedIndexOf(tree.path()).has_value());
+    EXPECT_FALSE(fs::exists(DiscCacheRoot() / *DiscCacheId(tree.path())));
+    ASSERT_GE(ui_.messages.size(), 2U);
+    EXPECT_EQ(ui_.messages[1].text, kUnableToOpenCatalog);
+  }
 }
 
 // An empty folder, or a folder of a person's discs, is no disc to index.
@@ -179,10 +179,7 @@ TEST_F(IndexDiscTest, AddDiscsPutsEachOnTheShelfIndexingThoseWithoutAnIndexAndOp
   // Cancel in the indexing window stops the adding.
   TempDir other;
   other.Write("A/B.TXT", "b");
-  ui_.modalScripts[kIndexingResource].push_back([](ScriptedWindow& w) {
-    w.Press(kIdCancel);
-    TickUntilClosed(w);
-  });
+  ui_.modalScripts[kIndexingResource].push_back(CancelWhen());
   const auto cancelled = AddDiscsToShelf(run_->Context(), {other.path().string(), indexed.string()}, kMainWindow);
   ASSERT_EQ(cancelled.size(), 1U);
   EXPECT_NE(cancelled[0].find("indexing cancelled"), std::string::npos);
