@@ -8,13 +8,16 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QSpacerItem>
 #include <QTimer>
+#include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -144,7 +147,26 @@ QtUi::~QtUi() {
   for (auto& [id, window] : progress_) delete window.data();
 }
 
+namespace {
+
+// Qt's own file dialog (where the desktop offers none) cuts its Size, Type
+// and Date columns at its first width ("144...MiB"): they take what their
+// texts need, the name column the rest, in a window wide enough for both.
+void FitFileColumns(QFileDialog& dialog) {
+  auto* list = dialog.findChild<QTreeView*>();
+  if (list == nullptr) return;  // the desktop's dialog
+  QHeaderView* header = list->header();
+  header->setStretchLastSection(false);
+  for (int column = 0; column < header->count(); ++column) {
+    header->setSectionResizeMode(column, column == 0 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+  }
+  dialog.resize(std::max(dialog.width(), dialog.fontMetrics().averageCharWidth() * 130), dialog.height());
+}
+
+}  // namespace
+
 int QtUi::Exec(QDialog& dialog, WindowId id) {
+  if (auto* files = qobject_cast<QFileDialog*>(&dialog)) FitFileColumns(*files);
   if (id == kNoWindow) id = nextWindow_++;
   windows_[id] = &dialog;
   const int result = dialog.exec();
